@@ -1,0 +1,260 @@
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Rounding.h"
+
+#include <QLocale>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace rtl {
+
+namespace {
+
+// The decimal digits of |value| as 0.D1D2... x 10^exponent, rounded half up at `count`
+// significant digits from an 18-digit representation, as the original run-time library did.
+struct Digits
+{
+    std::string digits; // no leading zeros; empty means zero
+    int exponent = 0;
+};
+
+Digits decimalDigits(double value, int count)
+{
+    Digits result;
+    value = std::fabs(value);
+    if (value == 0.0 || count <= 0)
+        return result;
+    char buffer[64];
+    auto res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 17);
+    std::string text(buffer, res.ptr);
+    const auto e = text.find('e');
+    std::string mantissa = text.substr(0, e);
+    mantissa.erase(1, 1); // drop the point: 18 digits
+    result.exponent = std::stoi(text.substr(e + 1)) + 1;
+    if (count < static_cast<int>(mantissa.size())) {
+        const bool up = mantissa[count] >= '5';
+        mantissa.resize(count);
+        if (up) {
+            int i = count - 1;
+            while (i >= 0 && mantissa[i] == '9')
+                mantissa[i--] = '0';
+            if (i < 0) {
+                mantissa.insert(mantissa.begin(), '1');
+                mantissa.pop_back();
+                ++result.exponent;
+            } else {
+                ++mantissa[i];
+            }
+        }
+    }
+    while (!mantissa.empty() && mantissa.back() == '0')
+        mantissa.pop_back();
+    result.digits = mantissa;
+    return result;
+}
+
+QString nonFinite(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+}
+
+} // namespace
+
+QString FloatToStr(double value, int precision, QChar decimalMark)
+{
+    if (!std::isfinite(value))
+        return nonFinite(value);
+    const Digits d = decimalDigits(value, precision);
+    if (d.digits.empty())
+        return QStringLiteral("0");
+    std::string out = std::signbit(value) ? "-" : "";
+    const char mark = static_cast<char>(decimalMark.unicode());
+    if (d.exponent > precision || d.exponent < -3) {
+        out += d.digits[0];
+        if (d.digits.size() > 1) {
+            out += mark;
+            out += d.digits.substr(1);
+        }
+        out += 'E';
+        out += std::to_string(d.exponent - 1);
+    } else if (d.exponent <= 0) {
+        out += '0';
+        out += mark;
+        out += std::string(-d.exponent, '0');
+        out += d.digits;
+    } else if (static_cast<int>(d.digits.size()) <= d.exponent) {
+        out += d.digits;
+        out += std::string(d.exponent - d.digits.size(), '0');
+    } else {
+        out += d.digits.substr(0, d.exponent);
+        out += mark;
+        out += d.digits.substr(d.exponent);
+    }
+    return QString::fromLatin1(out.c_str());
+}
+
+QString FormatFixed(double value, int decimals, QChar decimalMark)
+{
+    if (!std::isfinite(value))
+        return nonFinite(value);
+    decimals = std::max(0, std::min(decimals, 18));
+    Digits probe = decimalDigits(value, 18);
+    if (probe.exponent > 18)
+        return FloatToStr(value, 15, decimalMark);
+    const int significant = probe.exponent + decimals;
+    Digits d;
+    if (significant > 0) {
+        d = decimalDigits(value, significant);
+    } else if (significant == 0 && !probe.digits.empty() && probe.digits[0] >= '5') {
+        d.digits = "1"; // rounds up into the last decimal place
+        d.exponent = probe.exponent + 1;
+    }
+    // Lay the digits out on a fixed grid of whole and decimal places.
+    const int whole = std::max(d.exponent, 1);
+    std::string grid(whole + decimals, '0');
+    for (size_t i = 0; i < d.digits.size(); ++i) {
+        const int pos = whole - d.exponent + static_cast<int>(i);
+        if (pos >= 0 && pos < static_cast<int>(grid.size()))
+            grid[pos] = d.digits[i];
+    }
+    std::string out = (!d.digits.empty() && std::signbit(value)) ? "-" : "";
+    out += grid.substr(0, whole);
+    if (decimals > 0) {
+        out += static_cast<char>(decimalMark.unicode());
+        out += grid.substr(whole);
+    }
+    return QString::fromLatin1(out.c_str());
+}
+
+QString FormatCoordinate(double value)
+{
+    if (std::isfinite(value) && value == std::trunc(value))
+        return IntToStr(Trunc(value));
+    return FormatFixed(value, 3);
+}
+
+QString IntToStr(int64_t value)
+{
+    return QString::number(value);
+}
+
+bool TryStrToFloat(const QString &text, double &value)
+{
+    const std::string s = text.trimmed().toStdString();
+    if (s.empty())
+        return false;
+    const char *begin = s.data();
+    const char *end = s.data() + s.size();
+    bool negative = false;
+    if (*begin == '+' || *begin == '-') {
+        negative = *begin == '-';
+        ++begin;
+    }
+    if (begin == end || !(std::isdigit(static_cast<unsigned char>(*begin)) || *begin == '.'))
+        return false; // also refuses "inf", "nan" and a second sign
+    double parsed = 0;
+    auto res = std::from_chars(begin, end, parsed, std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range && res.ptr == end) {
+        // The largest double written with 15 digits ("1.79769313486232E308") lies just past
+        // the range; it must read back as the largest double, not fail.
+        long double wide = 0;
+        auto wideRes = std::from_chars(begin, end, wide, std::chars_format::general);
+        if (wideRes.ec != std::errc() || wide > 1.79769313486232e308L)
+            return false;
+        parsed = wide >= 1.0L ? std::numeric_limits<double>::max() : 0.0;
+    } else if (res.ec != std::errc() || res.ptr != end || !std::isfinite(parsed)) {
+        return false;
+    }
+    value = negative ? -parsed : parsed;
+    return true;
+}
+
+double StrToFloatDef(const QString &text, double defaultValue)
+{
+    double v;
+    return TryStrToFloat(text, v) ? v : defaultValue;
+}
+
+bool TryStrToInt64(const QString &text, int64_t &value)
+{
+    QString s = text;
+    int start = 0;
+    while (start < s.size() && s[start].isSpace())
+        ++start;
+    s = s.mid(start);
+    if (s.isEmpty())
+        return false;
+    bool negative = false;
+    if (s[0] == u'+' || s[0] == u'-') {
+        negative = s[0] == u'-';
+        s = s.mid(1);
+    }
+    int base = 10;
+    if (s.startsWith(u'$')) {
+        base = 16;
+        s = s.mid(1);
+    } else if (s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        s = s.mid(2);
+    }
+    if (s.isEmpty())
+        return false;
+    const std::string digits = s.toStdString();
+    uint64_t magnitude = 0;
+    auto res = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
+    if (res.ec != std::errc() || res.ptr != digits.data() + digits.size())
+        return false;
+    if (base == 16 && !negative) {
+        value = static_cast<int64_t>(magnitude); // hexadecimal may state the bit pattern
+        return true;
+    }
+    if (negative) {
+        if (magnitude > 9223372036854775808ull)
+            return false;
+        value = magnitude == 9223372036854775808ull ? INT64_MIN : -static_cast<int64_t>(magnitude);
+    } else {
+        if (magnitude > static_cast<uint64_t>(INT64_MAX))
+            return false;
+        value = static_cast<int64_t>(magnitude);
+    }
+    return true;
+}
+
+bool TryStrToInt(const QString &text, int32_t &value)
+{
+    int64_t wide;
+    if (!TryStrToInt64(text, wide))
+        return false;
+    const bool hex = text.contains(u'$') || text.contains(QLatin1String("0x"), Qt::CaseInsensitive);
+    if (hex && wide >= 0 && wide <= 0xFFFFFFFFll) {
+        value = static_cast<int32_t>(static_cast<uint32_t>(wide));
+        return true;
+    }
+    if (wide < INT32_MIN || wide > INT32_MAX)
+        return false;
+    value = static_cast<int32_t>(wide);
+    return true;
+}
+
+int32_t StrToIntDef(const QString &text, int32_t defaultValue)
+{
+    int32_t v;
+    return TryStrToInt(text, v) ? v : defaultValue;
+}
+
+int64_t StrToInt64Def(const QString &text, int64_t defaultValue)
+{
+    int64_t v;
+    return TryStrToInt64(text, v) ? v : defaultValue;
+}
+
+QChar LocaleDecimalMark()
+{
+    const QString mark = QLocale::system().decimalPoint();
+    return mark.isEmpty() ? QChar(u'.') : mark.at(0);
+}
+
+} // namespace rtl

@@ -1,0 +1,83 @@
+#include "platform/rtl/StringList.h"
+
+namespace rtl {
+
+int StringList::indexOf(const QString &line) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (m_lines[i].compare(line, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int StringList::indexOfName(const QString &name) const
+{
+    for (int i = 0; i < count(); ++i) {
+        const qsizetype eq = m_lines[i].indexOf(u'=');
+        if (eq >= 0 && QStringView(m_lines[i]).left(eq).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString StringList::name(int index) const
+{
+    const qsizetype eq = m_lines.at(index).indexOf(u'=');
+    return eq >= 0 ? m_lines.at(index).left(eq) : QString();
+}
+
+QString StringList::valueFromIndex(int index) const
+{
+    const qsizetype eq = m_lines.at(index).indexOf(u'=');
+    return eq >= 0 ? m_lines.at(index).mid(eq + 1) : QString();
+}
+
+QString StringList::value(const QString &name) const
+{
+    const int i = indexOfName(name);
+    return i >= 0 ? valueFromIndex(i) : QString();
+}
+
+void StringList::setValue(const QString &name, const QString &value)
+{
+    const int i = indexOfName(name);
+    if (value.isEmpty()) {
+        if (i >= 0)
+            m_lines.removeAt(i);
+        return;
+    }
+    if (i >= 0)
+        m_lines[i] = name + u'=' + value;
+    else
+        m_lines.append(name + u'=' + value);
+}
+
+QString StringList::text() const
+{
+    QString out;
+    for (const QString &line : m_lines) {
+        out += line;
+        out += QLatin1String("\r\n");
+    }
+    return out;
+}
+
+void StringList::setText(const QString &text)
+{
+    m_lines.clear();
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    while (start < n) {
+        qsizetype i = start;
+        while (i < n && text[i] != u'\r' && text[i] != u'\n')
+            ++i;
+        m_lines.append(text.mid(start, i - start));
+        if (i < n && text[i] == u'\r')
+            ++i;
+        if (i < n && text[i] == u'\n')
+            ++i;
+        start = i;
+    }
+}
+
+} // namespace rtl
