@@ -23,8 +23,10 @@ private:
 #define RTL_DECLARE_EXCEPTION(Name, Base) \
     class Name : public Base \
     { \
+        using BaseType = Base; \
+\
     public: \
-        using Base::Base; \
+        using BaseType::BaseType; \
     };
 
 } // namespace rtl
