@@ -1,0 +1,191 @@
+#include "model/PolygonHelpers.h"
+
+#include "platform/rtl/Rounding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+bool SameCoord(double a, double b)
+{
+    return std::abs(a - b) <= GeometryRelTolerance();
+}
+
+bool SamePoint(double x1, double y1, double x2, double y2)
+{
+    return SameCoord(x1, x2) && SameCoord(y1, y2);
+}
+
+bool SamePoint(const RXYCoord &p, const RXYCoord &q)
+{
+    return SamePoint(p.X, p.Y, q.X, q.Y);
+}
+
+double Round4(double v)
+{
+    return static_cast<double>(rtl::Round(v * 10000)) / 10000;
+}
+
+// The last vertex index the array can hold, whatever the caller's count says.
+int ClampCount(const TNewPolyArray &poly, int count)
+{
+    if (poly.empty())
+        return 0;
+    const size_t last = poly.size() - 1;
+    return count < 0 ? 0 : static_cast<int>(std::min<size_t>(static_cast<size_t>(count), last));
+}
+
+void AppendVertex(TNewPolyArray &poly, int &count, const RXYCoord &p)
+{
+    ++count;
+    if (poly.size() < static_cast<size_t>(count) + 1)
+        poly.resize(static_cast<size_t>(count) + 1);
+    poly[static_cast<size_t>(count)] = TPolyArrayEntry{p, true};
+}
+
+RXYCoord Start(const TZavLine &l) { return RXYCoord{l.X1, l.Y1}; }
+RXYCoord End(const TZavLine &l) { return RXYCoord{l.X2, l.Y2}; }
+
+} // namespace
+
+void ArcGeometry(int &n, double &startAngle, double &endAngle, double &sweep, RCircle &circle,
+                 const RXYCoord &start, const RXYCoord &mid, const RXYCoord &end)
+{
+    CircleEquation(1, start, mid, end, circle);
+    if (GetGeometryStatus() == kGeoNoCircle) {
+        circle.R = -1;
+        return;
+    }
+    const double a = PointAngle(circle, start);
+    const double m = PointAngle(circle, mid);
+    const double e = PointAngle(circle, end);
+    double s;
+    if (e > a)
+        s = (a <= m && m <= e) ? e - a : e - a - 2 * kPi;
+    else
+        s = (e <= m && m <= a) ? e - a : e - a + 2 * kPi;
+    startAngle = a;
+    endAngle = e;
+    sweep = s;
+    n = std::max(3, static_cast<int>(rtl::Round(std::abs(s * 4 * 90 / kPi))));
+}
+
+void ArcSteps(int &n, double &startAngle, double &step, RCircle &circle, const RXYCoord &start,
+              const RXYCoord &mid, const RXYCoord &end)
+{
+    double endAngle = 0;
+    double sweep = 0;
+    ArcGeometry(n, startAngle, endAngle, sweep, circle, start, mid, end);
+    if (circle.R == -1)
+        return;
+    step = sweep / (n - 1);
+}
+
+void ArcToPolyline(TNewPolyArray &poly, int &count, const RXYCoord &start, const RXYCoord &mid,
+                   const RXYCoord &end)
+{
+    count = ClampCount(poly, count);
+    int n = 0;
+    double startAngle = 0;
+    double step = 0;
+    RCircle circle;
+    ArcSteps(n, startAngle, step, circle, start, mid, end);
+    if (circle.R != -1) {
+        for (int k = 1; k <= n - 2; ++k) {
+            const double angle = startAngle + k * step;
+            const RXYCoord v{Round4(circle.CX + circle.R * std::cos(angle)),
+                             Round4(circle.CY + circle.R * std::sin(angle))};
+            if (count < 1 || !SamePoint(v, poly[static_cast<size_t>(count)].Coord))
+                AppendVertex(poly, count, v);
+        }
+    }
+    AppendVertex(poly, count, end);
+}
+
+int BuildEdgeList(TLineArray &lines, const TNewPolyArray &poly, int count)
+{
+    lines.clear();
+    count = ClampCount(poly, count);
+    for (int k = 1; k <= count - 1; ++k) {
+        const RXYCoord &a = poly[static_cast<size_t>(k)].Coord;
+        const RXYCoord &b = poly[static_cast<size_t>(k) + 1].Coord;
+        if (!SamePoint(a, b))
+            lines.push_back(TZavLine{a.X, a.Y, b.X, b.Y});
+    }
+    if (lines.size() >= 2) {
+        const TZavLine &first = lines.front();
+        const TZavLine &last = lines.back();
+        if (!SamePoint(last.X2, last.Y2, first.X1, first.Y1))
+            lines.push_back(TZavLine{last.X2, last.Y2, first.X1, first.Y1});
+    }
+    return static_cast<int>(lines.size());
+}
+
+int FindEdgeCrossing(const TLineArray &lines, int &i, int &j)
+{
+    const int edges = static_cast<int>(lines.size());
+    for (int a = 0; a <= edges - 2; ++a) {
+        for (int b = a + 1; b <= edges - 1; ++b) {
+            i = a;
+            j = b;
+            const TZavLine &ei = lines[static_cast<size_t>(a)];
+            const TZavLine &ej = lines[static_cast<size_t>(b)];
+            if (SamePoint(End(ei), Start(ej))) {
+                if (SamePoint(End(ej), Start(ei)))
+                    return 1;
+                continue;
+            }
+            if (SamePoint(End(ej), Start(ei)))
+                continue;
+            if (SegmentsIntersect(ei, ej))
+                return 3;
+        }
+    }
+    return 0;
+}
+
+int PointOrientation(const RXYCoord &p, const RXYCoord &q, const RXYCoord &r)
+{
+    const double v = (q.Y - p.Y) * (r.X - q.X) - (q.X - p.X) * (r.Y - q.Y);
+    if (v > 0)
+        return 1;
+    if (v < 0)
+        return 2;
+    return 0;
+}
+
+bool PointOnSegment(const RXYCoord &p, const RXYCoord &q, const RXYCoord &r)
+{
+    return LETol(std::max(p.X, r.X), q.X) && GETol(std::min(p.X, r.X), q.X)
+           && LETol(std::max(p.Y, r.Y), q.Y) && GETol(std::min(p.Y, r.Y), q.Y);
+}
+
+bool SegmentsIntersect(const TZavLine &a, const TZavLine &b)
+{
+    const RXYCoord as = Start(a), ae = End(a), bs = Start(b), be = End(b);
+    const int o1 = PointOrientation(as, ae, bs);
+    const int o2 = PointOrientation(as, ae, be);
+    const int o3 = PointOrientation(bs, be, as);
+    const int o4 = PointOrientation(bs, be, ae);
+    if (o1 != o2 && o3 != o4)
+        return true;
+    if (o1 == 0 && PointOnSegment(as, bs, ae))
+        return true;
+    if (o2 == 0 && PointOnSegment(as, be, ae))
+        return true;
+    return false;
+}
+
+bool IsSimplePolygon(const TNewPolyArray &poly, int count)
+{
+    TLineArray lines;
+    if (BuildEdgeList(lines, poly, count) < 3)
+        return true;
+    int i = 0;
+    int j = 0;
+    return FindEdgeCrossing(lines, i, j) == 0;
+}
