@@ -1,10 +1,15 @@
 #pragma once
 #include <QLocale>
+#include <QString>
+#include <ostream>
 #include <clocale>
 #include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
+
+// Readable failure output for the stored lines under test.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 // Switches the C library and Qt's default locale to one whose decimal mark is ",", as on a
 // German desktop, and back when it goes out of scope.
