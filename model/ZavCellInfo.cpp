@@ -1,0 +1,328 @@
+#include "model/ZavCellInfo.h"
+
+#include "model/TextHelpers.h"
+#include "model/ZavRecordText.h"
+#include "platform/rtl/NumberText.h"
+
+using namespace zavrecord;
+
+namespace {
+
+// Extents are stored in general format but read back only as whole numbers.
+double extentField(const QString &text)
+{
+    int64_t value = 0;
+    if (!rtl::TryStrToInt64(text, value))
+        return -1;
+    return static_cast<double>(value);
+}
+
+TTabletAction tabletActionField(const QString &text)
+{
+    const int v = IntField(text, 0);
+    return v >= 0 && v < kTabletActionCount ? static_cast<TTabletAction>(v) : taNone;
+}
+
+TQyxPointStyle pointStyleField(const QString &text)
+{
+    const int v = IntField(text, 0);
+    return v >= 0 && v < kPointStyleCount ? static_cast<TQyxPointStyle>(v) : qyxpsCross;
+}
+
+// The pen style is one byte in the record.
+int lineStyleField(const QString &text)
+{
+    const int v = IntField(text, 0);
+    return v >= 0 && v <= 255 ? v : 0;
+}
+
+QString num(int64_t v) { return QString::number(v); }
+
+} // namespace
+
+TZavCustomCellInfo::TZavCustomCellInfo(int DefaultUnits) { TZavCustomCellInfo::Initialize(DefaultUnits); }
+
+TZavCustomCellInfo::~TZavCustomCellInfo() = default;
+
+void TZavCustomCellInfo::setPointListRef(TZavPointList *list)
+{
+    if (m_ownedList && m_ownedList.get() != list)
+        m_ownedList.reset();
+    m_pointList = list;
+}
+
+void TZavCustomCellInfo::setOwnedPointList(std::unique_ptr<TZavPointList> list)
+{
+    m_ownedList = std::move(list);
+    m_pointList = m_ownedList.get();
+}
+
+void TZavCustomCellInfo::Initialize(int DefaultUnits)
+{
+    m_ownedList.reset();
+    m_pointList = nullptr;
+    DrawingIndex = -1;
+    Style = 1;
+    StyleModified = false;
+    CellRef.clear();
+    MinX = kEmptyMin;
+    MaxX = kEmptyMax;
+    MinY = kEmptyMin;
+    MaxY = kEmptyMax;
+    LineColor = 255;
+    TabletAction = taNone;
+    PointStyle = qyxpsCross;
+    LineStyle = 0;
+    FillStyle = 4;
+    Rounding = 0;
+    RoundUp = false;
+    Scale.clear();
+    Factor = 0;
+    Units = DefaultUnits;
+    LineWidth = 2;
+    FactorY = 0;
+    ScaleY.clear();
+    ScaleSkew = 0;
+    DualScale = false;
+}
+
+void TZavCustomCellInfo::assign(const TZavCustomCellInfo &value)
+{
+    if (&value == this)
+        return;
+    CellRef = value.CellRef;
+    LineColor = value.LineColor;
+    TabletAction = value.TabletAction;
+    Style = value.Style;
+    PointStyle = value.PointStyle;
+    LineStyle = value.LineStyle;
+    FillStyle = value.FillStyle;
+    Rounding = value.Rounding;
+    RoundUp = value.RoundUp;
+    Units = value.Units;
+    Scale = value.Scale;
+    Factor = value.Factor;
+    DualScale = value.DualScale;
+    ScaleY = value.ScaleY;
+    FactorY = value.FactorY;
+    ScaleSkew = value.ScaleSkew;
+    LineWidth = value.LineWidth;
+    DrawingIndex = value.DrawingIndex;
+    StyleModified = value.StyleModified;
+    // A copy carries every value, all four extents included.
+    MinX = value.MinX;
+    MaxX = value.MaxX;
+    MinY = value.MinY;
+    MaxY = value.MaxY;
+    if (value.pointlist()) {
+        auto copy = std::make_unique<TZavPointList>();
+        copy->LocaleSettings = value.pointlist()->LocaleSettings;
+        copy->Assign(*value.pointlist());
+        copy->PointCount = value.pointlist()->PointCount;
+        setOwnedPointList(std::move(copy));
+    } else {
+        setOwnedPointList(nullptr);
+    }
+}
+
+QString TZavCustomCellInfo::commonValues(const QString &key, TTabletAction kind) const
+{
+    QString s = key + u'=';
+    s += FloatText(MinX) + u',' + FloatText(MaxX) + u',' + FloatText(MinY) + u',' + FloatText(MaxY);
+    s += u',' + num(LineColor) + u',' + num(kind) + u',' + num(PointStyle) + u',' + num(LineStyle);
+    s += u',' + num(FillStyle) + u',' + num(Rounding) + u',' + Scale + u',' + FloatText(Factor);
+    s += u',' + num(LineWidth);
+    return s;
+}
+
+QString TZavCustomCellInfo::MakeCellInfoString(int) const
+{
+    return commonValues(CellRef, TabletAction) + MakeExtensionString();
+}
+
+QString TZavCustomCellInfo::MakeDefaultString(int, const QString &SRC) const
+{
+    return commonValues(SRC, taNone);
+}
+
+QString TZavCustomCellInfo::ExtractFromString(int AVersion, const QString &sInput)
+{
+    QString rest = sInput;
+    CellRef = NextEqualsField(rest);
+    MinX = extentField(NextCommaField(rest));
+    MaxX = extentField(NextCommaField(rest));
+    MinY = extentField(NextCommaField(rest));
+    MaxY = extentField(NextCommaField(rest));
+    LineColor = IntField(NextCommaField(rest), 0);
+    TabletAction = tabletActionField(NextCommaField(rest));
+    PointStyle = pointStyleField(NextCommaField(rest));
+    LineStyle = lineStyleField(NextCommaField(rest));
+    int fill = IntField(NextCommaField(rest), 0);
+    if (AVersion < 2)
+        fill = fill == 0 ? 52 : fill == 1 ? 0 : fill - 1;
+    FillStyle = fill;
+    Rounding = IntField(NextCommaField(rest), 0);
+    const QString scaleText = NextCommaField(rest);
+    const QString factorText = NextCommaField(rest);
+    if (!scaleText.isEmpty()) {
+        Scale = scaleText;
+        Factor = FloatField(factorText, 0);
+    }
+    LineWidth = IntField(NextCommaField(rest), 1);
+    return rest;
+}
+
+TZavCellInfo::TZavCellInfo(int DefaultUnits) : TZavCustomCellInfo(DefaultUnits)
+{
+    TZavCellInfo::Initialize(DefaultUnits);
+}
+
+void TZavCellInfo::Initialize(int DefaultUnits)
+{
+    TZavCustomCellInfo::Initialize(DefaultUnits);
+    DrawingIndex = 0;
+}
+
+QString TZavCellInfo::MakeExtensionString() const
+{
+    return u',' + num(DrawingIndex) + u',' + num(Style) + u',' + FlagText(RoundUp) + u',' + num(Units)
+           + u',' + FlagText(DualScale) + u',' + FloatText(ScaleSkew) + u',' + ScaleY + u','
+           + FloatText(FactorY);
+}
+
+QString TZavCellInfo::ExtractFromString(int AVersion, const QString &sInput)
+{
+    QString rest = TZavCustomCellInfo::ExtractFromString(AVersion, sInput);
+    DrawingIndex = IntField(NextCommaField(rest), 0);
+    Style = IntField(NextCommaField(rest), 1);
+    RoundUp = FlagField(NextCommaField(rest));
+    Units = IntField(NextCommaField(rest), 1);
+    DualScale = FlagField(NextCommaField(rest));
+    ScaleSkew = FloatField(NextCommaField(rest), 0);
+    ScaleY = NextCommaField(rest);
+    FactorY = FloatField(NextCommaField(rest), 0);
+    return rest;
+}
+
+QString TZavCellInfo::MakeDefaultString(int AVersion, const QString &SRC) const
+{
+    return TZavCustomCellInfo::MakeDefaultString(AVersion, SRC) + u',' + num(DrawingIndex) + u','
+           + num(Style) + u',' + FlagText(RoundUp) + u',' + num(Units);
+}
+
+TZavCellInfoOS::TZavCellInfoOS(int DefaultUnits) : TZavCustomCellInfo(DefaultUnits)
+{
+    TZavCellInfoOS::Initialize(DefaultUnits);
+}
+
+void TZavCellInfoOS::Initialize(int DefaultUnits)
+{
+    TZavCustomCellInfo::Initialize(DefaultUnits);
+    Zoom = -1;
+    ZoomOrigin = QPoint(0, 0);
+    SnapAngle = 0;
+    SnapGrid = 0;
+    SnapObject = false;
+    ShowColors = true;
+    ShowThickLines = true;
+    LayersVisible = QStringLiteral("1");
+    PDFConverted = true;
+    WhiteBackground = true;
+    m_cellInfoVersion = 0;
+}
+
+void TZavCellInfoOS::assign(const TZavCustomCellInfo &value)
+{
+    TZavCustomCellInfo::assign(value);
+    if (const auto *os = dynamic_cast<const TZavCellInfoOS *>(&value); os && os != this) {
+        Zoom = os->Zoom;
+        ZoomOrigin = os->ZoomOrigin;
+        SnapAngle = os->SnapAngle;
+        SnapGrid = os->SnapGrid;
+        SnapObject = os->SnapObject;
+        ShowColors = os->ShowColors;
+        ShowThickLines = os->ShowThickLines;
+        LayersVisible = os->LayersVisible;
+        WhiteBackground = os->WhiteBackground;
+        PDFConverted = os->PDFConverted;
+    }
+}
+
+QString TZavCellInfoOS::MakeExtensionString() const
+{
+    QString s = QStringLiteral(",RFU,,,");                       // 14 to 16
+    s += FormatSignificant(4, Zoom);                             // 17
+    s += QStringLiteral(",,,,,,");                               // 18 to 22
+    s += FlagText(RoundUp) + u',';                               // 23, 24
+    s += u',' + num(SnapAngle) + u',' + num(SnapGrid);           // 25, 26
+    s += u',' + num(DrawingIndex) + u',' + num(Style) + u',';    // 27 to 29
+    s += u',' + num(Units);                                      // 30
+    s += u',' + num((WhiteBackground ? 2 : 0) + (ShowColors ? 1 : 0));
+    s += u',' + FlagText(ShowThickLines);
+    s += u',' + EncodeLayerFlags(LayersVisible) + u',';          // 33, 34
+    s += u',' + num(ZoomOrigin.x()) + u',' + num(ZoomOrigin.y());
+    s += u',' + FlagText(SnapObject) + u',' + FlagText(PDFConverted) + u',' + FlagText(DualScale);
+    s += u',' + FloatText(ScaleSkew) + u',' + ScaleY + u',' + FloatText(FactorY);
+    s += QStringLiteral(",4");                                   // 43
+    return s;
+}
+
+QString TZavCellInfoOS::ExtractFromString(int AVersion, const QString &sInput)
+{
+    QString rest = TZavCustomCellInfo::ExtractFromString(AVersion, sInput);
+    auto skip = [&rest](int n) {
+        for (int i = 0; i < n; ++i)
+            NextCommaField(rest);
+    };
+    skip(3);                                                     // 14 to 16
+    Zoom = FloatField(NextCommaField(rest), -1);                 // 17
+    skip(5);                                                     // 18 to 22
+    RoundUp = FlagField(NextCommaField(rest));                   // 23
+    skip(1);                                                     // 24
+    SnapAngle = IntField(NextCommaField(rest), 0);
+    SnapGrid = IntField(NextCommaField(rest), 0);
+    DrawingIndex = IntField(NextCommaField(rest), 0);
+    Style = IntField(NextCommaField(rest), 1);
+    skip(1);                                                     // 29
+    Units = IntField(NextCommaField(rest), 1);
+    const int colourFlags = IntField(NextCommaField(rest), 3);
+    ShowColors = (colourFlags & 1) != 0;
+    WhiteBackground = (colourFlags & 2) != 0;
+    ShowThickLines = IntField(NextCommaField(rest), 1) == 1;
+    LayersVisible = NextCommaField(rest).left(kMaxLayerFlags);   // 33
+    skip(1);                                                     // 34
+    const int ox = IntField(NextCommaField(rest), 0);
+    const int oy = IntField(NextCommaField(rest), 0);
+    ZoomOrigin = QPoint(ox, oy);
+    SnapObject = FlagField(NextCommaField(rest));
+    PDFConverted = FlagField(NextCommaField(rest));
+    DualScale = FlagField(NextCommaField(rest));
+    ScaleSkew = FloatField(NextCommaField(rest), 0);
+    ScaleY = NextCommaField(rest);
+    FactorY = FloatField(NextCommaField(rest), 0);
+    m_cellInfoVersion = IntField(NextCommaField(rest), 0);       // 43
+    if (m_cellInfoVersion > 3)
+        LayersVisible = DecodeLayerFlags(LayersVisible);
+    return rest;
+}
+
+QString TZavCellInfoOS::MakeDefaultString(int AVersion, const QString &SRC) const
+{
+    return TZavCustomCellInfo::MakeDefaultString(AVersion, SRC) + MakeExtensionString();
+}
+
+bool TZavCellInfoOS::getLayerVisible(int Index) const
+{
+    if (Index < 0 || Index >= LayersVisible.size())
+        return true;
+    return LayersVisible[Index] == u'1';
+}
+
+void TZavCellInfoOS::setLayerVisible(int Index, bool value)
+{
+    if (Index < 0 || Index >= kMaxLayerFlags)
+        return;
+    while (LayersVisible.size() <= Index)
+        LayersVisible += u'1';
+    LayersVisible[Index] = value ? u'1' : u'0';
+}

@@ -1,0 +1,125 @@
+#pragma once
+#include "model/TakeoffConstants.h"
+#include "model/ZavPointList.h"
+
+#include <QPoint>
+#include <QString>
+#include <limits>
+#include <memory>
+
+// One takeoff cell's settings and their persisted form, the cell-information line:
+//   CellRef "=" MinX,MaxX,MinY,MaxY,LineColor,TabletAction,PointStyle,LineStyle,FillStyle,
+//   Rounding,Scale,Factor,LineWidth  then the extension of the record's class.
+// The line is the persisted truth; reading never fails: a value that cannot be read takes its
+// default, and a shorter line from an older version reads the same way.
+//
+// Point-list ownership is explicit. A free-standing record (the control's current-cell and
+// last-takeoff records) owns its list; a cell list's working record only observes the list
+// that the cell's line owns. assign and Initialize free an owned list only, so they can never
+// free a list that a cell list owns.
+class TZavCustomCellInfo
+{
+public:
+    explicit TZavCustomCellInfo(int DefaultUnits = 0);
+    virtual ~TZavCustomCellInfo();
+    TZavCustomCellInfo(const TZavCustomCellInfo &) = delete;
+    TZavCustomCellInfo &operator=(const TZavCustomCellInfo &) = delete;
+
+    static constexpr double kEmptyMin = std::numeric_limits<double>::max();
+    static constexpr double kEmptyMax = -std::numeric_limits<double>::max();
+
+    int DrawingIndex = -1;
+    int Style = 1;
+    bool StyleModified = false;
+    QString CellRef;
+    double MinX = kEmptyMin;
+    double MaxX = kEmptyMax;
+    double MinY = kEmptyMin;
+    double MaxY = kEmptyMax;
+    rtl::TColor LineColor = 255;
+    TTabletAction TabletAction = taNone;
+    TQyxPointStyle PointStyle = qyxpsCross;
+    int LineStyle = 0;
+    int FillStyle = 4;
+    int Rounding = 0;
+    bool RoundUp = false;
+    QString Scale;
+    double Factor = 0;
+    int Units = 0;
+    int LineWidth = 2;
+    TZavFormatSettings LocaleSettings;
+    double FactorY = 0;
+    QString ScaleY;
+    double ScaleSkew = 0;
+    bool DualScale = false;
+
+    // The point list the record refers to (owned or observed); none when null.
+    TZavPointList *pointlist() const { return m_pointList; }
+    // Refers to a list owned elsewhere (a cell list's line); a list this record owned is freed.
+    void setPointListRef(TZavPointList *list);
+    // Takes ownership of a list: the free-standing record's own points.
+    void setOwnedPointList(std::unique_ptr<TZavPointList> list);
+    bool ownsPointList() const { return m_ownedList != nullptr; }
+
+    virtual void Initialize(int DefaultUnits);
+    virtual void assign(const TZavCustomCellInfo &value);
+    QString MakeCellInfoString(int AVersion) const;
+    virtual QString ExtractFromString(int AVersion, const QString &sInput);
+    virtual QString MakeDefaultString(int AVersion, const QString &SRC) const;
+
+protected:
+    virtual QString MakeExtensionString() const = 0;
+    QString commonValues(const QString &key, TTabletAction kind) const;
+
+private:
+    TZavPointList *m_pointList = nullptr;
+    std::unique_ptr<TZavPointList> m_ownedList;
+};
+
+// The cell-oriented record used for printing: eight more values.
+class TZavCellInfo : public TZavCustomCellInfo
+{
+public:
+    explicit TZavCellInfo(int DefaultUnits = 0);
+    void Initialize(int DefaultUnits) override;
+    QString ExtractFromString(int AVersion, const QString &sInput) override;
+    QString MakeDefaultString(int AVersion, const QString &SRC) const override;
+
+protected:
+    QString MakeExtensionString() const override;
+};
+
+// The on-screen record: thirty more values with the view and snap settings.
+class TZavCellInfoOS : public TZavCustomCellInfo
+{
+public:
+    explicit TZavCellInfoOS(int DefaultUnits = 0);
+
+    double Zoom = -1;
+    QPoint ZoomOrigin;
+    int SnapAngle = 0;
+    int SnapGrid = 0;
+    bool SnapObject = false;
+    bool ShowColors = true;
+    bool ShowThickLines = true;
+    QString LayersVisible = QStringLiteral("1");
+    bool PDFConverted = true;
+    bool WhiteBackground = true;
+
+    // The format version read from value 43 (0 for a line without it).
+    int CellInfoVersion() const { return m_cellInfoVersion; }
+
+    void Initialize(int DefaultUnits) override;
+    void assign(const TZavCustomCellInfo &value) override;
+    QString ExtractFromString(int AVersion, const QString &sInput) override;
+    QString MakeDefaultString(int AVersion, const QString &SRC) const override;
+
+    bool getLayerVisible(int Index) const;
+    void setLayerVisible(int Index, bool value);
+
+protected:
+    QString MakeExtensionString() const override;
+
+private:
+    int m_cellInfoVersion = 0;
+};

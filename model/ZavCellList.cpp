@@ -1,0 +1,284 @@
+#include "model/ZavCellList.h"
+
+TZavCustomCellList::TZavCustomCellList(std::unique_ptr<TZavCustomCellInfo> cellInfo)
+    : m_cellInfo(std::move(cellInfo))
+{
+}
+
+TZavCustomCellList::~TZavCustomCellList()
+{
+    m_cellInfo->setPointListRef(nullptr);
+    m_entries.clear();
+}
+
+QString TZavCustomCellList::Names(int index) const
+{
+    const QString &line = m_entries.at(index).line;
+    const qsizetype eq = line.indexOf(u'=');
+    return eq >= 0 ? line.left(eq) : QString();
+}
+
+void TZavCustomCellList::raiseBadIndex(int value) const
+{
+    throw eCellRefException(QStringLiteral("Invalid Cell List index: ") + QString::number(value));
+}
+
+void TZavCustomCellList::setCellIndex(int Value)
+{
+    if (Value < -1 || Value >= Count())
+        raiseBadIndex(Value);
+    m_cellIndex = Value;
+    if (Value == -1)
+        return;
+    extractCellInfo();
+    TZavPointList *list = m_entries[Value].list.get();
+    if (list && list->Count() > 0)
+        list->setIndex(0);
+}
+
+void TZavCustomCellList::extractCellInfo()
+{
+    if (m_cellIndex < 0 || m_cellIndex >= Count())
+        throw eCellRefException(QStringLiteral("Sheet List entry does not exist"));
+    m_cellInfo->setPointListRef(m_entries[m_cellIndex].list.get());
+    m_cellInfo->ExtractFromString(m_version, m_entries[m_cellIndex].line);
+}
+
+void TZavCustomCellList::WriteCellLine()
+{
+    if (m_cellIndex >= 0 && m_cellIndex < Count())
+        m_entries[m_cellIndex].line = m_cellInfo->MakeCellInfoString(4);
+}
+
+int TZavCustomCellList::FindCellInfo(const QString &sCellRef)
+{
+    m_cellIndex = -1;
+    for (int i = 0; i < Count(); ++i)
+        if (Names(i).compare(sCellRef, Qt::CaseInsensitive) == 0) {
+            m_cellIndex = i;
+            extractCellInfo();
+            break;
+        }
+    return m_cellIndex;
+}
+
+void TZavCustomCellList::newCellInfo(const QString &sCellRef)
+{
+    auto list = std::make_unique<TZavPointList>();
+    list->LocaleSettings = m_cellInfo->LocaleSettings;
+    const QString line = m_cellInfo->MakeDefaultString(4, sCellRef);
+    m_entries.push_back(Entry{line, std::move(list)});
+    setCellIndex(Count() - 1);
+}
+
+void TZavCustomCellList::updateMinMax()
+{
+    TZavPointList *list = m_cellInfo->pointlist();
+    if (!list)
+        return;
+    double minX, minY, maxX, maxY;
+    list->GetMinMax(minX, minY, maxX, maxY);
+    setMinX(minX);
+    setMinY(minY);
+    setMaxX(maxX);
+    setMaxY(maxY);
+}
+
+void TZavCustomCellList::PurgePhantoms()
+{
+    if (Count() == 0)
+        return;
+    int remembered = m_cellIndex;
+    int i = 0;
+    while (i < Count()) {
+        setCellIndex(i);
+        if (m_cellInfo->CellRef == QLatin1String("**") || m_cellInfo->TabletAction == taNone) {
+            Delete(i);
+            if (remembered >= i)
+                --remembered;
+        } else {
+            ++i;
+        }
+    }
+    if (remembered < Count())
+        setCellIndex(std::max(remembered, -1));
+    else
+        m_cellIndex = -1;
+}
+
+void TZavCustomCellList::Delete(int Index)
+{
+    if (Index < -1 || Index > Count() - 1)
+        raiseBadIndex(Index);
+    if (Index == -1)
+        return;
+    // The working record must not keep observing a list that goes with its line.
+    if (m_cellInfo->pointlist() == m_entries[Index].list.get())
+        m_cellInfo->setPointListRef(nullptr);
+    m_entries.erase(m_entries.begin() + Index);
+    if (m_cellIndex == Index)
+        m_cellIndex = -1;
+    else if (m_cellIndex > Index)
+        --m_cellIndex;
+}
+
+void TZavCustomCellList::Clear()
+{
+    while (Count() > 0)
+        Delete(Count() - 1);
+    m_cellIndex = -1;
+}
+
+QString TZavCustomCellList::CellString() const
+{
+    if (m_cellIndex < 0 || m_cellIndex >= Count())
+        return {};
+    return m_entries[m_cellIndex].line;
+}
+
+void TZavCustomCellList::setCellString(const QString &value)
+{
+    if (m_cellIndex < 0 || m_cellIndex >= Count())
+        return;
+    m_entries[m_cellIndex].line = value;
+    extractCellInfo();
+}
+
+void TZavCustomCellList::setPointlist(std::unique_ptr<TZavPointList> list)
+{
+    if (list && list.get() == m_cellInfo->pointlist())
+        return;
+    if (m_cellIndex >= 0 && m_cellIndex < Count()) {
+        m_entries[m_cellIndex].list = std::move(list);
+        m_cellInfo->setPointListRef(m_entries[m_cellIndex].list.get());
+    } else {
+        m_cellInfo->setOwnedPointList(std::move(list));
+    }
+}
+
+void TZavCustomCellList::setCellRef(const QString &v) { change(m_cellInfo->CellRef, v); }
+void TZavCustomCellList::setDualScale(bool v) { change(m_cellInfo->DualScale, v); }
+void TZavCustomCellList::setLineColor(rtl::TColor v) { change(m_cellInfo->LineColor, v); }
+void TZavCustomCellList::setFactor(double v) { change(m_cellInfo->Factor, v); }
+void TZavCustomCellList::setFactorY(double v) { change(m_cellInfo->FactorY, v); }
+void TZavCustomCellList::setFillStyle(int v) { change(m_cellInfo->FillStyle, v); }
+void TZavCustomCellList::setLineStyle(int v) { change(m_cellInfo->LineStyle, v); }
+void TZavCustomCellList::setLineWidth(int v) { change(m_cellInfo->LineWidth, v); }
+void TZavCustomCellList::setMinX(double v) { change(m_cellInfo->MinX, v); }
+void TZavCustomCellList::setMaxX(double v) { change(m_cellInfo->MaxX, v); }
+void TZavCustomCellList::setMinY(double v) { change(m_cellInfo->MinY, v); }
+void TZavCustomCellList::setMaxY(double v) { change(m_cellInfo->MaxY, v); }
+void TZavCustomCellList::setPointStyle(TQyxPointStyle v) { change(m_cellInfo->PointStyle, v); }
+void TZavCustomCellList::setRounding(int v) { change(m_cellInfo->Rounding, v); }
+void TZavCustomCellList::setScale(const QString &v) { change(m_cellInfo->Scale, v); }
+void TZavCustomCellList::setScaleSkew(double v) { change(m_cellInfo->ScaleSkew, v); }
+void TZavCustomCellList::setScaleY(const QString &v) { change(m_cellInfo->ScaleY, v); }
+void TZavCustomCellList::setStyle(int v) { change(m_cellInfo->Style, v); }
+void TZavCustomCellList::setTabletAction(TTabletAction v) { change(m_cellInfo->TabletAction, v); }
+void TZavCustomCellList::setUnits(int v) { change(m_cellInfo->Units, v); }
+void TZavCustomCellList::setRoundUp(bool v) { change(m_cellInfo->RoundUp, v); }
+
+TZavCellList::TZavCellList() : TZavCustomCellList(std::make_unique<TZavCellInfo>(0)) {}
+
+void TZavCellList::setLineColor(rtl::TColor v)
+{
+    if (v != m_cellInfo->LineColor)
+        m_cellInfo->StyleModified = true;
+    change(m_cellInfo->LineColor, v);
+}
+
+void TZavCellList::setFillStyle(int v)
+{
+    if (v != m_cellInfo->FillStyle)
+        m_cellInfo->StyleModified = true;
+    change(m_cellInfo->FillStyle, v);
+}
+
+void TZavCellList::setLineStyle(int v)
+{
+    if (v != m_cellInfo->LineStyle)
+        m_cellInfo->StyleModified = true;
+    change(m_cellInfo->LineStyle, v);
+}
+
+void TZavCellList::setLineWidth(int v)
+{
+    if (v != m_cellInfo->LineWidth)
+        m_cellInfo->StyleModified = true;
+    change(m_cellInfo->LineWidth, v);
+}
+
+void TZavCellList::setPointStyle(TQyxPointStyle v)
+{
+    if (v != m_cellInfo->PointStyle)
+        m_cellInfo->StyleModified = true;
+    change(m_cellInfo->PointStyle, v);
+}
+
+void TZavCellList::SetDrawingIndex(int v)
+{
+    if (!m_cellInfo->CellRef.isEmpty())
+        change(m_cellInfo->DrawingIndex, v);
+}
+
+void TZavCellList::setStyleModified(bool v) { change(m_cellInfo->StyleModified, v); }
+
+void TZavCellList::setScaleInfo(int newUnits, const QString &newScale, double newFactor)
+{
+    m_cellInfo->Units = newUnits;
+    m_cellInfo->Scale = newScale;
+    m_cellInfo->Factor = newFactor;
+    WriteCellLine();
+}
+
+void TZavCellList::setRoundingInfo(int newRounding, bool newRoundUp)
+{
+    m_cellInfo->Rounding = newRounding;
+    m_cellInfo->RoundUp = newRoundUp;
+    WriteCellLine();
+}
+
+TZavCellListOS::TZavCellListOS() : TZavCustomCellList(std::make_unique<TZavCellInfoOS>(0)) {}
+
+void TZavCellListOS::SetDrawingIndex(int v) { change(m_cellInfo->DrawingIndex, v); }
+
+void TZavCellListOS::setScaleInfo(int newUnits, const QString &newScale, double newFactor)
+{
+    m_cellInfo->Units = newUnits;
+    m_cellInfo->Scale = newScale;
+    m_cellInfo->Factor = newFactor;
+    WriteCellLine();
+}
+
+void TZavCellListOS::setRoundingInfo(int newRounding, bool newRoundUp)
+{
+    m_cellInfo->Rounding = newRounding;
+    m_cellInfo->RoundUp = newRoundUp;
+    WriteCellLine();
+}
+
+void TZavCellListOS::setPDFConverted(bool v) { change(Info()->PDFConverted, v); }
+void TZavCellListOS::setSnapAngle(int v) { change(Info()->SnapAngle, v); }
+void TZavCellListOS::setSnapGrid(int v) { change(Info()->SnapGrid, v); }
+void TZavCellListOS::setSnapObject(bool v) { change(Info()->SnapObject, v); }
+void TZavCellListOS::setZoom(double v) { change(Info()->Zoom, v); }
+void TZavCellListOS::setZoomOrigin(const QPoint &v) { change(Info()->ZoomOrigin, v); }
+
+// The display flags are written on every call.
+void TZavCellListOS::setShowColors(bool v)
+{
+    Info()->ShowColors = v;
+    WriteCellLine();
+}
+
+void TZavCellListOS::setShowThickLines(bool v)
+{
+    Info()->ShowThickLines = v;
+    WriteCellLine();
+}
+
+void TZavCellListOS::setWhiteBackground(bool v)
+{
+    Info()->WhiteBackground = v;
+    WriteCellLine();
+}

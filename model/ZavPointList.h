@@ -1,0 +1,81 @@
+#pragma once
+#include "model/TakeoffConstants.h"
+#include "platform/rtl/StringList.h"
+
+#include <QChar>
+#include <QString>
+
+// The number format a record was given. Stored lines always carry "." whatever this says:
+// a "," mark would split a coordinate into two comma-separated fields.
+struct TZavFormatSettings
+{
+    QChar DecimalSeparator = u'.';
+};
+
+// The digitized points of one takeoff cell, one line "action,x,y" per point, with one decoded
+// current point. Consecutive lines form figures (polyline, area, circle, rectangle, highlight)
+// which decide what a deletion removes.
+class TZavPointList : public rtl::StringList
+{
+public:
+    TZavPointList() = default;
+    virtual ~TZavPointList();
+    TZavPointList(const TZavPointList &) = delete;
+    TZavPointList &operator=(const TZavPointList &) = delete;
+
+    int Count() const { return count(); }
+
+    int Index() const { return m_index; }
+    void setIndex(int value);
+    TDrawAction Action() const { return m_action; }
+    void setAction(TDrawAction value);
+    TZavRealPoint RealPoint() const { return m_realPoint; }
+    void setRealPoint(const TZavRealPoint &value);
+
+    int PointCount = 0;
+    TZavFormatSettings LocaleSettings;
+
+    void AddPoint(TDrawAction theAction, const TZavRealPoint &thePoint);
+    void DeletePoint(int iIndex);
+    int FindFirst(int iIndex);
+    int FindLast(int iIndex);
+    virtual void GetMinMax(double &MinX, double &MinY, double &MaxX, double &MaxY);
+    QString CoordToStr(double Coord) const;
+    double getCoord(const QString &sCoord) const;
+    void Clear();
+    void clear() { Clear(); }
+    void Assign(const TZavPointList &source);
+    void Assign(const rtl::StringList &source);
+    int CurrentPointCount();
+
+    // The action code of a stored line: the first field as an integer, daNone when it is not a
+    // number or names no action.
+    static TDrawAction LineAction(const QString &line);
+
+protected:
+    virtual void DecodePointLine();
+    virtual void EncodePointLine();
+    void checkIndex(int value) const;
+    void deleteRun(int start, int n);
+
+    int m_index = -1;
+    TDrawAction m_action = daNone;
+    TZavRealPoint m_realPoint;
+};
+
+// Indexed access and the nearest-segment search of the object point editor.
+class TZavEditPointList : public TZavPointList
+{
+public:
+    TZavRealPoint getPoint(int Index) const;
+    void setPoint(int Index, const TZavRealPoint &Value);
+    TDrawAction getPointAction(int Index) const;
+    void setPointAction(int Index, TDrawAction Value);
+    void InsertPoint(TDrawAction AAction, const TZavRealPoint &APoint, int AIndex);
+    double PointLineDistance(const TZavRealPoint &APoint, int AStartIndex, int AEndIndex) const;
+    double ClosestLineDistance(const TZavRealPoint &APoint, int &StartIndex, int &EndIndex,
+                               TTabletAction TakeoffType) const;
+};
+
+// The display suffix of an action code (" - Line", " - Circle 2", ...).
+QString DrawActionName(TDrawAction Action);
