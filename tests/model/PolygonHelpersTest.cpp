@@ -77,6 +77,29 @@ TEST_F(PolygonHelpers, ArcSweepAndVertexCounts)
     }
 }
 
+// An arc ending a hundredth of a pixel short of the vertical through its centre: its end angle
+// lies just below 90 degrees, not a quarter turn further, so the arc keeps its 10 degrees.
+TEST_F(PolygonHelpers, ArcEndingJustShortOfAnAxisKeepsItsSweep)
+{
+    const double r = 1000;
+    const RXYCoord end = P(0.01, std::sqrt(r * r - 0.0001));
+    struct Case { const char *what; RXYCoord s, m, e; double sweepDegrees; int n; };
+    const Case cases[] = {
+        {"counter-clockwise onto the axis", OnCircle(r, 80), OnCircle(r, 85), end, 10, 20},
+        {"clockwise away from the axis", end, OnCircle(r, 85), OnCircle(r, 80), -10, 20},
+        {"across the positive x axis", P(r, -0.01), OnCircle(r, 5), OnCircle(r, 10), 10, 20},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        int n = 0;
+        double start = 0, endAngle = 0, sweep = 0;
+        RCircle circle;
+        ArcGeometry(n, start, endAngle, sweep, circle, c.s, c.m, c.e);
+        EXPECT_NEAR(sweep, c.sweepDegrees * kPi / 180, 1e-4);
+        EXPECT_EQ(n, c.n);
+    }
+}
+
 TEST_F(PolygonHelpers, CollinearArcHasNoCircle)
 {
     int n = 99;

@@ -190,6 +190,22 @@ TEST_F(DrawingHelpers, ArcThroughThreePoints)
     }
 }
 
+TEST_F(DrawingHelpers, ArcJustShortOfTheVerticalKeepsItsSweep)
+{
+    // 80 to 90 degrees on a radius of 1000, the end a hundredth of a pixel short of the axis.
+    const double r = 1000;
+    const RXYCoord s{r * std::cos(80 * kPi / 180), r * std::sin(80 * kPi / 180)};
+    const RXYCoord m{r * std::cos(85 * kPi / 180), r * std::sin(85 * kPi / 180)};
+    const RXYCoord e{0.01, std::sqrt(r * r - 0.0001)};
+    int segments = 0;
+    double start = 0, end = 0, sweep = 0;
+    RCircle circle;
+    ArcThroughPoints(segments, start, end, sweep, s, m, e, circle);
+    EXPECT_NEAR(end, kPi / 2, 1e-4);
+    EXPECT_NEAR(sweep, kPi / 18, 1e-4);
+    EXPECT_EQ(segments, 4); // 145 * 10 / 360
+}
+
 TEST_F(DrawingHelpers, ArcThroughCollinearPointsHasNoCircle)
 {
     int segments = 42;
