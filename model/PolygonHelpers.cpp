@@ -50,6 +50,34 @@ void AppendVertex(TNewPolyArray &poly, int &count, const RXYCoord &p)
 RXYCoord Start(const TZavLine &l) { return RXYCoord{l.X1, l.Y1}; }
 RXYCoord End(const TZavLine &l) { return RXYCoord{l.X2, l.Y2}; }
 
+// Below this many edges the plain search over every pair is as quick as any other.
+constexpr int kPlainSearchEdges = 48;
+
+// Coordinates whose differences multiply without overflow. Beyond them (and for NaN and the
+// infinities) the orientation test answers by accident, and only the plain search gives the
+// same accidents.
+bool AllModest(const TLineArray &lines)
+{
+    constexpr double kLimit = 1e150;
+    for (const TZavLine &l : lines)
+        if (!(std::abs(l.X1) <= kLimit && std::abs(l.Y1) <= kLimit && std::abs(l.X2) <= kLimit
+              && std::abs(l.Y2) <= kLimit))
+            return false;
+    return true;
+}
+
+// The crossing kind of edge i and a later edge j: adjacent edges (one ends where the other
+// starts) are not tested for intersection, but an edge that runs straight back to the start
+// of the one before it doubles back (1); other pairs cross when they meet (3).
+int PairCrossing(const TZavLine &ei, const TZavLine &ej)
+{
+    if (SamePoint(End(ei), Start(ej)))
+        return SamePoint(End(ej), Start(ei)) ? 1 : 0;
+    if (SamePoint(End(ej), Start(ei)))
+        return 0;
+    return SegmentsIntersect(ei, ej) ? 3 : 0;
+}
+
 } // namespace
 
 void ArcGeometry(int &n, double &startAngle, double &endAngle, double &sweep, RCircle &circle,
@@ -128,24 +156,66 @@ int BuildEdgeList(TLineArray &lines, const TNewPolyArray &poly, int count)
 int FindEdgeCrossing(const TLineArray &lines, int &i, int &j)
 {
     const int edges = static_cast<int>(lines.size());
-    for (int a = 0; a <= edges - 2; ++a) {
-        for (int b = a + 1; b <= edges - 1; ++b) {
-            i = a;
-            j = b;
-            const TZavLine &ei = lines[static_cast<size_t>(a)];
-            const TZavLine &ej = lines[static_cast<size_t>(b)];
-            if (SamePoint(End(ei), Start(ej))) {
-                if (SamePoint(End(ej), Start(ei)))
-                    return 1;
-                continue;
+    if (edges < 2)
+        return 0;
+    if (edges <= kPlainSearchEdges || !AllModest(lines)) {
+        for (int a = 0; a <= edges - 2; ++a)
+            for (int b = a + 1; b <= edges - 1; ++b) {
+                i = a;
+                j = b;
+                if (const int kind = PairCrossing(lines[static_cast<size_t>(a)],
+                                                  lines[static_cast<size_t>(b)]))
+                    return kind;
             }
-            if (SamePoint(End(ej), Start(ei)))
+        return 0;
+    }
+
+    // Only edges whose boxes, widened by the sameness and on-segment tolerances, meet can
+    // cross. A sweep over the boxes sorted by their left side finds those pairs; the first
+    // crossing in the order of the plain search (lowest first edge, then lowest second edge)
+    // is the one reported, so the answer is the plain search's.
+    struct Box { double x0, x1, y0, y1; int edge; };
+    std::vector<Box> boxes;
+    boxes.reserve(lines.size());
+    const double relTol = GeometryRelTolerance();
+    for (int k = 0; k < edges; ++k) {
+        const TZavLine &l = lines[static_cast<size_t>(k)];
+        const double big = std::max({std::abs(l.X1), std::abs(l.X2), std::abs(l.Y1), std::abs(l.Y2)});
+        const double pad = relTol * (1 + big) + 1e-12 * big;
+        boxes.push_back(Box{std::min(l.X1, l.X2) - pad, std::max(l.X1, l.X2) + pad,
+                            std::min(l.Y1, l.Y2) - pad, std::max(l.Y1, l.Y2) + pad, k});
+    }
+    std::sort(boxes.begin(), boxes.end(), [](const Box &p, const Box &q) {
+        return p.x0 < q.x0 || (p.x0 == q.x0 && p.edge < q.edge);
+    });
+    int bestA = edges;
+    int bestB = edges;
+    int bestKind = 0;
+    for (size_t p = 0; p < boxes.size(); ++p) {
+        const Box &bp = boxes[p];
+        for (size_t q = p + 1; q < boxes.size() && boxes[q].x0 <= bp.x1; ++q) {
+            const Box &bq = boxes[q];
+            if (bq.y0 > bp.y1 || bp.y0 > bq.y1)
                 continue;
-            if (SegmentsIntersect(ei, ej))
-                return 3;
+            const int a = std::min(bp.edge, bq.edge);
+            const int b = std::max(bp.edge, bq.edge);
+            if (a > bestA || (a == bestA && b > bestB))
+                continue;
+            if (const int kind = PairCrossing(lines[static_cast<size_t>(a)], lines[static_cast<size_t>(b)])) {
+                bestA = a;
+                bestB = b;
+                bestKind = kind;
+            }
         }
     }
-    return 0;
+    if (bestKind == 0) {
+        i = edges - 2;
+        j = edges - 1;
+        return 0;
+    }
+    i = bestA;
+    j = bestB;
+    return bestKind;
 }
 
 int PointOrientation(const RXYCoord &p, const RXYCoord &q, const RXYCoord &r)

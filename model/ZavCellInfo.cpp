@@ -130,7 +130,7 @@ QString TZavCustomCellInfo::commonValues(const QString &key, TTabletAction kind)
     QString s = key + u'=';
     s += FloatText(MinX) + u',' + FloatText(MaxX) + u',' + FloatText(MinY) + u',' + FloatText(MaxY);
     s += u',' + num(LineColor) + u',' + num(kind) + u',' + num(PointStyle) + u',' + num(LineStyle);
-    s += u',' + num(FillStyle) + u',' + num(Rounding) + u',' + Scale + u',' + FloatText(Factor);
+    s += u',' + num(FillStyle) + u',' + num(Rounding) + u',' + StorableText(Scale) + u',' + FloatText(Factor);
     s += u',' + num(LineWidth);
     return s;
 }
@@ -186,7 +186,7 @@ void TZavCellInfo::Initialize(int DefaultUnits)
 QString TZavCellInfo::MakeExtensionString() const
 {
     return u',' + num(DrawingIndex) + u',' + num(Style) + u',' + FlagText(RoundUp) + u',' + num(Units)
-           + u',' + FlagText(DualScale) + u',' + FloatText(ScaleSkew) + u',' + ScaleY + u','
+           + u',' + FlagText(DualScale) + u',' + FloatText(ScaleSkew) + u',' + StorableText(ScaleY) + u','
            + FloatText(FactorY);
 }
 
@@ -262,7 +262,7 @@ QString TZavCellInfoOS::MakeExtensionString() const
     s += u',' + EncodeLayerFlags(LayersVisible) + u',';          // 33, 34
     s += u',' + num(ZoomOrigin.x()) + u',' + num(ZoomOrigin.y());
     s += u',' + FlagText(SnapObject) + u',' + FlagText(PDFConverted) + u',' + FlagText(DualScale);
-    s += u',' + FloatText(ScaleSkew) + u',' + ScaleY + u',' + FloatText(FactorY);
+    s += u',' + FloatText(ScaleSkew) + u',' + StorableText(ScaleY) + u',' + FloatText(FactorY);
     s += QStringLiteral(",4");                                   // 43
     return s;
 }

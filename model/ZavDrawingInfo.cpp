@@ -9,15 +9,7 @@ namespace {
 
 QString num(int64_t v) { return QString::number(v); }
 
-// A free-text value must stay one value of one line.
-QString storableText(const QString &text)
-{
-    QString out = text;
-    out.replace(u',', u';');
-    out.replace(u'\r', u' ');
-    out.replace(u'\n', u' ');
-    return out;
-}
+QString storableText(const QString &text) { return StorableText(text); }
 
 } // namespace
 

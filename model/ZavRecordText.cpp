@@ -18,6 +18,15 @@ double FloatField(const QString &text, double def)
 
 QString FloatText(double value) { return rtl::FloatToStr(value, 15); }
 
+QString StorableText(const QString &text)
+{
+    QString out = text;
+    out.replace(u',', u';');
+    out.replace(u'\r', u' ');
+    out.replace(u'\n', u' ');
+    return out;
+}
+
 bool FlagField(const QString &text) { return text == QLatin1String("1"); }
 
 QString EncodeLayerFlags(const QString &flags)

@@ -18,6 +18,10 @@ QString FloatText(double value);
 bool FlagField(const QString &text);
 inline QString FlagText(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
 
+// A free text as one value of a comma-separated line: "," becomes ";" and line breaks become
+// blanks, so the text can never split the line or shift the values after it.
+QString StorableText(const QString &text);
+
 // Layer flags: one "0"/"1" per layer, stored as two hexadecimal digits per eight layers.
 QString EncodeLayerFlags(const QString &flags);
 QString DecodeLayerFlags(const QString &hex);

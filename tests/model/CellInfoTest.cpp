@@ -250,3 +250,22 @@ TEST(CellInfo, LayerFlags)
     info.setLayerVisible(-3, false);
     EXPECT_EQ(info.LayersVisible, "111110");
 }
+
+TEST(CellInfo, TextValuesCannotShiftLaterValues)
+{
+    InBothLocales([] {
+        TZavCellInfoOS info(1);
+        info.CellRef = "A1";
+        info.Scale = "1,5:100";
+        info.ScaleY = "a,b\r\nc";
+        info.Factor = 150;
+        const QString line = info.MakeCellInfoString(4);
+        EXPECT_EQ(line.count(u','), TZavCellInfoOS(1).MakeCellInfoString(4).count(u','));
+        TZavCellInfoOS back(0);
+        back.ExtractFromString(4, line);
+        EXPECT_EQ(back.Scale, "1;5:100");
+        EXPECT_EQ(back.ScaleY, "a;b  c");
+        EXPECT_EQ(back.Factor, 150);
+        EXPECT_EQ(back.CellInfoVersion(), 4);
+    });
+}

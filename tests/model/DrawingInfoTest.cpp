@@ -166,3 +166,25 @@ TEST(DrawingInfo, InvalidPathIsRepairedAndReported)
         EXPECT_EQ(list.Strings(0), expected);
     });
 }
+
+TEST(DrawingInfo, LayerTextsDecodeOnlyFromVersionFour)
+{
+    struct Case { const char *version; const char *visible; int listVersion; };
+    const Case cases[] = {
+        {"", "A0", 1}, {"1", "A0", 1}, {"2", "A0", 2}, {"3", "A0", 3}, {"4", "10100000", 4}, {"9", "10100000", 4},
+    };
+    for (const Case &c : cases) {
+        TZavDrawingListOS list;
+        const QString line = "A.pdf,0,-1=0,1,1,1,1,0,1,,0,1,0,0,0,1,4,0,0,0,3,1,A0,-1,-1,0,0,4,0,-1,0,"
+                             + QString::fromLatin1(c.version) + ",,**,0,0,,0,1,200,200,0,10,A0,1";
+        list.setDrawingInfo(0, line);
+        EXPECT_EQ(list.LayersVisible(), QString::fromLatin1(c.visible)) << c.version;
+        EXPECT_EQ(list.LayersFrozen(), QString::fromLatin1(c.visible)) << c.version;
+        EXPECT_EQ(list.ListVersion(), c.listVersion) << c.version;
+        // Written again, a plain older text is packed and the line says version 4.
+        list.WriteDrawingInfo();
+        list.setDrawingIndex(-1);
+        list.setDrawingIndex(0);
+        EXPECT_EQ(list.ListVersion(), 4);
+    }
+}

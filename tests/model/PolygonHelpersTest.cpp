@@ -77,6 +77,29 @@ TEST_F(PolygonHelpers, ArcSweepAndVertexCounts)
     }
 }
 
+// An arc ending a hundredth of a pixel short of the vertical through its centre: its end angle
+// lies just below 90 degrees, not a quarter turn further, so the arc keeps its 10 degrees.
+TEST_F(PolygonHelpers, ArcEndingJustShortOfAnAxisKeepsItsSweep)
+{
+    const double r = 1000;
+    const RXYCoord end = P(0.01, std::sqrt(r * r - 0.0001));
+    struct Case { const char *what; RXYCoord s, m, e; double sweepDegrees; int n; };
+    const Case cases[] = {
+        {"counter-clockwise onto the axis", OnCircle(r, 80), OnCircle(r, 85), end, 10, 20},
+        {"clockwise away from the axis", end, OnCircle(r, 85), OnCircle(r, 80), -10, 20},
+        {"across the positive x axis", P(r, -0.01), OnCircle(r, 5), OnCircle(r, 10), 10, 20},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        int n = 0;
+        double start = 0, endAngle = 0, sweep = 0;
+        RCircle circle;
+        ArcGeometry(n, start, endAngle, sweep, circle, c.s, c.m, c.e);
+        EXPECT_NEAR(sweep, c.sweepDegrees * kPi / 180, 1e-4);
+        EXPECT_EQ(n, c.n);
+    }
+}
+
 TEST_F(PolygonHelpers, CollinearArcHasNoCircle)
 {
     int n = 99;
@@ -254,4 +277,107 @@ TEST_F(PolygonHelpers, SegmentTests)
     };
     for (const auto &c : cases)
         EXPECT_EQ(SegmentsIntersect(c.a, c.b), c.meet) << c.what;
+}
+
+namespace {
+
+// The search over every pair in order, as the crossing test is defined.
+int PlainEdgeCrossing(const TLineArray &lines, int &i, int &j)
+{
+    const double tol = GeometryRelTolerance();
+    auto same = [tol](double x1, double y1, double x2, double y2) {
+        return std::abs(x1 - x2) <= tol && std::abs(y1 - y2) <= tol;
+    };
+    const int edges = static_cast<int>(lines.size());
+    for (int a = 0; a <= edges - 2; ++a)
+        for (int b = a + 1; b <= edges - 1; ++b) {
+            i = a;
+            j = b;
+            const TZavLine &p = lines[a], &q = lines[b];
+            if (same(p.X2, p.Y2, q.X1, q.Y1)) {
+                if (same(q.X2, q.Y2, p.X1, p.Y1))
+                    return 1;
+                continue;
+            }
+            if (same(q.X2, q.Y2, p.X1, p.Y1))
+                continue;
+            if (SegmentsIntersect(p, q))
+                return 3;
+        }
+    return 0;
+}
+
+TNewPolyArray StarOutline(int vertices, double cx, double cy)
+{
+    TNewPolyArray poly(1);
+    for (int k = 0; k < vertices; ++k) {
+        const double t = 2 * kPi * k / vertices;
+        const double r = (k % 2) ? 90.0 : 100.0;
+        poly.push_back(TPolyArrayEntry{P(cx + r * std::cos(t), cy + r * std::sin(t)), false});
+    }
+    return poly;
+}
+
+} // namespace
+
+// Big figures are searched through their edges' boxes; the pair reported must be the one the
+// search over every pair in order stops at.
+TEST_F(PolygonHelpers, CrossingSearchOnBigFiguresMatchesThePlainSearch)
+{
+    std::vector<TNewPolyArray> figures;
+    figures.push_back(StarOutline(500, 0, 0));                     // simple
+    figures.push_back(StarOutline(500, 1e6, -2e6));                 // simple, far away
+    {
+        TNewPolyArray late = StarOutline(500, 0, 0);                // one crossing near the end
+        late[490].Coord = P(-50, 30);
+        figures.push_back(late);
+    }
+    {
+        TNewPolyArray doubled = StarOutline(300, 0, 0);             // runs back over an edge
+        doubled.insert(doubled.begin() + 201, doubled[199]);
+        figures.push_back(doubled);
+    }
+    {
+        // Edges on one sloped line, apart and overlapping, and vertices repeated.
+        TNewPolyArray line(1);
+        for (int k = 0; k < 120; ++k) {
+            const double x = (k * 37 % 101) * 0.1;
+            line.push_back(TPolyArrayEntry{P(x, 0.3 * x + 0.7), false});
+            if (k % 17 == 0)
+                line.push_back(line.back());
+        }
+        figures.push_back(line);
+    }
+    uint32_t seed = 12345;
+    auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return seed >> 8; };
+    for (int f = 0; f < 30; ++f) {                                   // random scribbles
+        TNewPolyArray poly(1);
+        const int n = 60 + static_cast<int>(next() % 300);
+        const double spread = (f % 3 == 0) ? 5 : 1000;
+        for (int k = 0; k < n; ++k)
+            poly.push_back(TPolyArrayEntry{
+                P(std::round((next() % 100000) / 100000.0 * spread * 100) / 100,
+                  std::round((next() % 100000) / 100000.0 * spread * 100) / 100), false});
+        figures.push_back(poly);
+    }
+    int crossings = 0;
+    for (size_t f = 0; f < figures.size(); ++f) {
+        SCOPED_TRACE(f);
+        TLineArray lines;
+        BuildEdgeList(lines, figures[f], static_cast<int>(figures[f].size()) - 1);
+        ASSERT_GT(lines.size(), 48u);
+        int i = -1, j = -1, pi = -1, pj = -1;
+        const int kind = FindEdgeCrossing(lines, i, j);
+        EXPECT_EQ(kind, PlainEdgeCrossing(lines, pi, pj));
+        EXPECT_EQ(i, pi);
+        EXPECT_EQ(j, pj);
+        crossings += kind != 0;
+        if (f == 2 || f == 3) {
+            EXPECT_EQ(kind, 3);
+        }
+    }
+    EXPECT_GE(crossings, 30); // the scribbles, the late crossing and the doubled edge
+    EXPECT_TRUE(IsSimplePolygon(figures[0], 500));
+    EXPECT_TRUE(IsSimplePolygon(figures[1], 500));
+    EXPECT_FALSE(IsSimplePolygon(figures[2], 500));
 }
