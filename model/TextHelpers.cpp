@@ -63,6 +63,17 @@ QString StripTrailingCRLF(const QString &text)
     return text;
 }
 
+QString TextAfterThirdComma(const QString &line)
+{
+    qsizetype p = -1;
+    for (int i = 0; i < 3; ++i) {
+        p = line.indexOf(u',', p + 1);
+        if (p < 0)
+            return {};
+    }
+    return line.mid(p + 1);
+}
+
 QString FormatSignificant(int digits, double value, QChar decimalMark)
 {
     if (digits < 1)

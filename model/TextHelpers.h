@@ -19,6 +19,9 @@ QString NextCommaFieldLast(QString &src);
 // Reads a drawing key line "name,page,pathIndex=rest"; a name may contain commas.
 void SplitNamePagePath(const QString &text, QString &name, QString &rest, int &page, int &pathIdx);
 QString StripTrailingCRLF(const QString &text);
+// Everything after the third comma of a line (the text of a comment line, which may itself
+// hold commas); empty when the line has fewer commas.
+QString TextAfterThirdComma(const QString &line);
 // Value with `digits` significant digits, with the given decimal mark.
 QString FormatSignificant(int digits, double value, QChar decimalMark = u'.');
 QString MakePageFileName(const QString &fileName, int page);

@@ -71,6 +71,14 @@ void TZavCustomCellList::newCellInfo(const QString &sCellRef)
     setCellIndex(Count() - 1);
 }
 
+void TZavCustomCellList::AddCell(const QString &cellLine, QChar decimalMark)
+{
+    auto list = std::make_unique<TZavPointList>();
+    list->LocaleSettings.DecimalSeparator = decimalMark;
+    m_entries.push_back(Entry{cellLine, std::move(list)});
+    setCellIndex(Count() - 1);
+}
+
 void TZavCustomCellList::updateMinMax()
 {
     TZavPointList *list = m_cellInfo->pointlist();

@@ -33,6 +33,9 @@ public:
     virtual void extractCellInfo();
     virtual void WriteCellLine();
     virtual void newCellInfo(const QString &sCellRef);
+    // Appends a cell read from takeoff text with an empty point list of the given number
+    // format, and makes it current.
+    void AddCell(const QString &cellLine, QChar decimalMark);
     virtual void setScaleInfo(int newUnits, const QString &newScale, double newFactor) = 0;
     virtual void setRoundingInfo(int newRounding, bool newRoundUp) = 0;
     void updateMinMax();

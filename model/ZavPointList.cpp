@@ -223,8 +223,10 @@ int TZavPointList::FindFirst(int iIndex)
 
 int TZavPointList::FindLast(int iIndex)
 {
+    // The last line is tested too: a count point or a new figure standing last is not part of
+    // the figure before it, and deleting that figure must not take it along.
     int result = Count() - 1;
-    for (int i = std::max(iIndex, 0); i < Count() - 1; ++i) {
+    for (int i = std::max(iIndex, 0); i < Count(); ++i) {
         const TDrawAction a = LineAction((*this)[i]);
         if (a == daClose) {
             result = i;

@@ -37,18 +37,6 @@ LineFields splitCode(const QString &line)
     return f;
 }
 
-// Everything after the third comma of a line: comment text and font lines keep their commas.
-QString afterThirdComma(const QString &line)
-{
-    qsizetype p = -1;
-    for (int i = 0; i < 3; ++i) {
-        p = line.indexOf(u',', p + 1);
-        if (p < 0)
-            return {};
-    }
-    return line.mid(p + 1);
-}
-
 TZavRealPoint readPoint(QString &rest)
 {
     TZavRealPoint p;
@@ -294,9 +282,9 @@ void TAnnotation::setText(const QString &text)
                 if (!f.codeValid)
                     continue;
                 if (f.code == daAnnotateLine)
-                    c.Comment.append(afterThirdComma(lines[i]));
+                    c.Comment.append(TextAfterThirdComma(lines[i]));
                 else if (f.code == daAnnotateFont)
-                    TextToFont(c.Font, afterThirdComma(lines[i]));
+                    TextToFont(c.Font, TextAfterThirdComma(lines[i]));
                 else if (f.code == daAnnotateEnd)
                     break;
             }

@@ -1,0 +1,121 @@
+// The draw-list engine on workbook-sized inputs: a full takeoff text, a 100 000-cell project,
+// a 100 000-vertex figure and 10 000 points added one by one.
+#include "model/GeometryKernel.h"
+#include "model/ZavAdvDrawlistN.h"
+#include "model/ZavCellList.h"
+#include "model/ZavDrawingList.h"
+#include "model/ZavPointList.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cmath>
+
+namespace {
+
+// A takeoff text of one area cell just under the host's 32760-character limit.
+QString bigTakeoffText()
+{
+    TZavAdvDrawListN draw;
+    draw.setDrawingFileInfo("/plans/A-101.tif", 1, 200, 200, 17000, 22000);
+    draw.setSRC("Sheet1!$A$1");
+    draw.CurrentCellList()->setTabletAction(taArea);
+    draw.CurrentCellList()->setScaleInfo(1, "1/4\"", 48);
+    TZavPointList *points = draw.CurrentList();
+    int k = 0;
+    while (draw.compressDrawing().size() < 32700) {
+        const double a = k * 0.01;
+        points->AddPoint(k == 0 ? daMove : daLine, TZavRealPoint{5000 + 3000 * std::cos(a) + 0.125, 5000 + 3000 * std::sin(a)});
+        ++k;
+    }
+    return draw.compressDrawing();
+}
+
+void BM_ParseAndMeasureFullCell(benchmark::State &state)
+{
+    const QString text = bigTakeoffText();
+    TZavAdvDrawListN draw;
+    draw.setDrawingFileInfo("/plans/A-101.tif", 1, 200, 200, 17000, 22000);
+    for (auto _ : state) {
+        draw.Append(text, "Sheet1!$A$1");
+        draw.setSRC("Sheet1!$A$1");
+        draw.ApplySettings();
+        draw.CalcArea(false);
+        draw.CalcContLength();
+        benchmark::DoNotOptimize(draw.digArea());
+    }
+    state.counters["chars"] = text.size();
+}
+BENCHMARK(BM_ParseAndMeasureFullCell)->Unit(benchmark::kMillisecond);
+
+void BM_LoadProject500x200(benchmark::State &state)
+{
+    // One drawing line per drawing and 200 cells each, as the host hands them over.
+    TZavAdvDrawListN source;
+    source.setDrawingFileInfo("/plans/A-000.tif", 1, 200, 200, 17000, 22000);
+    source.setSRC("Sheet1!$A$1");
+    source.CurrentList()->AddPoint(daPoint, TZavRealPoint{10, 10});
+    const QString drawingLine = source.DrawingListOS()->getDrawingInfo(0);
+    QString cellText = source.compressDrawing();
+    for (auto _ : state) {
+        TZavAdvDrawListN draw;
+        for (int d = 0; d < 500; ++d)
+            draw.DrawingListOS()->setDrawingInfo(d, drawingLine);
+        for (int d = 0; d < 500; ++d) {
+            const QString text = QString(cellText).replace(",0,1,", QStringLiteral(",%1,1,").arg(d));
+            for (int c = 0; c < 200; ++c)
+                draw.Append(text, QStringLiteral("Sheet1!R%1C%2").arg(d).arg(c));
+        }
+        benchmark::DoNotOptimize(draw.DrawingListOS()->Count());
+    }
+}
+BENCHMARK(BM_LoadProject500x200)->Unit(benchmark::kMillisecond);
+
+void BM_MeasureHugeFigure(benchmark::State &state)
+{
+    TZavAdvDrawListN draw;
+    draw.setDrawingFileInfo("/plans/A-101.tif", 1, 200, 200, 17000, 22000);
+    draw.setSRC("A1");
+    draw.CurrentCellList()->setScaleInfo(1, "1/4\"", 48);
+    draw.ApplySettings();
+    TZavPointList *points = draw.CurrentList();
+    const int n = static_cast<int>(state.range(0));
+    for (int k = 0; k < n; ++k) {
+        const double a = 2 * M_PI * k / n;
+        points->AddPoint(k == 0 ? daMove : daLine, TZavRealPoint{5000 + 3000 * std::cos(a), 5000 + 3000 * std::sin(a)});
+    }
+    points->AddPoint(daClose, TZavRealPoint{8000, 5000});
+    for (auto _ : state) {
+        draw.CalcArea(false);
+        draw.CalcContLength();
+        benchmark::DoNotOptimize(draw.digLength());
+    }
+}
+BENCHMARK(BM_MeasureHugeFigure)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_AddPointsOneByOne(benchmark::State &state)
+{
+    for (auto _ : state) {
+        TZavAdvDrawListN draw;
+        draw.setDrawingFileInfo("/plans/A-101.tif", 1, 200, 200, 17000, 22000);
+        draw.setSRC("A1");
+        draw.CurrentCellList()->setTabletAction(taContLine);
+        for (int k = 0; k < state.range(0); ++k)
+            draw.AddPoint(k, (k * 37) % 1000, k == 0 ? daMove : daLine);
+        benchmark::DoNotOptimize(draw.CurrentList()->count());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_AddPointsOneByOne)->Arg(2500)->Arg(5000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetGeometryTolerance(0.00001);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,182 @@
+#include "model/ZavAdvCustomDrawListVB.h"
+#include "model/ZavCellList.h"
+#include "model/ZavDrawingList.h"
+
+#include "platform/rtl/Rounding.h"
+
+#include <limits>
+
+TZavAdvCustomDrawListVB::TZavAdvCustomDrawListVB(QObject *owner) : TZavCustomDrawList(owner) {}
+
+QString TZavAdvCustomDrawListVB::Scale() const
+{
+    return fDrawingList ? fDrawingList->Scale() : QString();
+}
+
+void TZavAdvCustomDrawListVB::setScale(const QString &value)
+{
+    if (fDrawingList)
+        fDrawingList->setScale(value);
+}
+
+double TZavAdvCustomDrawListVB::Factor() const
+{
+    return fDrawingList ? fDrawingList->Factor() : 0;
+}
+
+void TZavAdvCustomDrawListVB::setFactor(double value)
+{
+    if (fDrawingList)
+        fDrawingList->setFactor(value);
+}
+
+int TZavAdvCustomDrawListVB::Units() const
+{
+    return fDrawingList ? fDrawingList->Units() : 1;
+}
+
+void TZavAdvCustomDrawListVB::setUnits(int value)
+{
+    if (fDrawingList)
+        fDrawingList->setUnits(value);
+}
+
+rtl::TColor TZavAdvCustomDrawListVB::LineColor() const
+{
+    return fDrawingList ? fDrawingList->LineColor() : fLineColor;
+}
+
+TQyxPointStyle TZavAdvCustomDrawListVB::PointStyle() const
+{
+    return fDrawingList ? fDrawingList->PointStyle() : qyxpsCross;
+}
+
+void TZavAdvCustomDrawListVB::setPointStyle(TQyxPointStyle value)
+{
+    if (fDrawingList)
+        fDrawingList->setPointStyle(value);
+    TZavCustomDrawList::setPointStyle(value);
+}
+
+int TZavAdvCustomDrawListVB::LineStyle() const
+{
+    return fDrawingList ? fDrawingList->LineStyle() : 0;
+}
+
+void TZavAdvCustomDrawListVB::setLineStyle(int value)
+{
+    if (fDrawingList)
+        fDrawingList->setLineStyle(value);
+    TZavCustomDrawList::setLineStyle(value);
+}
+
+int TZavAdvCustomDrawListVB::LineWidth() const
+{
+    return fDrawingList ? fDrawingList->LineWidth() : 1;
+}
+
+void TZavAdvCustomDrawListVB::setLineWidth(int value)
+{
+    if (fDrawingList)
+        fDrawingList->setLineWidth(value);
+    TZavCustomDrawList::setLineWidth(value);
+}
+
+int TZavAdvCustomDrawListVB::FillStyle() const
+{
+    return fDrawingList ? fDrawingList->FillStyle() : 0;
+}
+
+void TZavAdvCustomDrawListVB::setFillStyle(int value)
+{
+    if (fDrawingList)
+        fDrawingList->setFillStyle(value);
+    TZavCustomDrawList::setFillStyle(value);
+}
+
+int TZavAdvCustomDrawListVB::Style() const
+{
+    return fDrawingList ? fDrawingList->Style() : 0;
+}
+
+void TZavAdvCustomDrawListVB::setStyle(int value)
+{
+    if (!fDrawingList)
+        return;
+    fDrawingList->setStyle(value);
+    TZavCustomCellList *cells = CurrentCellList();
+    if (cells && cells->CellIndex() >= 0 && cells->Style() != value) {
+        cells->setStyle(value);
+        setEdit();
+    }
+}
+
+QString TZavAdvCustomDrawListVB::DrawingData() const
+{
+    QString text;
+    if (fDrawingList)
+        for (int i = 0; i < fDrawingList->Count(); ++i)
+            text += fDrawingList->Strings(i) + QLatin1String("\r\n");
+    return text;
+}
+
+bool TZavAdvCustomDrawListVB::getHidden(int iDwg) const
+{
+    return fDrawingList && fDrawingList->getHidden(iDwg);
+}
+
+void TZavAdvCustomDrawListVB::Append(const QString &buffer, const QString &appendCell)
+{
+    if (!buffer.isEmpty()) {
+        rtl::StringList lines;
+        lines.setText(buffer);
+        ParseDrawing(lines, appendCell);
+        return;
+    }
+    TZavCustomCellList *cells = CurrentCellList();
+    if (!cells)
+        return;
+    QString sheet, rowCol;
+    ParseCellRef(appendCell, sheet, rowCol);
+    const int index = cells->FindCellInfo(rowCol);
+    if (index >= 0)
+        cells->Delete(index);
+}
+
+bool TZavAdvCustomDrawListVB::PreviewPrep()
+{
+    constexpr double kMax = std::numeric_limits<double>::max();
+    double minX = kMax, minY = kMax, maxX = -kMax, maxY = -kMax;
+    if (fDrawingList) {
+        const int keep = fDrawingList->DrawingIndex();
+        for (int i = 0; i < fDrawingList->Count(); ++i) {
+            fDrawingList->SetDrawingNo(i);
+            fDrawingList->MinMax(minX, maxX, minY, maxY);
+        }
+        fDrawingList->setDrawingIndex(keep);
+    }
+    if (minX <= maxX && minY <= maxY) {
+        if (OnPreview)
+            OnPreview(minX, minY, maxX, maxY, this);
+        return true;
+    }
+    raiseMessage(QStringLiteral("Print Error"), QStringLiteral("Nothing to print."), rtl::TMsgDlgType::mtError);
+    if (auto *window = qobject_cast<QWidget *>(parent()))
+        QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+    return false;
+}
+
+void TZavAdvCustomDrawListVB::Empty()
+{
+    fDrawScale = 1.0;
+}
+
+double TZavAdvCustomDrawListVB::SelectionRadius()
+{
+    return fDrawScale != 0 ? static_cast<double>(rtl::Round(15 / fDrawScale)) : 0;
+}
+
+TZavCustomCellList *TZavAdvCustomDrawListVB::CreateCellList()
+{
+    return new TZavCellList();
+}

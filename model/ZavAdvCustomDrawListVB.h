@@ -1,0 +1,51 @@
+#pragma once
+#include "model/ZavCustomDrawList.h"
+
+using TOSPreviewEvent = std::function<void(double minX, double minY, double maxX, double maxY, QObject *sender)>;
+
+// The draw list as the spreadsheet host uses it: scale, units and styles come from the
+// workbook's drawing list, takeoff text can be appended under a host cell, and the extents of
+// everything to print are reported for the print preview.
+class TZavAdvCustomDrawListVB : public TZavCustomDrawList
+{
+    Q_OBJECT
+public:
+    explicit TZavAdvCustomDrawListVB(QObject *owner = nullptr);
+
+    TOSPreviewEvent OnPreview;
+    bool AllCells = false;
+    bool UseStyles = false;
+    bool UseDrawings = false;
+
+    QString Scale() const override;
+    void setScale(const QString &value) override;
+    double Factor() const override;
+    void setFactor(double value) override;
+    int Units() const override;
+    void setUnits(int value) override;
+    rtl::TColor LineColor() const override;
+    TQyxPointStyle PointStyle() const override;
+    void setPointStyle(TQyxPointStyle value) override;
+    int LineStyle() const override;
+    void setLineStyle(int value) override;
+    int LineWidth() const override;
+    void setLineWidth(int value) override;
+    int FillStyle() const override;
+    void setFillStyle(int value) override;
+    int Style() const;
+    void setStyle(int value);
+
+    // Every drawing-information line of the workbook as one text.
+    QString DrawingData() const;
+    bool getHidden(int iDwg) const;
+
+    virtual void Append(const QString &buffer, const QString &appendCell);
+    virtual QString compressDrawing() = 0;
+    virtual bool PreviewPrep();
+
+    void Empty() override;
+    double SelectionRadius() override;
+
+protected:
+    TZavCustomCellList *CreateCellList() override;
+};

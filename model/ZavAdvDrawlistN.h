@@ -1,0 +1,30 @@
+#pragma once
+#include "model/ZavAdvDrawlistOS.h"
+
+using TGetCADPointEvent = std::function<void(int &x, int &y, double dwgX, double dwgY, QObject *sender)>;
+
+// The draw list windows create: a drawing grid under the takeoffs, printer positions from the
+// owner, and a selection radius of its own.
+class TZavAdvDrawListN : public TZavAdvDrawListOS
+{
+    Q_OBJECT
+public:
+    explicit TZavAdvDrawListN(QObject *owner = nullptr);
+
+    TGetCADPointEvent OnGetCADPoint;
+    TGetCADPointEvent OnGetRasterPoint;
+    double SelectRadius = 0;
+    rtl::TColor GridColor = rtl::MakeColor(0xC0DCC0);
+    TZavRealPoint GridStart, GridEnd;
+    cad::TFRect SourceRect;
+
+    bool DrawGrid() const;
+    void setDrawGrid(bool value);
+    double GridSize() const;
+    void setGridSize(double value);
+
+    void ChangeDrawingIndex(int iNewIndex) override;
+    void TestPoint(double x, double y) override;
+    // The owner's printer position of a drawing point.
+    QPoint PrinterPoint(double x, double y);
+};

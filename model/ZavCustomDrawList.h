@@ -1,0 +1,304 @@
+#pragma once
+#include "model/TakeoffConstants.h"
+
+#include "platform/paint/Canvas.h"
+#include "platform/rtl/StringList.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class TAnnotation;
+class TZavCustomDrawingList;
+class TZavCustomCellList;
+class TZavPointList;
+class TZavEditPointList;
+struct RXYCoord;
+
+RTL_DECLARE_EXCEPTION(eZavCalcEngineException, rtl::Exception)
+
+using TNotifyEvent = std::function<void(QObject *sender)>;
+using TGetPrinterMarginsEvent =
+    std::function<void(double &left, double &right, double &top, double &bottom, QObject *sender)>;
+using TPrintMarkupEvent = std::function<void(paint::TCanvas *canvas, double zoom, bool rotate, QObject *sender)>;
+using TOnGetPointText = std::function<void(int styleIndex, QString &pointText, QObject *sender)>;
+
+// The takeoff engine: holds a workbook's takeoffs, makes one cell current, takes digitized
+// points into it and computes its quantity. It never calls a viewer; screen positions come
+// from its own origin and scale or from its owner through events, and painting goes to a
+// canvas that may be absent.
+class TZavCustomDrawList : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TZavCustomDrawList(QObject *owner = nullptr);
+    ~TZavCustomDrawList() override;
+
+    // Events.
+    TZavMessageDialogEvent OnMessageEvent;
+    TGetPrinterMarginsEvent OnGetPrinterMargins;
+    TPrintMarkupEvent OnPrintMarkup;
+    TOnGetPointText OnGetPointText;
+    TNotifyEvent OnChangeCell;
+    TNotifyEvent OnGetStyle;
+    TNotifyEvent OnStatusChange;
+    TNotifyEvent OnSubCalculation;
+    TNotifyEvent OnChangeLastPoint;
+    TNotifyEvent OnSetEdit;
+    int MessageResult() const { return FMessageResult; }
+    void setOnMessageEvent(TZavMessageDialogEvent handler);
+
+    // Scale and units; read from the drawing list when there is one.
+    virtual QString Scale() const;
+    virtual void setScale(const QString &value);
+    QString YScale() const;
+    void setYScale(const QString &value);
+    virtual double Factor() const;
+    virtual void setFactor(double value);
+    double FactorY() const;
+    void setFactorY(double value);
+    double ScaleSkew() const;
+    void setScaleSkew(double value);
+    virtual int Units() const;
+    virtual void setUnits(int value);
+    bool DualScale() const;
+    void setDualScale(bool value);
+    double AdjFactor() const { return fAdjFactor; }
+    void setAdjFactor(double value);
+    double AdjFactorY() const { return fAdjFactorY; }
+    void setAdjFactorY(double value);
+    double XRes() const { return fXRes; }
+    void setXRes(double value) { fXRes = value; }
+    double YRes() const { return fYRes; }
+    void setYRes(double value) { fYRes = value; }
+    double SlopeX() const { return fSlopeX; }
+    double SlopeY() const { return fSlopeY; }
+    pTAxis XAxis() { return fXAxis; }
+    pTAxis YAxis() { return fYAxis; }
+
+    // Style of the current cell.
+    virtual int Rounding() const;
+    virtual void setRounding(int value);
+    virtual bool RoundUp() const = 0;
+    virtual void setRoundUp(bool value) = 0;
+    virtual rtl::TColor LineColor() const;
+    virtual void setLineColor(rtl::TColor value);
+    virtual TQyxPointStyle PointStyle() const;
+    virtual void setPointStyle(TQyxPointStyle value);
+    virtual int LineStyle() const;
+    virtual void setLineStyle(int value);
+    virtual int LineWidth() const;
+    virtual void setLineWidth(int value);
+    virtual int FillStyle() const;
+    virtual void setFillStyle(int value);
+
+    TTabletAction TabletAction() const;
+    void setTabletAction(TTabletAction value);
+
+    // The current cell.
+    QString SRC() const { return fSRC; }
+    void setSRC(const QString &value);
+    QString CellRef() const { return fCellRef; }
+    QString Sheet() const { return fSheet; }
+    TZavPointList *CurrentList() const;
+    TZavCustomCellList *CurrentCellList() const;
+    TZavRealPoint LastPoint() const;
+    int PointCount() const;
+    bool PointSelected() const { return SelectedPoint != -1; }
+    TDrawAction SelectedPointType() const;
+    TZavRealPoint SelectedPointXY() const;
+    void ChangeSelectedPointXY(const TZavRealPoint &value);
+
+    // Point operations.
+    void AddPoint(double x, double y, TDrawAction theAction);
+    void DeleteLast();
+    void DeleteAll();
+    void DeleteSelectedPoint();
+    void DeleteAnnotation(int startPoint);
+    virtual void DeletePoint(double x, double y);
+    TDrawAction GetAction(int iLine) const;
+    QString GetAnnotateLine(int iLine, bool &bReturn) const;
+    static void ParseCellRef(const QString &sCellRef, QString &sSheet, QString &sRowCol);
+
+    void Clear();
+    void Load(const QString &buffer);
+    void LoadW(const QString &buffer) { Load(buffer); }
+    virtual void Empty();
+    virtual void ChangeSRC(const QString &newSRC);
+    virtual void ClearCellLists();
+    virtual void Draw() = 0;
+    virtual void ParseDrawing(const rtl::StringList &theList, const QString &appendCell) = 0;
+    virtual void ApplySettings() = 0;
+    virtual void ChangeDrawingIndex(int iNewIndex) = 0;
+    virtual int ChangeStyle(int iNewStyle) = 0;
+    virtual QString ExtDrawingName(const QString &newSRC) = 0;
+    virtual void ParseSheetInfo(int index);
+    virtual double SelectionRadius() = 0;
+    virtual void TestPoint(double x, double y);
+
+    // Quantities.
+    void ParsePointLine(const QString &sLine, int &action, TZavRealPoint &point) const;
+    RXYCoord MakeRXY(const QString &sLine) const;
+    RXYCoord PointRXY(const TZavRealPoint &thePoint) const;
+    RXYCoord LongPointRXY(const QPoint &thePoint) const;
+    void unRXY(double rX, double rY, double &dX, double &dY) const;
+    double DualDistance(const RXYCoord &p1, const RXYCoord &p2) const;
+    virtual double RoundMeasurement(double value);
+    double SegmentLength(int iIndex, bool bNegative);
+    double LineLength(int iIndex, bool bNegative);
+    int CalcCount();
+    int CalcSecLength();
+    int CalcContLength();
+    int CalcArea(bool showErrors);
+
+    double digCount() const;
+    void setdigCount(double value) { fCount = value; }
+    QString digCountString() const;
+    void setdigCountString(const QString &value) { fCountString = value; }
+    double digLength() const { return fLength; }
+    QString digLengthString() const { return fLengthString; }
+    double digArea() const { return fArea; }
+    QString digAreaString() const { return fAreaString; }
+    double digSubTotal() const { return fSubTotal; }
+    QString digSubTotalString() const { return fSubTotalString; }
+    QString digSegmentString() const { return fSegmentString; }
+    TZavRealPoint digAveCoord() const { return fAveCoord; }
+    bool ComplexAreaDetected() const { return FComplexAreaDetected; }
+
+    int NumDecimals = 2;
+    int DecimalSeparator() const { return FDecimalSeparator; }
+    void setDecimalSeparator(int value);
+    QChar DecimalMark() const { return fDecimalMark; }
+
+    // Display state.
+    bool ShowPoints() const { return fShowPoints; }
+    void setShowPoints(bool value);
+    bool EditObject() const { return fEditObject; }
+    void setEditObject(bool value);
+    bool CopyObject() const { return fCopyObject; }
+    void setCopyObject(bool value);
+    TCopyCursor CopyCursor() const { return fCopyCursor; }
+    QWidget *LinkedControl() const { return fLinkedControl; }
+    void setLinkedControl(QWidget *value);
+    paint::TCanvas *DrawCanvas() const { return fDrawCanvas; }
+    virtual void SetDrawCanvas(paint::TCanvas *value) { fDrawCanvas = value; }
+    QString SheetDescription() const { return fSheetDescription; }
+    void setSheetDescription(const QString &value);
+    double DrawScaleValue() const { return fDrawScale; }
+    bool Redraw = false;
+
+    // Plain properties.
+    QString Job, Location, Measurement, AppProgram;
+    int Version = 0;
+    int CreationVersion = 0;
+    bool Negative = false;
+    TDrawAction LastDrawAction = daNone;
+    int SelectedPoint = 0;
+    int SelectedPolyStart = 0;
+    int SelectedPolyEnd = 0;
+    TZavRealPoint StartPoint;
+    TTabletAction ShowPointAction = taNone;
+    bool NumberPoints = false;
+    int PointNumber = 0;
+    rtl::TColor SelectionColor = rtl::MakeColor(0xFFFF00);
+    TZavEditPointList **EditPointList = nullptr;
+    bool ListCleared = false;
+    bool IgnoreChanges = false;
+    bool PrintMeasure = false;
+    bool IsCAD = false;
+    bool IsPDF = false;
+    rtl::StringList PrintCells;
+    bool PrintBorders = false, PrintStyleLegend = false, PrintToPDF = false, PrintStyle_2nd = false;
+    bool CompressPDF = false, PrintLandscape = false, PrintMetaFiles = false;
+    bool PrintDrawing = false, PrintTakeoff = true, PrintMarkup = false;
+    QString ReportTitle1, ReportTitle2, ReportTitle3;
+    int StyleLegendLocation = 0;
+    int PointUnitLength = 0;
+
+    TZavCustomDrawingList *DrawingList() const { return fDrawingList; }
+    TAnnotation *Annotation() const { return fAnnotation; }
+    void setEdit();
+
+protected:
+    // Pieces drawn while digitizing. They keep the pen position and the figure's point count;
+    // painting happens only with a canvas.
+    virtual void MoveToPoint(const TZavRealPoint &p);
+    virtual void DrawCountPoint(const TZavRealPoint &p);
+    virtual void DrawSegmentTo(const TZavRealPoint &p, bool negative);
+    virtual void RememberSecondPoint(const TZavRealPoint &p);
+    virtual void DrawArcTo(int lineIndex, bool negative);
+    virtual void DrawCircleTo(const TZavRealPoint &p, bool fill, bool negative);
+    virtual void DrawRectangleTo(const TZavRealPoint &p, bool fill, bool negative);
+    virtual void DrawCell();
+    virtual QPoint DrawingToScreen(double x, double y);
+    virtual int DrawingToScreenX(double x);
+    virtual int DrawingToScreenY(double y);
+    virtual void ExtendExtentX(int x);
+    virtual void ExtendExtentY(int y);
+    virtual void ClearCanvas();
+    virtual TZavCustomCellList *CreateCellList() = 0;
+
+    void raiseMessage(const QString &caption, const QString &text,
+                      rtl::TMsgDlgType type = rtl::TMsgDlgType::mtWarning);
+    void raise(const TNotifyEvent &event) { if (event) event(this); }
+    int lineCount() const;
+    QString lineAt(int i) const;
+    TDrawAction actionAt(int i) const;
+    bool isAnnotationCode(int action) const;
+
+    // The working box of the figure being measured, in device coordinates.
+    void resetBox();
+    void widenBox(int line);
+    TZavRealPoint boxCentre() const;
+    void areaSubTotal(double area, bool deviceUnits);
+    void finishRun(int k, double &subTotal, int &run);
+    double circleLength(int a, bool negative, double &subTotal, int &run);
+    double arcLength(int a, bool negative);
+    double figureArea(int s, int e, int r, bool showErrors);
+    double rectangleArea(int s);
+    double circleArea(int s);
+    double deviceAreaToReal(double area) const;
+    void convertAxes(double &x, double &y, bool inverse) const;
+    QString engineNumber(double value) const;
+
+    TZavCustomDrawingList *fDrawingList = nullptr;
+    TAnnotation *fAnnotation = nullptr;
+    QPointer<QWidget> fLinkedControl;
+    paint::TCanvas *fDrawCanvas = nullptr;
+
+    QString fSRC, fCellRef, fSheet, fSheetDescription;
+    int fIndex = 0;
+    double lOrgX = 0, lOrgY = 0, fDrawScale = 1.0, fZoom = 0;
+    int fUnits = 0;
+    QString fScale, fScaleY;
+    double fFactor = 0, fFactorY = 0, fScaleSkew = 0;
+    bool fDualScale = false;
+    double fSlopeX = 0, fSlopeY = 0;
+    double fAdjFactor = 0, fAdjFactorY = 0;
+    double fXRes = 0, fYRes = 0;
+    TAXIS fAxisX, fAxisY;
+    pTAxis fXAxis = &fAxisX, fYAxis = &fAxisY;
+    rtl::TColor fLineColor = rtl::clRed;
+
+    int fLastX = 0, fLastY = 0, fArcX = 0, fArcY = 0;
+    std::array<QPoint, 4> fBezierArray{};
+    bool fShowPoints = false, fEditObject = false, fCopyObject = false, fRotate = false;
+    double fSelectRad = 0;
+    int fCursorX = 0, fCursorY = 0;
+    TCopyCursor fCopyCursor;
+
+    double fCount = 0, fLength = 0, fArea = 0, fSubTotal = 0;
+    QString fCountString, fLengthString, fAreaString, fSubTotalString, fSegmentString;
+    TZavRealPoint fAveCoord;
+    bool FComplexAreaDetected = false;
+    int FDecimalSeparator = 0;
+    QChar fDecimalMark;
+    int FMessageResult = 0;
+
+    double fBoxMinX = 0, fBoxMinY = 0, fBoxMaxX = 0, fBoxMaxY = 0;
+    bool fAddingPoint = false;
+};

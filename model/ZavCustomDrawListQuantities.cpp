@@ -1,0 +1,606 @@
+// Counts, lengths and areas of the current cell.
+#include "model/ZavCustomDrawList.h"
+#include "model/GeometryKernel.h"
+#include "model/PolygonHelpers.h"
+#include "model/TextHelpers.h"
+#include "model/ZavPointList.h"
+
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Rounding.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace {
+
+constexpr double kTwoDegrees = 0.0349065850398866;
+constexpr double kMaxDouble = std::numeric_limits<double>::max();
+constexpr int kMaxAreaPoints = 10000;
+
+double round4(double v)
+{
+    return std::nearbyint(v * 10000.0) / 10000.0;
+}
+
+bool isFigureStart(int a)
+{
+    return a == daMove || a == daNegMove || a == daCircle1 || a == daRect1 || a == daNegCircle1 || a == daNegRect1;
+}
+
+void appendVertex(TNewPolyArray &poly, int &count, double x, double y)
+{
+    ++count;
+    if (static_cast<int>(poly.size()) <= count)
+        poly.resize(count + 1);
+    poly[count].Coord = RXYCoord{x, y};
+    poly[count].ByArc = false;
+}
+
+} // namespace
+
+void TZavCustomDrawList::ParsePointLine(const QString &sLine, int &action, TZavRealPoint &point) const
+{
+    QString rest = sLine;
+    action = rtl::StrToIntDef(NextCommaField(rest), 0);
+    point.X = round4(rtl::StrToFloatDef(NextCommaField(rest), 0));
+    point.Y = round4(rtl::StrToFloatDef(NextCommaField(rest), 0));
+}
+
+RXYCoord TZavCustomDrawList::MakeRXY(const QString &sLine) const
+{
+    int action;
+    TZavRealPoint p;
+    ParsePointLine(sLine, action, p);
+    return PointRXY(p);
+}
+
+// Device units to drawing length units per axis: divided by the resolution, then centimetres
+// and inches converted for the units in force. `inverse` goes the other way.
+void TZavCustomDrawList::convertAxes(double &x, double &y, bool inverse) const
+{
+    auto scale = [&](double &v, double k) { v = inverse ? v / k : v * k; };
+    const int units = Units();
+    if (units == kUnitsArchitectural || units == kUnitsEngineering) {
+        if (fXAxis->axUnits == 2)
+            scale(x, 1 / 2.54);
+        if (fYAxis->axUnits == 2)
+            scale(y, 1 / 2.54);
+    } else if (units == kUnitsMetric) {
+        if (fXAxis->axUnits == 1)
+            scale(x, 2.54);
+        if (fYAxis->axUnits == 1)
+            scale(y, 2.54);
+    }
+}
+
+RXYCoord TZavCustomDrawList::LongPointRXY(const QPoint &thePoint) const
+{
+    double x = fXRes != 0 ? thePoint.x() / fXRes : 0;
+    double y = fYRes != 0 ? thePoint.y() / fYRes : 0;
+    convertAxes(x, y, false);
+    return RXYCoord{x, y};
+}
+
+RXYCoord TZavCustomDrawList::PointRXY(const TZavRealPoint &thePoint) const
+{
+    double x = fXRes != 0 ? thePoint.X / fXRes : 0;
+    double y = fYRes != 0 ? thePoint.Y / fYRes : 0;
+    convertAxes(x, y, false);
+    return RXYCoord{round4(x), round4(y)};
+}
+
+void TZavCustomDrawList::unRXY(double rX, double rY, double &dX, double &dY) const
+{
+    double x = rX, y = rY;
+    convertAxes(x, y, true);
+    dX = x * fXRes;
+    dY = y * fYRes;
+}
+
+double TZavCustomDrawList::DualDistance(const RXYCoord &p1, const RXYCoord &p2) const
+{
+    const double m1 = fSlopeX;
+    const double m2 = fSlopeY;
+    if (m1 == m2) // degenerate axes: both along one direction
+        return DistPntPnt(p1, p2) * fAdjFactor;
+    RXYCoord q;
+    q.X = (p2.Y - p1.Y - m2 * p2.X + m1 * p1.X) / (m1 - m2);
+    q.Y = (q.X - p1.X) * m1 + p1.Y;
+    const double a = DistPntPnt(p1, q) * fAdjFactor;
+    const double b = DistPntPnt(p2, q) * fAdjFactorY;
+    return std::sqrt(a * a + b * b);
+}
+
+double TZavCustomDrawList::RoundMeasurement(double value)
+{
+    const int rounding = Rounding();
+    if (rounding == 0)
+        return value;
+    static constexpr double kFeetSteps[] = {1, 2, 3, 4, 1.5, 12, 0.5};
+    static constexpr double kMetreSteps[] = {1, 2, 10, 100};
+    const int units = Units();
+    double d = 0;
+    if ((units == kUnitsArchitectural || units == kUnitsEngineering) && rounding >= 1 && rounding <= 7)
+        d = kFeetSteps[rounding - 1];
+    else if (units == kUnitsMetric && rounding >= 1 && rounding <= 4)
+        d = kMetreSteps[rounding - 1];
+    if (d == 0)
+        return value;
+    const double steps = value * d;
+    int32_t n;
+    if (RoundUp()) {
+        // A true ceiling to the step: an exact measurement stays as it is, whatever the parity
+        // of its step count. The slack absorbs the binary error of values such as 121 / 12.
+        const double slack = 1e-9 * std::max(1.0, std::fabs(steps));
+        n = rtl::SaturateToInt(static_cast<int64_t>(std::max(-9.2e18, std::min(9.2e18, std::ceil(steps - slack)))));
+    } else {
+        n = rtl::RoundToInt(steps);
+    }
+    return n / d;
+}
+
+double TZavCustomDrawList::SegmentLength(int iIndex, bool bNegative)
+{
+    const int count = lineCount();
+    if (count < 2 || iIndex >= count || iIndex < 1)
+        return 0;
+    double length = RoundMeasurement(DualDistance(MakeRXY(lineAt(iIndex - 1)), MakeRXY(lineAt(iIndex))));
+    if (bNegative)
+        length = -length;
+    fSegmentString = rtl::FormatFixed(length, NumDecimals, rtl::LocaleDecimalMark());
+    return length;
+}
+
+double TZavCustomDrawList::LineLength(int iIndex, bool bNegative)
+{
+    fLength += SegmentLength(iIndex, bNegative);
+    fLengthString = engineNumber(fLength);
+    return fLength;
+}
+
+int TZavCustomDrawList::CalcCount()
+{
+    int count = 0;
+    for (int i = 0; i < lineCount(); ++i) {
+        const TDrawAction a = actionAt(i);
+        if (a == daPoint || a == daNegPoint)
+            ++count;
+    }
+    fCount = count;
+    fCountString = rtl::IntToStr(count);
+    return 1;
+}
+
+double TZavCustomDrawList::digCount() const
+{
+    int count = 0;
+    for (int i = 0; i < lineCount(); ++i)
+        if (!isAnnotationCode(actionAt(i)))
+            ++count;
+    return count;
+}
+
+QString TZavCustomDrawList::digCountString() const
+{
+    return rtl::IntToStr(rtl::Round(digCount()));
+}
+
+int TZavCustomDrawList::CalcSecLength()
+{
+    if (fXRes * fYRes == 0)
+        throw eZavCalcEngineException(QStringLiteral("XRes and/or YRes is 0."));
+    fLength = 0;
+    fSegmentString.clear();
+    bool negative = false;
+    int n = 0;
+    int result = 1;
+    const int count = lineCount();
+    if (count == 1) {
+        result = 2;
+    } else if (count > 1) {
+        TZavRealPoint sectionStart;
+        for (int i = 0; i < count; ++i) {
+            int action;
+            TZavRealPoint p;
+            ParsePointLine(lineAt(i), action, p);
+            if (action == daMove || action == daNegMove) {
+                sectionStart = p;
+                negative = action == daNegMove;
+                result = 2;
+                ++n;
+            } else if (action == daLine) {
+                LineLength(i, negative);
+                if (PrintMeasure) {
+                    fSubTotalString = fSegmentString;
+                    fAveCoord = TZavRealPoint{(sectionStart.X + p.X) / 2, (sectionStart.Y + p.Y) / 2};
+                    raise(OnSubCalculation);
+                }
+                ++n;
+            }
+        }
+    }
+    fCount = n;
+    fCountString = rtl::IntToStr(n);
+    fLengthString = engineNumber(fLength);
+    return result;
+}
+
+void TZavCustomDrawList::finishRun(int k, double &subTotal, int &run)
+{
+    fLength += subTotal;
+    if (PrintMeasure) {
+        fSubTotal = subTotal;
+        fSubTotalString = engineNumber(subTotal);
+        resetBox();
+        widenBox(k);
+        widenBox(k - 1);
+        fAveCoord = boxCentre();
+        raise(OnSubCalculation);
+    }
+    subTotal = 0;
+    run = 0;
+}
+
+double TZavCustomDrawList::circleLength(int a, bool negative, double &subTotal, int &run)
+{
+    subTotal = 0;
+    const RXYCoord p1 = MakeRXY(lineAt(a)), p2 = MakeRXY(lineAt(a + 1)), p3 = MakeRXY(lineAt(a + 2));
+    RCircle circle;
+    CircleEquation(1, p1, p2, p3, circle);
+    if (GetGeometryStatus() == 0) {
+        if (DualScale()) {
+            RXYCoord prev{circle.CX + circle.R, circle.CY};
+            for (int k = 1; k <= 180; ++k) {
+                const double angle = k == 180 ? 0.0 : k * kTwoDegrees;
+                const RXYCoord next{circle.CX + circle.R * std::cos(angle), circle.CY + circle.R * std::sin(angle)};
+                subTotal += DualDistance(prev, next);
+                prev = next;
+            }
+        } else {
+            subTotal = fAdjFactor * 2 * std::numbers::pi * circle.R;
+        }
+    }
+    if (negative && TabletAction() != taArea)
+        subTotal = -subTotal;
+    finishRun(a + 2, subTotal, run);
+    fSegmentString.clear();
+    return subTotal;
+}
+
+double TZavCustomDrawList::arcLength(int a, bool negative)
+{
+    const RXYCoord start = MakeRXY(lineAt(a)), mid = MakeRXY(lineAt(a + 1)), end = MakeRXY(lineAt(a + 2));
+    RCircle circle;
+    CircleEquation(1, start, mid, end, circle);
+    double length;
+    if (GetGeometryStatus() != 0) {
+        // Three points on a line: the piece is drawn as a straight line from start to end.
+        length = DualDistance(start, end);
+    } else {
+        const double a1 = PointAngle(circle, start);
+        const double a2 = PointAngle(circle, mid);
+        const double a3 = PointAngle(circle, end);
+        const double twoPi = 2 * std::numbers::pi;
+        double s;
+        if (a3 > a1)
+            s = (a1 <= a2 && a2 <= a3) ? a3 - a1 : twoPi - (a3 - a1);
+        else
+            s = (a3 <= a2 && a2 <= a1) ? a1 - a3 : twoPi - (a1 - a3);
+        if (!DualScale()) {
+            length = s * fAdjFactor * circle.R;
+        } else {
+            // Walk the arc the way it was drawn, through its middle point: counter-clockwise
+            // when the middle lies on the counter-clockwise run from start to end.
+            const double ccwRun = std::fmod(a3 - a1 + twoPi, twoPi);
+            const double midRun = std::fmod(a2 - a1 + twoPi, twoPi);
+            const double direction = midRun <= ccwRun ? 1.0 : -1.0;
+            const int steps = static_cast<int>(rtl::Trunc(s / kTwoDegrees));
+            length = 0;
+            RXYCoord prev = start;
+            for (int k = 1; k <= steps; ++k) {
+                const double angle = a1 + direction * k * kTwoDegrees;
+                const RXYCoord next{circle.CX + circle.R * std::cos(angle), circle.CY + circle.R * std::sin(angle)};
+                length += DualDistance(prev, next);
+                prev = next;
+            }
+            if (s > 0)
+                length += DualDistance(prev, end);
+        }
+    }
+    if (negative && TabletAction() != taArea)
+        length = -length;
+    fSegmentString.clear();
+    return length;
+}
+
+int TZavCustomDrawList::CalcContLength()
+{
+    if (fXRes * fYRes == 0)
+        throw eZavCalcEngineException(QStringLiteral("XRes and/or YRes is 0."));
+    fLength = 0;
+    double subTotal = 0;
+    int c = 0;
+    int r = 1;
+    bool negative = false;
+    const int count = lineCount();
+    int result = 1;
+    if (count > 0) {
+        result = 2;
+        const bool areaCell = TabletAction() == taArea;
+        for (int i = 0; i < count; ++i) {
+            switch (actionAt(i)) {
+            case daMove:
+            case daNegMove:
+                // Every move starts a new run, whether or not the previous one was finished.
+                if (r > 1)
+                    finishRun(i - 1, subTotal, r);
+                r = 1;
+                ++c;
+                negative = actionAt(i) == daNegMove && !areaCell;
+                break;
+            case daLine:
+                subTotal += SegmentLength(i, negative);
+                ++r;
+                ++c;
+                break;
+            case daClose:
+                subTotal += SegmentLength(i, negative);
+                if (r > 1)
+                    finishRun(i - 1, subTotal, r);
+                ++c;
+                break;
+            case daArc3:
+                if (i >= 2) {
+                    subTotal += arcLength(i - 2, negative);
+                    r += 3;
+                }
+                break;
+            case daCircle1:
+            case daRect1:
+                if (r > 1)
+                    finishRun(i - 1, subTotal, r);
+                negative = false;
+                break;
+            case daNegCircle1:
+            case daNegRect1:
+                if (r > 1)
+                    finishRun(i - 1, subTotal, r);
+                negative = !areaCell;
+                break;
+            case daCircle3:
+                if (i >= 2) {
+                    circleLength(i - 2, negative, subTotal, r);
+                    c += 3;
+                }
+                break;
+            case daRect3:
+                if (i >= 2) {
+                    const bool neg = negative && !areaCell;
+                    subTotal = 2 * SegmentLength(i, neg) + 2 * SegmentLength(i - 1, neg);
+                    finishRun(i, subTotal, r);
+                    c += 3;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        if (r > 0 && subTotal != 0)
+            finishRun(count - 1, subTotal, r);
+    }
+    fCount = c;
+    fCountString = rtl::IntToStr(c);
+    fLengthString = rtl::FormatFixed(fLength, 2, rtl::LocaleDecimalMark());
+    return result;
+}
+
+double TZavCustomDrawList::deviceAreaToReal(double area) const
+{
+    // An area converts once along each axis.
+    double x = (fXRes * fYRes) != 0 ? area / (fXRes * fYRes) : 0;
+    double y = 1;
+    convertAxes(x, y, false);
+    return round4(x * y);
+}
+
+void TZavCustomDrawList::areaSubTotal(double area, bool deviceUnits)
+{
+    if (!PrintMeasure)
+        return;
+    fSubTotal = fAdjFactor * fAdjFactorY * area;
+    const double shown = deviceUnits ? deviceAreaToReal(fSubTotal) : fSubTotal;
+    fSubTotalString = engineNumber(shown);
+    fAveCoord = boxCentre();
+    raise(OnSubCalculation);
+    resetBox();
+}
+
+double TZavCustomDrawList::figureArea(int s, int e, int r, bool showErrors)
+{
+    if (r > kMaxAreaPoints) {
+        raiseMessage(QStringLiteral("Area Calculation"),
+                     QStringLiteral("Too many points (%1) to calculate area. Break area into several sub areas.").arg(r));
+        return 0;
+    }
+    TNewPolyArray poly(1);
+    int count = 0;
+    RXYCoord mid;
+    for (int i = s; i <= e; ++i) {
+        int action;
+        TZavRealPoint p;
+        ParsePointLine(lineAt(i), action, p);
+        if (action == daArc2) {
+            mid = RXYCoord{p.X, p.Y};
+        } else if (action == daArc3 && count > 0) {
+            const RXYCoord start = poly[count].Coord;
+            ArcToPolyline(poly, count, start, mid, RXYCoord{p.X, p.Y});
+        } else {
+            appendVertex(poly, count, p.X, p.Y);
+        }
+    }
+    if (!IsSimplePolygon(poly, count)) {
+        FComplexAreaDetected = true;
+        areaSubTotal(0, true);
+        return 0;
+    }
+    double area = AreaPolyN(poly, count);
+    if (actionAt(s) == daNegMove)
+        area = -area;
+    const int status = GetGeometryStatus();
+    if (status != 0) {
+        if (showErrors) {
+            QString text;
+            if (status == 41)
+                text = QStringLiteral("Not enough points to calculate area.");
+            else if (status == 62)
+                text = QStringLiteral("Area not closed - can't calculate area.");
+            else
+                text = QStringLiteral("Unknown error - %1.").arg(status);
+            raiseMessage(QStringLiteral("Area Error"), text);
+        }
+        area = 0;
+    } else {
+        areaSubTotal(area, true);
+    }
+    return deviceAreaToReal(area);
+}
+
+double TZavCustomDrawList::rectangleArea(int s)
+{
+    TNewPolyArray poly(5);
+    poly[1].Coord = MakeRXY(lineAt(s));
+    poly[2].Coord = MakeRXY(lineAt(s + 1));
+    poly[3].Coord = MakeRXY(lineAt(s + 2));
+    poly[4].Coord = poly[1].Coord;
+    double area = AreaPolyN(poly, 4) * (actionAt(s) == daRect1 ? 2 : -2);
+    if (GetGeometryStatus() != 0) {
+        area = 0;
+    } else {
+        resetBox();
+        widenBox(s);
+        widenBox(s + 2);
+    }
+    areaSubTotal(area, false);
+    return area;
+}
+
+double TZavCustomDrawList::circleArea(int s)
+{
+    RCircle circle;
+    CircleEquation(1, MakeRXY(lineAt(s)), MakeRXY(lineAt(s + 1)), MakeRXY(lineAt(s + 2)), circle);
+    const double radius = GetGeometryStatus() == 0 ? circle.R : 0;
+    double area = radius * radius * std::numbers::pi;
+    if (actionAt(s) != daCircle1)
+        area = -area;
+    resetBox();
+    widenBox(s);
+    widenBox(s + 1);
+    widenBox(s + 2);
+    areaSubTotal(area, false);
+    return area;
+}
+
+int TZavCustomDrawList::CalcArea(bool showErrors)
+{
+    FComplexAreaDetected = false;
+    if (fXRes * fYRes == 0)
+        throw eZavCalcEngineException(QStringLiteral("XRes and/or YRes is 0."));
+    resetBox();
+    const int count = lineCount();
+    int result = 1;
+    if (count < 3) {
+        if (count == 0)
+            fArea = 0;
+        else
+            result = 2;
+    } else {
+        double area = 0;
+        int r = 0;
+        int s = 0;
+        for (int i = 0; i < count; ++i) {
+            const TDrawAction a = actionAt(i);
+            if (isFigureStart(a)) {
+                if (r != 0)
+                    area += figureArea(s, i - 1, r, showErrors);
+                s = i;
+                r = 1;
+                widenBox(i);
+            } else if (a == daClose) {
+                if (r != 0)
+                    area += figureArea(s, i, r + 1, showErrors);
+                r = 0;
+                s = i + 1;
+            } else if (a == daArc3) {
+                if (i >= 2) {
+                    int n = 0;
+                    double startAngle = 0, step = 0;
+                    RCircle circle;
+                    int action;
+                    TZavRealPoint p0, p1, p2;
+                    ParsePointLine(lineAt(i - 2), action, p0);
+                    ParsePointLine(lineAt(i - 1), action, p1);
+                    ParsePointLine(lineAt(i), action, p2);
+                    ArcSteps(n, startAngle, step, circle, RXYCoord{p0.X, p0.Y}, RXYCoord{p1.X, p1.Y},
+                             RXYCoord{p2.X, p2.Y});
+                    r += n;
+                }
+                widenBox(i);
+            } else if (a == daCircle3 || a == daRect3) {
+                const bool circle = a == daCircle3;
+                if (r == 2) {
+                    area += circle ? circleArea(s) : rectangleArea(s);
+                    r = 0;
+                    s = i + 1;
+                } else {
+                    raiseMessage(circle ? QStringLiteral("Circle Error") : QStringLiteral("Rectangle Error"),
+                                 QStringLiteral("Trying to calculate %1 area with %2 points.")
+                                     .arg(circle ? QStringLiteral("circle") : QStringLiteral("rectangle"))
+                                     .arg(r));
+                }
+            } else if (isAnnotationCode(a)) {
+                r = 0;
+                s = i + 1;
+            } else {
+                ++r;
+                widenBox(i);
+            }
+        }
+        if (r > 2)
+            area += figureArea(s, count - 1, r, showErrors);
+        fArea = fAdjFactor * fAdjFactorY * area;
+    }
+    fAreaString = engineNumber(fArea);
+    return result;
+}
+
+void TZavCustomDrawList::resetBox()
+{
+    fBoxMinX = fBoxMinY = kMaxDouble;
+    fBoxMaxX = fBoxMaxY = -kMaxDouble;
+}
+
+void TZavCustomDrawList::widenBox(int line)
+{
+    if (line < 0 || line >= lineCount())
+        return;
+    int action;
+    TZavRealPoint p;
+    ParsePointLine(lineAt(line), action, p);
+    fBoxMinX = std::min(fBoxMinX, p.X);
+    fBoxMinY = std::min(fBoxMinY, p.Y);
+    fBoxMaxX = std::max(fBoxMaxX, p.X);
+    fBoxMaxY = std::max(fBoxMaxY, p.Y);
+}
+
+TZavRealPoint TZavCustomDrawList::boxCentre() const
+{
+    if (fBoxMinX > fBoxMaxX || fBoxMinY > fBoxMaxY)
+        return fAveCoord; // nothing collected: the label stays where it was
+    return TZavRealPoint{(fBoxMinX + fBoxMaxX) / 2, (fBoxMinY + fBoxMaxY) / 2};
+}
+
+QString TZavCustomDrawList::engineNumber(double value) const
+{
+    return rtl::FormatFixed(value, NumDecimals, fDecimalMark);
+}
