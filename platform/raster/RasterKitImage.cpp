@@ -61,19 +61,25 @@ int parallelBands(int count, Body body)
     int result = Success;
     int lastPercent = -1;
     for (;;) {
-        int band = next.fetch_add(1);
-        if (band >= count || stop.load())
-            break;
-        body(band);
-        done.fetch_add(1);
-        int percent = int(int64_t(done.load()) * 100 / count);
-        if (g_callback && percent != lastPercent) {
+        const int band = stop.load() ? count : next.fetch_add(1);
+        if (band < count) {
+            body(band);
+            done.fetch_add(1);
+        }
+        const int finished = done.load();
+        const int percent = int(int64_t(finished) * 100 / count);
+        if (g_callback && percent != lastPercent && !stop.load()) {
             lastPercent = percent;
             int answer = report(percent);
             if (answer != Success) {
                 result = answer;
                 stop = true;
             }
+        }
+        if (band >= count) {
+            if (finished >= count || stop.load())
+                break;
+            std::this_thread::yield();
         }
     }
     for (auto &t : threads)
@@ -787,8 +793,12 @@ int rotate(RasterKitImage &image, int angle, bool resize, uint32_t fillRgb)
         return NoMemory;
     back.setDotsPerMeterX(img.dotsPerMeterX());
     back.setDotsPerMeterY(img.dotsPerMeterY());
+    // The last report may still cancel: the picture is replaced only after it.
+    answer = report(100);
+    if (answer != Success)
+        return answer;
     img = back;
-    return report(100) == Success ? Success : UserAbort;
+    return Success;
 }
 
 int resize(RasterKitImage &image, int width, int height, bool resample)
