@@ -10,7 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -111,6 +111,7 @@ void BM_TiffcpDecode(benchmark::State &state)
         }
         QFile::remove(out);
     }
+    state.counters["g4_kB"] = double(QFileInfo(path).size()) / 1024.0;
 }
 BENCHMARK(BM_TiffcpDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
