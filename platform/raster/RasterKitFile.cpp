@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QSaveFile>
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -24,8 +25,9 @@ namespace rasterkit {
 
 namespace {
 
-constexpr qint64 MaxFileBytes = qint64(1) << 31; // files read whole into memory (GraphicsMagick)
+constexpr qint64 MaxFileBytes = qint64(1) << 30; // files read whole into memory (CALS, GraphicsMagick)
 constexpr int MaxPages = 65535;
+constexpr int64_t GraphicsPixelCap = int64_t(64) << 20; // pixels GraphicsMagick may draw
 
 enum class Kind { Missing, Unreadable, Tiff, Qt, Cals, Wmf, Eps, Cmp, Unknown };
 
@@ -408,10 +410,12 @@ void initMagick()
     static std::once_flag once;
     std::call_once(once, [] {
         Magick::InitializeMagick(nullptr);
-        MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, MaxPixels);
+        // Vector files are drawn at 72 dpi, so a real sheet stays far below these; they bound
+        // what a hostile header can make GraphicsMagick allocate (8 bytes per pixel here).
+        MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, GraphicsPixelCap);
         MagickLib::SetMagickResourceLimit(MagickLib::WidthResource, MaxSide);
         MagickLib::SetMagickResourceLimit(MagickLib::HeightResource, MaxSide);
-        MagickLib::SetMagickResourceLimit(MagickLib::MemoryResource, MaxImageBytes * 2);
+        MagickLib::SetMagickResourceLimit(MagickLib::MemoryResource, GraphicsPixelCap * 16);
     });
 }
 
@@ -458,6 +462,39 @@ int calsHeader(const QByteArray &head, FileInfo &info)
     return Success;
 }
 
+// Size a vector file declares in its header, in pixels at the 72 dpi it is drawn at; false when
+// the header does not say. Checked before GraphicsMagick (and ghostscript) are asked to draw.
+bool declaredVectorSize(Kind kind, const QByteArray &head, double &width, double &height)
+{
+    if (kind == Kind::Eps) {
+        const qsizetype at = head.indexOf("%%BoundingBox:");
+        if (at < 0)
+            return false;
+        QList<QByteArray> parts = head.mid(at + 14, 120).split('\n').value(0).simplified().split(' ');
+        if (parts.size() < 4)
+            return false;
+        bool ok[4];
+        double v[4];
+        for (int i = 0; i < 4; ++i)
+            v[i] = parts[i].toDouble(&ok[i]);
+        if (!(ok[0] && ok[1] && ok[2] && ok[3]))
+            return false;
+        width = std::abs(v[2] - v[0]);
+        height = std::abs(v[3] - v[1]);
+        return true;
+    }
+    if (kind == Kind::Wmf && head.size() >= 22 && head.startsWith("\xD7\xCD\xC6\x9A")) {
+        auto i16 = [&](int at) { return qFromLittleEndian<qint16>(head.constData() + at); };
+        const int inch = qFromLittleEndian<quint16>(head.constData() + 14);
+        if (inch <= 0)
+            return false;
+        width = std::abs(double(i16(10)) - i16(6)) * 72.0 / inch;
+        height = std::abs(double(i16(12)) - i16(8)) * 72.0 / inch;
+        return true;
+    }
+    return false;
+}
+
 int magickError(const std::exception &e)
 {
     if (dynamic_cast<const Magick::ErrorResourceLimit *>(&e) || dynamic_cast<const std::bad_alloc *>(&e))
@@ -494,6 +531,10 @@ int magickInfo(const QString &fileName, Kind kind, const QByteArray &head, FileI
         if (code != Success)
             return code;
     } else {
+        double declaredW = 0, declaredH = 0;
+        if (declaredVectorSize(kind, head, declaredW, declaredH) &&
+            (declaredW > MaxSide || declaredH > MaxSide || declaredW * declaredH > double(GraphicsPixelCap)))
+            return NoMemory;
         initMagick();
         QByteArray bytes;
         if (!readWhole(fileName, bytes))
@@ -549,25 +590,12 @@ int magickLoad(const QString &fileName, Kind kind, const QByteArray &head, Raste
         const size_t w = img.columns(), h = img.rows();
         if (!sizeAllowed(int64_t(w), int64_t(h), 32))
             return NoMemory;
-        QImage out;
-        if (kind == Kind::Cals) {
-            QImage grey(int(w), int(h), QImage::Format_Grayscale8);
-            if (grey.isNull())
-                return NoMemory;
-            std::vector<uint8_t> row(w);
-            for (size_t y = 0; y < h; ++y) {
-                img.write(0, long(y), w, 1, "I", Magick::CharPixel, grey.scanLine(int(y)));
-            }
-            out = grey.convertToFormat(QImage::Format_Mono, {qRgb(255, 255, 255), qRgb(0, 0, 0)},
-                                       Qt::ThresholdDither | Qt::AvoidDither);
-        } else {
-            img.matte(false);
-            out = QImage(int(w), int(h), QImage::Format_RGB888);
-            if (out.isNull())
-                return NoMemory;
-            for (size_t y = 0; y < h; ++y)
-                img.write(0, long(y), w, 1, "RGB", Magick::CharPixel, out.scanLine(int(y)));
-        }
+        img.matte(false);
+        QImage out(int(w), int(h), QImage::Format_RGB888);
+        if (out.isNull())
+            return NoMemory;
+        for (size_t y = 0; y < h; ++y)
+            img.write(0, long(y), w, 1, "RGB", Magick::CharPixel, out.scanLine(int(y)));
         if (out.isNull())
             return NoMemory;
         image.setImage(out);
@@ -582,6 +610,110 @@ int magickLoad(const QString &fileName, Kind kind, const QByteArray &head, Raste
     }
     if (info)
         *info = local;
+    return Success;
+}
+
+// ---------------------------------------------------------------------------------- CALS
+
+// A CALS type 1 file is a 2048-byte header followed by raw CCITT group 4 rows. It is decoded by
+// libtiff as a one-strip bilevel TIFF built in memory over the same bytes: the picture stays at
+// one bit per pixel until it is reduced, where a general reader would hold several bytes per
+// pixel of a whole sheet.
+struct MemoryFile
+{
+    QByteArray bytes;
+    toff_t pos = 0;
+};
+
+tmsize_t memRead(thandle_t h, void *buf, tmsize_t size)
+{
+    auto *m = static_cast<MemoryFile *>(h);
+    const toff_t left = toff_t(m->bytes.size()) > m->pos ? toff_t(m->bytes.size()) - m->pos : 0;
+    const tmsize_t n = tmsize_t(std::min<toff_t>(left, toff_t(size)));
+    std::memcpy(buf, m->bytes.constData() + m->pos, size_t(n));
+    m->pos += toff_t(n);
+    return n;
+}
+tmsize_t memWrite(thandle_t, void *, tmsize_t) { return 0; }
+toff_t memSeek(thandle_t h, toff_t off, int whence)
+{
+    auto *m = static_cast<MemoryFile *>(h);
+    toff_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? toff_t(m->bytes.size()) : 0;
+    m->pos = base + off;
+    return m->pos;
+}
+int memClose(thandle_t) { return 0; }
+toff_t memSize(thandle_t h) { return toff_t(static_cast<MemoryFile *>(h)->bytes.size()); }
+
+int calsLoad(const QString &fileName, const QByteArray &head, RasterKitImage &image, int page, FileInfo *info)
+{
+    if (page != 1)
+        return PageNotFound;
+    FileInfo local;
+    int code = calsHeader(head, local);
+    if (code != Success)
+        return code;
+    if (!sizeAllowed(local.width, local.height, 8))
+        return NoMemory;
+    MemoryFile m;
+    if (!readWhole(fileName, m.bytes))
+        return FileReadError;
+    constexpr int HeaderBytes = 2048;
+    if (m.bytes.size() <= HeaderBytes)
+        return FileReadError;
+    auto put16 = [&](int at, uint16_t v) { qToLittleEndian(v, m.bytes.data() + at); };
+    auto put32 = [&](int at, uint32_t v) { qToLittleEndian(v, m.bytes.data() + at); };
+    std::memcpy(m.bytes.data(), "II*\0", 4);
+    put32(4, 8);
+    const struct { uint16_t tag, type; uint32_t value; } entries[] = {
+        {256, 4, uint32_t(local.width)},
+        {257, 4, uint32_t(local.height)},
+        {258, 3, 1},
+        {259, 3, COMPRESSION_CCITTFAX4},
+        {262, 3, PHOTOMETRIC_MINISWHITE},
+        {273, 4, HeaderBytes},
+        {277, 3, 1},
+        {278, 4, uint32_t(local.height)},
+        {279, 4, uint32_t(m.bytes.size() - HeaderBytes)},
+    };
+    put16(8, uint16_t(std::size(entries)));
+    int at = 10;
+    for (const auto &e : entries) {
+        put16(at, e.tag);
+        put16(at + 2, e.type);
+        put32(at + 4, 1);
+        if (e.type == 3) {
+            put16(at + 8, uint16_t(e.value));
+            put16(at + 10, 0);
+        } else {
+            put32(at + 8, e.value);
+        }
+        at += 12;
+    }
+    put32(at, 0);
+    TIFFOpenOptions *opts = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(512) << 20);
+    TIFFOpenOptionsSetErrorHandlerExtR(opts, quietTiffHandler, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(opts, quietTiffHandler, nullptr);
+    TiffPtr t(TIFFClientOpenExt("cals", "rm", &m, memRead, memWrite, memSeek, memClose, memSize, nullptr, nullptr,
+                                opts));
+    TIFFOpenOptionsFree(opts);
+    if (!t)
+        return FileFormatError;
+    QImage out(local.width, local.height, QImage::Format_Mono);
+    if (out.isNull())
+        return NoMemory;
+    out.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    code = readTiffScanlines(t.get(), out);
+    if (code != Success)
+        return code;
+    image.setImage(out);
+    image.xResolution = image.yResolution = local.xResolution;
+    image.viewPerspective = TopLeft;
+    if (info) {
+        *info = local;
+        info->pageNumber = page;
+    }
     return Success;
 }
 
@@ -781,7 +913,7 @@ int loadBitmap(const QString &fileName, RasterKitImage &image, int bitsPerPixel,
     switch (kind) {
     case Kind::Tiff: code = tiffLoad(fileName, loaded, options.pageNumber, &fresh); break;
     case Kind::Qt: code = qtLoad(fileName, loaded, options.pageNumber, &fresh); break;
-    case Kind::Cals:
+    case Kind::Cals: code = calsLoad(fileName, head, loaded, options.pageNumber, &fresh); break;
     case Kind::Wmf:
     case Kind::Eps: code = magickLoad(fileName, kind, head, loaded, options.pageNumber, &fresh); break;
     default: code = kindError(kind); break;

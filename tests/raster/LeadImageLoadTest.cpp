@@ -271,6 +271,8 @@ TEST(LeadImageLoad, FailuresGiveTheirCodeAndText)
     fixtures::writeBytes(calsHuge, fixtures::calsHeaderClaiming("2147483648,2147483648"));
     const QString cmp = fixtures::path("scan.cmp");
     fixtures::writeBytes(cmp, QByteArray("\x00\x01garbage", 9));
+    const QString epsHuge = fixtures::path("huge.eps");
+    fixtures::writeBytes(epsHuge, QByteArray(fixtures::smallEps()).replace("0 0 100 50", "0 0 90000 90000"));
     const QString text = fixtures::path("notes.txt");
     fixtures::writeBytes(text, "just some words");
     const QString empty = fixtures::path("empty.png");
@@ -289,6 +291,7 @@ TEST(LeadImageLoad, FailuresGiveTheirCodeAndText)
         {huge, 1, "No memory"},
         {wide, 1, "No memory"},
         {calsHuge, 1, "No memory"},
+        {epsHuge, 1, "No memory"},
         {cmp, 356, "CMP Filter missing"},
         {text, 9, "File Format Error"},
         {empty, 9, "File Format Error"},
@@ -311,6 +314,21 @@ TEST(LeadImageLoad, FailuresGiveTheirCodeAndText)
     TZavLEADImage cut;
     EXPECT_FALSE(cut.LoadFile(truncatedData, 1));
     EXPECT_GT(cut.LastError(), 0);
+}
+
+TEST(LeadImageLoad, MessagesGoToTheOwnersHandler)
+{
+    TZavLEADImage img;
+    EXPECT_EQ(img.DoMessage("Open", "No memory", rtl::TMsgDlgType::mtError, {rtl::mbOK}, 0, rtl::mbOK), 0);
+    QString seen;
+    img.OnMessageEvent = [&](const QString &, const QString &message, rtl::TMsgDlgType, rtl::TMsgDlgButtons, int,
+                             rtl::TMsgDlgBtn, int &result, QObject *sender) {
+        seen = message;
+        EXPECT_EQ(sender, &img);
+        result = 7;
+    };
+    EXPECT_EQ(img.DoMessage("Open", "File not found", rtl::TMsgDlgType::mtError, {rtl::mbOK}, 0, rtl::mbOK), 7);
+    EXPECT_EQ(seen, QStringLiteral("File not found"));
 }
 
 TEST(LeadImageLoad, ErrorTableTexts)
