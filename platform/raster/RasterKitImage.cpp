@@ -35,10 +35,11 @@ int workerCount()
 }
 
 // Runs body(band) for bands 0..count-1 on a few threads. The calling thread takes part and is
-// the only one that reports progress, so the status callback runs on the caller's thread.
-// Returns Success, or the callback's answer when it stopped the work.
+// the only one that reports progress (when asked to), so the status callback runs on the
+// caller's thread. Returns Success, or the callback's answer when it stopped the work. Helper
+// steps inside an operation do not report, so a cancel can never leave a half-made picture.
 template <typename Body>
-int parallelBands(int count, Body body)
+int parallelBands(int count, Body body, bool reports = false)
 {
     std::atomic<int> next{0};
     std::atomic<bool> stop{false};
@@ -68,7 +69,7 @@ int parallelBands(int count, Body body)
         }
         const int finished = done.load();
         const int percent = int(int64_t(finished) * 100 / count);
-        if (g_callback && percent != lastPercent && !stop.load()) {
+        if (reports && g_callback && percent != lastPercent && !stop.load()) {
             lastPercent = percent;
             int answer = report(percent);
             if (answer != Success) {
@@ -114,7 +115,7 @@ int turnTyped(const QImage &src, QImage &dst, int quarterTurns)
                 for (int x = 0; x < dw; ++x)
                     d[x] = s[sw - 1 - x];
             }
-        });
+        }, true);
     }
     const int bands = (dh + Tile - 1) / Tile;
     return parallelBands(bands, [&](int band) {
@@ -136,7 +137,7 @@ int turnTyped(const QImage &src, QImage &dst, int quarterTurns)
                 }
             }
         }
-    });
+    }, true);
 }
 
 // 1-bit to 8-bit index expansion through a byte table: each source byte gives 8 bytes.
@@ -176,6 +177,30 @@ QImage monoToIndexed(const QImage &mono, QImage::Format target, const QList<QRgb
                 std::memcpy(d + i * 8, &table[s[i]], 8);
             for (int bit = 0; bit < rest; ++bit)
                 d[fullBytes * 8 + bit] = value[(s[fullBytes] >> (7 - bit)) & 1];
+        }
+    });
+    return out;
+}
+
+// Packs an 8-bit image whose indexes are 0 or 1 into 1-bit rows with the given colour table.
+QImage packToMono(const QImage &indexes, const QList<QRgb> &table)
+{
+    QImage out(indexes.size(), QImage::Format_Mono);
+    if (out.isNull())
+        return out;
+    out.setColorTable(table);
+    out.setDotsPerMeterX(indexes.dotsPerMeterX());
+    out.setDotsPerMeterY(indexes.dotsPerMeterY());
+    const int w = indexes.width(), h = indexes.height();
+    const int Band = 64;
+    parallelBands((h + Band - 1) / Band, [&](int band) {
+        for (int y = band * Band, y1 = std::min(h, band * Band + Band); y < y1; ++y) {
+            const uchar *s = indexes.constScanLine(y);
+            uchar *d = out.scanLine(y);
+            std::memset(d, 0, size_t(out.bytesPerLine()));
+            for (int x = 0; x < w; ++x)
+                if (s[x] & 1)
+                    d[x >> 3] |= uchar(0x80 >> (x & 7));
         }
     });
     return out;
@@ -485,10 +510,14 @@ QImage turnQuarter(const QImage &source, int quarterTurns, int *code)
     if (quarterTurns == 0) {
         out = source;
     } else if (source.depth() == 1) {
-        QImage wide = source.convertToFormat(QImage::Format_Indexed8);
-        QImage turned = turnQuarter(wide, quarterTurns, &result);
+        // Bits are spread to one byte each (the bit value as index), turned, and packed again.
+        QImage msb = source.format() == QImage::Format_Mono ? source : source.convertToFormat(QImage::Format_Mono);
+        QImage wide = monoToIndexed(msb, QImage::Format_Indexed8, msb.colorTable());
+        QImage turned = wide.isNull() ? QImage() : turnQuarter(wide, quarterTurns, &result);
         if (!turned.isNull())
-            out = turned.convertToFormat(QImage::Format_Mono, source.colorTable());
+            out = packToMono(turned, msb.colorTable());
+        else if (result == Success)
+            result = NoMemory;
     } else {
         QSize size = quarterTurns == 2 ? source.size() : source.size().transposed();
         out = QImage(size, source.format());
@@ -858,7 +887,7 @@ int resize(RasterKitImage &image, int width, int height, bool resample)
                 }
                 }
             }
-        });
+        }, true);
         if (code != Success)
             return code;
     }
@@ -910,7 +939,7 @@ int sharpen(RasterKitImage &image, int change)
                 }
             }
         }
-    });
+    }, true);
     if (code != Success)
         return code;
     QImage back = original == QImage::Format_Grayscale8 ? out : backToFormat(out, original);

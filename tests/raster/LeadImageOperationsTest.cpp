@@ -25,6 +25,8 @@ QImage randomImage(int w, int h, QImage::Format format, quint32 seed)
         for (int i = 0; i < img.bytesPerLine(); ++i)
             line[i] = uchar(rng.generate());
     }
+    if (format == QImage::Format_Mono)
+        img.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
     if (format == QImage::Format_Indexed8) {
         QList<QRgb> table;
         for (int i = 0; i < 256; ++i)
@@ -65,8 +67,8 @@ int foreignCallback(int, void *)
 
 TEST(RasterQuarterTurn, EveryPixelLandsWhereTheTurnPutsIt)
 {
-    const QImage::Format formats[] = {QImage::Format_Grayscale8, QImage::Format_Indexed8, QImage::Format_RGB888,
-                                      QImage::Format_RGB32};
+    const QImage::Format formats[] = {QImage::Format_Mono, QImage::Format_Grayscale8, QImage::Format_Indexed8,
+                                      QImage::Format_RGB888, QImage::Format_RGB32};
     const QSize sizes[] = {{1, 1}, {3, 200}, {131, 67}, {64, 64}, {257, 5}};
     for (QImage::Format f : formats)
         for (QSize s : sizes) {
