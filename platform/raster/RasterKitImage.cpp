@@ -193,10 +193,12 @@ QImage packToMono(const QImage &indexes, const QList<QRgb> &table)
     out.setDotsPerMeterY(indexes.dotsPerMeterY());
     const int w = indexes.width(), h = indexes.height();
     const int Band = 64;
+    uchar *const outBits = out.bits(); // taken once: bits() detaches, which threads must not do
+    const qsizetype outBpl = out.bytesPerLine();
     parallelBands((h + Band - 1) / Band, [&](int band) {
         for (int y = band * Band, y1 = std::min(h, band * Band + Band); y < y1; ++y) {
             const uchar *s = indexes.constScanLine(y);
-            uchar *d = out.scanLine(y);
+            uchar *d = (outBits + qsizetype(y) * outBpl);
             std::memset(d, 0, size_t(out.bytesPerLine()));
             for (int x = 0; x < w; ++x)
                 if (s[x] & 1)
@@ -861,10 +863,12 @@ int resize(RasterKitImage &image, int width, int height, bool resample)
         for (int x = 0; x < width; ++x)
             xs[x] = int(int64_t(x) * source.width() / width);
         const int Band = 64;
+        uchar *const outBits = out.bits(); // taken once: bits() detaches, which threads must not do
+        const qsizetype outBpl = out.bytesPerLine();
         int code = parallelBands((height + Band - 1) / Band, [&](int band) {
             for (int y = band * Band, y1 = std::min(height, band * Band + Band); y < y1; ++y) {
                 const uchar *s = source.constScanLine(int(int64_t(y) * source.height() / height));
-                uchar *d = out.scanLine(y);
+                uchar *d = (outBits + qsizetype(y) * outBpl);
                 switch (bpp) {
                 case 1:
                     std::memset(d, 0, out.bytesPerLine());
@@ -918,11 +922,13 @@ int sharpen(RasterKitImage &image, int change)
     // Unsharp mask against the 3 x 3 mean: full strength (1000) doubles the difference.
     const int amount = change * 2; // in thousandths
     const int Band = 32;
+    uchar *const outBits = out.bits(); // taken once: bits() detaches, which threads must not do
+    const qsizetype outBpl = out.bytesPerLine();
     int code = parallelBands((h + Band - 1) / Band, [&](int band) {
         for (int y = band * Band, y1 = std::min(h, band * Band + Band); y < y1; ++y) {
             const uchar *rows[3] = {src.constScanLine(std::max(0, y - 1)), src.constScanLine(y),
                                     src.constScanLine(std::min(h - 1, y + 1))};
-            uchar *d = out.scanLine(y);
+            uchar *d = (outBits + qsizetype(y) * outBpl);
             for (int x = 0; x < w; ++x) {
                 int xl = std::max(0, x - 1), xr = std::min(w - 1, x + 1);
                 for (int c = 0; c < channels; ++c) {

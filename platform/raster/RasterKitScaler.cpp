@@ -40,10 +40,12 @@ QImage halfSize(const QImage &image)
         QImage out(w, h, QImage::Format_Grayscale8);
         if (out.isNull())
             return out;
+        uchar *const outBits = out.bits(); // taken once: bits() detaches, which threads must not do
+        const qsizetype outBpl = out.bytesPerLine();
         parallelRows(h, [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y) {
                 const uchar *a = image.constScanLine(2 * y), *b = image.constScanLine(2 * y + 1);
-                uchar *d = out.scanLine(y);
+                uchar *d = (outBits + qsizetype(y) * outBpl);
                 for (int x = 0; x < w; ++x)
                     d[x] = uchar((a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1] + 2) >> 2);
             }
@@ -59,20 +61,23 @@ QImage halfSize(const QImage &image)
         src = src.convertToFormat(QImage::Format_RGB32);
     }
     const bool indexed = !table.isEmpty();
+    const QRgb *const tab = table.constData();
     QImage out(w, h, QImage::Format_RGB32);
     if (out.isNull())
         return out;
+    uchar *const outBits = out.bits(); // taken once: bits() detaches, which threads must not do
+    const qsizetype outBpl = out.bytesPerLine();
     parallelRows(h, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
-            QRgb *d = reinterpret_cast<QRgb *>(out.scanLine(y));
+            QRgb *d = reinterpret_cast<QRgb *>((outBits + qsizetype(y) * outBpl));
             const uchar *a = src.constScanLine(2 * y), *b = src.constScanLine(2 * y + 1);
             for (int x = 0; x < w; ++x) {
                 QRgb p[4];
                 if (indexed) {
-                    p[0] = table[a[2 * x]];
-                    p[1] = table[a[2 * x + 1]];
-                    p[2] = table[b[2 * x]];
-                    p[3] = table[b[2 * x + 1]];
+                    p[0] = tab[a[2 * x]];
+                    p[1] = tab[a[2 * x + 1]];
+                    p[2] = tab[b[2 * x]];
+                    p[3] = tab[b[2 * x + 1]];
                 } else {
                     const QRgb *ra = reinterpret_cast<const QRgb *>(a), *rb = reinterpret_cast<const QRgb *>(b);
                     p[0] = ra[2 * x];
