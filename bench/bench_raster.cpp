@@ -97,6 +97,22 @@ void BM_OpenToDisplayable(benchmark::State &state)
 }
 BENCHMARK(BM_OpenToDisplayable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// The decoding part of opening alone (G4 to a 1-bit picture), the like of what tiffcp does.
+void BM_DecodeToBilevel(benchmark::State &state)
+{
+    const QString path = sheetPath();
+    for (auto _ : state) {
+        rasterkit::RasterKitImage image;
+        rasterkit::LoadOptions options;
+        if (rasterkit::loadBitmap(path, image, 0, options, nullptr) != rasterkit::Success) {
+            state.SkipWithError("decode failed");
+            break;
+        }
+        benchmark::DoNotOptimize(image.image().constBits());
+    }
+}
+BENCHMARK(BM_DecodeToBilevel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 // The reference: libtiff's own copier decoding the same G4 file to an uncompressed one.
 void BM_TiffcpDecode(benchmark::State &state)
 {

@@ -225,7 +225,7 @@ int tiffLoad(const QString &fileName, RasterKitImage &image, int page, FileInfo 
     if (striped && contig && !jpeg && isBilevel(p)) {
         if (!sizeAllowed(p.width, p.height, 1))
             return NoMemory;
-        out = QImage(int(p.width), int(p.height), QImage::Format_Mono);
+        out = newImage(int(p.width), int(p.height), QImage::Format_Mono);
         if (out.isNull())
             return NoMemory;
         if (p.photometric == PHOTOMETRIC_MINISWHITE)
@@ -242,7 +242,7 @@ int tiffLoad(const QString &fileName, RasterKitImage &image, int page, FileInfo 
             uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
             if (!TIFFGetField(t.get(), TIFFTAG_COLORMAP, &r, &g, &b))
                 return FileFormatError;
-            out = QImage(int(p.width), int(p.height), QImage::Format_Indexed8);
+            out = newImage(int(p.width), int(p.height), QImage::Format_Indexed8);
             if (out.isNull())
                 return NoMemory;
             QList<QRgb> table(256);
@@ -250,7 +250,7 @@ int tiffLoad(const QString &fileName, RasterKitImage &image, int page, FileInfo 
                 table[i] = qRgb(r[i] >> 8, g[i] >> 8, b[i] >> 8);
             out.setColorTable(table);
         } else {
-            out = QImage(int(p.width), int(p.height), QImage::Format_Grayscale8);
+            out = newImage(int(p.width), int(p.height), QImage::Format_Grayscale8);
             if (out.isNull())
                 return NoMemory;
         }
@@ -260,7 +260,7 @@ int tiffLoad(const QString &fileName, RasterKitImage &image, int page, FileInfo 
     } else if (striped && contig && !jpeg && p.bps == 8 && p.spp == 3 && p.photometric == PHOTOMETRIC_RGB) {
         if (!sizeAllowed(p.width, p.height, 24))
             return NoMemory;
-        out = QImage(int(p.width), int(p.height), QImage::Format_RGB888);
+        out = newImage(int(p.width), int(p.height), QImage::Format_RGB888);
         if (out.isNull())
             return NoMemory;
         code = readTiffScanlines(t.get(), out);
@@ -273,7 +273,7 @@ int tiffLoad(const QString &fileName, RasterKitImage &image, int page, FileInfo 
                                                                                                  : FileFormatError;
         if (!sizeAllowed(p.width, p.height, 32))
             return NoMemory;
-        QImage rgba(int(p.width), int(p.height), QImage::Format_RGBA8888);
+        QImage rgba = newImage(int(p.width), int(p.height), QImage::Format_RGBA8888);
         if (rgba.isNull())
             return NoMemory;
         if (jpeg)
@@ -700,7 +700,7 @@ int calsLoad(const QString &fileName, const QByteArray &head, RasterKitImage &im
     TIFFOpenOptionsFree(opts);
     if (!t)
         return FileFormatError;
-    QImage out(local.width, local.height, QImage::Format_Mono);
+    QImage out = newImage(local.width, local.height, QImage::Format_Mono);
     if (out.isNull())
         return NoMemory;
     out.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});

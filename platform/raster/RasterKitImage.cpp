@@ -10,6 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include <sys/mman.h>
+#include <cstdlib>
+
 namespace rasterkit {
 
 namespace {
@@ -88,6 +91,76 @@ int parallelBands(int count, Body body, bool reports = false)
     return result;
 }
 
+// Transposes an 8 x 8 byte block held as eight little-endian words (byte k of r[i] is row i,
+// column k) by swapping ever smaller off-diagonal blocks.
+inline void transpose8x8(uint64_t r[8])
+{
+    for (int i = 0; i < 4; ++i) {
+        const uint64_t a = r[i], b = r[i + 4];
+        r[i] = (a & 0x00000000FFFFFFFFull) | (b << 32);
+        r[i + 4] = (a >> 32) | (b & 0xFFFFFFFF00000000ull);
+    }
+    for (int i : {0, 1, 4, 5}) {
+        const uint64_t a = r[i], b = r[i + 2];
+        r[i] = (a & 0x0000FFFF0000FFFFull) | ((b & 0x0000FFFF0000FFFFull) << 16);
+        r[i + 2] = ((a >> 16) & 0x0000FFFF0000FFFFull) | (b & 0xFFFF0000FFFF0000ull);
+    }
+    for (int i : {0, 2, 4, 6}) {
+        const uint64_t a = r[i], b = r[i + 1];
+        r[i] = (a & 0x00FF00FF00FF00FFull) | ((b & 0x00FF00FF00FF00FFull) << 8);
+        r[i + 1] = ((a >> 8) & 0x00FF00FF00FF00FFull) | (b & 0xFF00FF00FF00FF00ull);
+    }
+}
+
+// Quarter turn (1 or 3) of an 8-bit image: 8 x 8 blocks moved as words inside 64 x 64 tiles.
+int turnBytes(const QImage &src, QImage &dst, int quarterTurns)
+{
+    const int sw = src.width(), sh = src.height();
+    const int dw = dst.width(), dh = dst.height();
+    const uchar *sbits = src.constBits();
+    uchar *dbits = dst.bits();
+    const qsizetype sbpl = src.bytesPerLine(), dbpl = dst.bytesPerLine();
+    constexpr int Tile = 64;
+    auto pixel = [&](int x, int y) -> uchar {
+        return quarterTurns == 1 ? sbits[(sh - 1 - x) * sbpl + y] : sbits[qsizetype(x) * sbpl + (sw - 1 - y)];
+    };
+    const int bands = (dh + Tile - 1) / Tile;
+    return parallelBands(bands, [&](int band) {
+        const int y0 = band * Tile, y1 = std::min(dh, y0 + Tile);
+        const int yFull = y0 + (y1 - y0) / 8 * 8;
+        for (int x0 = 0; x0 < dw; x0 += Tile) {
+            const int x1 = std::min(dw, x0 + Tile);
+            const int xFull = x0 + (x1 - x0) / 8 * 8;
+            for (int y = y0; y < yFull; y += 8) {
+                for (int x = x0; x < xFull; x += 8) {
+                    uint64_t r[8];
+                    if (quarterTurns == 1) {
+                        // r[i] = source row sh-1-x-i, columns y..y+7
+                        for (int i = 0; i < 8; ++i)
+                            std::memcpy(&r[i], sbits + (sh - 1 - x - i) * sbpl + y, 8);
+                        transpose8x8(r);
+                        for (int j = 0; j < 8; ++j)
+                            std::memcpy(dbits + (y + j) * dbpl + x, &r[j], 8);
+                    } else {
+                        // r[i] = source row x+i, columns sw-8-y .. sw-1-y
+                        for (int i = 0; i < 8; ++i)
+                            std::memcpy(&r[i], sbits + qsizetype(x + i) * sbpl + (sw - 8 - y), 8);
+                        transpose8x8(r);
+                        for (int j = 0; j < 8; ++j)
+                            std::memcpy(dbits + (y + j) * dbpl + x, &r[7 - j], 8);
+                    }
+                }
+                for (int j = 0; j < 8; ++j)
+                    for (int x = xFull; x < x1; ++x)
+                        dbits[(y + j) * dbpl + x] = pixel(x, y + j);
+            }
+            for (int y = yFull; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    dbits[y * dbpl + x] = pixel(x, y);
+        }
+    }, true);
+}
+
 template <int Bytes>
 struct Pixel
 {
@@ -143,7 +216,7 @@ int turnTyped(const QImage &src, QImage &dst, int quarterTurns)
 // 1-bit to 8-bit index expansion through a byte table: each source byte gives 8 bytes.
 QImage monoToIndexed(const QImage &mono, QImage::Format target, const QList<QRgb> &grayOfIndex)
 {
-    QImage out(mono.width(), mono.height(), target);
+    QImage out = newImage(mono.width(), mono.height(), target);
     if (out.isNull())
         return out;
     uint8_t value[2] = {0, 1};
@@ -185,7 +258,7 @@ QImage monoToIndexed(const QImage &mono, QImage::Format target, const QList<QRgb
 // Packs an 8-bit image whose indexes are 0 or 1 into 1-bit rows with the given colour table.
 QImage packToMono(const QImage &indexes, const QList<QRgb> &table)
 {
-    QImage out(indexes.size(), QImage::Format_Mono);
+    QImage out = newImage(indexes.width(), indexes.height(), QImage::Format_Mono);
     if (out.isNull())
         return out;
     out.setColorTable(table);
@@ -340,7 +413,7 @@ QImage reduceTo8(const QImage &source)
     if (rgb.isNull())
         return {};
     const int w = rgb.width(), h = rgb.height();
-    QImage out(w, h, QImage::Format_Indexed8);
+    QImage out = newImage(w, h, QImage::Format_Indexed8);
     if (out.isNull())
         return {};
     // Exact palette when the picture has 256 colours or fewer.
@@ -439,6 +512,29 @@ QImage backToFormat(const QImage &rgb, QImage::Format format)
 
 } // namespace
 
+QImage newImage(int width, int height, QImage::Format format)
+{
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    if (!sizeAllowed(width, height, depth))
+        return {};
+    const qsizetype bpl = qsizetype((int64_t(width) * depth + 31) / 32 * 4);
+    const size_t bytes = size_t(bpl) * size_t(height);
+    constexpr size_t Huge = size_t(2) << 20;
+    if (bytes < 4 * Huge)
+        return QImage(width, height, format);
+    void *data = nullptr;
+    const size_t rounded = (bytes + Huge - 1) / Huge * Huge;
+    if (posix_memalign(&data, Huge, rounded) != 0 || !data)
+        return {};
+#ifdef MADV_HUGEPAGE
+    madvise(data, rounded, MADV_HUGEPAGE);
+#endif
+    QImage img(static_cast<uchar *>(data), width, height, bpl, format, [](void *p) { std::free(p); }, data);
+    if (img.isNull())
+        std::free(data);
+    return img;
+}
+
 bool sizeAllowed(int64_t width, int64_t height, int bitsPerPixel)
 {
     if (width <= 0 || height <= 0 || bitsPerPixel <= 0 || bitsPerPixel > 64)
@@ -522,13 +618,15 @@ QImage turnQuarter(const QImage &source, int quarterTurns, int *code)
             result = NoMemory;
     } else {
         QSize size = quarterTurns == 2 ? source.size() : source.size().transposed();
-        out = QImage(size, source.format());
+        out = newImage(size.width(), size.height(), source.format());
         if (!out.isNull()) {
             out.setColorTable(source.colorTable());
             out.setDotsPerMeterX(quarterTurns == 2 ? source.dotsPerMeterX() : source.dotsPerMeterY());
             out.setDotsPerMeterY(quarterTurns == 2 ? source.dotsPerMeterY() : source.dotsPerMeterX());
             switch (source.depth()) {
-            case 8: result = turnTyped<uint8_t>(source, out, quarterTurns); break;
+            case 8:
+                result = quarterTurns == 2 ? turnTyped<uint8_t>(source, out, 2) : turnBytes(source, out, quarterTurns);
+                break;
             case 16: result = turnTyped<uint16_t>(source, out, quarterTurns); break;
             case 24: result = turnTyped<Pixel<3>>(source, out, quarterTurns); break;
             case 32: result = turnTyped<uint32_t>(source, out, quarterTurns); break;
@@ -664,7 +762,7 @@ int grayScale(RasterKitImage &image, int bits)
         const QList<QRgb> table = img.colorTable();
         for (int i = 0; i < table.size() && i < 256; ++i)
             lut[i] = uint8_t(qGray(table[i]));
-        out = QImage(img.size(), QImage::Format_Grayscale8);
+        out = newImage(img.width(), img.height(), QImage::Format_Grayscale8);
         if (out.isNull())
             return NoMemory;
         for (int y = 0; y < img.height(); ++y) {
@@ -854,7 +952,7 @@ int resize(RasterKitImage &image, int width, int height, bool resample)
         out = backToFormat(out, original);
     } else {
         QImage source = img.format() == QImage::Format_MonoLSB ? img.convertToFormat(QImage::Format_Mono) : img;
-        out = QImage(width, height, source.format());
+        out = newImage(width, height, source.format());
         if (out.isNull())
             return NoMemory;
         out.setColorTable(source.colorTable());
@@ -914,7 +1012,7 @@ int sharpen(RasterKitImage &image, int change)
     QImage src = original == QImage::Format_Grayscale8 ? img : toRgb32(img);
     if (src.isNull())
         return NoMemory;
-    QImage out(src.size(), src.format());
+    QImage out = newImage(src.width(), src.height(), src.format());
     if (out.isNull())
         return NoMemory;
     const int w = src.width(), h = src.height();

@@ -70,6 +70,11 @@ constexpr int MaxSide = 1 << 18;
 // True when width x height at bitsPerPixel fits the caps (overflow-safe).
 bool sizeAllowed(int64_t width, int64_t height, int bitsPerPixel);
 
+// A new picture buffer. Sheet-sized buffers are taken in huge pages where the system allows it:
+// first touching 150 MB in 4 KB pages costs more than decoding the sheet. Null on failure or
+// when the size is past the caps.
+QImage newImage(int width, int height, QImage::Format format);
+
 class RasterKitImage
 {
 public:

@@ -1,5 +1,7 @@
 #include "platform/raster/RasterKitScaler.h"
 
+#include "platform/raster/RasterKitImage.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -37,7 +39,7 @@ QImage halfSize(const QImage &image)
     if (image.width() < 2 || image.height() < 2)
         return image.scaled(w, h);
     if (image.format() == QImage::Format_Grayscale8) {
-        QImage out(w, h, QImage::Format_Grayscale8);
+        QImage out = newImage(w, h, QImage::Format_Grayscale8);
         if (out.isNull())
             return out;
         uchar *const outBits = out.bits(); // taken once: bits() detaches, which threads must not do
@@ -62,7 +64,7 @@ QImage halfSize(const QImage &image)
     }
     const bool indexed = !table.isEmpty();
     const QRgb *const tab = table.constData();
-    QImage out(w, h, QImage::Format_RGB32);
+    QImage out = newImage(w, h, QImage::Format_RGB32);
     if (out.isNull())
         return out;
     uchar *const outBits = out.bits(); // taken once: bits() detaches, which threads must not do
