@@ -10,6 +10,7 @@
 
 #include <QPainter>
 #include <QRandomGenerator>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace rasterkit;
@@ -342,7 +343,9 @@ TEST(LeadImageOperations, BackupAssignClipboardAndFileInformation)
     EXPECT_EQ(pasted.BitmapWidth(), 16);
     EXPECT_EQ(qGray(pasted.BitmapHdl().image().pixel(3, 2)), qGray(img.BitmapHdl().image().pixel(3, 2)));
 
-    EXPECT_EQ(img.GetBitmap() != nullptr, true);
+    std::unique_ptr<QImage> bitmap(img.GetBitmap());
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->size(), QSize(16, 8));
     TZavLEADImage empty;
     EXPECT_EQ(empty.GetBitmap(), nullptr);
     EXPECT_EQ(empty.ErrorMsg(), QStringLiteral("No Bitmap"));
