@@ -175,7 +175,7 @@ protected:
     int fDisplayMode = 5192;
     int fLastError = 0;
     QImage FDrawingBitmap;
-    rtl::TColor fColor = rtl::clWhite;
+    rtl::TColor fColor = rtl::clBtnFace;
     // Reductions of the drawing bitmap for painting at low zoom.
     rasterkit::RasterKitScaler fScaler;
 };

@@ -71,7 +71,7 @@ QImage manyColours(int width, int height)
 
 static int quiet(TIFF *, void *, const char *, const char *, va_list) { return 1; }
 
-bool writeTiff(const QString &p, const std::vector<PageSpec> &pages)
+bool writeTiff(const QString &p, const std::vector<PageSetup> &pages)
 {
     TIFFOpenOptions *opts = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(opts, quiet, nullptr);
@@ -81,7 +81,7 @@ bool writeTiff(const QString &p, const std::vector<PageSpec> &pages)
     if (!t)
         return false;
     bool ok = true;
-    for (const PageSpec &page : pages) {
+    for (const PageSetup &page : pages) {
         const QImage &img = page.image;
         TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(img.width()));
         TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(img.height()));

@@ -25,7 +25,7 @@ QImage manyColours(int width, int height);
 
 enum class TiffPage { G4, G3, RgbLzw, RgbDeflate, RgbJpeg, Grey8, Palette8, RgbTiled16 };
 
-struct PageSpec
+struct PageSetup
 {
     TiffPage kind;
     QImage image;          // Mono for bilevel kinds, RGB888 / Grayscale8 / Indexed8 otherwise
@@ -34,7 +34,7 @@ struct PageSpec
 };
 
 // Writes the pages as one TIFF; rows are written as stored in the images.
-bool writeTiff(const QString &path, const std::vector<PageSpec> &pages);
+bool writeTiff(const QString &path, const std::vector<PageSetup> &pages);
 
 // A little-endian TIFF header with one directory claiming the given size (G4, no real data).
 QByteArray tiffHeaderClaiming(uint32_t width, uint32_t height, uint16_t compression = 4);
