@@ -292,7 +292,8 @@ int tiffLoad(const QString &fileName, RasterKitImage &image, int page, FileInfo 
             painter.drawImage(0, 0, rgba);
         }
         rgba = QImage();
-        out = flat.convertToFormat(QImage::Format_RGB888);
+        const bool grey = p.spp == 1 && (p.photometric == PHOTOMETRIC_MINISBLACK || p.photometric == PHOTOMETRIC_MINISWHITE);
+        out = flat.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
         if (out.isNull())
             return NoMemory;
         (void)perspective;

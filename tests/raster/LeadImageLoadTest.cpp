@@ -16,7 +16,7 @@ namespace {
 
 struct Files
 {
-    QString g4x3, orient4, mixed, png24, pngGrey, pngMany, jpeg, bmp, cals, wmf, eps, tiled16, palette;
+    QString g4x3, orient4, grey16, mixed, png24, pngGrey, pngMany, jpeg, bmp, cals, wmf, eps, tiled16, palette;
 };
 
 const Files &files()
@@ -29,6 +29,8 @@ const Files &files()
                                      {fixtures::TiffPage::G4, fixtures::bilevelPage(120, 80, 3)}});
         r.orient4 = fixtures::path("orient4.tif");
         fixtures::writeTiff(r.orient4, {{fixtures::TiffPage::Grey8, fixtures::greyRamp(40, 30), 4}});
+        r.grey16 = fixtures::path("grey16.tif");
+        fixtures::writeTiff(r.grey16, {{fixtures::TiffPage::Grey16, fixtures::greyRamp(40, 30)}});
         r.mixed = fixtures::path("mixed.tif");
         fixtures::writeTiff(r.mixed, {{fixtures::TiffPage::G4, fixtures::bilevelPage(64, 48, 2)},
                                       {fixtures::TiffPage::RgbLzw, fixtures::fewColours(64, 48)},
@@ -130,6 +132,37 @@ TEST(LeadImageLoad, BottomLeftTiffIsTurnedToTopLeft)
             EXPECT_EQ(qGray(got.pixel(x, y)), qGray(ramp.pixel(x, 29 - y))) << x << "," << y;
 }
 
+TEST(LeadImageLoad, OrientationIsHonouredByEveryTiffPath)
+{
+    // Orientation 6: stored row 0 is the right-hand column of the view, top to bottom.
+    const QImage few = fixtures::fewColours(40, 24);
+    const QImage page = fixtures::bilevelPage(40, 24, 2);
+    struct Case
+    {
+        const char *name;
+        fixtures::TiffPage kind;
+        QImage image;
+    };
+    const Case cases[] = {
+        {"o6_tiled.tif", fixtures::TiffPage::RgbTiled16, few},
+        {"o6_lzw.tif", fixtures::TiffPage::RgbLzw, few},
+        {"o6_g4.tif", fixtures::TiffPage::G4, page},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = fixtures::path(QString::fromLatin1(c.name));
+        ASSERT_TRUE(fixtures::writeTiff(file, {{c.kind, c.image, 6}}));
+        TZavLEADImage img;
+        ASSERT_TRUE(img.LoadFile(file, 1)) << img.ErrorMsg().toStdString();
+        const QImage &got = img.BitmapHdl().image();
+        ASSERT_EQ(got.width(), 24);
+        ASSERT_EQ(got.height(), 40);
+        for (int y = 0; y < 40; y += 3)
+            for (int x = 0; x < 24; x += 5)
+                ASSERT_EQ(qGray(got.pixel(x, y)), qGray(c.image.pixel(y, 23 - x))) << x << "," << y;
+    }
+}
+
 TEST(LeadImageLoad, MixedBilevelAndColourPagesNormalise)
 {
     struct Case
@@ -200,6 +233,7 @@ TEST(LeadImageLoad, EveryReaderGivesAn8BitPicture)
         {files().cals, FormatCals, 96, 64, 1, true},
         {files().tiled16, FormatTifDeflate, 40, 24, 48, false},
         {files().palette, FormatTif, 32, 16, 8, false},
+        {files().grey16, FormatTif, 40, 30, 16, true},
         {files().eps, FormatEps, 100, 50, 24, false},
         {files().wmf, FormatWmf, -1, -1, 24, false},
     };

@@ -108,6 +108,22 @@ bool writeTiff(const QString &p, const std::vector<PageSetup> &pages)
             TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
             TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(8));
             break;
+        case TiffPage::Grey16: {
+            TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16);
+            TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+            TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+            TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(img.height()));
+            std::vector<uint16_t> line(size_t(img.width()));
+            for (int y = 0; y < img.height() && ok; ++y) {
+                for (int x = 0; x < img.width(); ++x)
+                    line[size_t(x)] = uint16_t(qGray(img.pixel(x, y)) * 257);
+                if (TIFFWriteScanline(t, line.data(), uint32_t(y), 0) < 0)
+                    ok = false;
+            }
+            TIFFWriteDirectory(t);
+            continue;
+        }
         case TiffPage::Palette8: {
             TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
             TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);

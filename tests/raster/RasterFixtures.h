@@ -23,7 +23,7 @@ QImage fewColours(int width, int height);
 // Many colours (a smooth 2-D gradient) with a flat red square at (0,0)-(15,15).
 QImage manyColours(int width, int height);
 
-enum class TiffPage { G4, G3, RgbLzw, RgbDeflate, RgbJpeg, Grey8, Palette8, RgbTiled16 };
+enum class TiffPage { G4, G3, RgbLzw, RgbDeflate, RgbJpeg, Grey8, Grey16, Palette8, RgbTiled16 };
 
 struct PageSetup
 {
