@@ -485,8 +485,10 @@ bool declaredVectorSize(Kind kind, const QByteArray &head, double &width, double
         return true;
     }
     if (kind == Kind::Wmf && head.size() >= 22 && head.startsWith("\xD7\xCD\xC6\x9A")) {
-        auto i16 = [&](int at) { return qFromLittleEndian<qint16>(head.constData() + at); };
-        const int inch = qFromLittleEndian<quint16>(head.constData() + 14);
+        uchar h[22];
+        std::memcpy(h, head.constData(), sizeof h);
+        auto i16 = [&](int at) { return qFromLittleEndian<qint16>(h + at); };
+        const int inch = qFromLittleEndian<quint16>(h + 14);
         if (inch <= 0)
             return false;
         width = std::abs(double(i16(10)) - i16(6)) * 72.0 / inch;
