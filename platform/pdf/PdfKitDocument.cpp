@@ -50,6 +50,44 @@ QString textOf(QPDFObjectHandle h)
     return QString();
 }
 
+// Deepest nesting of saved graphics states the renderer is given: it keeps a full state per level.
+constexpr int MaxRenderNesting = 16384;
+
+bool isDelimiter(char c)
+{
+    return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32 || c == '(' || c == ')' || c == '<' ||
+           c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' || c == '%';
+}
+
+// Deepest "q" nesting of a content stream, strings skipped.
+int saveDepth(const QByteArray &content)
+{
+    int depth = 0, deepest = 0, paren = 0;
+    const char *d = content.constData();
+    const qsizetype n = content.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char c = d[i];
+        if (paren > 0) {
+            if (c == '\\')
+                ++i;
+            else if (c == '(')
+                ++paren;
+            else if (c == ')')
+                --paren;
+            continue;
+        }
+        if (c == '(') {
+            paren = 1;
+            continue;
+        }
+        if ((c == 'q' || c == 'Q') && (i == 0 || isDelimiter(d[i - 1])) && (i + 1 == n || isDelimiter(d[i + 1]))) {
+            depth = c == 'q' ? depth + 1 : std::max(depth - 1, 0);
+            deepest = std::max(deepest, depth);
+        }
+    }
+    return deepest;
+}
+
 } // namespace
 
 PdfKitDocument::PdfKitDocument() = default;
@@ -236,12 +274,15 @@ void PdfKitDocument::readOptionalContent()
                 return int(i) + 1;
         return 0;
     };
+    // Arrays may repeat or contain themselves: every visit counts against the item cap.
+    int visits = 0;
     std::function<void(QPDFObjectHandle , int)> walk = [&](QPDFObjectHandle arr, int depth) {
-        if (depth > MaxOrderDepth)
+        if (depth > MaxOrderDepth || ++visits > MaxOrderItems)
             return;
         int n = arr.getArrayNItems();
-        for (int i = 0; i < n && int(m_order.size()) < MaxOrderItems; ++i) {
+        for (int i = 0; i < n && int(m_order.size()) < MaxOrderItems && visits <= MaxOrderItems; ++i) {
             QPDFObjectHandle item = arr.getArrayItem(i);
+            ++visits;
             if (item.isArray()) {
                 walk(item, depth + 1);
             } else if (item.isDictionary()) {
@@ -408,6 +449,10 @@ QImage PdfKitDocument::render(int pageNumber, double dpi, const std::set<int> &h
     QSize size = bitmapSize(pageGeometry(p, pkbCropBox), dpi);
     if (size.isEmpty() || qint64(size.width()) * size.height() > MaxBitmapPixels) {
         error = QStringLiteral("Page bitmap too large");
+        return QImage();
+    }
+    if (saveDepth(pageContent(pageNumber)) > MaxRenderNesting) {
+        error = QStringLiteral("Page content nested too deeply");
         return QImage();
     }
     Poppler::Document *doc = popplerFor(hiddenGroups, error);

@@ -295,6 +295,17 @@ TEST(PdfDocument, LoadingErrors)
     EXPECT_GT(Darkness(lib.RenderPageToImage(72, {groupB}), 100, 50), 200);
 }
 
+TEST(PdfDocument, RunawayNestingIsAContentErrorForParseAndRender)
+{
+    TZavPDFLibrary lib;
+    int id = loadData(lib, OnePage("0 0 m 100 100 l S " + QByteArray("q ").repeated(20000)));
+    ASSERT_EQ(lib.ParsePage(72, 1, id), 1); // the parse itself counts as done
+    EXPECT_TRUE(lib.PDFParser()->LastRenderError().startsWith("Rendering exception: "));
+    EXPECT_EQ(lib.EntityCount(), 1);
+    EXPECT_TRUE(lib.RenderPageToImage(72).isNull());
+    EXPECT_EQ(lib.LastRenderError(), "Page content nested too deeply");
+}
+
 TEST(PdfDocument, EachDocumentObjectKeepsItsOwnParseTable)
 {
     TZavPDFLibrary first;
