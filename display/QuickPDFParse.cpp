@@ -450,10 +450,8 @@ void TPDFParser::reportProgress()
 
 void TPDFParser::recordEntity(TZavPDFEntityType kind)
 {
-    if (!Entities || m_layer < 0 || m_layer >= int(Entities->size())) {
-        Picasso->NullPath();
+    if (!Entities || m_layer < 0 || m_layer >= int(Entities->size()))
         return;
-    }
     TZavPDFEntityArray &arr = (*Entities)[size_t(m_layer)];
     TZavPDFEntity e;
     e.FEntityNumber = fEntityNo;

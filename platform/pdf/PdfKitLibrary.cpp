@@ -11,7 +11,10 @@ int PdfKitLibrary::addDocument(std::unique_ptr<PdfKitDocument> doc, int errorCod
     if (!doc)
         return 0;
     int id = m_nextID++;
-    m_docs.push_back(Entry{id, std::move(doc)});
+    for (auto &e : m_docs)
+        if (e.ID == m_selected)
+            e.Page = m_page;
+    m_docs.push_back(Entry{id, std::move(doc), 1});
     m_selected = id;
     m_page = 1;
     return 1;
@@ -49,8 +52,11 @@ int PdfKitLibrary::SelectDocument(int documentID)
     for (const auto &e : m_docs)
         if (e.ID == documentID) {
             if (m_selected != documentID) {
+                for (auto &old : m_docs)
+                    if (old.ID == m_selected)
+                        old.Page = m_page;
                 m_selected = documentID;
-                m_page = 1;
+                m_page = e.Page;
             }
             return 1;
         }
@@ -73,7 +79,7 @@ int PdfKitLibrary::RemoveDocument(int documentID)
             m_docs.erase(it);
             if (m_selected == documentID) {
                 m_selected = m_docs.empty() ? 0 : m_docs.back().ID;
-                m_page = m_docs.empty() ? 0 : 1;
+                m_page = m_docs.empty() ? 0 : m_docs.back().Page;
             }
             return 1;
         }
@@ -84,6 +90,28 @@ int PdfKitLibrary::PageCount() const
 {
     PdfKitDocument *d = Document();
     return d ? d->pageCount() : 0;
+}
+
+double PdfKitLibrary::PageWidth() const
+{
+    PdfKitPageGeometry g = PdfKitDocument::pageGeometry(PageDictionary(), pkbCropBox);
+    return g.width();
+}
+
+double PdfKitLibrary::PageHeight() const
+{
+    PdfKitPageGeometry g = PdfKitDocument::pageGeometry(PageDictionary(), pkbCropBox);
+    return g.height();
+}
+
+int PdfKitLibrary::PageRotation() const
+{
+    return PdfKitDocument::pageGeometry(PageDictionary(), pkbCropBox).Rotation;
+}
+
+PdfKitObject PdfKitLibrary::PageResources() const
+{
+    return PdfKitDocument::inherited(PageDictionary(), "/Resources");
 }
 
 PdfKitDocument *PdfKitLibrary::Document() const

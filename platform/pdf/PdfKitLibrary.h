@@ -54,6 +54,12 @@ public:
     virtual int RemoveDocument(int documentID);
     int SelectedPage() const { return m_page; }
     int PageCount() const;
+    // Size of the selected page's crop box (clipped to its media box) in points, and its turn.
+    double PageWidth() const;
+    double PageHeight() const;
+    int PageRotation() const;
+    // The selected page's resources, inherited from the page tree when the page has none.
+    PdfKitObject PageResources() const;
 
     // The selected document (nullptr when none) and the selected page's dictionary and content.
     PdfKitDocument *Document() const;
@@ -80,6 +86,7 @@ private:
     {
         int ID;
         std::unique_ptr<PdfKitDocument> Doc;
+        int Page = 1; // each document keeps its selected page
     };
     std::vector<Entry> m_docs;
     int m_nextID = 1;

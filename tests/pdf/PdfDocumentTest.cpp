@@ -295,6 +295,69 @@ TEST(PdfDocument, LoadingErrors)
     EXPECT_GT(Darkness(lib.RenderPageToImage(72, {groupB}), 100, 50), 200);
 }
 
+TEST(PdfKit, PageSizeRotationAndBoxesComeFromThePageTree)
+{
+    struct
+    {
+        const char *name;
+        QByteArray pages, page;
+        double width, height;
+        int rotation;
+        QSize bitmap144;
+    } cases[] = {
+        {"plain", "", "/MediaBox [0 0 200 100]", 200, 100, 0, {400, 200}},
+        {"inherited rotate and box", "/Rotate 270 /MediaBox [0 0 200 100]", "", 200, 100, 270, {200, 400}},
+        {"own rotate wins", "/Rotate 270", "/MediaBox [0 0 200 100] /Rotate 180", 200, 100, 180, {400, 200}},
+        {"crop box clipped to media box", "", "/MediaBox [0 0 200 100] /CropBox [-50 10 150 300]", 150, 90, 0,
+         {300, 180}},
+        {"odd rotate rounds down to a quarter", "", "/MediaBox [0 0 200 100] /Rotate 100", 200, 100, 90,
+         {200, 400}},
+        {"fractional size rounds up", "", "/MediaBox [0 0 100.2 50.1]", 100.2, 50.1, 0, {201, 101}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray pdf = MakePdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 " + c.pages + " >>",
+            "<< /Type /Page /Parent 2 0 R /Contents 4 0 R " + c.page + " >>",
+            Stream("0 0 m 10 10 l S"),
+        });
+        TZavPDFLibrary lib;
+        loadData(lib, pdf);
+        EXPECT_NEAR(lib.PageWidth(), c.width, 1e-9);
+        EXPECT_NEAR(lib.PageHeight(), c.height, 1e-9);
+        EXPECT_EQ(lib.PageRotation(), c.rotation);
+        QImage img = lib.RenderPageToImage(144);
+        EXPECT_EQ(img.size(), c.bitmap144);
+        EXPECT_EQ(lib.PageContent(), "0 0 m 10 10 l S\n");
+    }
+}
+
+TEST(PdfKit, EachDocumentKeepsItsSelectedPage)
+{
+    QByteArray twoPages = MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox [0 0 200 100] /Resources << /Font << /F1 << "
+        "/Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>",
+        Stream("0 0 m 10 10 l S"),
+        "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>",
+    });
+    TZavPDFLibrary lib;
+    int a = loadData(lib, twoPages);
+    EXPECT_EQ(lib.SelectPage(2), 1);
+    EXPECT_EQ(lib.SelectPage(3), 0);
+    int b = loadData(lib, twoPages);
+    EXPECT_EQ(lib.SelectedPage(), 1);
+    EXPECT_EQ(lib.DocumentCount(), 2);
+    EXPECT_EQ(lib.GetDocumentID(2), b);
+    EXPECT_EQ(lib.GetDocumentID(3), 0);
+    lib.SelectDocument(a);
+    EXPECT_EQ(lib.SelectedPage(), 2);
+    EXPECT_TRUE(lib.PageResources().get("/Font").get("/F1").isDictionary());
+    EXPECT_EQ(lib.SelectDocument(999), 0);
+}
+
 TEST(PdfDocument, RunawayNestingIsAContentErrorForParseAndRender)
 {
     TZavPDFLibrary lib;
