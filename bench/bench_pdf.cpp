@@ -113,7 +113,7 @@ BENCHMARK(BM_RenderKitLayerHidden)->Arg(kPageImageDPI)->Unit(benchmark::kMillise
 
 void BM_RenderPdftoppm(benchmark::State &state)
 {
-    QString out = sheet().dir.filePath("ppm");
+    QString out = sheet().dir.filePath("ppm"); // the sheet is written before the timing starts
     for (auto _ : state) {
         QProcess p;
         p.start("pdftoppm", {"-r", QString::number(state.range(0)), "-f", "1", "-l", "1", sheet().file, out});
@@ -125,12 +125,13 @@ BENCHMARK(BM_RenderPdftoppm)->Arg(kPageImageDPI / 2)->Arg(kPageImageDPI)->Unit(b
 
 void BM_InterpretContent(benchmark::State &state)
 {
+    const Sheet &s = sheet(); // written before the timing starts
     pdfkit::PdfKitObject page = pdfkit::PdfKitObject::parse("<< /MediaBox [0 0 2592 1728] >>");
     for (auto _ : state) {
         TZavPDFEntityArrayByLayer layers(3);
         TPDFParser p;
         p.PageDict = page;
-        p.PageString = sheet().content;
+        p.PageString = s.content;
         p.DPI = kPageImageDPI;
         p.Entities = &layers;
         p.Parse();

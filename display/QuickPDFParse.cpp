@@ -448,20 +448,34 @@ void TPDFParser::reportProgress()
     }
 }
 
+QString TPDFParser::spaceText(const QByteArray &space)
+{
+    for (int i = 0; i < 2; ++i)
+        if (m_spaceBytes[i] == space)
+            return m_spaceText[i];
+    m_spaceBytes[1] = m_spaceBytes[0];
+    m_spaceText[1] = m_spaceText[0];
+    m_spaceBytes[0] = space;
+    m_spaceText[0] = QString::fromLatin1(space);
+    return m_spaceText[0];
+}
+
 void TPDFParser::recordEntity(TZavPDFEntityType kind)
 {
     if (!Entities || m_layer < 0 || m_layer >= int(Entities->size()))
         return;
+    if (fEntityNo >= MaxEntities)
+        fail(QStringLiteral("More than %1 entities on the page").arg(MaxEntities));
     TZavPDFEntityArray &arr = (*Entities)[size_t(m_layer)];
     TZavPDFEntity e;
     e.FEntityNumber = fEntityNo;
     e.FLayer = m_layer;
     e.FEntityType = kind;
     e.FFillColor = m_gs.FillColor;
-    e.FFillColorSpace = QString::fromLatin1(m_gs.FillColorSpace);
+    e.FFillColorSpace = spaceText(m_gs.FillColorSpace);
     e.FFillMode = m_gs.FillMode;
     e.FStrokeColor = m_gs.StrokeColor;
-    e.FStrokeColorSpace = QString::fromLatin1(m_gs.StrokeColorSpace);
+    e.FStrokeColorSpace = spaceText(m_gs.StrokeColorSpace);
     e.FLineWidth = m_gs.LineWidth;
     e.FSelectedPoint = -1;
     e.fPath = std::move(Picasso->FPath);
@@ -890,7 +904,8 @@ void TPDFParser::showText(const std::vector<std::string_view> &items)
     Picasso->NullPath();
     m_gs.FillMode = 0;
     double units = m_font.Type3 ? 1.0 : 1000.0;
-    double fontScale = m_font.Type3 ? m_font.FontMatrix.a : 1.0;
+    // The usual Type 3 matrix (0.001 per glyph unit) counts as scale 1, as for other fonts.
+    double fontScale = m_font.Type3 ? m_font.FontMatrix.a * 1000.0 : 1.0;
     double size = m_gs.TextSize, th = m_gs.TextScaling;
     TPDFMatrix saved = CanvasMat;
     TPDFMatrix m = m_gs.TM * CanvasMat;
@@ -902,15 +917,17 @@ void TPDFParser::showText(const std::vector<std::string_view> &items)
         if (isStringToken(item)) {
             if (!Entities || m_layer < 0 || m_layer >= int(Entities->size()))
                 continue;
+            if (fEntityNo >= MaxEntities)
+                fail(QStringLiteral("More than %1 entities on the page").arg(MaxEntities));
             TZavPDFEntity e;
             e.FEntityNumber = fEntityNo;
             e.FLayer = m_layer;
             e.FEntityType = pde_Text;
             e.FFillColor = m_gs.FillColor;
-            e.FFillColorSpace = QString::fromLatin1(m_gs.FillColorSpace);
+            e.FFillColorSpace = spaceText(m_gs.FillColorSpace);
             e.FFillMode = 0;
             e.FStrokeColor = m_gs.StrokeColor;
-            e.FStrokeColorSpace = QString::fromLatin1(m_gs.StrokeColorSpace);
+            e.FStrokeColorSpace = spaceText(m_gs.StrokeColorSpace);
             e.FLineWidth = m_gs.LineWidth;
             e.FSelectedPoint = -1;
             e.FText = textOfString(item);

@@ -188,6 +188,9 @@ public:
     static constexpr int MaxNesting = 4096;
     // Most operands that may wait on the operand stack.
     static constexpr int MaxOperands = 1 << 20;
+    // Most entities one page may give: a painting operator alone makes an entity, so content of a
+    // few bytes per entity must not grow memory without end.
+    static constexpr int MaxEntities = 4'000'000;
 
     explicit TPDFParser(pdfkit::PdfKitLibrary *FontCollection = nullptr);
     virtual ~TPDFParser();
@@ -273,6 +276,10 @@ private:
     pdfkit::PdfKitObject m_resources;
     std::vector<pdfkit::PdfKitObject> m_spaces; // handed-out colour-space objects of the run
     int m_lastPercent = -1;
+    // Colour-space names as entity text, converted once per change rather than once per entity.
+    QString spaceText(const QByteArray &space);
+    QByteArray m_spaceBytes[2];
+    QString m_spaceText[2];
 };
 
 class TZavPDFLibrary;
