@@ -464,8 +464,8 @@ void TPDFParser::recordEntity(TZavPDFEntityType kind)
 {
     if (!Entities || m_layer < 0 || m_layer >= int(Entities->size()))
         return;
-    if (fEntityNo >= MaxEntities)
-        fail(QStringLiteral("More than %1 entities on the page").arg(MaxEntities));
+    if (fEntityNo >= EntityLimit)
+        fail(QStringLiteral("More than %1 entities on the page").arg(EntityLimit));
     TZavPDFEntityArray &arr = (*Entities)[size_t(m_layer)];
     TZavPDFEntity e;
     e.FEntityNumber = fEntityNo;
@@ -917,8 +917,8 @@ void TPDFParser::showText(const std::vector<std::string_view> &items)
         if (isStringToken(item)) {
             if (!Entities || m_layer < 0 || m_layer >= int(Entities->size()))
                 continue;
-            if (fEntityNo >= MaxEntities)
-                fail(QStringLiteral("More than %1 entities on the page").arg(MaxEntities));
+            if (fEntityNo >= EntityLimit)
+                fail(QStringLiteral("More than %1 entities on the page").arg(EntityLimit));
             TZavPDFEntity e;
             e.FEntityNumber = fEntityNo;
             e.FLayer = m_layer;

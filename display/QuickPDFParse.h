@@ -209,6 +209,7 @@ public:
     QByteArray PageString;
     pdfkit::PdfKitLibrary *QuickPDF = nullptr;
     pdfkit::PdfKitRenderSettings GDIPlusSettings;
+    int EntityLimit = MaxEntities;
 
     int EntityNo() const { return fEntityNo; }
     const QByteArray &ErrorDesc() const { return FErrorDesc; }

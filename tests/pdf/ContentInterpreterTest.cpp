@@ -254,6 +254,42 @@ TEST(Interpreter, RunawayNestingEndsWithAContentErrorAndKeepsEarlierEntities)
     EXPECT_EQ(ok.count, 1);
 }
 
+TEST(Interpreter, EntityCountIsCappedWithAContentError)
+{
+    TZavPDFEntityArrayByLayer layers(2);
+    TPDFParser p;
+    p.PageDict = pdfkit::PdfKitObject::parse(kPage);
+    p.PageString = QByteArray("S ").repeated(10);
+    p.Entities = &layers;
+    p.EntityLimit = 4;
+    p.Parse();
+    EXPECT_EQ(p.EntityNo(), 4);
+    EXPECT_EQ(layers[1].size(), 4u);
+    EXPECT_TRUE(p.ErrorDesc().startsWith("Rendering exception: More than 4 entities on the page\r\nToken position "));
+}
+
+TEST(Interpreter, ProgressIsReportedAsItGrows)
+{
+    TZavPDFEntityArrayByLayer layers(2);
+    TPDFParser p;
+    p.PageDict = pdfkit::PdfKitObject::parse(kPage);
+    p.PageString = QByteArray("0 0 m 1 1 l S ").repeated(50) + "0 0 m 1 1 l S";
+    p.Entities = &layers;
+    std::vector<int> values;
+    p.GDIPlusSettings.ProgressMessage = 77;
+    p.GDIPlusSettings.ProgressData = 5;
+    p.GDIPlusSettings.OnProgress = [&](int msg, int data, int value) {
+        EXPECT_EQ(msg, 77);
+        EXPECT_EQ(data, 5);
+        values.push_back(value);
+    };
+    p.Parse();
+    ASSERT_FALSE(values.empty());
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_EQ(std::adjacent_find(values.begin(), values.end()), values.end());
+    EXPECT_EQ(values.back(), 2100);
+}
+
 TEST(Interpreter, GraphicsStateIsRestoredByQ)
 {
     ParseRun r = interpret("q 2 0 0 2 0 0 cm 5 w Q 5 5 m 10 5 l S");
