@@ -113,10 +113,13 @@ BENCHMARK(BM_RenderKitLayerHidden)->Arg(kPageImageDPI)->Unit(benchmark::kMillise
 
 void BM_RenderPdftoppm(benchmark::State &state)
 {
-    QString out = sheet().dir.filePath("ppm"); // the sheet is written before the timing starts
+    const Sheet &s = sheet(); // written before the timing starts
     for (auto _ : state) {
+        // Without an output root pdftoppm writes the page to standard output: discarded here, so
+        // only its load and render are timed, as for the kit.
         QProcess p;
-        p.start("pdftoppm", {"-r", QString::number(state.range(0)), "-f", "1", "-l", "1", sheet().file, out});
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start("pdftoppm", {"-r", QString::number(state.range(0)), "-f", "1", "-l", "1", s.file});
         if (!p.waitForFinished(600000) || p.exitCode() != 0)
             state.SkipWithError("pdftoppm failed");
     }

@@ -40,12 +40,15 @@ int TZavPDFLibrary::RemoveDocument(int DocumentID)
         if (fPDFParser)
             fPDFParser->RemoveDocument(idx);
         fDocuments.erase(fDocuments.begin() + idx);
-        if (fDocIdx == idx)
-            fDocIdx = -1;
-        else if (fDocIdx > idx)
-            --fDocIdx;
     }
-    return PdfKitLibrary::RemoveDocument(DocumentID);
+    int result = PdfKitLibrary::RemoveDocument(DocumentID);
+    // The kit may have selected another document; the table index and the cache follow it.
+    fSelectedDoc = PdfKitLibrary::SelectedDocument();
+    fPage = PdfKitLibrary::SelectedPage();
+    fDocIdx = FindDocument(fSelectedDoc);
+    if (fPDFParser)
+        fPDFParser->SetDocument(fDocIdx);
+    return result;
 }
 
 int TZavPDFLibrary::FindDocument(int Document) const

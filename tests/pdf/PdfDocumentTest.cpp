@@ -421,7 +421,12 @@ TEST(PdfDocument, SelectionAndRemovalKeepTheTableInStep)
     ASSERT_EQ(lib.ParsePage(72, 1, b), 1);
     ASSERT_EQ(lib.ParsePage(72, 1, c), 1);
     EXPECT_EQ(lib.FindDocument(c), 3);
+    lib.SelectDocument(b);
     EXPECT_EQ(lib.RemoveDocument(b), 1);
+    // The kit selects the last document; the table index follows it.
+    EXPECT_EQ(lib.SelectedDocument(), c);
+    EXPECT_EQ(lib.DocumentIndex(), 2);
+    EXPECT_EQ(lib.PDFParser()->GetDocument(), 2);
     EXPECT_EQ(lib.FindDocument(c), 2);
     EXPECT_EQ(lib.FindDocument(b), -1);
     EXPECT_EQ(lib.PDFParser()->DocLayerOCGArray().size(), 3u);

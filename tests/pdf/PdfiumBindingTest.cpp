@@ -17,7 +17,7 @@
 
 namespace {
 
-struct StubSpec
+struct StubExports
 {
     std::set<QByteArray> omit; // plain names left out
 };
@@ -32,14 +32,14 @@ protected:
         s_dir = nullptr;
     }
 
-    // Builds a shared library exporting the entries of spec; every entry bumps a counter named
+    // Builds a shared library exporting the entries of exports; every entry bumps a counter named
     // "calls_" + its name.
-    QString build(const QString &name, const StubSpec &spec)
+    QString build(const QString &name, const StubExports &exports)
     {
         QByteArray src = "#ifdef __cplusplus\nextern \"C\" {\n#endif\n";
         for (const char *decorated : TZavPDFiumDLL::DecoratedNames) {
             QByteArray plain = TZavPDFiumDLL::PlainName(decorated);
-            if (spec.omit.count(plain))
+            if (exports.omit.count(plain))
                 continue;
             src += "int calls_" + plain + "; void " + plain + "(void) { ++calls_" + plain + "; }\n";
         }
@@ -75,8 +75,8 @@ protected:
 };
 QTemporaryDir *StubLibraries::s_dir = nullptr;
 
-#define BUILD_OR_SKIP(var, name, spec)                                                                          \
-    QString var = build(name, spec);                                                                            \
+#define BUILD_OR_SKIP(var, name, exports)                                                                          \
+    QString var = build(name, exports);                                                                            \
     if (var.isEmpty())                                                                                          \
         GTEST_SKIP() << "no C compiler to build the test library";
 
@@ -92,7 +92,7 @@ TEST_F(StubLibraries, NameStylesAndOptionalGroups)
     struct
     {
         const char *name;
-        StubSpec spec;
+        StubExports exports;
         bool attached, addRef, printMode;
     } cases[] = {
         {"plain", {{}}, true, true, true},
@@ -106,7 +106,7 @@ TEST_F(StubLibraries, NameStylesAndOptionalGroups)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        BUILD_OR_SKIP(so, c.name, c.spec);
+        BUILD_OR_SKIP(so, c.name, c.exports);
         TZavPDFiumDLL dll;
         EXPECT_EQ(dll.Attach(so), c.attached);
         EXPECT_TRUE(dll.CanRelease());
@@ -115,9 +115,9 @@ TEST_F(StubLibraries, NameStylesAndOptionalGroups)
         EXPECT_EQ(dll.DLLFileName(), c.attached ? so : QString());
         // The crop-box entry is looked up even after a required entry was missing; without the plain
         // "FPDF_LoadDocument" every lookup uses the decorated table.
-        EXPECT_EQ(dll.FPDFPage_SetCropBox != nullptr, !c.spec.omit.count("FPDF_LoadDocument"));
-        EXPECT_EQ(dll.InitConfigFound(), !c.spec.omit.count("FPDF_LoadDocument") &&
-                                             !c.spec.omit.count("FPDF_InitLibraryWithConfig"));
+        EXPECT_EQ(dll.FPDFPage_SetCropBox != nullptr, !c.exports.omit.count("FPDF_LoadDocument"));
+        EXPECT_EQ(dll.InitConfigFound(), !c.exports.omit.count("FPDF_LoadDocument") &&
+                                             !c.exports.omit.count("FPDF_InitLibraryWithConfig"));
         if (!c.attached)
             continue;
         dll.AddRef();
@@ -144,7 +144,7 @@ TEST_F(StubLibraries, MissingOrEmptyNameFailsQuietly)
 
 TEST_F(StubLibraries, AlreadyLoadedLibraryIsHeldUntilTheBindingGoes)
 {
-    BUILD_OR_SKIP(so, "preloaded", StubSpec{});
+    BUILD_OR_SKIP(so, "preloaded", StubExports{});
     void *own = dlopen(so.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(own, nullptr);
     {
@@ -162,7 +162,7 @@ TEST_F(StubLibraries, AlreadyLoadedLibraryIsHeldUntilTheBindingGoes)
 
 TEST_F(StubLibraries, BindingLoadedByItselfIsFreedWithIt)
 {
-    BUILD_OR_SKIP(so, "selfloaded", StubSpec{});
+    BUILD_OR_SKIP(so, "selfloaded", StubExports{});
     {
         TZavPDFiumDLL dll;
         ASSERT_TRUE(dll.Attach(so));
@@ -174,8 +174,8 @@ TEST_F(StubLibraries, BindingLoadedByItselfIsFreedWithIt)
 
 TEST_F(StubLibraries, DocumentObjectDrivesTheBindingAsTheKitDoes)
 {
-    BUILD_OR_SKIP(so, "kit", StubSpec{});
-    BUILD_OR_SKIP(other, "kitother", StubSpec{});
+    BUILD_OR_SKIP(so, "kit", StubExports{});
+    BUILD_OR_SKIP(other, "kitother", StubExports{});
     void *probe = nullptr;
     {
         TZavPDFLibrary lib;
