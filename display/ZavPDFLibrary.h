@@ -66,6 +66,13 @@ public:
     void SetRenderCropType(int Value);
     QByteArray OperandString() const;
 
+    // The getter names the viewers call.
+    int GetLayerOCG(int ALayer) const { return LayerOCG(ALayer); }
+    int GetPageLayerCount(int APage) const { return PageLayerCount(APage); }
+    int GetPageLayerLayer(int APage, int ALayer) const { return PageLayerLayer(APage, ALayer); }
+    QString GetPageLayerName(int APage, int ALayer) const { return PageLayerName(APage, ALayer); }
+    int GetPageLayerOCG(int APage, int ALayer) const { return PageLayerOCG(APage, ALayer); }
+
     int DocumentIndex() const { return fDocIdx; }
     TQuickPDFParser *PDFParser() const { return fPDFParser.get(); }
     const TParseDocumentArray &ParseDocuments() const { return fDocuments; }

@@ -34,6 +34,27 @@ int PdfKitLibrary::LoadFromString(const QByteArray &data, const QByteArray &pass
     return addDocument(std::move(doc), code);
 }
 
+int PdfKitLibrary::LoadFromStream(QIODevice *stream, const QByteArray &password)
+{
+    constexpr qint64 MaxStreamBytes = (qint64(1) << 31) - 1;
+    if (!stream || !stream->isReadable()) {
+        m_lastError = pkeCannotOpen;
+        return 0;
+    }
+    QByteArray data;
+    while (!stream->atEnd()) {
+        QByteArray chunk = stream->read(1 << 20);
+        if (chunk.isEmpty() && !stream->waitForReadyRead(0))
+            break;
+        if (data.size() + chunk.size() > MaxStreamBytes) {
+            m_lastError = pkeCannotOpen;
+            return 0;
+        }
+        data += chunk;
+    }
+    return LoadFromString(data, password);
+}
+
 int PdfKitLibrary::GetDocumentID(int index) const
 {
     if (index < 1 || index > int(m_docs.size()))

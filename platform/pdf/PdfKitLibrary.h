@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/pdf/PdfKitDocument.h"
+#include <QIODevice>
 #include <QImage>
 #include <QString>
 #include <functional>
@@ -41,6 +42,8 @@ public:
 
     int LoadFromFile(const QString &fileName, const QByteArray &password);
     int LoadFromString(const QByteArray &data, const QByteArray &password);
+    // Reads the device from its current position to its end (at most 2 GiB) and loads that.
+    int LoadFromStream(QIODevice *stream, const QByteArray &password);
     int LastErrorCode() const { return m_lastError; }
     QString LastRenderError() const { return m_lastRenderError; }
 
@@ -65,6 +68,7 @@ public:
     PdfKitDocument *Document() const;
     PdfKitObject PageDictionary() const;
     QByteArray PageContent() const;
+    QByteArray GetPageContentToString() const { return PageContent(); }
 
     // Optional-content configuration 1 (the default one) and its flattened "Order" list.
     PdfKitObject OptionalContentConfigDictionary() const;

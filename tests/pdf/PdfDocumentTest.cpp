@@ -356,6 +356,14 @@ TEST(PdfKit, EachDocumentKeepsItsSelectedPage)
     EXPECT_EQ(lib.SelectedPage(), 2);
     EXPECT_TRUE(lib.PageResources().get("/Font").get("/F1").isDictionary());
     EXPECT_EQ(lib.SelectDocument(999), 0);
+
+    QBuffer stream;
+    stream.setData(ThreeLayers());
+    stream.open(QIODevice::ReadOnly);
+    EXPECT_EQ(lib.LoadFromStream(&stream, QByteArray()), 1);
+    EXPECT_EQ(lib.DocumentCount(), 3);
+    EXPECT_EQ(lib.GetOptionalContentConfigOrderCount(), 4);
+    EXPECT_TRUE(lib.GetDocumentFileName().isEmpty());
 }
 
 TEST(PdfDocument, RunawayNestingIsAContentErrorForParseAndRender)
