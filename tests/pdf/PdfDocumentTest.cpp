@@ -169,14 +169,21 @@ TEST(PdfDocument, HidingALayerRemovesItsStrokeFromTheRender)
 
 TEST(PdfDocument, RotatedPageSwapsTheBitmapAndKeepsEntitiesOnStrokes)
 {
-    QByteArray pdf = OnePage("0 G 4 w 20 20 m 180 20 l S 20 20 m 20 90 l S", "/Rotate 90");
-    TZavPDFLibrary lib;
-    int id = loadData(lib, pdf);
-    ASSERT_EQ(lib.ParsePage(144, 1, id), 1);
-    QImage img = lib.RenderPageToImage(144);
-    ASSERT_FALSE(img.isNull());
-    EXPECT_EQ(img.size(), QSize(200, 400));
-    expectEntitiesOnStrokes(lib.Entities(), img);
+    // Resolutions where the page does not come to whole pixels included: entities stay on strokes.
+    for (int rotate : {0, 90, 180, 270})
+        for (double dpi : {72.0, 100.0, 144.0, 150.0}) {
+            SCOPED_TRACE(testing::Message() << "rotate " << rotate << " dpi " << dpi);
+            QByteArray pdf = OnePage("0 G 4 w 20 20 m 180 20 l S 20 20 m 20 90 l S 60 30 m 170 85 l S",
+                                     "/CropBox [5 3 197.3 99.1] /Rotate " + QByteArray::number(rotate));
+            TZavPDFLibrary lib;
+            int id = loadData(lib, pdf);
+            ASSERT_EQ(lib.ParsePage(dpi, 1, id), 1);
+            QImage img = lib.RenderPageToImage(dpi);
+            ASSERT_FALSE(img.isNull());
+            QSize upright(int(std::ceil(192.3 * dpi / 72 - 1e-9)), int(std::ceil(96.1 * dpi / 72 - 1e-9)));
+            EXPECT_EQ(img.size(), rotate % 180 ? upright.transposed() : upright);
+            expectEntitiesOnStrokes(lib.Entities(), img);
+        }
 }
 
 TEST(PdfDocument, SpecialContentParsesAndRenders)
