@@ -167,6 +167,47 @@ TEST(PdfDocument, HidingALayerRemovesItsStrokeFromTheRender)
     EXPECT_EQ(again, all);
 }
 
+TEST(PdfDocument, MembershipDictionariesAndUnlistedGroupsKeepTheirLayerRules)
+{
+    // Group 8 is not in "OCGs"; 9 is a membership dictionary over B; C is off by default.
+    QByteArray content = "0 G 4 w /OC /oc2 BDC /OC /md BDC 30 80 m 190 80 l S EMC EMC "
+                         "/OC /oc3 BDC /OC /gone BDC 30 50 m 190 50 l S EMC 30 20 m 190 20 l S EMC";
+    QByteArray pdf = MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R 6 0 R 7 0 R] "
+        "/D << /Order [5 0 R 6 0 R 7 0 R] /OFF [7 0 R] >> >> >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources << /Properties << "
+        "/oc2 6 0 R /oc3 7 0 R /gone 8 0 R /md 9 0 R >> >> >>",
+        Stream(content),
+        "<< /Type /OCG /Name (A) >>",
+        "<< /Type /OCG /Name (B) >>",
+        "<< /Type /OCG /Name (C) >>",
+        "<< /Type /OCG /Name (Gone) >>",
+        "<< /Type /OCMD /OCGs [6 0 R] >>",
+    });
+    TZavPDFLibrary lib;
+    int id = loadData(lib, pdf);
+    ASSERT_EQ(lib.ParsePage(72, 1, id), 1);
+    TZavPDFEntityArrayByLayer ents = lib.Entities();
+    ASSERT_EQ(ents.size(), 4u);
+    ASSERT_EQ(ents[2].size(), 1u); // inside the membership dictionary: still B's layer
+    EXPECT_NEAR(ents[2][0].fPath[0].Point.Y, 20, 1e-9);
+    ASSERT_EQ(ents[1].size(), 1u); // an unlisted group falls to layer 1
+    EXPECT_NEAR(ents[1][0].fPath[0].Point.Y, 50, 1e-9);
+    ASSERT_EQ(ents[3].size(), 1u); // back on C's layer after the inner EMC
+    EXPECT_NEAR(ents[3][0].fPath[0].Point.Y, 80, 1e-9);
+    ASSERT_EQ(lib.PageLayerCount(0), 3);
+    EXPECT_EQ(lib.PageLayerLayer(0, 0), 1);
+
+    // C is off in the default configuration: hidden unless the caller shows everything.
+    EXPECT_EQ(lib.Document()->defaultHiddenGroups(), std::set<int>{7});
+    QImage byDefault = lib.RenderPageToImage(72);
+    QImage everything = lib.RenderPageToImage(72, {});
+    EXPECT_GT(Darkness(byDefault, 100, 80), 200);
+    EXPECT_LT(Darkness(everything, 100, 80), 100);
+    EXPECT_LT(Darkness(byDefault, 100, 20), 100);
+}
+
 TEST(PdfDocument, RotatedPageSwapsTheBitmapAndKeepsEntitiesOnStrokes)
 {
     // Resolutions where the page does not come to whole pixels included: entities stay on strokes.
