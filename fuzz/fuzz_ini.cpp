@@ -1,0 +1,31 @@
+// Feeds arbitrary bytes to the INI reader and exercises every read and a few writes; the
+// document must parse, answer and serialise without crashing, and re-parse to the same text.
+#include "platform/ini/IniFile.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size > static_cast<size_t>(ini::kMaxIniFileBytes))
+        return 0;
+    ini::IniDocument doc;
+    doc.parse(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
+    const QStringList sections = doc.sectionNames();
+    for (const QString &s : sections)
+        for (const QString &k : doc.keyNames(s))
+            (void)doc.readString(s, k, QString());
+    try {
+        doc.writeString(QStringLiteral("Main"), QStringLiteral("Show Layer Panel"), QStringLiteral("1"));
+        if (!sections.isEmpty() && !sections.first().isEmpty())
+            doc.writeString(sections.first(), QStringLiteral("Top"), QStringLiteral("C:\\Plans"));
+    } catch (const ini::IniError &) {
+        // Names that cannot be stored in one line are refused; that is the expected answer.
+    }
+    const QByteArray once = doc.serialize();
+    ini::IniDocument again;
+    again.parse(once);
+    if (again.serialize() != once)
+        std::abort();
+    return 0;
+}
