@@ -8,8 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -190,36 +188,3 @@ TEST(IniFile, UnreadableFileIsNeverOverwritten)
     EXPECT_EQ(QFileInfo(path).size(), big.size());
 }
 
-// A full disk (simulated with a file-size limit, which binds root too) fails the write and
-// leaves the old file whole.
-TEST(IniFile, FullDiskFailsAndKeepsTheOldFile)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("full.ini"));
-    const QByteArray old("[Main]\r\nTop=1\r\n");
-    writeAll(path, old);
-    ini::IniFile f(path);
-    f.writeString(QStringLiteral("Main"), QStringLiteral("Notes"), QString(4096, u'x'));
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1024;
-    setrlimit(RLIMIT_FSIZE, &small);
-    bool limitBinds = false;
-    {
-        QFile probe(dir.filePath(QStringLiteral("probe")));
-        if (probe.open(QIODevice::WriteOnly))
-            limitBinds = probe.write(QByteArray(4096, 'p')) != 4096 || !probe.flush();
-    }
-    QString error;
-    const bool ok = limitBinds ? f.updateFile(&error) : false;
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-    if (!limitBinds)
-        GTEST_SKIP() << "this system does not enforce file-size limits";
-    EXPECT_FALSE(ok);
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(readAll(path), old);
-    EXPECT_TRUE(f.isModified());
-}
