@@ -225,6 +225,64 @@ bool RegistryStore::deleteKey(HKEY root, const QString &path)
     return false;
 }
 
+bool RegistryStore::deleteTree(HKEY root, const QString &path)
+{
+    const QStringList segs = segments(path);
+    if (segs.isEmpty())
+        return false;
+    Node *parent = find(root, QStringList(segs.mid(0, segs.size() - 1)).join(u'\\'));
+    if (!parent)
+        return false;
+    for (auto it = parent->children.begin(); it != parent->children.end(); ++it)
+        if ((*it)->name.compare(segs.last(), Qt::CaseInsensitive) == 0) {
+            parent->children.erase(it);
+            return persist();
+        }
+    return false;
+}
+
+QByteArray RegistryStore::encodeString(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    for (QChar c : text) {
+        out.append(static_cast<char>(c.unicode() & 0xFF));
+        out.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return out;
+}
+
+QString RegistryStore::decodeString(const QByteArray &data)
+{
+    QString out;
+    for (qsizetype i = 0; i + 1 < data.size(); i += 2) {
+        const char16_t u = static_cast<char16_t>(static_cast<unsigned char>(data[i])
+                                                 | (static_cast<unsigned char>(data[i + 1]) << 8));
+        if (u == 0)
+            break;
+        out.append(QChar(u));
+    }
+    return out;
+}
+
+QByteArray RegistryStore::encodeDword(uint32_t value)
+{
+    QByteArray out(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+bool RegistryStore::decodeDword(const QByteArray &data, uint32_t &value)
+{
+    if (data.size() != 4)
+        return false;
+    value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= static_cast<uint32_t>(static_cast<unsigned char>(data[i])) << (8 * i);
+    return true;
+}
+
 bool RegistryStore::subKeyNames(HKEY root, const QString &path, QStringList &names) const
 {
     names.clear();

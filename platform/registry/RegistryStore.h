@@ -60,6 +60,16 @@ public:
     bool setValue(HKEY root, const QString &path, const QString &name, uint32_t type, const QByteArray &data);
     bool deleteValue(HKEY root, const QString &path, const QString &name);
 
+    // Deletes a key with all its subkeys.
+    bool deleteTree(HKEY root, const QString &path);
+
+    // Value data as the registry keeps it: strings as UTF-16 code units without a terminating
+    // zero (read back up to the first zero), DWORDs as 4 little-endian bytes.
+    static QByteArray encodeString(const QString &text);
+    static QString decodeString(const QByteArray &data);
+    static QByteArray encodeDword(uint32_t value);
+    static bool decodeDword(const QByteArray &data, uint32_t &value);
+
     // A key's subtree as bytes and back (saving and restoring keys to files).
     bool exportKey(HKEY root, const QString &path, QByteArray &bytes) const;
     bool importKey(HKEY root, const QString &path, const QByteArray &bytes);
