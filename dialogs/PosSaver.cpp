@@ -359,10 +359,18 @@ bool TFormPosSaver::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parent()) {
         // The form's own show and close handling runs after ours, as the hooked handlers did.
-        if (event->type() == QEvent::Show && !static_cast<QWidget *>(watched)->isMinimized())
-            Restore();
-        else if (event->type() == QEvent::Close)
-            Save();
+        // A modal dialog that ends is hidden, not closed, so hiding counts as closing; the
+        // spontaneous show and hide of minimising and restoring do not count.
+        // Failures cannot travel through the event loop: they are kept for the owner to raise.
+        try {
+            if (event->type() == QEvent::Show && !event->spontaneous())
+                Restore();
+            else if (event->type() == QEvent::Hide && !event->spontaneous())
+                Save();
+        } catch (...) {
+            if (!m_failure)
+                m_failure = std::current_exception();
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -8,7 +8,9 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <exception>
 #include <functional>
+#include <utility>
 #include <memory>
 #include <optional>
 
@@ -193,6 +195,10 @@ public:
     void AdjustWindowHeight(int Adjustment);
     void SetWindowPosition(QPoint APosition);
 
+    // A failure of the restore or save that showing or closing the form ran (none: null); it is
+    // handed over once.
+    std::exception_ptr TakeFailure() { return std::exchange(m_failure, nullptr); }
+
     // The placement record of a window as it is now.
     static TWindowPlacement ReadPlacement(const QWidget *window);
 
@@ -202,4 +208,5 @@ protected:
 private:
     QWidget *ownerForm() const;
     bool m_loaded = false;
+    std::exception_ptr m_failure;
 };
