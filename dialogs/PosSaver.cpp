@@ -320,6 +320,8 @@ TFormPosSaver::TFormPosSaver(QObject *owner) : TZavSaver(owner) {}
 
 void TFormPosSaver::SetApplicationMainForm(QWidget *form) { g_mainForm = form; }
 
+QWidget *TFormPosSaver::ApplicationMainForm() { return g_mainForm; }
+
 QWidget *TFormPosSaver::ownerForm() const
 {
     auto *w = qobject_cast<QWidget *>(parent());

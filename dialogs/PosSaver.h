@@ -178,6 +178,7 @@ public:
 
     // The application's main form, used by ApplicationCenter.
     static void SetApplicationMainForm(QWidget *form);
+    static QWidget *ApplicationMainForm();
 
     QSize WindowSize() const;
     void setWindowSize(QSize size);

@@ -201,11 +201,11 @@ void TdlgAdvBaseNP::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     FormShow();
-    if (!fActivated)
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible())
-                FormActivate();
-        });
+    // Activation is not reported by every platform; showing counts as activating.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            FormActivate();
+    });
 }
 
 void TdlgAdvBaseNP::changeEvent(QEvent *event)
