@@ -69,6 +69,14 @@ QJsonObject toJson(const RegistryStore::Node &node)
     return QJsonObject{{QStringLiteral("n"), node.name}, {QStringLiteral("v"), values}, {QStringLiteral("k"), keys}};
 }
 
+int treeDepth(const RegistryStore::Node &node)
+{
+    int d = 0;
+    for (const auto &c : node.children)
+        d = std::max(d, 1 + treeDepth(*c));
+    return d;
+}
+
 bool fromJson(const QJsonObject &o, RegistryStore::Node &node, int depth)
 {
     if (depth > kMaxKeyDepth)
@@ -368,6 +376,9 @@ bool RegistryStore::importKey(HKEY root, const QString &path, const QByteArray &
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
     Node loaded;
     if (err.error != QJsonParseError::NoError || !doc.isObject() || !fromJson(doc.object(), loaded, 0))
+        return false;
+    // The store must stay readable: its whole depth is bounded.
+    if (segments(path).size() + 1 + treeDepth(loaded) > kMaxKeyDepth)
         return false;
     if (!createKey(root, path))
         return false;
