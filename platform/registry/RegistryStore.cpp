@@ -191,7 +191,7 @@ bool RegistryStore::createKey(HKEY root, const QString &path)
     if (!isRoot(root) || !m_loadError.isEmpty())
         return false;
     const QStringList segs = segments(path);
-    if (segs.size() > kMaxKeyDepth)
+    if (segs.size() >= kMaxKeyDepth) // the store must stay readable (see fromJson)
         return false;
     Node *n = m_top->child(hiveName(root));
     bool changed = false;

@@ -198,3 +198,16 @@ TEST_F(RegistryFixture, DamagedStoreIsReadEmptyAndNeverOverwritten)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("{\"n\":\"\",\"k\":[{\"n\":"));
 }
+
+TEST_F(RegistryFixture, KeysTooDeepToReadBackAreRefused)
+{
+    QStringList deep;
+    for (int i = 0; i < reg::kMaxKeyDepth; ++i)
+        deep << QStringLiteral("k");
+    expectError([&] { r.CreateKey(deep.join(u'\\')); }, QStringLiteral("Failed to create key ") + deep.join(u'\\'));
+    deep.removeLast();
+    ASSERT_TRUE(r.CreateKey(deep.join(u'\\')));
+    reg::RegistryStore reloaded(file());
+    EXPECT_TRUE(reloaded.loadError().isEmpty());
+    EXPECT_TRUE(reloaded.keyExists(reg::HKEY_CURRENT_USER, deep.join(u'\\')));
+}
