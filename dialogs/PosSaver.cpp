@@ -12,7 +12,15 @@
 
 TZavSaver::TZavSaver(QObject *owner) : QObject(owner) {}
 
-TZavSaver::~TZavSaver() = default;
+TZavSaver::~TZavSaver()
+{
+    // Values written into a store left open are kept; nobody is left to hear of a failure.
+    if (m_ini) {
+        QString error;
+        if (!m_ini->updateFile(&error))
+            qWarning("%s", qPrintable(error));
+    }
+}
 
 void TZavSaver::setRegRootKey(TPosSaverHKEY value)
 {
@@ -447,25 +455,23 @@ void TFormPosSaver::Restore()
     try {
         QWidget *form = ownerForm();
         placement::StoredWindowKeys keys;
+        bool firstRestore = false;
         if (ini && sectionKeys().isEmpty()) {
             keys.sectionEmpty = true;
         } else {
             keys.WindowState = restoreInteger(QStringLiteral("WindowState"), 0);
-            keys.Top = restoreInteger(QStringLiteral("Top"), -1);
+            // "Top" decides the first restore with its default -1, but the rectangle takes
+            // the default position for a missing value.
+            firstRestore = restoreInteger(QStringLiteral("Top"), -1) == -1;
+            keys.Top = restoreInteger(QStringLiteral("Top"), DefaultTop);
             keys.Left = restoreInteger(QStringLiteral("Left"), DefaultLeft);
             keys.Width = restoreInteger(QStringLiteral("Width"), DefaultWidth);
             keys.Height = restoreInteger(QStringLiteral("Height"), DefaultHeight);
         }
-        placement::Defaults defaults{DefaultLeft, DefaultTop, DefaultWidth, DefaultHeight};
-        // A missing "Top" reads as -1 (a first restore) but the rectangle uses the default.
-        placement::StoredWindowKeys forRect = keys;
-        const bool topMissing = !keys.sectionEmpty && ini && !iniFile()->valueExists(currentSection(), QStringLiteral("Top"));
-        if (topMissing)
-            forRect.Top.reset();
-        auto result = placement::Restore(forRect, defaults, PixelsPerInch, screenPpi, screen, UseRegistry,
+        const placement::Defaults defaults{DefaultLeft, DefaultTop, DefaultWidth, DefaultHeight};
+        auto result = placement::Restore(keys, defaults, PixelsPerInch, screenPpi, screen, UseRegistry,
                                          ReadPlacement(form));
-        if (topMissing)
-            result.firstRestore = true;
+        result.firstRestore = result.firstRestore || firstRestore;
         WindowPlacement = result.placement;
         FirstRestore = result.firstRestore;
         WindowState = result.windowState;

@@ -160,6 +160,8 @@ QPoint CenteredDefault(QSize defaultSize, const QRect &area, QSize screen, bool 
 } // namespace placement
 
 // Keeps its owner form's position, size and state (at 96 pixels per inch) in the same store.
+// Hooked forms restore when shown and save when hidden or closed; an owner that destroys its
+// form while it is shown removes the hook first (the destructor's hiding is no close).
 class TFormPosSaver : public TZavSaver
 {
     Q_OBJECT

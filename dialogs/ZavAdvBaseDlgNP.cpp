@@ -82,7 +82,11 @@ TdlgAdvBaseNP::TdlgAdvBaseNP(QWidget *parent) : QDialog(parent)
     TdlgAdvBaseNP::FormCreate();
 }
 
-TdlgAdvBaseNP::~TdlgAdvBaseNP() = default;
+TdlgAdvBaseNP::~TdlgAdvBaseNP()
+{
+    // A form destroyed while shown is hidden by the destructor; that is not a close to save.
+    removeEventFilter(PosSaver);
+}
 
 void TdlgAdvBaseNP::FormCreate()
 {

@@ -57,6 +57,14 @@ public:
     virtual void setUseINI(bool value);
     virtual void setINISection(const QString &value);
 
+    // The names the rest of the system calls these by.
+    void SetINIFile(const QString &value) { setINIFile(value); }
+    void SetINISection(const QString &value) { setINISection(value); }
+    void SetUseINI(bool value) { setUseINI(value); }
+    void SetRegKey(const QString &value) { setRegKey(value); }
+    void SetAppColor(rtl::TColor color) { setAppColor(color); }
+    TAdvFormStyler *GetDialogFormStyler() const { return DialogFormStyler(); }
+
     void SetDialogCaption(const QString &value) { setWindowTitle(value); }
     // Asks the owner to show a message; 0 when nobody answers.
     int DoMessageEvent(const QString &ACaption, const QString &AMessage, rtl::TMsgDlgType AMessageType,

@@ -338,3 +338,49 @@ TEST(FormPosSaver, PlacementSettersChangeOnlyTheRecord)
     s.setWindowSize(QSize(30, 40));
     EXPECT_EQ(s.WindowSize(), QSize(30, 40));
 }
+
+TEST(FormPosSaver, StoredTopDecidesTheFirstRestore)
+{
+    QTemporaryDir dir;
+    ScopedMetrics m(96, QRect(0, 0, 1024, 768));
+    struct Case { QByteArray section; bool first; TPlacementRect rect; };
+    const Case cases[] = {
+        {"Top=-1\r\nLeft=50\r\nWidth=400\r\nHeight=300\r\n", true, {10, 20, 310, 220}},
+        {"Left=50\r\nWidth=400\r\nHeight=300\r\n", true, {50, 20, 450, 320}},
+        {"Top=40\r\nLeft=50\r\n", false, {50, 40, 350, 240}},
+        {"Top=garbage\r\nLeft=50\r\n", true, {50, 20, 350, 220}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QStringLiteral("f%1.ini").arg(n++));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[frmWindow]\r\n" + c.section);
+        f.close();
+        QWidget form;
+        form.setObjectName(QStringLiteral("frmWindow"));
+        TFormPosSaver saver(&form);
+        saver.IniName = path;
+        saver.DefaultLeft = 10;
+        saver.DefaultTop = 20;
+        saver.DefaultWidth = 300;
+        saver.DefaultHeight = 200;
+        saver.Restore();
+        EXPECT_EQ(saver.FirstRestore, c.first) << c.section.constData();
+        EXPECT_EQ(saver.WindowPlacement.rcNormalPosition, c.rect) << c.section.constData();
+    }
+}
+
+TEST(ZavSaver, AStoreLeftOpenIsWrittenWhenTheSaverGoes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("open.ini"));
+    {
+        Owner owner;
+        TZavSaver s(&owner.object);
+        s.IniName = path;
+        s.OpenFiles();
+        s.saveInteger(QStringLiteral("Kept"), 7);
+    }
+    EXPECT_EQ(readAll(path), QByteArray("[frmOwner]\r\nKept=7\r\n"));
+}

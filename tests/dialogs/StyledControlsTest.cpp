@@ -3,6 +3,7 @@
 // list maps items to rounding codes both ways and reloads only for other units; the negative
 // label shows its text yellow exactly on red; style list items show an image except "Custom".
 #include "dialogs/ZavAdvControls.h"
+#include "platform/rtl/Rounding.h"
 
 #include <gtest/gtest.h>
 
@@ -133,11 +134,11 @@ TEST(StyledControls, LabelFontScalesFromTheRememberedHeight)
     const int h0 = label.RememberedFontHeight();
     ASSERT_GT(h0, 0);
     label.ScaleBy(5, 4);
-    const int h1 = qRound(h0 * 1.25);
+    const int h1 = rtl::RoundToInt(h0 * 1.25);
     EXPECT_EQ(label.RememberedFontHeight(), h1);
     EXPECT_EQ(label.font().pixelSize(), h1);
     label.ScaleBy(4, 5);
-    EXPECT_EQ(label.RememberedFontHeight(), qRound(h1 * 0.8));
+    EXPECT_EQ(label.RememberedFontHeight(), rtl::RoundToInt(h1 * 0.8));
 }
 
 TEST(StyledControls, ToolbarButtonAreaLeavesTheScaledCaption)
