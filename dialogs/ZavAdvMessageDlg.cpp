@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include "platform/rtl/Rounding.h"
 
 int FontTextMeasure::textHeight(const QString &) const { return QFontMetrics(m_font).height(); }
 
@@ -133,6 +134,7 @@ TdlgAdvMessage::TdlgAdvMessage(QWidget *parent, std::shared_ptr<TextMeasure> mea
     m_measure = measure ? std::move(measure) : std::make_shared<FontTextMeasure>(font());
     setMinimumSize(kDesignWidth, kDesignHeight);
     resize(kDesignWidth, kDesignHeight);
+    m_lastPpi = shell::ScreenMetrics().pixelsPerInch();
 
     afsDialog = new TAdvFormStyler(this);
     pnlDialog = new TZavAlignPanel(this);
@@ -249,6 +251,16 @@ void TdlgAdvMessage::setMessage(const QString &message)
 }
 
 void TdlgAdvMessage::reject() { done(rtl::mrCancel); }
+
+void TdlgAdvMessage::ResolutionChanged(int newPpi, const QRect &suggested)
+{
+    const double r = static_cast<double>(newPpi) / (m_lastPpi > 0 ? m_lastPpi : 96);
+    auto scale = [r](int v) { return v >= QWIDGETSIZE_MAX ? v : rtl::RoundToInt(v * r); };
+    setMaximumSize(scale(maximumWidth()), scale(maximumHeight()));
+    setMinimumSize(scale(minimumWidth()), scale(minimumHeight()));
+    setGeometry(suggested);
+    m_lastPpi = newPpi;
+}
 
 void TdlgAdvMessage::keyPressEvent(QKeyEvent *event)
 {

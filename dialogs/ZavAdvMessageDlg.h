@@ -86,6 +86,8 @@ public:
     int LineCount() const { return m_lineCount; }
 
     void reject() override; // the close button and Escape answer Cancel (2)
+    // The monitor's resolution changed: constraints scale, the suggested rectangle is taken.
+    void ResolutionChanged(int newPpi, const QRect &suggested);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -97,6 +99,7 @@ private:
     rtl::TMsgDlgButtons m_buttons;
     int m_symbol = 2;
     int m_lineCount = 0;
+    int m_lastPpi = 96;
 };
 
 // A message shown to the user; what the scripted message service receives.

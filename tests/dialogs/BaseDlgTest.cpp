@@ -245,3 +245,15 @@ TEST(BaseDlg, PanelButtonsLayout)
     EXPECT_EQ(form.btnOK->pos(), QPoint(form.pnlButtons->width() - 160, 8));
     form.hide();
 }
+
+TEST(BaseDlg, ResolutionChangeScalesConstraintsAndTakesTheSuggestedRectangle)
+{
+    ScopedScreen screen(96);
+    TdlgAdvBaseNP form;
+    form.setMinimumSize(100, 80);
+    form.setMaximumSize(400, 300);
+    form.ResolutionChanged(144, QRect(10, 20, 525, 375));
+    EXPECT_EQ(form.minimumSize(), QSize(150, 120));
+    EXPECT_EQ(form.maximumSize(), QSize(600, 450));
+    EXPECT_EQ(form.geometry(), QRect(10, 20, 525, 375));
+}
