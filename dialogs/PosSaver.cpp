@@ -65,10 +65,8 @@ void TZavSaver::closeFiles(bool bFree)
 
 void TZavSaver::closeStore()
 {
-    if (UseRegistry || !m_ini) {
-        m_regOpen = false;
-        m_regPath.clear();
-    }
+    m_regOpen = false;
+    m_regPath.clear();
     if (!m_ini)
         return;
     std::unique_ptr<ini::IniFile> file = std::move(m_ini);
