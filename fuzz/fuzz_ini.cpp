@@ -2,6 +2,7 @@
 // document must parse, answer and serialise without crashing, and re-parse to the same text.
 #include "platform/ini/IniFile.h"
 
+#include <QStringDecoder>
 #include <cstdint>
 #include <cstdlib>
 
@@ -11,6 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     ini::IniDocument doc;
     doc.parse(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
+    // Text that is already UTF-8 (no byte-order mark) comes back byte for byte.
+    const QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)utf8(input);
+    if (!utf8.hasError() && !input.startsWith("\xEF\xBB\xBF") && !input.startsWith("\xFF\xFE")
+        && doc.serialize() != input)
+        std::abort();
     const QStringList sections = doc.sectionNames();
     for (const QString &s : sections)
         for (const QString &k : doc.keyNames(s))

@@ -32,6 +32,29 @@ QString decodeCp1252(QByteArrayView bytes)
     return out;
 }
 
+// A file edited by versions of both kinds: each line that is valid UTF-8 is read as UTF-8,
+// every other line as CP1252, so neither kind of text is garbled.
+QString decodeMixed(const QByteArray &bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        const QByteArrayView line = QByteArrayView(bytes).sliced(start, end - start);
+        QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString asUtf8 = dec(line);
+        out += dec.hasError() ? decodeCp1252(line) : asUtf8;
+        qsizetype next = end;
+        while (next < bytes.size() && (bytes[next] == '\n' || bytes[next] == '\r'))
+            out += QLatin1Char(bytes[next++]);
+        start = next;
+    }
+    return out;
+}
+
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
 QString trimBlanks(QStringView s)
@@ -60,14 +83,14 @@ void IniDocument::parse(const QByteArray &bytes)
         text = QString::fromUtf8(QByteArrayView(bytes).sliced(3));
     } else if (bytes.startsWith("\xFF\xFE")) {
         m_encoding = Encoding::Utf16Le;
-        QStringDecoder dec(QStringDecoder::Utf16LE);
+        QStringDecoder dec(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
         text = dec(QByteArrayView(bytes).sliced(2));
     } else {
-        QStringDecoder dec(QStringDecoder::Utf8);
+        QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         text = dec(bytes);
         if (dec.hasError()) {
             m_encoding = Encoding::Cp1252;
-            text = decodeCp1252(bytes);
+            text = decodeMixed(bytes);
         } else {
             m_encoding = Encoding::Utf8;
         }

@@ -118,6 +118,19 @@ TEST(IniFile, LegacyCp1252IsReadAndRewrittenAsUtf8)
     EXPECT_EQ(readAll(path), QByteArray("[Main]\r\nJob Name=Caf\xC3\xA9 \xE2\x82\xAC Plaza\r\nUnits=1\r\n"));
 }
 
+TEST(IniFile, MixedLegacyAndUtf8LinesAreBothRead)
+{
+    ini::IniDocument doc;
+    doc.parse("[Main]\r\nOld=Caf\xe9\r\nNew=Caf\xc3\xa9\r\n");
+    EXPECT_EQ(doc.readString(QStringLiteral("Main"), QStringLiteral("Old"), QString()), QString::fromUtf8("Caf\xC3\xA9"));
+    EXPECT_EQ(doc.readString(QStringLiteral("Main"), QStringLiteral("New"), QString()), QString::fromUtf8("Caf\xC3\xA9"));
+    EXPECT_EQ(doc.serialize(), QByteArray("[Main]\r\nOld=Caf\xc3\xa9\r\nNew=Caf\xc3\xa9\r\n"));
+
+    // A sequence cut off at the end of the file is legacy text, not dropped.
+    doc.parse("[S]\nk=\xe2\x82");
+    EXPECT_EQ(doc.readString(QStringLiteral("S"), QStringLiteral("k"), QString()), QString::fromUtf8("\xC3\xA2\xE2\x80\x9A"));
+}
+
 TEST(IniFile, DeleteAndEraseKeepTheRest)
 {
     ini::IniDocument doc;
