@@ -14,6 +14,11 @@ namespace ini {
 
 namespace {
 
+// Whole input at once (a cut-off sequence is an error, not pending state), and a byte-order
+// mark inside the text is kept as text.
+constexpr QStringDecoder::Flags kDecodeFlags =
+    QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+
 // CP1252 code points for bytes 0x80..0x9F; the rest of the page equals Latin-1.
 constexpr char16_t kCp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -44,7 +49,7 @@ QString decodeMixed(const QByteArray &bytes)
         while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
             ++end;
         const QByteArrayView line = QByteArrayView(bytes).sliced(start, end - start);
-        QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QStringDecoder dec(QStringDecoder::Utf8, kDecodeFlags);
         const QString asUtf8 = dec(line);
         out += dec.hasError() ? decodeCp1252(line) : asUtf8;
         qsizetype next = end;
@@ -83,10 +88,10 @@ void IniDocument::parse(const QByteArray &bytes)
         text = QString::fromUtf8(QByteArrayView(bytes).sliced(3));
     } else if (bytes.startsWith("\xFF\xFE")) {
         m_encoding = Encoding::Utf16Le;
-        QStringDecoder dec(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
+        QStringDecoder dec(QStringDecoder::Utf16LE, kDecodeFlags);
         text = dec(QByteArrayView(bytes).sliced(2));
     } else {
-        QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QStringDecoder dec(QStringDecoder::Utf8, kDecodeFlags);
         text = dec(bytes);
         if (dec.hasError()) {
             m_encoding = Encoding::Cp1252;
