@@ -312,6 +312,7 @@ bool TMRUFileList::Save()
     TZavRegistry r(Store);
     r.setRootKey(reg::HKEY_CURRENT_USER);
     const QString key = AutoSaveName + QLatin1Char('\\') + AutoSaveKey;
+    reg::RegistryStore::Batch batch(Store ? *Store : reg::RegistryStore::machine());
     r.DeleteKey(key);
     if (!r.OpenKey(key, true))
         return true;

@@ -101,6 +101,7 @@ bool TZavRegistry::CreateKey(const QString &Key)
 bool TZavRegistry::DeleteKey(const QString &Key)
 {
     const QString path = resolve(Key);
+    reg::RegistryStore::Batch batch(store());
     QStringList subs;
     if (store().subKeyNames(m_root, path, subs)) {
         for (qsizetype i = subs.size() - 1; i >= 0; --i) {
@@ -110,7 +111,7 @@ bool TZavRegistry::DeleteKey(const QString &Key)
             inner.DeleteKey(QLatin1Char('\\') + joinPath(path, subs[i]));
         }
     }
-    return store().deleteKey(m_root, path);
+    return store().deleteKey(m_root, path) && batch.commit();
 }
 
 bool TZavRegistry::DeleteValue(const QString &Name)
@@ -385,6 +386,8 @@ void TZavRegistry::MoveKey(const QString &OldName, const QString &NewName, bool 
     // Moving a key into its own subtree would copy without end.
     if (to.startsWith(from + QLatin1Char('\\'), Qt::CaseInsensitive))
         return;
+    // The copy and the deletion reach the disk together, or neither does.
+    reg::RegistryStore::Batch batch(store());
     if (!store().createKey(m_root, to))
         throw ERegistryException(QStringLiteral("Failed to create key %1").arg(NewName));
     copyValues(from, to);

@@ -167,12 +167,29 @@ RegistryStore::Node *RegistryStore::find(HKEY root, const QString &path) const
     return n;
 }
 
+RegistryStore::Batch::~Batch() { commit(); }
+
+bool RegistryStore::Batch::commit()
+{
+    if (m_done)
+        return true;
+    m_done = true;
+    if (--m_store.m_batch > 0 || !m_store.m_dirty)
+        return true;
+    return m_store.persist();
+}
+
 bool RegistryStore::persist()
 {
     if (!m_loadError.isEmpty()) {
         m_lastError = m_loadError;
         return false;
     }
+    if (m_batch > 0) {
+        m_dirty = true;
+        return true;
+    }
+    m_dirty = false;
     const QFileInfo fi(m_fileName);
     QDir().mkpath(fi.absolutePath());
     QSaveFile out(m_fileName);

@@ -74,6 +74,23 @@ public:
     bool exportKey(HKEY root, const QString &path, QByteArray &bytes) const;
     bool importKey(HKEY root, const QString &path, const QByteArray &bytes);
 
+    // Groups changes into one write of the store: inside a batch changes are kept in memory and
+    // written when the outermost batch ends, so a multi-step change lands whole or not at all.
+    class Batch
+    {
+    public:
+        explicit Batch(RegistryStore &store) : m_store(store) { ++m_store.m_batch; }
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+        // Ends the batch early; false when the write failed (lastError() says why).
+        bool commit();
+
+    private:
+        RegistryStore &m_store;
+        bool m_done = false;
+    };
+
     struct Node;
 
 private:
@@ -84,6 +101,8 @@ private:
     QString m_loadError;
     mutable QString m_lastError;
     std::unique_ptr<Node> m_top;
+    int m_batch = 0;
+    bool m_dirty = false;
 };
 
 } // namespace reg

@@ -211,3 +211,18 @@ TEST_F(RegistryFixture, KeysTooDeepToReadBackAreRefused)
     EXPECT_TRUE(reloaded.loadError().isEmpty());
     EXPECT_TRUE(reloaded.keyExists(reg::HKEY_CURRENT_USER, deep.join(u'\\')));
 }
+
+TEST_F(RegistryFixture, ABatchReachesTheDiskWhole)
+{
+    ASSERT_TRUE(r.CreateKey(QStringLiteral("Before")));
+    {
+        reg::RegistryStore::Batch batch(*store);
+        ASSERT_TRUE(r.CreateKey(QStringLiteral("During\\A")));
+        ASSERT_TRUE(r.CreateKey(QStringLiteral("During\\B")));
+        reg::RegistryStore onDisk(file());
+        EXPECT_TRUE(onDisk.keyExists(reg::HKEY_CURRENT_USER, QStringLiteral("Before")));
+        EXPECT_FALSE(onDisk.keyExists(reg::HKEY_CURRENT_USER, QStringLiteral("During")));
+    }
+    reg::RegistryStore onDisk(file());
+    EXPECT_TRUE(onDisk.keyExists(reg::HKEY_CURRENT_USER, QStringLiteral("During\\B")));
+}
