@@ -82,7 +82,7 @@ TEST(BusyDlg, CancelIsReadByTheJob)
          [&](const QString &s) { plain.setStatusMessage(s); }, [&] { return plain.Form()->btnCancel; },
          [&] { plain.CloseDialog(); }},
         {"themed", [&] { themed.Execute(); }, [&] { return themed.Cancelled(); },
-         [&](const QString &s) { themed.setStatusMessage(s); }, [&] { return (QPushButton *)themed.BusyForm()->btnCancel; },
+         [&](const QString &s) { themed.setStatusMessage(s); }, [&] { return static_cast<QPushButton *>(themed.BusyForm()->btnCancel); },
          [&] { themed.CloseDialog(); }},
     };
     plain.setCancelVisible(true);
