@@ -1,0 +1,338 @@
+#include "dialogs/BusyDialog.h"
+
+#include "platform/shell/ScreenMetrics.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPainter>
+#include <QPainterPath>
+
+void ProcessPendingMessages()
+{
+    static bool running = false;
+    if (running)
+        return;
+    running = true;
+    struct Reset
+    {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{running};
+    QApplication::processEvents();
+}
+
+QPixmap HourglassPicture(int side)
+{
+    QPixmap pm(side, side);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = side / 64.0;
+    p.scale(s, s);
+    p.setPen(QPen(QColor(0x55, 0x3A, 0x1E), 3));
+    p.drawLine(14, 6, 50, 6);
+    p.drawLine(14, 58, 50, 58);
+    QPainterPath glass;
+    glass.moveTo(18, 8);
+    glass.lineTo(46, 8);
+    glass.lineTo(34, 32);
+    glass.lineTo(46, 56);
+    glass.lineTo(18, 56);
+    glass.lineTo(30, 32);
+    glass.closeSubpath();
+    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1.5));
+    p.setBrush(QColor(0xE8, 0xF0, 0xF8));
+    p.drawPath(glass);
+    QPainterPath sand;
+    sand.moveTo(22, 55);
+    sand.lineTo(42, 55);
+    sand.lineTo(32, 42);
+    sand.closeSubpath();
+    p.fillPath(sand, QColor(0xE0, 0xB0, 0x40));
+    return pm;
+}
+
+// Lets messages run until a started one-shot timer has fired.
+static void waitForTimer(QTimer *timer)
+{
+    timer->start();
+    while (timer->isActive())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// ---- first-generation form ----
+
+TdlgBusy::TdlgBusy(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("dlgBusy"));
+    setWindowTitle(QStringLiteral("Calculating"));
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSize(10);
+    setFont(f);
+    setContentsMargins(8, 8, 8, 8);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Base));
+    setPalette(pal);
+
+    imgHourglass = new QLabel(this);
+    imgHourglass->setPixmap(HourglassPicture(64));
+    Label1 = new QLabel(QStringLiteral("Please wait."), this);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label3 = new QLabel(this);
+    Label3->setAlignment(Qt::AlignCenter);
+    pnlProgress = new QWidget(this);
+    Gauge = new QProgressBar(pnlProgress);
+    Gauge->setTextVisible(false);
+    Gauge->setMaximum(0);
+    Gauge->setValue(0);
+    Gauge->hide();
+    pnlBottom = new QWidget(this);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), pnlBottom);
+    btnCancel->setFixedSize(81, 41);
+    btnCancel->setAutoDefault(false);
+    lblCancelling = new QLabel(QStringLiteral("Cancelling. Please be patient."), pnlBottom);
+    lblCancelling->setWordWrap(true);
+    lblCancelling->setAlignment(Qt::AlignCenter);
+    QPalette red = lblCancelling->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    lblCancelling->setPalette(red);
+    lblCancelling->hide();
+    connect(btnCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(500);
+    resize(360, 225);
+}
+
+void TdlgBusy::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    const QRect area = contentsRect();
+    imgHourglass->setGeometry(area.left() + 8, area.top(), 64, 64);
+    Label1->setGeometry(area.left(), area.top() + 64, area.width(), 24);
+    Label3->setGeometry(area.left(), area.top() + 90, area.width(), 36);
+    pnlProgress->setGeometry(area.left(), area.top() + 128, area.width(), 24);
+    Gauge->setGeometry(0, 0, pnlProgress->width(), pnlProgress->height());
+    pnlBottom->setGeometry(area.left(), area.bottom() + 1 - 49, area.width(), 49);
+    layoutBottom();
+}
+
+void TdlgBusy::layoutBottom()
+{
+    const int w = pnlBottom->width();
+    btnCancel->move((w - btnCancel->width()) / 2, (49 - btnCancel->height()) / 2);
+    lblCancelling->setGeometry(0, 0, w, 49);
+}
+
+void TdlgBusy::InitForm()
+{
+    const auto &m = shell::ScreenMetrics();
+    QRect area = m.screenRect();
+    QWidget *main = TFormPosSaver::ApplicationMainForm();
+    if (!Job.ScreenCenter && main && main != this)
+        area = main->geometry();
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    Job.Executing = false;
+    Job.CancelPressed = false;
+    Job.Failure = nullptr;
+    Label3->clear();
+}
+
+void TdlgBusy::setProgressVisible(bool visible) { Gauge->setVisible(visible); }
+
+void TdlgBusy::setProgress(int value)
+{
+    if (Gauge->value() != value) {
+        Gauge->setValue(value);
+        ++m_gaugeUpdates;
+    }
+    ProcessPendingMessages();
+    if (Job.UseTimer)
+        waitForTimer(Timer1);
+}
+
+void TdlgBusy::setCancelVisible(bool visible)
+{
+    if (visible != CancelVisible()) {
+        pnlBottom->setVisible(visible);
+        resize(width(), height() + (visible ? 49 : -49));
+    }
+    btnCancel->show();
+    lblCancelling->hide();
+}
+
+void TdlgBusy::setStatusMessage(const QString &message)
+{
+    Label3->setText(message);
+    ProcessPendingMessages();
+}
+
+void TdlgBusy::setFormStyle(TFormStyle style)
+{
+    const bool onTop = style == fsStayOnTop;
+    if (onTop == bool(windowFlags() & Qt::WindowStaysOnTopHint) || isVisible())
+        return;
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+}
+
+void TdlgBusy::CancelClick()
+{
+    Job.CancelPressed = true;
+    lblCancelling->show();
+    btnCancel->hide();
+    ProcessPendingMessages();
+}
+
+void TdlgBusy::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            FormActivate();
+    });
+}
+
+void TdlgBusy::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TdlgBusy::FormActivate()
+{
+    lblCancelling->hide();
+    if (!Job.Executing)
+        PostJobMessage();
+}
+
+void TdlgBusy::PostJobMessage()
+{
+    if (m_posted)
+        return;
+    m_posted = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_posted = false;
+        JobMessage();
+    }, Qt::QueuedConnection);
+}
+
+void TdlgBusy::JobMessage()
+{
+    if (!Job.OnExecute || Job.Executing) {
+        done(rtl::mrAbort);
+        return;
+    }
+    Job.Executing = true;
+    try {
+        Job.OnExecute(this);
+    } catch (...) {
+        Job.CancelPressed = true;
+        Job.Failure = std::current_exception();
+        done(rtl::mrAbort);
+    }
+}
+
+// ---- first-generation component ----
+
+TBusyDialog::TBusyDialog(QObject *owner) : QObject(owner) { createForm(); }
+
+TBusyDialog::~TBusyDialog() { delete m_form.data(); }
+
+void TBusyDialog::createForm()
+{
+    auto *w = qobject_cast<QWidget *>(parent());
+    m_form = new TdlgBusy(w ? w->window() : nullptr);
+}
+
+bool TBusyDialog::ProgressVisible() const { return m_form ? m_form->ProgressVisible() : m_progressVisible; }
+void TBusyDialog::setProgressVisible(bool value)
+{
+    m_progressVisible = value;
+    if (m_form)
+        m_form->setProgressVisible(value);
+}
+int TBusyDialog::ProgressMax() const { return m_form ? m_form->ProgressMax() : m_progressMax; }
+void TBusyDialog::setProgressMax(int value)
+{
+    m_progressMax = value;
+    if (m_form)
+        m_form->setProgressMax(value);
+}
+int TBusyDialog::Progress() const { return m_form ? m_form->Progress() : m_progress; }
+void TBusyDialog::setProgress(int value)
+{
+    m_progress = value;
+    if (m_form)
+        m_form->setProgress(value);
+}
+bool TBusyDialog::CancelVisible() const { return m_form ? m_form->CancelVisible() : m_cancelVisible; }
+void TBusyDialog::setCancelVisible(bool value)
+{
+    m_cancelVisible = value;
+    if (m_form)
+        m_form->setCancelVisible(value);
+}
+bool TBusyDialog::Cancelled() const { return m_form ? m_form->Job.CancelPressed : false; }
+void TBusyDialog::setCancelled(bool value)
+{
+    if (m_form)
+        m_form->Job.CancelPressed = value;
+}
+QString TBusyDialog::StatusMessage() const { return m_form ? m_form->StatusMessage() : QString(); }
+void TBusyDialog::setStatusMessage(const QString &value)
+{
+    m_status = value;
+    if (m_form)
+        m_form->setStatusMessage(value);
+}
+bool TBusyDialog::UseTimer() const { return m_form ? m_form->Job.UseTimer : m_useTimer; }
+void TBusyDialog::setUseTimer(bool value)
+{
+    m_useTimer = value;
+    if (m_form)
+        m_form->Job.UseTimer = value;
+}
+
+void TBusyDialog::Execute()
+{
+    if (!OnExecute)
+        throw eNoExecuteException(QStringLiteral("Busy Dialog OnExecute not assigned."));
+    if (!m_form)
+        createForm();
+    TdlgBusy *f = m_form;
+    f->Job.ScreenCenter = ScreenCenter;
+    f->Job.Tag = Tag;
+    f->InitForm();
+    f->setWindowTitle(DialogCaption);
+    f->Job.OnExecute = OnExecute;
+    f->setProgressMax(m_progressMax);
+    f->Gauge->setValue(m_progress);
+    f->setProgressVisible(m_progressVisible);
+    f->setFormStyle(FormStyle);
+    f->setCancelVisible(m_cancelVisible);
+    f->Job.UseTimer = m_useTimer;
+    if (f->isVisible()) {
+        f->PostJobMessage();
+        return;
+    }
+    f->exec();
+    if (m_form && m_form->Job.Failure)
+        std::rethrow_exception(std::exchange(m_form->Job.Failure, nullptr));
+}
+
+void TBusyDialog::CloseDialog()
+{
+    if (m_form)
+        m_form->done(rtl::mrOk);
+}
+
+void TBusyDialog::FocusOnDialog()
+{
+    if (m_form)
+        m_form->setFocus();
+}
+
+#include "moc_BusyDialog.cpp"

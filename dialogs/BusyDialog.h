@@ -1,0 +1,131 @@
+#pragma once
+#include "dialogs/PosSaver.h"
+#include "dialogs/ZavAdvControls.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTimer>
+#include <exception>
+
+RTL_DECLARE_EXCEPTION(eNoExecuteException, rtl::Exception)
+
+// The job message a busy form posts to itself (a queued call here).
+constexpr int WM_USER = 0x0400;
+constexpr int kBusyJobMessage = WM_USER + 3;
+
+// Lets pending window messages run; a call made while one is running does nothing, so jobs
+// that pump from inside a pump cannot recurse without bound.
+void ProcessPendingMessages();
+
+// The hourglass both busy forms show.
+QPixmap HourglassPicture(int side);
+
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+
+// What both generations of busy form share: the job, its flags and the job message.
+class BusyJob
+{
+public:
+    TNotifyEvent OnExecute;
+    bool Executing = false;
+    bool CancelPressed = false;
+    bool ScreenCenter = true;
+    bool UseTimer = false;
+    int Tag = 0;
+    // A failure of the job, kept for Execute to raise once the modal loop has ended.
+    std::exception_ptr Failure;
+};
+
+// The first-generation busy form: plain controls, always centred.
+class TdlgBusy : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TdlgBusy(QWidget *parent = nullptr);
+
+    QLabel *imgHourglass;
+    QLabel *Label1; // "Please wait."
+    QLabel *Label3; // the status line
+    QWidget *pnlProgress;
+    QProgressBar *Gauge;
+    QWidget *pnlBottom;
+    QPushButton *btnCancel;
+    QLabel *lblCancelling;
+    QTimer *Timer1;
+    BusyJob Job;
+
+    void InitForm();
+    void setProgressVisible(bool visible);
+    bool ProgressVisible() const { return !Gauge->isHidden(); }
+    void setProgressMax(int value) { Gauge->setMaximum(value); }
+    int ProgressMax() const { return Gauge->maximum(); }
+    void setProgress(int value);
+    int Progress() const { return Gauge->value(); }
+    void setCancelVisible(bool visible);
+    bool CancelVisible() const { return !pnlBottom->isHidden(); }
+    void setStatusMessage(const QString &message);
+    QString StatusMessage() const { return Label3->text(); }
+    void setFormStyle(TFormStyle style);
+    // How many times the gauge was moved (it moves only on a change).
+    int GaugeUpdates() const { return m_gaugeUpdates; }
+
+    void PostJobMessage();
+    void JobMessage();
+    void CancelClick();
+    void reject() override {} // Escape and the window's close do not end a busy dialog
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void FormActivate();
+    void layoutBottom();
+    bool m_posted = false;
+    int m_gaugeUpdates = 0;
+};
+
+// Runs a job inside a small modal window with progress and Cancel.
+class TBusyDialog : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TBusyDialog(QObject *owner);
+    ~TBusyDialog() override;
+
+    TNotifyEvent OnExecute;
+    QString DialogCaption;
+    TFormStyle FormStyle = fsStayOnTop;
+    bool ScreenCenter = true;
+    int Tag = 0;
+
+    bool ProgressVisible() const;
+    void setProgressVisible(bool value);
+    int ProgressMax() const;
+    void setProgressMax(int value);
+    int Progress() const;
+    void setProgress(int value);
+    bool CancelVisible() const;
+    void setCancelVisible(bool value);
+    bool Cancelled() const;
+    void setCancelled(bool value);
+    QString StatusMessage() const;
+    void setStatusMessage(const QString &value);
+    bool UseTimer() const;
+    void setUseTimer(bool value);
+
+    void Execute();
+    void CloseDialog();
+    void FocusOnDialog();
+    TdlgBusy *Form() const { return m_form; }
+
+private:
+    void createForm();
+    QPointer<TdlgBusy> m_form;
+    bool m_progressVisible = false, m_cancelVisible = false, m_useTimer = false;
+    int m_progressMax = 0, m_progress = 0;
+    QString m_status;
+};

@@ -1,0 +1,111 @@
+#pragma once
+#include "platform/rtl/RtlException.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+// INI files with the semantics of the Windows profile functions: sections and keys matched
+// without regard to case, keys kept verbatim (blanks inside them included), values raw
+// (backslashes are data, not escapes), comments, blank lines and order kept. Files written by
+// older versions in an 8-bit code page are read as CP1252; everything is written as UTF-8.
+namespace ini {
+
+RTL_DECLARE_EXCEPTION(IniError, rtl::Exception)
+
+// Upper bound on a settings file read into memory; a larger file is refused, never truncated.
+inline constexpr qsizetype kMaxIniFileBytes = 16 * 1024 * 1024;
+
+// The parsed lines of one INI text. Pure data: no file access.
+class IniDocument
+{
+public:
+    enum class Encoding { Utf8, Utf8Bom, Cp1252, Utf16Le };
+
+    // Never fails: bytes that are not valid UTF-8 are taken as CP1252.
+    void parse(const QByteArray &bytes);
+    QByteArray serialize() const;
+    Encoding sourceEncoding() const { return m_encoding; }
+
+    bool sectionExists(const QString &section) const;
+    bool valueExists(const QString &section, const QString &key) const;
+    // The first matching key of the first matching section wins, as with the profile functions.
+    QString readString(const QString &section, const QString &key, const QString &def) const;
+    QStringList sectionNames() const;
+    QStringList keyNames(const QString &section) const;
+
+    // Raise IniError for names or values that cannot be stored in one line.
+    void writeString(const QString &section, const QString &key, const QString &value);
+    bool deleteKey(const QString &section, const QString &key);
+    bool eraseSection(const QString &section);
+
+private:
+    enum class Kind { Blank, Comment, Section, Key, Other };
+    struct Line
+    {
+        Kind kind = Kind::Other;
+        QString text; // without its line end
+        QString eol;  // "\r\n", "\n", "\r" or "" (last line without one)
+        QString name; // section or key, trimmed
+        QString value; // key's value, trimmed
+    };
+
+    int findSection(const QString &section) const;
+    int sectionEnd(int header) const; // one past the section's last line
+    int findKey(int header, const QString &key) const;
+    QString newLineEol() const;
+    void ensureLastLineEnded();
+
+    std::vector<Line> m_lines;
+    Encoding m_encoding = Encoding::Utf8;
+    QString m_defaultEol = QStringLiteral("\r\n");
+};
+
+// One INI file on disk. Handles on the same file inside this process share one document, so a
+// value written through one handle is seen through every other at once (as with the profile
+// functions), and whichever handle writes the file writes all of it.
+class IniFile
+{
+public:
+    // A missing file reads as empty. A file that cannot be read (no access, too large) reads as
+    // empty too, but is never overwritten: updateFile() then fails with the reason.
+    explicit IniFile(const QString &fileName);
+    ~IniFile();
+    IniFile(const IniFile &) = delete;
+    IniFile &operator=(const IniFile &) = delete;
+
+    const QString &fileName() const { return m_fileName; }
+    QString loadError() const;
+
+    QString readString(const QString &section, const QString &key, const QString &def) const;
+    // Decimal, or hexadecimal after "0x"; anything else gives the default.
+    int readInteger(const QString &section, const QString &key, int def) const;
+    bool readBool(const QString &section, const QString &key, bool def) const;
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInteger(const QString &section, const QString &key, int value);
+    void writeBool(const QString &section, const QString &key, bool value);
+    bool deleteKey(const QString &section, const QString &key);
+    bool eraseSection(const QString &section);
+    bool sectionExists(const QString &section) const;
+    bool valueExists(const QString &section, const QString &key) const;
+    QStringList readSection(const QString &section) const;
+    QStringList readSections() const;
+
+    bool isModified() const;
+    // Writes the document when it changed: to a temporary file beside the old one, renamed
+    // over it, so a failure leaves the old file whole. False with the reason on failure.
+    bool updateFile(QString *error = nullptr);
+
+    // Creates an empty file when none exists (the folders too). False with the reason.
+    static bool createEmpty(const QString &fileName, QString *error = nullptr);
+
+    struct Shared;
+
+private:
+    QString m_fileName;
+    std::shared_ptr<Shared> m_shared;
+};
+
+} // namespace ini

@@ -1,0 +1,483 @@
+#include "platform/pdf/PdfKitDocument.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <poppler/qt6/poppler-qt6.h>
+#include <qpdf/Pl_String.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+namespace pdfkit {
+
+namespace {
+
+// Depth and size caps for walking outside structures: page-tree parents, nested "Order" arrays.
+constexpr int MaxParentDepth = 64;
+constexpr int MaxOrderDepth = 32;
+constexpr int MaxOrderItems = 100000;
+constexpr qint64 MaxFileBytes = qint64(1) << 31;
+
+bool readBox(const PdfKitObject &obj, double box[4])
+{
+    if (!obj.isArray() || obj.size() != 4)
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        if (!obj.at(i).isNumber())
+            return false;
+        box[i] = obj.at(i).number();
+    }
+    if (box[0] > box[2])
+        std::swap(box[0], box[2]);
+    if (box[1] > box[3])
+        std::swap(box[1], box[3]);
+    return true;
+}
+
+QString textOf(QPDFObjectHandle h)
+{
+    try {
+        if (h.isString())
+            return QString::fromStdString(h.getUTF8Value());
+        if (h.isName())
+            return QString::fromStdString(h.getName()).mid(1);
+    } catch (...) {
+    }
+    return QString();
+}
+
+// Deepest nesting of saved graphics states the renderer is given: it keeps a full state per level.
+constexpr int MaxRenderNesting = 16384;
+
+bool isDelimiter(char c)
+{
+    return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32 || c == '(' || c == ')' || c == '<' ||
+           c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' || c == '%';
+}
+
+// Deepest "q" nesting of a content stream, strings skipped.
+int saveDepth(const QByteArray &content)
+{
+    int depth = 0, deepest = 0, paren = 0;
+    const char *d = content.constData();
+    const qsizetype n = content.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char c = d[i];
+        if (paren > 0) {
+            if (c == '\\')
+                ++i;
+            else if (c == '(')
+                ++paren;
+            else if (c == ')')
+                --paren;
+            continue;
+        }
+        if (c == '(') {
+            paren = 1;
+            continue;
+        }
+        if ((c == 'q' || c == 'Q') && (i == 0 || isDelimiter(d[i - 1])) && (i + 1 == n || isDelimiter(d[i + 1]))) {
+            depth = c == 'q' ? depth + 1 : std::max(depth - 1, 0);
+            deepest = std::max(deepest, depth);
+        }
+    }
+    return deepest;
+}
+
+} // namespace
+
+PdfKitDocument::PdfKitDocument() = default;
+PdfKitDocument::~PdfKitDocument() = default;
+
+std::unique_ptr<PdfKitDocument> PdfKitDocument::fromFile(const QString &fileName, const QByteArray &password,
+                                                         int &errorCode)
+{
+    QFileInfo info(fileName);
+    if (fileName.isEmpty() || !info.exists() || !info.isFile()) {
+        errorCode = pkeFileNotFound;
+        return nullptr;
+    }
+    if (info.size() >= MaxFileBytes) {
+        errorCode = pkeCannotOpen;
+        return nullptr;
+    }
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        errorCode = pkeCannotOpen;
+        return nullptr;
+    }
+    QByteArray data = f.readAll();
+    return open(data, info.absoluteFilePath(), password, errorCode);
+}
+
+std::unique_ptr<PdfKitDocument> PdfKitDocument::fromData(const QByteArray &data, const QByteArray &password,
+                                                         int &errorCode)
+{
+    return open(data, QString(), password, errorCode);
+}
+
+std::unique_ptr<PdfKitDocument> PdfKitDocument::open(const QByteArray &data, const QString &fileName,
+                                                     const QByteArray &password, int &errorCode)
+{
+    std::unique_ptr<PdfKitDocument> doc(new PdfKitDocument());
+    doc->m_data = data;
+    doc->m_password = password;
+    doc->m_fileName = fileName;
+    doc->m_qpdf = std::make_unique<QPDF>();
+    try {
+        doc->m_qpdf->setSuppressWarnings(true);
+        doc->m_qpdf->processMemoryFile(fileName.isEmpty() ? "memory" : fileName.toUtf8().constData(),
+                                       doc->m_data.constData(), size_t(doc->m_data.size()),
+                                       password.constData());
+        // Reading the page tree here makes a broken tree fail the load instead of a later call.
+        if (doc->m_qpdf->getAllPages().empty()) {
+            errorCode = pkeDamaged;
+            return nullptr;
+        }
+        doc->readOptionalContent();
+    } catch (const QPDFExc &e) {
+        errorCode = e.getErrorCode() == qpdf_e_password ? pkeInvalidPassword : pkeDamaged;
+        return nullptr;
+    } catch (...) {
+        errorCode = pkeDamaged;
+        return nullptr;
+    }
+    errorCode = pkeNone;
+    return doc;
+}
+
+bool PdfKitDocument::isEncrypted() const
+{
+    try {
+        return m_qpdf->isEncrypted();
+    } catch (...) {
+        return false;
+    }
+}
+
+int PdfKitDocument::pageCount() const
+{
+    try {
+        return int(m_qpdf->getAllPages().size());
+    } catch (...) {
+        return 0;
+    }
+}
+
+PdfKitObject PdfKitDocument::page(int pageNumber) const
+{
+    try {
+        const auto &pages = m_qpdf->getAllPages();
+        if (pageNumber < 1 || size_t(pageNumber) > pages.size())
+            return PdfKitObject();
+        return PdfKitObject(pages[size_t(pageNumber - 1)]);
+    } catch (...) {
+        return PdfKitObject();
+    }
+}
+
+QByteArray PdfKitDocument::pageContent(int pageNumber) const
+{
+    PdfKitObject p = page(pageNumber);
+    if (!p.isDictionary())
+        return QByteArray();
+    try {
+        QByteArray out;
+        auto appendStream = [&](QPDFObjectHandle s) {
+            if (!s.isStream())
+                return;
+            try {
+                auto buf = s.getStreamData(qpdf_dl_generalized);
+                out.append(reinterpret_cast<const char *>(buf->getBuffer()), qsizetype(buf->getSize()));
+                out.append('\n');
+            } catch (...) {
+                // An undecodable piece leaves the rest of the page readable.
+            }
+        };
+        QPDFObjectHandle pageHandle = p.handle();
+        QPDFObjectHandle contents = pageHandle.getKey("/Contents");
+        if (contents.isArray()) {
+            int n = contents.getArrayNItems();
+            for (int i = 0; i < n; ++i)
+                appendStream(contents.getArrayItem(i));
+        } else {
+            appendStream(contents);
+        }
+        return out;
+    } catch (...) {
+        return QByteArray();
+    }
+}
+
+PdfKitObject PdfKitDocument::defaultConfig() const
+{
+    try {
+        QPDFObjectHandle ocp = m_qpdf->getRoot().getKey("/OCProperties");
+        if (!ocp.isDictionary())
+            return PdfKitObject();
+        QPDFObjectHandle d = ocp.getKey("/D");
+        return d.isDictionary() ? PdfKitObject(d) : PdfKitObject();
+    } catch (...) {
+        return PdfKitObject();
+    }
+}
+
+void PdfKitDocument::readOptionalContent()
+{
+    m_order.clear();
+    m_groups.clear();
+    m_defaultHidden.clear();
+    QPDFObjectHandle ocp = m_qpdf->getRoot().getKey("/OCProperties");
+    if (!ocp.isDictionary())
+        return;
+    QPDFObjectHandle ocgs = ocp.getKey("/OCGs");
+    if (ocgs.isArray()) {
+        int n = std::min(ocgs.getArrayNItems(), MaxOrderItems);
+        for (int i = 0; i < n; ++i) {
+            QPDFObjectHandle g = ocgs.getArrayItem(i);
+            m_groups.push_back(g.isIndirect() ? g.getObjectID() : -1);
+        }
+    }
+    QPDFObjectHandle d = ocp.getKey("/D");
+    if (!d.isDictionary())
+        return;
+    std::set<int> listedOn, listedOff;
+    auto collect = [](QPDFObjectHandle arr, std::set<int> &into) {
+        if (!arr.isArray())
+            return;
+        int n = std::min(arr.getArrayNItems(), MaxOrderItems);
+        for (int i = 0; i < n; ++i) {
+            QPDFObjectHandle g = arr.getArrayItem(i);
+            if (g.isIndirect())
+                into.insert(g.getObjectID());
+        }
+    };
+    collect(d.getKey("/ON"), listedOn);
+    collect(d.getKey("/OFF"), listedOff);
+    QPDFObjectHandle base = d.getKey("/BaseState");
+    bool baseOff = base.isName() && base.getName() == "/OFF";
+    for (int g : m_groups) {
+        if (g < 0)
+            continue;
+        bool hidden = baseOff ? !listedOn.count(g) : listedOff.count(g) > 0;
+        if (hidden)
+            m_defaultHidden.insert(g);
+    }
+
+    auto handleOf = [this](int objectNumber) {
+        for (size_t i = 0; i < m_groups.size(); ++i)
+            if (m_groups[i] == objectNumber && objectNumber >= 0)
+                return int(i) + 1;
+        return 0;
+    };
+    // Arrays may repeat or contain themselves: every visit counts against the item cap.
+    int visits = 0;
+    std::function<void(QPDFObjectHandle , int)> walk = [&](QPDFObjectHandle arr, int depth) {
+        if (depth > MaxOrderDepth || ++visits > MaxOrderItems)
+            return;
+        int n = arr.getArrayNItems();
+        for (int i = 0; i < n && int(m_order.size()) < MaxOrderItems && visits <= MaxOrderItems; ++i) {
+            QPDFObjectHandle item = arr.getArrayItem(i);
+            ++visits;
+            if (item.isArray()) {
+                walk(item, depth + 1);
+            } else if (item.isDictionary()) {
+                PdfKitOrderItem entry;
+                entry.IsGroup = true;
+                entry.Name = textOf(item.getKey("/Name"));
+                int objectNumber = item.isIndirect() ? item.getObjectID() : -1;
+                entry.Handle = handleOf(objectNumber);
+                entry.ObjectNumber = entry.Handle ? objectNumber : -1;
+                m_order.push_back(entry);
+            } else if (item.isString()) {
+                PdfKitOrderItem entry;
+                entry.Name = textOf(item);
+                m_order.push_back(entry);
+            }
+        }
+    };
+    QPDFObjectHandle order = d.getKey("/Order");
+    if (order.isArray())
+        walk(order, 0);
+}
+
+bool PdfKitDocument::groupVisible(int objectNumber) const
+{
+    return !m_defaultHidden.count(objectNumber);
+}
+
+std::set<int> PdfKitDocument::defaultHiddenGroups() const
+{
+    return m_defaultHidden;
+}
+
+PdfKitObject PdfKitDocument::inherited(const PdfKitObject &page, const char *key)
+{
+    PdfKitObject node = page;
+    for (int depth = 0; depth < MaxParentDepth && node.isDictionary(); ++depth) {
+        PdfKitObject v = node.get(key);
+        if (!v.isNull())
+            return v;
+        node = node.get("/Parent");
+    }
+    return PdfKitObject();
+}
+
+PdfKitPageGeometry PdfKitDocument::pageGeometry(const PdfKitObject &page, int boxType)
+{
+    static const char *const names[] = {"/MediaBox", "/CropBox", "/BleedBox", "/TrimBox", "/ArtBox"};
+    double media[4] = {0, 0, 612, 792};
+    bool haveMedia = readBox(inherited(page, "/MediaBox"), media);
+    double box[4] = {0, 0, 612, 792};
+    bool found = false;
+    if (boxType >= 1 && boxType <= 5)
+        found = readBox(inherited(page, names[boxType - 1]), box);
+    if (!found)
+        found = readBox(inherited(page, "/CropBox"), box);
+    if (!found && haveMedia) {
+        std::copy(media, media + 4, box);
+        found = true;
+    }
+    PdfKitPageGeometry g;
+    g.Left = std::max(box[0], media[0]);
+    g.Bottom = std::max(box[1], media[1]);
+    g.Right = std::min(box[2], media[2]);
+    g.Top = std::min(box[3], media[3]);
+    PdfKitObject rot = inherited(page, "/Rotate");
+    double r = rot.isNumber() ? rot.number() : 0;
+    long long turn = std::isfinite(r) && std::fabs(r) < 1e9 ? (long long)(r) : 0;
+    turn %= 360;
+    if (turn < 0)
+        turn += 360;
+    turn = (turn / 90) * 90;
+    g.Rotation = int(turn);
+    return g;
+}
+
+QSize PdfKitDocument::bitmapSize(const PdfKitPageGeometry &g, double dpi)
+{
+    double w = g.width() == 0 ? 1 : g.width();
+    double h = g.height() == 0 ? 1 : g.height();
+    if (dpi == 0)
+        dpi = 1;
+    double wx = std::ceil(w * dpi / 72.0 - 1e-9);
+    double hy = std::ceil(h * dpi / 72.0 - 1e-9);
+    auto clampInt = [](double v) { return !std::isfinite(v) || v < 0 ? 0 : v > 1e9 ? 1000000000 : int(v); };
+    int mx = clampInt(wx), my = clampInt(hy);
+    if (g.Rotation == 90 || g.Rotation == 270)
+        std::swap(mx, my);
+    return QSize(mx, my);
+}
+
+Poppler::Document *PdfKitDocument::popplerFor(const std::set<int> &hiddenGroups, QString &error)
+{
+    if (m_poppler && m_popplerHidden == hiddenGroups)
+        return m_poppler.get();
+    m_poppler.reset();
+    QByteArray bytes = m_data;
+    QByteArray password = m_password;
+    if (hiddenGroups != m_defaultHidden) {
+        // Layer visibility is written into the default configuration of a copy of the file, so the
+        // renderer hides exactly the groups asked for, identified by object number, never by name.
+        try {
+            QPDF copy;
+            copy.setSuppressWarnings(true);
+            copy.processMemoryFile("layers", m_data.constData(), size_t(m_data.size()), m_password.constData());
+            QPDFObjectHandle ocp = copy.getRoot().getKey("/OCProperties");
+            if (ocp.isDictionary()) {
+                QPDFObjectHandle d = ocp.getKey("/D");
+                if (!d.isDictionary()) {
+                    d = QPDFObjectHandle::newDictionary();
+                    ocp.replaceKey("/D", d);
+                }
+                QPDFObjectHandle on = QPDFObjectHandle::newArray(), off = QPDFObjectHandle::newArray();
+                QPDFObjectHandle ocgs = ocp.getKey("/OCGs");
+                int n = ocgs.isArray() ? ocgs.getArrayNItems() : 0;
+                for (int i = 0; i < n; ++i) {
+                    QPDFObjectHandle g = ocgs.getArrayItem(i);
+                    if (!g.isIndirect())
+                        continue;
+                    (hiddenGroups.count(g.getObjectID()) ? off : on).appendItem(g);
+                }
+                d.replaceKey("/BaseState", QPDFObjectHandle::newName("/ON"));
+                d.replaceKey("/ON", on);
+                d.replaceKey("/OFF", off);
+                d.removeKey("/AS");
+            }
+            QPDFWriter w(copy);
+            w.setOutputMemory();
+            w.setPreserveEncryption(false);
+            w.setDecodeLevel(qpdf_dl_none);
+            w.write();
+            auto buf = w.getBufferSharedPointer();
+            bytes = QByteArray(reinterpret_cast<const char *>(buf->getBuffer()), qsizetype(buf->getSize()));
+            password.clear();
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+            return nullptr;
+        }
+    }
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(bytes, password, password);
+    if (!doc || doc->isLocked()) {
+        error = QStringLiteral("The renderer could not open the document");
+        return nullptr;
+    }
+    doc->setRenderBackend(Poppler::Document::SplashBackend);
+    doc->setRenderHint(Poppler::Document::Antialiasing, true);
+    doc->setRenderHint(Poppler::Document::TextAntialiasing, true);
+    m_poppler = std::move(doc);
+    m_popplerHidden = hiddenGroups;
+    return m_poppler.get();
+}
+
+QImage PdfKitDocument::render(int pageNumber, double dpi, const std::set<int> &hiddenGroups, QString &error)
+{
+    error.clear();
+    PdfKitObject p = page(pageNumber);
+    if (!p.isDictionary()) {
+        error = QStringLiteral("Page %1 does not exist").arg(pageNumber);
+        return QImage();
+    }
+    if (!(dpi > 0) || !std::isfinite(dpi)) {
+        error = QStringLiteral("Invalid resolution");
+        return QImage();
+    }
+    QSize size = bitmapSize(pageGeometry(p, pkbCropBox), dpi);
+    if (size.isEmpty() || qint64(size.width()) * size.height() > MaxBitmapPixels) {
+        error = QStringLiteral("Page bitmap too large");
+        return QImage();
+    }
+    if (saveDepth(pageContent(pageNumber)) > MaxRenderNesting) {
+        error = QStringLiteral("Page content nested too deeply");
+        return QImage();
+    }
+    Poppler::Document *doc = popplerFor(hiddenGroups, error);
+    if (!doc)
+        return QImage();
+    std::unique_ptr<Poppler::Page> pp = doc->page(pageNumber - 1);
+    if (!pp) {
+        error = QStringLiteral("Page %1 could not be read by the renderer").arg(pageNumber);
+        return QImage();
+    }
+    QImage img = pp->renderToImage(dpi, dpi);
+    if (img.isNull()) {
+        error = QStringLiteral("Rendering page %1 failed").arg(pageNumber);
+        return QImage();
+    }
+    if (img.size() == size)
+        return img;
+    // The renderer rounds the page size to whole pixels; the parse rounds up. The bitmap takes the
+    // parse's size so entity pixels and bitmap pixels share one grid.
+    QImage out(size, img.format());
+    out.fill(Qt::white);
+    for (int y = 0; y < std::min(size.height(), img.height()); ++y)
+        memcpy(out.scanLine(y), img.constScanLine(y),
+               size_t(std::min(size.width(), img.width())) * size_t(img.depth() / 8));
+    return out;
+}
+
+} // namespace pdfkit

@@ -1,0 +1,113 @@
+#pragma once
+#include "platform/pdf/PdfKitObject.h"
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class QPDF;
+namespace Poppler {
+class Document;
+}
+
+namespace pdfkit {
+
+// Error codes of the kit, as its callers show them.
+enum PdfKitError : int {
+    pkeNone = 0,
+    pkeCannotOpen = 401,
+    pkeInvalidPassword = 404,
+    pkeDamaged = 409,
+    pkeFileNotFound = 411,
+};
+
+// One item of the default optional-content configuration's "Order" list, flattened depth-first:
+// a group (IsGroup, Handle from 1 in the "OCGs" list, its object number) or a label.
+struct PdfKitOrderItem
+{
+    bool IsGroup = false;
+    int Handle = 0;        // 0 when the item is no group or the group is not listed in "OCGs"
+    int ObjectNumber = -1; // -1 when Handle is 0
+    QString Name;
+};
+
+// The box a page is parsed and rendered with, in PDF user units, plus its turn.
+struct PdfKitPageGeometry
+{
+    double Left = 0, Bottom = 0, Right = 612, Top = 792;
+    int Rotation = 0; // 0, 90, 180 or 270, clockwise as displayed
+    double width() const { return Right - Left; }
+    double height() const { return Top - Bottom; }
+};
+
+// Page box names by their kit numbers: 1 MediaBox, 2 CropBox, 3 BleedBox, 4 TrimBox, 5 ArtBox.
+enum PdfKitBoxType : int { pkbMediaBox = 1, pkbCropBox = 2, pkbBleedBox = 3, pkbTrimBox = 4, pkbArtBox = 5 };
+
+// One open PDF document: structure through qpdf, rendering through poppler. An encrypted file
+// opens with the password given (empty: the empty user password); anything else is refused.
+class PdfKitDocument
+{
+public:
+    ~PdfKitDocument();
+    PdfKitDocument(const PdfKitDocument &) = delete;
+    PdfKitDocument &operator=(const PdfKitDocument &) = delete;
+
+    static std::unique_ptr<PdfKitDocument> fromFile(const QString &fileName, const QByteArray &password,
+                                                    int &errorCode);
+    static std::unique_ptr<PdfKitDocument> fromData(const QByteArray &data, const QByteArray &password,
+                                                    int &errorCode);
+
+    QString fileName() const { return m_fileName; }
+    bool isEncrypted() const;
+    int pageCount() const;
+    // The page dictionary of page 1..pageCount(); null outside.
+    PdfKitObject page(int pageNumber) const;
+    // The page's content streams decoded and joined by newlines; empty when unreadable.
+    QByteArray pageContent(int pageNumber) const;
+
+    // The default optional-content configuration ("D" of "OCProperties"); null when none.
+    PdfKitObject defaultConfig() const;
+    const std::vector<PdfKitOrderItem> &orderItems() const { return m_order; }
+    // Object numbers of the groups listed in "OCGs", in order (handle = position + 1).
+    const std::vector<int> &groups() const { return m_groups; }
+    // Whether the default configuration shows the group with this object number.
+    bool groupVisible(int objectNumber) const;
+    // Object numbers of the groups the default configuration hides.
+    std::set<int> defaultHiddenGroups() const;
+
+    // Box and turn of a page: box type looked up with inheritance, falling back to the crop box and
+    // the media box, ordered, then clipped to the media box (default 0 0 612 792).
+    static PdfKitPageGeometry pageGeometry(const PdfKitObject &page, int boxType);
+    static PdfKitObject inherited(const PdfKitObject &page, const char *key);
+    // Size of the page bitmap at a resolution: each side rounded up, swapped for a quarter turn.
+    static QSize bitmapSize(const PdfKitPageGeometry &g, double dpi);
+
+    // Renders page 1..pageCount() at dpi with exactly the groups in hiddenGroups hidden (every other
+    // group shown). The image is bitmapSize() of the crop box; a null image and error on failure.
+    QImage render(int pageNumber, double dpi, const std::set<int> &hiddenGroups, QString &error);
+
+    // Pixel limit of one rendered page (about 1 GiB of 32-bit pixels).
+    static constexpr qint64 MaxBitmapPixels = 268'435'456;
+
+private:
+    PdfKitDocument();
+    static std::unique_ptr<PdfKitDocument> open(const QByteArray &data, const QString &fileName,
+                                                const QByteArray &password, int &errorCode);
+    void readOptionalContent();
+    Poppler::Document *popplerFor(const std::set<int> &hiddenGroups, QString &error);
+
+    std::unique_ptr<QPDF> m_qpdf;
+    QByteArray m_data;
+    QByteArray m_password;
+    QString m_fileName;
+    std::vector<PdfKitOrderItem> m_order;
+    std::vector<int> m_groups;
+    std::set<int> m_defaultHidden;
+    std::unique_ptr<Poppler::Document> m_poppler;
+    std::set<int> m_popplerHidden;
+};
+
+} // namespace pdfkit

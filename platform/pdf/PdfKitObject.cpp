@@ -1,0 +1,139 @@
+#include "platform/pdf/PdfKitObject.h"
+
+namespace pdfkit {
+
+namespace {
+template <typename F, typename T>
+T guarded(F &&f, T fallback)
+{
+    try {
+        return f();
+    } catch (...) {
+        return fallback;
+    }
+}
+} // namespace
+
+bool PdfKitObject::isNull() const
+{
+    return guarded([&] { return !m_h.isInitialized() || m_h.isNull(); }, true);
+}
+bool PdfKitObject::isDictionary() const
+{
+    return guarded([&] { return m_h.isInitialized() && m_h.isDictionary(); }, false);
+}
+bool PdfKitObject::isArray() const
+{
+    return guarded([&] { return m_h.isInitialized() && m_h.isArray(); }, false);
+}
+bool PdfKitObject::isName() const
+{
+    return guarded([&] { return m_h.isInitialized() && m_h.isName(); }, false);
+}
+bool PdfKitObject::isNumber() const
+{
+    return guarded([&] { return m_h.isInitialized() && m_h.isNumber(); }, false);
+}
+bool PdfKitObject::isString() const
+{
+    return guarded([&] { return m_h.isInitialized() && m_h.isString(); }, false);
+}
+bool PdfKitObject::isStream() const
+{
+    return guarded([&] { return m_h.isInitialized() && m_h.isStream(); }, false);
+}
+bool PdfKitObject::isIndirect() const
+{
+    return guarded([&] { return m_h.isInitialized() && m_h.isIndirect(); }, false);
+}
+int PdfKitObject::objectNumber() const
+{
+    return guarded([&] { return m_h.isInitialized() && m_h.isIndirect() ? m_h.getObjectID() : -1; }, -1);
+}
+
+PdfKitObject PdfKitObject::get(const char *key) const
+{
+    return guarded(
+        [&] {
+            if (!isDictionary() && !isStream())
+                return PdfKitObject();
+            QPDFObjectHandle dict = m_h.isStream() ? m_h.getDict() : m_h;
+            return PdfKitObject(dict.getKey(key));
+        },
+        PdfKitObject());
+}
+
+bool PdfKitObject::hasKey(const char *key) const
+{
+    return !get(key).isNull();
+}
+
+int PdfKitObject::size() const
+{
+    return guarded([&] { return isArray() ? m_h.getArrayNItems() : 0; }, 0);
+}
+
+PdfKitObject PdfKitObject::at(int index) const
+{
+    return guarded(
+        [&] {
+            if (index < 0 || index >= size())
+                return PdfKitObject();
+            return PdfKitObject(m_h.getArrayItem(index));
+        },
+        PdfKitObject());
+}
+
+std::vector<std::string> PdfKitObject::keys() const
+{
+    return guarded(
+        [&] {
+            std::vector<std::string> out;
+            if (isDictionary())
+                for (const auto &k : m_h.getKeys())
+                    out.push_back(k);
+            return out;
+        },
+        std::vector<std::string>());
+}
+
+double PdfKitObject::number(double fallback) const
+{
+    return guarded([&] { return isNumber() ? m_h.getNumericValue() : fallback; }, fallback);
+}
+
+QByteArray PdfKitObject::name() const
+{
+    return guarded([&] { return isName() ? QByteArray::fromStdString(m_h.getName()) : QByteArray(); }, QByteArray());
+}
+
+QByteArray PdfKitObject::stringBytes() const
+{
+    return guarded([&] { return isString() ? QByteArray::fromStdString(m_h.getStringValue()) : QByteArray(); },
+                   QByteArray());
+}
+
+QByteArray PdfKitObject::streamData() const
+{
+    return guarded(
+        [&] {
+            if (!isStream())
+                return QByteArray();
+            auto buf = m_h.getStreamData(qpdf_dl_generalized);
+            return QByteArray(reinterpret_cast<const char *>(buf->getBuffer()), qsizetype(buf->getSize()));
+        },
+        QByteArray());
+}
+
+QByteArray PdfKitObject::typeName() const
+{
+    QByteArray n = get("/Type").name();
+    return n.startsWith('/') ? n.mid(1) : n;
+}
+
+PdfKitObject PdfKitObject::parse(const QByteArray &text)
+{
+    return guarded([&] { return PdfKitObject(QPDFObjectHandle::parse(text.toStdString())); }, PdfKitObject());
+}
+
+} // namespace pdfkit

@@ -1,0 +1,54 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#ifndef POINTERHOLDER_TRANSITION
+#define POINTERHOLDER_TRANSITION 4
+#endif
+#include <qpdf/QPDFObjectHandle.hh>
+#include <vector>
+
+namespace pdfkit {
+
+// One PDF object as the content interpreter sees it: a read-only view that resolves indirect
+// references on access and never throws. Missing keys and wrong types read as null.
+class PdfKitObject
+{
+public:
+    PdfKitObject() = default;
+    explicit PdfKitObject(QPDFObjectHandle h) : m_h(std::move(h)) {}
+
+    bool isNull() const;
+    bool isDictionary() const;
+    bool isArray() const;
+    bool isName() const;
+    bool isNumber() const;
+    bool isString() const;
+    bool isStream() const;
+    // True when this object was reached through an indirect reference.
+    bool isIndirect() const;
+    int objectNumber() const; // -1 for a direct object
+
+    PdfKitObject get(const char *key) const;
+    bool hasKey(const char *key) const;
+    int size() const; // array items, 0 for anything else
+    PdfKitObject at(int index) const;
+    std::vector<std::string> keys() const;
+
+    double number(double fallback = 0) const;
+    QByteArray name() const;        // with the leading "/"
+    QByteArray stringBytes() const; // the decoded bytes of a string
+    QByteArray streamData() const;  // decoded stream data, empty on failure
+
+    // A dictionary's "Type" name without "/" (empty when none).
+    QByteArray typeName() const;
+
+    // Parses a PDF object written as text (a page dictionary in tests, for instance).
+    static PdfKitObject parse(const QByteArray &text);
+
+    const QPDFObjectHandle &handle() const { return m_h; }
+
+private:
+    mutable QPDFObjectHandle m_h;
+};
+
+} // namespace pdfkit

@@ -1,0 +1,179 @@
+#include "platform/raster/RasterKitScaler.h"
+
+#include "platform/raster/RasterKitImage.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+namespace rasterkit {
+
+namespace {
+
+template <typename Body>
+void parallelRows(int rows, Body body)
+{
+    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    if (rows < 256 || threads == 1) {
+        body(0, rows);
+        return;
+    }
+    std::vector<std::thread> pool;
+    const int step = (rows + threads - 1) / threads;
+    for (int t = 1; t < threads; ++t) {
+        int y0 = t * step, y1 = std::min(rows, y0 + step);
+        if (y0 < y1)
+            pool.emplace_back(body, y0, y1);
+    }
+    body(0, std::min(rows, step));
+    for (auto &th : pool)
+        th.join();
+}
+
+} // namespace
+
+QImage halfSize(const QImage &image)
+{
+    const int w = std::max(1, image.width() / 2), h = std::max(1, image.height() / 2);
+    if (image.width() < 2 || image.height() < 2)
+        return image.scaled(w, h);
+    if (image.format() == QImage::Format_Grayscale8) {
+        QImage out = newImage(w, h, QImage::Format_Grayscale8);
+        if (out.isNull())
+            return out;
+        uchar *const outBits = out.bits(); // taken once: bits() detaches, which threads must not do
+        const qsizetype outBpl = out.bytesPerLine();
+        parallelRows(h, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                const uchar *a = image.constScanLine(2 * y), *b = image.constScanLine(2 * y + 1);
+                uchar *d = (outBits + qsizetype(y) * outBpl);
+                for (int x = 0; x < w; ++x)
+                    d[x] = uchar((a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1] + 2) >> 2);
+            }
+        });
+        return out;
+    }
+    QImage src = image;
+    QList<QRgb> table;
+    if (src.format() == QImage::Format_Indexed8) {
+        table = src.colorTable();
+        table.resize(256, qRgb(0, 0, 0));
+    } else if (src.format() != QImage::Format_RGB32 && src.format() != QImage::Format_ARGB32) {
+        src = src.convertToFormat(QImage::Format_RGB32);
+    }
+    const bool indexed = !table.isEmpty();
+    const QRgb *const tab = table.constData();
+    QImage out = newImage(w, h, QImage::Format_RGB32);
+    if (out.isNull())
+        return out;
+    uchar *const outBits = out.bits(); // taken once: bits() detaches, which threads must not do
+    const qsizetype outBpl = out.bytesPerLine();
+    parallelRows(h, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            QRgb *d = reinterpret_cast<QRgb *>((outBits + qsizetype(y) * outBpl));
+            const uchar *a = src.constScanLine(2 * y), *b = src.constScanLine(2 * y + 1);
+            for (int x = 0; x < w; ++x) {
+                QRgb p[4];
+                if (indexed) {
+                    p[0] = tab[a[2 * x]];
+                    p[1] = tab[a[2 * x + 1]];
+                    p[2] = tab[b[2 * x]];
+                    p[3] = tab[b[2 * x + 1]];
+                } else {
+                    const QRgb *ra = reinterpret_cast<const QRgb *>(a), *rb = reinterpret_cast<const QRgb *>(b);
+                    p[0] = ra[2 * x];
+                    p[1] = ra[2 * x + 1];
+                    p[2] = rb[2 * x];
+                    p[3] = rb[2 * x + 1];
+                }
+                int r = 2, g = 2, bl = 2;
+                for (QRgb c : p) {
+                    r += qRed(c);
+                    g += qGreen(c);
+                    bl += qBlue(c);
+                }
+                d[x] = qRgb(r >> 2, g >> 2, bl >> 2);
+            }
+        }
+    });
+    return out;
+}
+
+void RasterKitScaler::clear()
+{
+    m_levels.clear();
+    m_key = 0;
+    m_size = QSize();
+}
+
+void RasterKitScaler::sync(const QImage &image)
+{
+    if (image.cacheKey() != m_key || image.size() != m_size) {
+        m_levels.clear();
+        m_key = image.cacheKey();
+        m_size = image.size();
+    }
+}
+
+const QImage &RasterKitScaler::level(const QImage &image, int index)
+{
+    if (index <= 0)
+        return image;
+    while (int(m_levels.size()) < index) {
+        const QImage &from = m_levels.empty() ? image : m_levels.back();
+        QImage next = halfSize(from);
+        if (next.isNull())
+            return from;
+        m_levels.push_back(next);
+    }
+    return m_levels[size_t(index - 1)];
+}
+
+static int levelFor(const QImage &image, double scale)
+{
+    int index = 0;
+    int w = image.width(), h = image.height();
+    // Each level is used while it is still at least as detailed as the target.
+    while (scale > 0 && scale * double(1 << (index + 1)) <= 1.0 + 1e-9 && w >= 4 && h >= 4 && index < 16) {
+        ++index;
+        w /= 2;
+        h /= 2;
+    }
+    return index;
+}
+
+void RasterKitScaler::prepare(const QImage &image, double scale)
+{
+    sync(image);
+    level(image, levelFor(image, scale));
+}
+
+void RasterKitScaler::paint(QPainter &painter, const QRectF &target, const QImage &image, const QRectF &source)
+{
+    if (image.isNull() || source.width() <= 0 || source.height() <= 0 || target.isEmpty())
+        return;
+    sync(image);
+    const double sx = target.width() / source.width(), sy = target.height() / source.height();
+    const int index = levelFor(image, std::max(sx, sy));
+    const QImage &lv = level(image, index);
+    const double f = double(image.width()) / lv.width();
+    const double fy = double(image.height()) / lv.height();
+    QRectF ls(source.x() / f, source.y() / fy, source.width() / f, source.height() / fy);
+    QRect part = ls.toAlignedRect() & lv.rect();
+    if (part.isEmpty())
+        return;
+    // Only the part on screen is converted for painting.
+    QImage crop = lv.copy(part);
+    if (crop.format() != QImage::Format_RGB32 && crop.format() != QImage::Format_ARGB32_Premultiplied)
+        crop = crop.convertToFormat(QImage::Format_RGB32);
+    const double kx = target.width() / ls.width(), ky = target.height() / ls.height();
+    QRectF dest(target.x() + (part.x() - ls.x()) * kx, target.y() + (part.y() - ls.y()) * ky, part.width() * kx,
+                part.height() * ky);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, std::abs(kx - 1.0) > 1e-9 || std::abs(ky - 1.0) > 1e-9);
+    painter.drawImage(dest, crop);
+    painter.restore();
+}
+
+} // namespace rasterkit

@@ -1,0 +1,36 @@
+#pragma once
+// Paints any part of a large picture at any zoom quickly: reductions are taken from a cached
+// chain of half-size copies (each pixel the mean of four), so painting a screenful reads about a
+// screenful of pixels whatever the zoom. The chain is rebuilt when the picture changes.
+#include <QImage>
+#include <QRectF>
+#include <vector>
+
+class QPainter;
+
+namespace rasterkit {
+
+class RasterKitScaler
+{
+public:
+    // Paints the source rectangle (picture pixels, may reach outside the picture) of image into
+    // the target rectangle; what lies outside the picture is not painted.
+    void paint(QPainter &painter, const QRectF &target, const QImage &image, const QRectF &source);
+    // Builds the reductions a paint at this scale (target / source) would use.
+    void prepare(const QImage &image, double scale);
+    void clear();
+    int levelCount() const { return int(m_levels.size()); }
+
+private:
+    const QImage &level(const QImage &image, int index);
+    void sync(const QImage &image);
+
+    qint64 m_key = 0;
+    QSize m_size;
+    std::vector<QImage> m_levels; // m_levels[i] is 1 / 2^(i+1) of the picture
+};
+
+// One half-size reduction: Grayscale8 stays Grayscale8, everything else becomes RGB32.
+QImage halfSize(const QImage &image);
+
+} // namespace rasterkit

@@ -1,0 +1,166 @@
+// Invariants: a network path already covered by a connection comes back under that connection's
+// folder without a new one; a path the mapper mapped before comes back the same; a new
+// connection takes the first free letter from Z down, and a failure is reported once as
+// "Map Drive Error"; cancelling never forces, so a connection in use stays (and stays ours);
+// letters the mapper did not map are never touched.
+#include "dialogs/Zav_MapDrive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeMounts : public NetworkMountProvider
+{
+public:
+    QList<TNetworkMount> existing;
+    QStringList busyPoints;       // mount points in use
+    QStringList openFiles;        // mount points whose files are open
+    int failWith = 0;
+    QStringList connected, disconnected;
+
+    QList<TNetworkMount> Mounts() const override { return existing; }
+    int Connect(const QString &remote, const QString &mountPoint) override
+    {
+        if (busyPoints.contains(mountPoint))
+            return ERROR_ALREADY_ASSIGNED;
+        if (failWith)
+            return failWith;
+        connected << remote + QLatin1String(" -> ") + mountPoint;
+        busyPoints << mountPoint;
+        return 0;
+    }
+    int Disconnect(const QString &mountPoint) override
+    {
+        if (openFiles.contains(mountPoint))
+            return ERROR_DEVICE_IN_USE;
+        disconnected << mountPoint;
+        busyPoints.removeAll(mountPoint);
+        return 0;
+    }
+};
+
+struct Mapper
+{
+    std::shared_ptr<FakeMounts> mounts = std::make_shared<FakeMounts>();
+    TZavDriveMapper mapper{nullptr, mounts};
+    QStringList messages;
+    Mapper()
+    {
+        mapper.MountRoot = QStringLiteral("/net");
+        mapper.OnMessageEvent = [this](const QString &caption, const QString &message, rtl::TMsgDlgType type,
+                                       rtl::TMsgDlgButtons buttons, int help, rtl::TMsgDlgBtn def, int &, QObject *) {
+            EXPECT_EQ(type, rtl::TMsgDlgType::mtError);
+            EXPECT_EQ(buttons, rtl::TMsgDlgButtons{rtl::mbOK});
+            EXPECT_EQ(help, 0);
+            EXPECT_EQ(def, rtl::mbClose);
+            messages << caption + QLatin1String(": ") + message;
+        };
+    }
+};
+
+} // namespace
+
+TEST(DriveMapper, ExistingConnectionCoversThePath)
+{
+    Mapper m;
+    m.mounts->existing = {{QStringLiteral("\\\\Server\\Plans"), QStringLiteral("/mnt/plans")}};
+    EXPECT_EQ(m.mapper.MapDrive(QStringLiteral("\\\\server\\PLANS\\Tower\\Level 2\\")),
+              QStringLiteral("/mnt/plans/Tower/Level 2/"));
+    EXPECT_EQ(m.mapper.MapDrive(QStringLiteral("\\\\server\\plans")), QStringLiteral("/mnt/plans/"));
+    EXPECT_TRUE(m.mounts->connected.isEmpty());
+}
+
+TEST(DriveMapper, NewConnectionsTakeTheFirstFreeLetterOnce)
+{
+    Mapper m;
+    m.mounts->busyPoints = {QStringLiteral("/net/Z")};
+    EXPECT_EQ(m.mapper.MapDrive(QStringLiteral("\\\\srv\\share\\jobs\\")), QStringLiteral("/net/Y"));
+    EXPECT_EQ(m.mapper.MapDrive(QStringLiteral("\\\\SRV\\share\\jobs")), QStringLiteral("/net/Y"));
+    EXPECT_EQ(m.mounts->connected, QStringList{QStringLiteral("\\\\srv\\share\\jobs\\ -> /net/Y")});
+    ASSERT_EQ(m.mapper.Mappings().size(), 1);
+    EXPECT_EQ(m.mapper.Mappings()[0].Drive, QChar(u'Y'));
+}
+
+TEST(DriveMapper, FailuresAreReportedUnlessSuppressed)
+{
+    Mapper m;
+    for (char16_t c = u'C'; c <= u'Z'; ++c)
+        m.mounts->busyPoints << QStringLiteral("/net/") + QChar(c);
+    EXPECT_EQ(m.mapper.MapDrive(QStringLiteral("\\\\srv\\share\\")), QString());
+    EXPECT_EQ(m.messages, QStringList{QStringLiteral("Map Drive Error: Error 85 mapping drive to \"\\\\srv\\share\\\"")});
+
+    Mapper refused;
+    refused.mounts->failWith = 5;
+    EXPECT_EQ(refused.mapper.MapDrive(QStringLiteral("\\\\srv\\share\\")), QString());
+    EXPECT_EQ(refused.messages.size(), 1);
+    EXPECT_TRUE(refused.messages[0].contains(QLatin1String("Error 5 mapping")));
+    refused.mapper.SuppressErrors = true;
+    refused.mapper.MapDrive(QStringLiteral("\\\\srv\\share\\"));
+    EXPECT_EQ(refused.messages.size(), 1);
+
+    // Only network paths are connected; nothing else reaches the mount helper.
+    Mapper local;
+    EXPECT_EQ(local.mapper.MapDrive(QStringLiteral("-o remount /")), QString());
+    EXPECT_EQ(local.mapper.MapDrive(QStringLiteral("\\\\-oexec\\x")), QString());
+    EXPECT_TRUE(local.mounts->connected.isEmpty());
+    EXPECT_EQ(local.messages.size(), 2);
+}
+
+TEST(DriveMapper, CancellingNeverForcesAConnectionInUse)
+{
+    Mapper m;
+    m.mapper.MapDrive(QStringLiteral("\\\\srv\\a\\"));
+    m.mapper.MapDrive(QStringLiteral("\\\\srv\\b\\"));
+    m.mounts->openFiles = {QStringLiteral("/net/Z")};
+    m.mapper.UnMapDrive(QStringLiteral("X:")); // not ours: untouched
+    m.mapper.UnMapDrive(QStringLiteral("y:")); // letters compare exactly
+    EXPECT_TRUE(m.mounts->disconnected.isEmpty());
+    m.mapper.UnMapAll();
+    EXPECT_EQ(m.mounts->disconnected, QStringList{QStringLiteral("/net/Y")});
+    ASSERT_EQ(m.mapper.Mappings().size(), 1);
+    EXPECT_EQ(m.mapper.Mappings()[0].Drive, QChar(u'Z'));
+    m.mounts->openFiles.clear();
+    m.mapper.UnMapDrive(QStringLiteral("Z:"));
+    EXPECT_TRUE(m.mapper.Mappings().isEmpty());
+}
+
+TEST(DriveMapper, MountTableNamesNetworkShares)
+{
+    const QByteArray table = "sysfs /sys sysfs rw 0 0\n"
+                             "//fs1/Plans\\040Archive /mnt/plans\\040archive cifs rw,relatime 0 0\n"
+                             "nas:/export/jobs /mnt/jobs nfs4 rw 0 0\n"
+                             "garbage\n"
+                             "nas /mnt/x nfs rw 0 0\n";
+    const auto mounts = ParseMountTable(table);
+    ASSERT_EQ(mounts.size(), 2);
+    EXPECT_EQ(mounts[0].Remote, QStringLiteral("\\\\fs1\\Plans Archive"));
+    EXPECT_EQ(mounts[0].MountPoint, QStringLiteral("/mnt/plans archive"));
+    EXPECT_EQ(mounts[1].Remote, QStringLiteral("\\\\nas\\export\\jobs"));
+}
+
+TEST(DriveMapper, SystemProviderRunsTheHelperWithoutAShell)
+{
+    QTemporaryDir dir;
+    SystemMountProvider p;
+    p.MountTable = dir.filePath(QStringLiteral("mounts"));
+    p.MountProgram = QStringLiteral("true");
+    p.MountArguments = {QStringLiteral("{remote}; rm -rf {mountpoint}")}; // one argument, never a command line
+    EXPECT_EQ(p.Connect(QStringLiteral("\\\\srv\\share"), dir.filePath(QStringLiteral("Z"))), 0);
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("Z"))).exists());
+    p.MountProgram = QStringLiteral("false");
+    EXPECT_EQ(p.Connect(QStringLiteral("\\\\srv\\share"), dir.filePath(QStringLiteral("Y"))), 1);
+    p.MountProgram = dir.filePath(QStringLiteral("no-such-helper"));
+    EXPECT_EQ(p.Connect(QStringLiteral("\\\\srv\\share"), dir.filePath(QStringLiteral("X"))), 2);
+    QFile f(dir.filePath(QStringLiteral("W/file")));
+    QDir().mkpath(dir.filePath(QStringLiteral("W")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(p.Connect(QStringLiteral("\\\\srv\\share"), dir.filePath(QStringLiteral("W"))), ERROR_ALREADY_ASSIGNED);
+    p.UnmountProgram = QStringLiteral("false");
+    EXPECT_EQ(p.Disconnect(dir.filePath(QStringLiteral("Z"))), ERROR_DEVICE_IN_USE);
+    p.UnmountProgram = QStringLiteral("true");
+    EXPECT_EQ(p.Disconnect(dir.filePath(QStringLiteral("Z"))), 0);
+}

@@ -1,0 +1,203 @@
+// Invariants: an INI file read and written unchanged comes back byte for byte; writes touch only
+// the value they change (key spelling, comments, blank lines, order and line ends kept); names
+// match without regard to case; values are raw; 8-bit legacy files are read as CP1252 and
+// written as UTF-8; a file that cannot be written or read is never replaced or truncated.
+#include "platform/ini/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QString fixture(const char *name) { return QStringLiteral(SCRIBVANE_FIXTURES_DIR "/ini/") + QLatin1String(name); }
+
+} // namespace
+
+TEST(IniFile, UnchangedDocumentSerialisesByteForByte)
+{
+    const QList<QByteArray> inputs = {
+        readAll(fixture("settings.ini")),
+        QByteArray("[A]\nx=1\r\n[B]\ry = 2 \n; note\n\nloose line"),
+        QByteArray("\xEF\xBB\xBF[S]\r\nk=\xC3\xA9\r\n"),
+        QByteArray(),
+    };
+    for (const QByteArray &in : inputs) {
+        ini::IniDocument doc;
+        doc.parse(in);
+        EXPECT_EQ(doc.serialize(), in);
+    }
+}
+
+TEST(IniFile, ReadsWithProfileSemantics)
+{
+    ini::IniDocument doc;
+    doc.parse(readAll(fixture("settings.ini")));
+    struct Case { const char *section, *key, *expected; };
+    const Case cases[] = {
+        {"main", "show layer panel", "1"},
+        {"MAIN", "Default Folder", "C:\\Plans\\A-101.pdf"},
+        {"Main", "Top", "120"},
+        {"Keyboard Shortcuts", "Zoom In Shortcut", "Ctrl+Up"},
+        {"Main", "; window keys follow", "<def>"},
+        {"Main", "Zoom In Shortcut", "<def>"},
+        {"Nope", "Top", "<def>"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(doc.readString(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QStringLiteral("<def>")),
+                  QString::fromLatin1(c.expected))
+            << c.section << "/" << c.key;
+    EXPECT_EQ(doc.keyNames(QStringLiteral("main")),
+              (QStringList{"Show Layer Panel", "Default Folder", "Top", "Width"}));
+    EXPECT_EQ(doc.sectionNames(), (QStringList{"Main", "Keyboard Shortcuts", "dlgAdvScale"}));
+}
+
+TEST(IniFile, WritesRoundTripAgainstFixture)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ScribvaneXL.ini"));
+    QFile::copy(fixture("settings.ini"), path);
+    {
+        ini::IniFile f(path);
+        f.writeBool(QStringLiteral("MAIN"), QStringLiteral("show layer panel"), false);
+        f.writeInteger(QStringLiteral("Main"), QStringLiteral("Top"), 130);
+        f.writeString(QStringLiteral("Main"), QStringLiteral("Last Drawing"), QStringLiteral("\\\\server\\share\\B 2.tif"));
+        f.writeInteger(QStringLiteral("New Dialog"), QStringLiteral("Width"), 340);
+        QString error;
+        ASSERT_TRUE(f.updateFile(&error)) << error.toStdString();
+    }
+    EXPECT_EQ(readAll(path), readAll(fixture("settings_after.ini")));
+}
+
+TEST(IniFile, IntegersAcceptHexAndFallBackOnText)
+{
+    ini::IniDocument doc;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n.ini"));
+    writeAll(path, "[S]\nhex=0x1F\ndec=-42\nbad=12abc\nempty=\nbool0=0\nbool5=5\n");
+    ini::IniFile f(path);
+    EXPECT_EQ(f.readInteger(QStringLiteral("S"), QStringLiteral("hex"), 7), 31);
+    EXPECT_EQ(f.readInteger(QStringLiteral("S"), QStringLiteral("dec"), 7), -42);
+    EXPECT_EQ(f.readInteger(QStringLiteral("S"), QStringLiteral("bad"), 7), 7);
+    EXPECT_EQ(f.readInteger(QStringLiteral("S"), QStringLiteral("empty"), 7), 7);
+    EXPECT_EQ(f.readInteger(QStringLiteral("S"), QStringLiteral("missing"), 7), 7);
+    EXPECT_FALSE(f.readBool(QStringLiteral("S"), QStringLiteral("bool0"), true));
+    EXPECT_TRUE(f.readBool(QStringLiteral("S"), QStringLiteral("bool5"), false));
+    EXPECT_TRUE(f.readBool(QStringLiteral("S"), QStringLiteral("missing"), true));
+    EXPECT_EQ(f.readString(QStringLiteral("S"), QStringLiteral("empty"), QStringLiteral("d")), QString());
+}
+
+TEST(IniFile, LegacyCp1252IsReadAndRewrittenAsUtf8)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("legacy.ini"));
+    QFile::copy(fixture("legacy_cp1252.ini"), path);
+    ini::IniFile f(path);
+    EXPECT_EQ(f.readString(QStringLiteral("Main"), QStringLiteral("Job Name"), QString()),
+              QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC Plaza"));
+    f.writeString(QStringLiteral("Main"), QStringLiteral("Units"), QStringLiteral("1"));
+    ASSERT_TRUE(f.updateFile());
+    EXPECT_EQ(readAll(path), QByteArray("[Main]\r\nJob Name=Caf\xC3\xA9 \xE2\x82\xAC Plaza\r\nUnits=1\r\n"));
+}
+
+TEST(IniFile, MixedLegacyAndUtf8LinesAreBothRead)
+{
+    ini::IniDocument doc;
+    doc.parse("[Main]\r\nOld=Caf\xe9\r\nNew=Caf\xc3\xa9\r\n");
+    EXPECT_EQ(doc.readString(QStringLiteral("Main"), QStringLiteral("Old"), QString()), QString::fromUtf8("Caf\xC3\xA9"));
+    EXPECT_EQ(doc.readString(QStringLiteral("Main"), QStringLiteral("New"), QString()), QString::fromUtf8("Caf\xC3\xA9"));
+    EXPECT_EQ(doc.serialize(), QByteArray("[Main]\r\nOld=Caf\xc3\xa9\r\nNew=Caf\xc3\xa9\r\n"));
+
+    // A sequence cut off at the end of the file is legacy text, not dropped.
+    doc.parse("[S]\nk=\xe2\x82");
+    EXPECT_EQ(doc.readString(QStringLiteral("S"), QStringLiteral("k"), QString()), QString::fromUtf8("\xC3\xA2\xE2\x80\x9A"));
+}
+
+TEST(IniFile, DeleteAndEraseKeepTheRest)
+{
+    ini::IniDocument doc;
+    doc.parse("[A]\nx=1\ny=2\n[B]\nz=3\n[a]\nw=4\n");
+    EXPECT_TRUE(doc.deleteKey(QStringLiteral("a"), QStringLiteral("X")));
+    EXPECT_FALSE(doc.deleteKey(QStringLiteral("a"), QStringLiteral("X")));
+    EXPECT_TRUE(doc.eraseSection(QStringLiteral("A")));
+    EXPECT_EQ(doc.serialize(), QByteArray("[B]\nz=3\n"));
+}
+
+TEST(IniFile, RefusesNamesAndValuesThatWouldBreakTheFile)
+{
+    ini::IniDocument doc;
+    EXPECT_THROW(doc.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("a\r\n[Evil]")), ini::IniError);
+    EXPECT_THROW(doc.writeString(QStringLiteral("A"), QStringLiteral("k=v"), QStringLiteral("1")), ini::IniError);
+    EXPECT_THROW(doc.writeString(QStringLiteral("A]"), QStringLiteral("k"), QStringLiteral("1")), ini::IniError);
+    EXPECT_THROW(doc.writeString(QString(), QStringLiteral("k"), QStringLiteral("1")), ini::IniError);
+    EXPECT_TRUE(doc.serialize().isEmpty());
+}
+
+TEST(IniFile, HandlesOnOneFileShareTheirValues)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shared.ini"));
+    ini::IniFile outer(path);
+    {
+        ini::IniFile inner(path);
+        inner.writeString(QStringLiteral("Dialog"), QStringLiteral("Top"), QStringLiteral("5"));
+        ASSERT_TRUE(inner.updateFile());
+    }
+    outer.writeString(QStringLiteral("Main"), QStringLiteral("Top"), QStringLiteral("6"));
+    ASSERT_TRUE(outer.updateFile());
+    EXPECT_EQ(readAll(path), QByteArray("[Dialog]\r\nTop=5\r\n[Main]\r\nTop=6\r\n"));
+}
+
+TEST(IniFile, UnwritableFolderFailsAndKeepsTheOldFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("keep.ini"));
+    writeAll(path, "[Main]\r\nTop=1\r\n");
+    chmod(QFile::encodeName(dir.path()).constData(), 0500);
+    QString error;
+    {
+        ini::IniFile f(path);
+        f.writeInteger(QStringLiteral("Main"), QStringLiteral("Top"), 2);
+        EXPECT_FALSE(f.updateFile(&error));
+    }
+    chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readAll(path), QByteArray("[Main]\r\nTop=1\r\n"));
+}
+
+TEST(IniFile, UnreadableFileIsNeverOverwritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.ini"));
+    QByteArray big("[Main]\r\nTop=1\r\n");
+    big.append(QByteArray(ini::kMaxIniFileBytes, ';'));
+    writeAll(path, big);
+    ini::IniFile f(path);
+    EXPECT_FALSE(f.loadError().isEmpty());
+    EXPECT_EQ(f.readInteger(QStringLiteral("Main"), QStringLiteral("Top"), 9), 9);
+    f.writeInteger(QStringLiteral("Main"), QStringLiteral("Top"), 2);
+    QString error;
+    EXPECT_FALSE(f.updateFile(&error));
+    EXPECT_EQ(QFileInfo(path).size(), big.size());
+}
+

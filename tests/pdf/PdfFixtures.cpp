@@ -1,0 +1,91 @@
+#include "PdfFixtures.h"
+
+#include "platform/pdf/PdfKitObject.h"
+#include <algorithm>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
+namespace pdffixtures {
+
+QByteArray Stream(const QByteArray &data, const QByteArray &dictEntries)
+{
+    return "<< /Length " + QByteArray::number(data.size()) + " " + dictEntries + " >>\nstream\n" + data +
+           "\nendstream";
+}
+
+QByteArray MakePdf(const std::vector<QByteArray> &objects)
+{
+    QByteArray out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    std::vector<qsizetype> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(out.size());
+        out += QByteArray::number(qsizetype(i + 1)) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(qsizetype(objects.size() + 1)) + "\n0000000000 65535 f \n";
+    for (qsizetype off : offsets)
+        out += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(qsizetype(objects.size() + 1)) +
+           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+QByteArray OnePage(const QByteArray &content, const QByteArray &pageEntries, const QByteArray &resources)
+{
+    return MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources << " + resources +
+            " >> " + pageEntries + " >>",
+        Stream(content),
+    });
+}
+
+QByteArray ThreeLayers()
+{
+    QByteArray content = "0 g 0 G 4 w\n"
+                         "10 5 m 10 95 l S\n"
+                         "/OC /oc1 BDC 30 80 m 190 80 l S EMC\n"
+                         "/OC /oc2 BDC 30 50 m 190 50 l S EMC\n"
+                         "/OC /oc3 BDC 30 20 m 190 20 l S EMC\n";
+    return MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R 6 0 R 7 0 R] "
+        "/D << /Order [(Plan) [5 0 R 6 0 R 7 0 R]] >> >> >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
+        "/Resources << /Properties << /oc1 5 0 R /oc2 6 0 R /oc3 7 0 R >> >> >>",
+        Stream(content),
+        "<< /Type /OCG /Name (A) >>",
+        "<< /Type /OCG /Name (B) >>",
+        "<< /Type /OCG /Name (C) >>",
+    });
+}
+
+QByteArray Encrypt(const QByteArray &pdf, const QByteArray &userPassword)
+{
+    QPDF q;
+    q.processMemoryFile("fixture", pdf.constData(), size_t(pdf.size()));
+    QPDFWriter w(q);
+    w.setOutputMemory();
+    w.setR6EncryptionParameters(userPassword.constData(), "owner", true, true, true, true, true, true,
+                                qpdf_r3p_full, true);
+    w.write();
+    auto buf = w.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char *>(buf->getBuffer()), qsizetype(buf->getSize()));
+}
+
+int Darkness(const QImage &img, double x, double y, int radius)
+{
+    int darkest = 255;
+    int cx = int(x), cy = int(y);
+    for (int yy = cy - radius; yy <= cy + radius; ++yy)
+        for (int xx = cx - radius; xx <= cx + radius; ++xx) {
+            if (xx < 0 || yy < 0 || xx >= img.width() || yy >= img.height())
+                continue;
+            QRgb p = img.pixel(xx, yy);
+            darkest = std::min({darkest, qRed(p), qGreen(p), qBlue(p)});
+        }
+    return darkest;
+}
+
+} // namespace pdffixtures

@@ -1,0 +1,30 @@
+#pragma once
+// Small PDF files written byte by byte for the tests: each names exactly the structure under test.
+
+#include <QByteArray>
+#include <QImage>
+#include <vector>
+
+namespace pdffixtures {
+
+// A stream object body: dictionary entries besides /Length, then the data.
+QByteArray Stream(const QByteArray &data, const QByteArray &dictEntries = QByteArray());
+
+// A complete file from object bodies numbered from 1; object 1 is the catalog.
+QByteArray MakePdf(const std::vector<QByteArray> &objects);
+
+// One page of 200 x 100 units: content, page entries and resources as given.
+QByteArray OnePage(const QByteArray &content, const QByteArray &pageEntries = QByteArray(),
+                   const QByteArray &resources = QByteArray());
+
+// Three groups A, B, C (objects 5, 6, 7) under the label "Plan" in /Order; the page strokes a
+// thick horizontal line in each: y = 80 (A), 50 (B), 20 (C), plus one outside every group at x = 10.
+QByteArray ThreeLayers();
+
+// The same file encrypted (AES-256) with the given user password and owner password "owner".
+QByteArray Encrypt(const QByteArray &pdf, const QByteArray &userPassword);
+
+// Darkest channel value in a small square around (x, y); 255 is white.
+int Darkness(const QImage &img, double x, double y, int radius = 1);
+
+} // namespace pdffixtures
