@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -55,13 +56,17 @@ void BM_LoadProject500x200(benchmark::State &state)
     source.setSRC("Sheet1!$A$1");
     source.CurrentList()->AddPoint(daPoint, TZavRealPoint{10, 10});
     const QString drawingLine = source.DrawingListOS()->getDrawingInfo(0);
-    QString cellText = source.compressDrawing();
+    std::vector<QString> cellTexts;
+    for (int d = 0; d < 500; ++d) {
+        source.CurrentCellList()->setDrawingIndex(d); // the cell line names its drawing
+        cellTexts.push_back(source.compressDrawing());
+    }
     for (auto _ : state) {
         TZavAdvDrawListN draw;
         for (int d = 0; d < 500; ++d)
             draw.DrawingListOS()->setDrawingInfo(d, drawingLine);
         for (int d = 0; d < 500; ++d) {
-            const QString text = QString(cellText).replace(",0,1,", QStringLiteral(",%1,1,").arg(d));
+            const QString &text = cellTexts[d];
             for (int c = 0; c < 200; ++c)
                 draw.Append(text, QStringLiteral("Sheet1!R%1C%2").arg(d).arg(c));
         }

@@ -12,17 +12,25 @@
 
 namespace {
 
-// The n-th comma-separated value after the "=" of a cell line, counted from 1.
+// The n-th comma-separated value after the "=" of a cell line, counted from 1, and what
+// follows it. Scans the line once instead of splitting field by field.
 QString cellLineValue(const QString &cellLine, int n, QString *rest = nullptr)
 {
-    QString src = cellLine;
-    NextEqualsField(src);
-    QString value;
-    for (int i = 0; i < n; ++i)
-        value = NextCommaField(src);
+    qsizetype start = cellLine.indexOf(u'=');
+    start = start < 0 ? cellLine.size() : start + 1;
+    for (int i = 1; i < n && start < cellLine.size(); ++i) {
+        const qsizetype comma = cellLine.indexOf(u',', start);
+        start = comma < 0 ? cellLine.size() : comma + 1;
+    }
+    if (start >= cellLine.size()) {
+        if (rest)
+            rest->clear();
+        return {};
+    }
+    const qsizetype comma = cellLine.indexOf(u',', start);
     if (rest)
-        *rest = src;
-    return value;
+        *rest = comma < 0 ? QString() : cellLine.mid(comma + 1);
+    return cellLine.mid(start, comma < 0 ? -1 : comma - start);
 }
 
 } // namespace
@@ -111,7 +119,9 @@ void TZavAdvDrawListOS::ParseDrawing(const rtl::StringList &theList, const QStri
                     drawingNo = list->DrawingIndex();
                 }
             }
-            list->SetDrawingNo(drawingNo);
+            // Cells of one drawing usually follow each other: decode its line once.
+            if (list->DrawingIndex() != drawingNo)
+                list->SetDrawingNo(drawingNo);
             TZavCustomCellList *cells = list->celllist();
             if (!cells && Version > 1) {
                 if (!fDefaultCellMessage) {

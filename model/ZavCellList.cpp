@@ -53,12 +53,15 @@ void TZavCustomCellList::WriteCellLine()
 int TZavCustomCellList::FindCellInfo(const QString &sCellRef)
 {
     m_cellIndex = -1;
-    for (int i = 0; i < Count(); ++i)
-        if (Names(i).compare(sCellRef, Qt::CaseInsensitive) == 0) {
+    for (int i = 0; i < Count(); ++i) {
+        const QString &line = m_entries[i].line;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq >= 0 && QStringView(line).left(eq).compare(sCellRef, Qt::CaseInsensitive) == 0) {
             m_cellIndex = i;
             extractCellInfo();
             break;
         }
+    }
     return m_cellIndex;
 }
 

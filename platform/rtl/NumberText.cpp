@@ -141,13 +141,44 @@ QString IntToStr(int64_t value)
     return QString::number(value);
 }
 
+namespace {
+// The Latin-1 bytes of a trimmed number text in a stack buffer: number texts are short, and
+// anything that is not plain ASCII or is longer than the buffer is no number this reads.
+struct AsciiText
+{
+    char data[128];
+    size_t size = 0;
+    bool ok = false;
+};
+
+AsciiText asciiOf(const QString &text)
+{
+    AsciiText out;
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin].isSpace())
+        ++begin;
+    while (end > begin && text[end - 1].isSpace())
+        --end;
+    if (end - begin > static_cast<qsizetype>(sizeof out.data))
+        return out;
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c > 0x7F)
+            return out;
+        out.data[out.size++] = static_cast<char>(c);
+    }
+    out.ok = true;
+    return out;
+}
+} // namespace
+
 bool TryStrToFloat(const QString &text, double &value)
 {
-    const std::string s = text.trimmed().toStdString();
-    if (s.empty())
+    const AsciiText ascii = asciiOf(text);
+    if (!ascii.ok || ascii.size == 0)
         return false;
-    const char *begin = s.data();
-    const char *end = s.data() + s.size();
+    const char *begin = ascii.data;
+    const char *end = ascii.data + ascii.size;
     bool negative = false;
     if (*begin == '+' || *begin == '-') {
         negative = *begin == '-';
@@ -180,32 +211,35 @@ double StrToFloatDef(const QString &text, double defaultValue)
 
 bool TryStrToInt64(const QString &text, int64_t &value)
 {
-    QString s = text;
-    int start = 0;
-    while (start < s.size() && s[start].isSpace())
+    // Leading blanks are allowed, trailing ones are not.
+    qsizetype start = 0;
+    while (start < text.size() && text[start].isSpace())
         ++start;
-    s = s.mid(start);
-    if (s.isEmpty())
+    if (start < text.size() && text.back().isSpace())
         return false;
+    const AsciiText ascii = asciiOf(text.mid(start));
+    if (!ascii.ok || ascii.size == 0)
+        return false;
+    const char *p = ascii.data;
+    const char *end = ascii.data + ascii.size;
     bool negative = false;
-    if (s[0] == u'+' || s[0] == u'-') {
-        negative = s[0] == u'-';
-        s = s.mid(1);
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
     }
     int base = 10;
-    if (s.startsWith(u'$')) {
+    if (p < end && *p == '$') {
         base = 16;
-        s = s.mid(1);
-    } else if (s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        ++p;
+    } else if (end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
         base = 16;
-        s = s.mid(2);
+        p += 2;
     }
-    if (s.isEmpty())
+    if (p == end || *p == '+' || *p == '-')
         return false;
-    const std::string digits = s.toStdString();
     uint64_t magnitude = 0;
-    auto res = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
-    if (res.ec != std::errc() || res.ptr != digits.data() + digits.size())
+    auto res = std::from_chars(p, end, magnitude, base);
+    if (res.ec != std::errc() || res.ptr != end)
         return false;
     if (base == 16 && !negative) {
         value = static_cast<int64_t>(magnitude); // hexadecimal may state the bit pattern
