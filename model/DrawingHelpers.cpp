@@ -1,4 +1,5 @@
 #include "model/DrawingHelpers.h"
+#include "model/ZavRecordText.h"
 
 #include "platform/rtl/Rounding.h"
 
@@ -178,11 +179,14 @@ QString EncodeLayerFlags(const QString &flags)
 
 QString DecodeLayerFlags(const QString &hex)
 {
+    // A damaged line cannot make a record grow without bound: flags past the longest text a
+    // record keeps are dropped.
+    const qsizetype size = std::min<qsizetype>(hex.size(), zavrecord::kMaxLayerFlags / 4);
     QString out;
-    out.reserve(hex.size() * 4 + 8);
-    for (qsizetype at = 0; at < hex.size(); at += 2) {
+    out.reserve(size * 4 + 8);
+    for (qsizetype at = 0; at < size; at += 2) {
         int value = 0;
-        const qsizetype end = std::min(at + 2, hex.size());
+        const qsizetype end = std::min(at + 2, size);
         for (qsizetype k = at; k < end; ++k) {
             const int d = HexDigit(hex[k]);
             if (d < 0) {

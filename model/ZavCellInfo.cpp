@@ -1,6 +1,7 @@
 #include "model/ZavCellInfo.h"
 
 #include "model/TextHelpers.h"
+#include "model/DrawingHelpers.h"
 #include "model/ZavRecordText.h"
 #include "platform/rtl/NumberText.h"
 

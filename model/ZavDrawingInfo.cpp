@@ -1,6 +1,7 @@
 #include "model/ZavDrawingList.h"
 
 #include "model/TextHelpers.h"
+#include "model/DrawingHelpers.h"
 #include "model/ZavRecordText.h"
 
 using namespace zavrecord;

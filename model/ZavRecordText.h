@@ -22,10 +22,6 @@ inline QString FlagText(bool value) { return value ? QStringLiteral("1") : QStri
 // blanks, so the text can never split the line or shift the values after it.
 QString StorableText(const QString &text);
 
-// Layer flags: one "0"/"1" per layer, stored as two hexadecimal digits per eight layers.
-QString EncodeLayerFlags(const QString &flags);
-QString DecodeLayerFlags(const QString &hex);
-
 // Longest layer-flag text a record keeps (eight flags per stored byte): a damaged line cannot
 // make a record grow without bound.
 constexpr int kMaxLayerFlags = 65536;
