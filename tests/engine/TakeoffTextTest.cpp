@@ -3,9 +3,8 @@
 // message and keep what was read before; a host cell files the text under its own reference.
 #include "EngineFixture.h"
 
+#include "common/CommaLocale.h"
 #include "platform/rtl/MessageService.h"
-
-#include <clocale>
 
 namespace {
 
@@ -52,14 +51,15 @@ TEST_F(EngineTest, WrittenTextReadsBackByteForByte)
 
 TEST_F(EngineTest, CommaSettingsNeverReachTheText)
 {
-    const char *old = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string keep = old ? old : "C";
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    draw->setDecimalSeparator(2);
-    setScale(100, kUnitsArchitectural, 12.5);
-    setPoints({{daMove, 1.5, 2.25}});
-    const QString text = draw->compressDrawing();
-    std::setlocale(LC_NUMERIC, keep.c_str());
+    QString text;
+    {
+        CommaLocale comma;
+        ASSERT_TRUE(comma.active());
+        draw->setDecimalSeparator(2);
+        setScale(100, kUnitsArchitectural, 12.5);
+        setPoints({{daMove, 1.5, 2.25}});
+        text = draw->compressDrawing();
+    }
     EXPECT_TRUE(text.startsWith("1,=1,test,12.5,4,OS\r\n")) << text.toStdString();
     EXPECT_TRUE(text.endsWith("3,1,1.500,2.250\r\n")) << text.toStdString();
 }

@@ -3,7 +3,7 @@
 // bad values as their defaults; fill styles below version 2 are renumbered and layer flags are
 // decoded only from version 4; assign copies every value and never frees a point list the record
 // only observes; a default line carries the record's values with kind 0.
-#include "RecordLocale.h"
+#include "common/CommaLocale.h"
 #include "model/ZavCellInfo.h"
 
 #include <gtest/gtest.h>

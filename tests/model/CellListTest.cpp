@@ -2,7 +2,7 @@
 // persisted truth; cells are found by reference without regard to case; phantom cells ("**" or
 // kind none) are purged and the current cell passes back; each line owns its point list and
 // the working record never outlives it; bad indexes raise the exact messages.
-#include "RecordLocale.h"
+#include "common/CommaLocale.h"
 #include "model/ZavCellList.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // reads its values with the read defaults (which differ from a new drawing's values); layer
 // texts are decoded only from list version 4; a path index naming no folder is repaired with
 // every other value kept, and the user is told.
-#include "RecordLocale.h"
+#include "common/CommaLocale.h"
 #include "model/ZavDrawingList.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // the paths table is matched without regard to case and searched backwards; a host index that
 // is negative or absurd is refused; a description with "," and a file name with "=" can never
 // break a line; "Clear"/"Empty" frees every drawing's cells and returns to the no-drawing values.
-#include "RecordLocale.h"
+#include "common/CommaLocale.h"
 #include "model/ZavDrawingList.h"
 
 #include <gtest/gtest.h>

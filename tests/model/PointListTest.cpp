@@ -2,7 +2,7 @@
 // decimal mark in any locale; whole coordinates are plain integers (saturated at the 64-bit
 // ends), others have three decimals; unreadable fields read as 0 / daNone; a deletion removes
 // exactly the figure of the deleted point; bad indexes raise "Invalid Point List index".
-#include "RecordLocale.h"
+#include "common/CommaLocale.h"
 #include "model/ZavPointList.h"
 
 #include <gtest/gtest.h>

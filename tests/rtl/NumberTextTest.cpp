@@ -3,35 +3,14 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Rounding.h"
 
+#include "common/CommaLocale.h"
+
 #include <gtest/gtest.h>
-#include <clocale>
 #include <limits>
 
 using namespace rtl;
 
 namespace {
-
-// Switches the C library to a locale whose decimal mark is ",", as Qt does from the
-// environment on a German or French desktop.
-class CommaLocale
-{
-public:
-    CommaLocale()
-    {
-        m_old = std::setlocale(LC_NUMERIC, nullptr);
-        for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
-            if (std::setlocale(LC_NUMERIC, name)) {
-                m_active = true;
-                break;
-            }
-    }
-    ~CommaLocale() { std::setlocale(LC_NUMERIC, m_old.c_str()); }
-    bool active() const { return m_active; }
-
-private:
-    std::string m_old;
-    bool m_active = false;
-};
 
 struct GeneralCase { double value; const char *text; };
 
