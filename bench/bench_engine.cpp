@@ -48,6 +48,32 @@ void BM_ParseAndMeasureFullCell(benchmark::State &state)
 }
 BENCHMARK(BM_ParseAndMeasureFullCell)->Unit(benchmark::kMillisecond);
 
+// The two halves of the above, to see where the time goes.
+void BM_ParseFullCell(benchmark::State &state)
+{
+    const QString text = bigTakeoffText();
+    TZavAdvDrawListN draw;
+    draw.setDrawingFileInfo("/plans/A-101.tif", 1, 200, 200, 17000, 22000);
+    for (auto _ : state)
+        draw.Append(text, "Sheet1!$A$1");
+}
+BENCHMARK(BM_ParseFullCell)->Unit(benchmark::kMicrosecond);
+
+void BM_MeasureFullCell(benchmark::State &state)
+{
+    const QString text = bigTakeoffText();
+    TZavAdvDrawListN draw;
+    draw.setDrawingFileInfo("/plans/A-101.tif", 1, 200, 200, 17000, 22000);
+    draw.Append(text, "Sheet1!$A$1");
+    draw.setSRC("Sheet1!$A$1");
+    draw.ApplySettings();
+    for (auto _ : state) {
+        draw.CalcArea(false);
+        draw.CalcContLength();
+    }
+}
+BENCHMARK(BM_MeasureFullCell)->Unit(benchmark::kMicrosecond);
+
 void BM_LoadProject500x200(benchmark::State &state)
 {
     // One drawing line per drawing and 200 cells each, as the host hands them over.

@@ -72,7 +72,41 @@ QString TZavCustomDrawList::lineAt(int i) const
 
 TDrawAction TZavCustomDrawList::actionAt(int i) const
 {
+    if (fDecodedValid)
+        return (i >= 0 && i < static_cast<int>(fDecoded.size())) ? fDecoded[i].action : daNone;
     return TZavPointList::LineAction(lineAt(i));
+}
+
+TZavRealPoint TZavCustomDrawList::pointAt(int i) const
+{
+    if (fDecodedValid)
+        return (i >= 0 && i < static_cast<int>(fDecoded.size())) ? fDecoded[i].point : TZavRealPoint{};
+    int action;
+    TZavRealPoint p;
+    ParsePointLine(lineAt(i), action, p);
+    return p;
+}
+
+TZavCustomDrawList::DecodedScope::DecodedScope(TZavCustomDrawList &engine)
+    : m_engine(engine), m_outer(!engine.fDecodedValid)
+{
+    if (!m_outer)
+        return;
+    const int n = engine.lineCount();
+    engine.fDecoded.resize(n);
+    for (int i = 0; i < n; ++i) {
+        const QString line = engine.lineAt(i);
+        int action;
+        engine.ParsePointLine(line, action, engine.fDecoded[i].point);
+        engine.fDecoded[i].action = TZavPointList::LineAction(line);
+    }
+    engine.fDecodedValid = true;
+}
+
+TZavCustomDrawList::DecodedScope::~DecodedScope()
+{
+    if (m_outer)
+        m_engine.fDecodedValid = false;
 }
 
 bool TZavCustomDrawList::isAnnotationCode(int action) const
@@ -588,7 +622,7 @@ void TZavCustomDrawList::DeleteAll()
     fCountString.clear();
     fLengthString.clear();
     fSubTotalString.clear();
-    fSegmentString.clear();
+    fHasSegment = false;
     raise(OnChangeLastPoint);
     Draw();
 }

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <vector>
 
 class TAnnotation;
 class TZavCustomDrawingList;
@@ -165,7 +166,7 @@ public:
     QString digAreaString() const { return fAreaString; }
     double digSubTotal() const { return fSubTotal; }
     QString digSubTotalString() const { return fSubTotalString; }
-    QString digSegmentString() const { return fSegmentString; }
+    QString digSegmentString() const;
     TZavRealPoint digAveCoord() const { return fAveCoord; }
     bool ComplexAreaDetected() const { return FComplexAreaDetected; }
 
@@ -248,6 +249,28 @@ protected:
     int lineCount() const;
     QString lineAt(int i) const;
     TDrawAction actionAt(int i) const;
+    // The point of line i in device units (rounded to 4 decimals) and in drawing units. While a
+    // calculation runs they come from lines decoded once at its start.
+    TZavRealPoint pointAt(int i) const;
+    RXYCoord rxyAt(int i) const;
+    struct DecodedLine
+    {
+        TDrawAction action;
+        TZavRealPoint point;
+    };
+    // Decodes the current cell's lines for the duration of one calculation.
+    class DecodedScope
+    {
+    public:
+        explicit DecodedScope(TZavCustomDrawList &engine);
+        ~DecodedScope();
+
+    private:
+        TZavCustomDrawList &m_engine;
+        bool m_outer;
+    };
+    std::vector<DecodedLine> fDecoded;
+    bool fDecodedValid = false;
     bool isAnnotationCode(int action) const;
 
     // The working box of the figure being measured, in device coordinates.
@@ -292,7 +315,11 @@ protected:
     TCopyCursor fCopyCursor;
 
     double fCount = 0, fLength = 0, fArea = 0, fSubTotal = 0;
-    QString fCountString, fLengthString, fAreaString, fSubTotalString, fSegmentString;
+    QString fCountString, fLengthString, fAreaString, fSubTotalString;
+    // The last segment's length; its text is made when asked for, not for every segment.
+    double fSegmentValue = 0;
+    bool fHasSegment = false;
+    int fSegmentDecimals = 2;
     TZavRealPoint fAveCoord;
     bool FComplexAreaDetected = false;
     int FDecimalSeparator = 0;

@@ -47,6 +47,16 @@ void TZavCustomDrawList::ParsePointLine(const QString &sLine, int &action, TZavR
     point.Y = round4(rtl::StrToFloatDef(NextCommaField(rest), 0));
 }
 
+RXYCoord TZavCustomDrawList::rxyAt(int i) const
+{
+    return PointRXY(pointAt(i));
+}
+
+QString TZavCustomDrawList::digSegmentString() const
+{
+    return fHasSegment ? rtl::FormatFixed(fSegmentValue, fSegmentDecimals, rtl::LocaleDecimalMark()) : QString();
+}
+
 RXYCoord TZavCustomDrawList::MakeRXY(const QString &sLine) const
 {
     int action;
@@ -145,10 +155,12 @@ double TZavCustomDrawList::SegmentLength(int iIndex, bool bNegative)
     const int count = lineCount();
     if (count < 2 || iIndex >= count || iIndex < 1)
         return 0;
-    double length = RoundMeasurement(DualDistance(MakeRXY(lineAt(iIndex - 1)), MakeRXY(lineAt(iIndex))));
+    double length = RoundMeasurement(DualDistance(rxyAt(iIndex - 1), rxyAt(iIndex)));
     if (bNegative)
         length = -length;
-    fSegmentString = rtl::FormatFixed(length, NumDecimals, rtl::LocaleDecimalMark());
+    fSegmentValue = length;
+    fSegmentDecimals = NumDecimals;
+    fHasSegment = true;
     return length;
 }
 
@@ -161,6 +173,7 @@ double TZavCustomDrawList::LineLength(int iIndex, bool bNegative)
 
 int TZavCustomDrawList::CalcCount()
 {
+    const DecodedScope decoded(*this);
     int count = 0;
     for (int i = 0; i < lineCount(); ++i) {
         const TDrawAction a = actionAt(i);
@@ -190,8 +203,9 @@ int TZavCustomDrawList::CalcSecLength()
 {
     if (fXRes * fYRes == 0)
         throw eZavCalcEngineException(QStringLiteral("XRes and/or YRes is 0."));
+    const DecodedScope decoded(*this);
     fLength = 0;
-    fSegmentString.clear();
+    fHasSegment = false;
     bool negative = false;
     int n = 0;
     int result = 1;
@@ -201,9 +215,8 @@ int TZavCustomDrawList::CalcSecLength()
     } else if (count > 1) {
         TZavRealPoint sectionStart;
         for (int i = 0; i < count; ++i) {
-            int action;
-            TZavRealPoint p;
-            ParsePointLine(lineAt(i), action, p);
+            const int action = actionAt(i);
+            const TZavRealPoint p = pointAt(i);
             if (action == daMove || action == daNegMove) {
                 sectionStart = p;
                 negative = action == daNegMove;
@@ -212,7 +225,7 @@ int TZavCustomDrawList::CalcSecLength()
             } else if (action == daLine) {
                 LineLength(i, negative);
                 if (PrintMeasure) {
-                    fSubTotalString = fSegmentString;
+                    fSubTotalString = digSegmentString();
                     fAveCoord = TZavRealPoint{(sectionStart.X + p.X) / 2, (sectionStart.Y + p.Y) / 2};
                     raise(OnSubCalculation);
                 }
@@ -245,7 +258,7 @@ void TZavCustomDrawList::finishRun(int k, double &subTotal, int &run)
 double TZavCustomDrawList::circleLength(int a, bool negative, double &subTotal, int &run)
 {
     subTotal = 0;
-    const RXYCoord p1 = MakeRXY(lineAt(a)), p2 = MakeRXY(lineAt(a + 1)), p3 = MakeRXY(lineAt(a + 2));
+    const RXYCoord p1 = rxyAt(a), p2 = rxyAt(a + 1), p3 = rxyAt(a + 2);
     RCircle circle;
     CircleEquation(1, p1, p2, p3, circle);
     if (GetGeometryStatus() == 0) {
@@ -264,13 +277,13 @@ double TZavCustomDrawList::circleLength(int a, bool negative, double &subTotal, 
     if (negative && TabletAction() != taArea)
         subTotal = -subTotal;
     finishRun(a + 2, subTotal, run);
-    fSegmentString.clear();
+    fHasSegment = false;
     return subTotal;
 }
 
 double TZavCustomDrawList::arcLength(int a, bool negative)
 {
-    const RXYCoord start = MakeRXY(lineAt(a)), mid = MakeRXY(lineAt(a + 1)), end = MakeRXY(lineAt(a + 2));
+    const RXYCoord start = rxyAt(a), mid = rxyAt(a + 1), end = rxyAt(a + 2);
     RCircle circle;
     CircleEquation(1, start, mid, end, circle);
     double length;
@@ -310,7 +323,7 @@ double TZavCustomDrawList::arcLength(int a, bool negative)
     }
     if (negative && TabletAction() != taArea)
         length = -length;
-    fSegmentString.clear();
+    fHasSegment = false;
     return length;
 }
 
@@ -318,6 +331,7 @@ int TZavCustomDrawList::CalcContLength()
 {
     if (fXRes * fYRes == 0)
         throw eZavCalcEngineException(QStringLiteral("XRes and/or YRes is 0."));
+    const DecodedScope decoded(*this);
     fLength = 0;
     double subTotal = 0;
     int c = 0;
@@ -427,9 +441,8 @@ double TZavCustomDrawList::figureArea(int s, int e, int r, bool showErrors)
     int count = 0;
     RXYCoord mid;
     for (int i = s; i <= e; ++i) {
-        int action;
-        TZavRealPoint p;
-        ParsePointLine(lineAt(i), action, p);
+        const int action = actionAt(i);
+        const TZavRealPoint p = pointAt(i);
         if (action == daArc2) {
             mid = RXYCoord{p.X, p.Y};
         } else if (action == daArc3 && count > 0) {
@@ -469,9 +482,9 @@ double TZavCustomDrawList::figureArea(int s, int e, int r, bool showErrors)
 double TZavCustomDrawList::rectangleArea(int s)
 {
     TNewPolyArray poly(5);
-    poly[1].Coord = MakeRXY(lineAt(s));
-    poly[2].Coord = MakeRXY(lineAt(s + 1));
-    poly[3].Coord = MakeRXY(lineAt(s + 2));
+    poly[1].Coord = rxyAt(s);
+    poly[2].Coord = rxyAt(s + 1);
+    poly[3].Coord = rxyAt(s + 2);
     poly[4].Coord = poly[1].Coord;
     double area = AreaPolyN(poly, 4) * (actionAt(s) == daRect1 ? 2 : -2);
     if (GetGeometryStatus() != 0) {
@@ -488,7 +501,7 @@ double TZavCustomDrawList::rectangleArea(int s)
 double TZavCustomDrawList::circleArea(int s)
 {
     RCircle circle;
-    CircleEquation(1, MakeRXY(lineAt(s)), MakeRXY(lineAt(s + 1)), MakeRXY(lineAt(s + 2)), circle);
+    CircleEquation(1, rxyAt(s), rxyAt(s + 1), rxyAt(s + 2), circle);
     const double radius = GetGeometryStatus() == 0 ? circle.R : 0;
     double area = radius * radius * std::numbers::pi;
     if (actionAt(s) != daCircle1)
@@ -506,6 +519,7 @@ int TZavCustomDrawList::CalcArea(bool showErrors)
     FComplexAreaDetected = false;
     if (fXRes * fYRes == 0)
         throw eZavCalcEngineException(QStringLiteral("XRes and/or YRes is 0."));
+    const DecodedScope decoded(*this);
     resetBox();
     const int count = lineCount();
     int result = 1;
@@ -536,11 +550,7 @@ int TZavCustomDrawList::CalcArea(bool showErrors)
                     int n = 0;
                     double startAngle = 0, step = 0;
                     RCircle circle;
-                    int action;
-                    TZavRealPoint p0, p1, p2;
-                    ParsePointLine(lineAt(i - 2), action, p0);
-                    ParsePointLine(lineAt(i - 1), action, p1);
-                    ParsePointLine(lineAt(i), action, p2);
+                    const TZavRealPoint p0 = pointAt(i - 2), p1 = pointAt(i - 1), p2 = pointAt(i);
                     ArcSteps(n, startAngle, step, circle, RXYCoord{p0.X, p0.Y}, RXYCoord{p1.X, p1.Y},
                              RXYCoord{p2.X, p2.Y});
                     r += n;
@@ -584,9 +594,7 @@ void TZavCustomDrawList::widenBox(int line)
 {
     if (line < 0 || line >= lineCount())
         return;
-    int action;
-    TZavRealPoint p;
-    ParsePointLine(lineAt(line), action, p);
+    const TZavRealPoint p = pointAt(line);
     fBoxMinX = std::min(fBoxMinX, p.X);
     fBoxMinY = std::min(fBoxMinY, p.Y);
     fBoxMaxX = std::max(fBoxMaxX, p.X);
