@@ -151,10 +151,12 @@ void CadNavigator::movePictureRect(double dx, double dy)
         return;
     m_view.OffsetX += dx;
     m_view.OffsetY += dy;
+    const bool wasMoving = hasState(stMoving);
     includeState(stMoving);
     emit pictureMoved();
-    excludeState(stMoving);
     viewChanged(false);
+    if (!wasMoving)
+        excludeState(stMoving);
 }
 
 TFBox CadNavigator::activeViewportRect() const
@@ -174,9 +176,17 @@ bool CadNavigator::openActiveViewport()
     if (!m_drawing || !m_drawing->Layouts[size_t(m_layout)].IsModel)
         return false;
     const TFBox r = activeViewportRect();
-    if (r.isEmpty())
+    if (r.isEmpty() || height() < 1)
         return false;
-    return showRect(r);
+    const CadActiveViewport &vp = m_drawing->ActiveViewport;
+    const double before = m_view.Scale;
+    m_view.Scale = std::clamp(height() / vp.Height, kMinPixelsPerUnit, kMaxPixelsPerUnit);
+    const QPointF c(width() / 2.0, height() / 2.0);
+    const QPointF now = m_view.toDevice(vp.Center);
+    m_view.OffsetX += c.x() - now.x();
+    m_view.OffsetY += c.y() - now.y();
+    viewChanged(before != m_view.Scale);
+    return true;
 }
 
 CadSnapResult CadNavigator::snap(const QPointF &screen, const TFPoint *reference) const
@@ -220,6 +230,7 @@ void CadNavigator::viewChanged(bool scaleChangedToo)
     invalidatePicture();
     if (scaleChangedToo)
         emit scaleChanged(scale());
+    updateScrollBars();
 }
 
 void CadNavigator::paintEvent(QPaintEvent *)

@@ -56,7 +56,8 @@ public:
     bool showRect(const TFBox &drawingRect);
     // Moves the picture by a screen distance.
     void movePictureRect(double dx, double dy);
-    // Shows the active model-space viewport; false when the drawing has none.
+    // Shows the active model-space viewport, its height filling the window and its centre in
+    // the window's centre; false when the drawing has none.
     bool openActiveViewport();
     TFBox activeViewportRect() const;
 
@@ -102,6 +103,8 @@ protected:
     virtual bool doMouseWheelDown(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons, const QPoint &pos);
     bool wheelZoom(bool up, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons, const QPoint &pos);
     void viewChanged(bool scaleChangedToo);
+    // Called after every change of the view so owners can keep scroll bars in step.
+    virtual void updateScrollBars() {}
 
 private:
     std::shared_ptr<CadDrawing> m_drawing;
