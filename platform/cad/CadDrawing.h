@@ -180,6 +180,10 @@ struct CadStyle
 
 class CadSpatialIndex;
 
+// Answers where a font or an external drawing named in the file is; false when unknown.
+using CadFontResolver = std::function<bool(const QString &fontName, QString &resolvedPath)>;
+using CadXRefResolver = std::function<bool(const QString &recordedPath, QString &resolvedPath)>;
+
 // A loaded drawing: tables, blocks, layouts and the spatial index of each layout. It is built
 // by a reader and not changed afterwards except for layer visibility, so several views may
 // draw it at once.
@@ -202,6 +206,10 @@ public:
     std::vector<CadImageDef> ImageDefs;
     CadActiveViewport ActiveViewport;
     QStringList XRefSearchFolders;
+    // Shape fonts are never resolved here: text falls back to the built-in font, and the
+    // resolver is asked only for the record.
+    CadFontResolver FontResolver;
+    CadXRefResolver XRefResolver;
     QStringList LoadLog;            // what the reader skipped or could not resolve
 
     int layerIndex(const QString &name) const;      // -1 when absent
