@@ -31,11 +31,13 @@ int TruncToInt(double v)
     return int(std::clamp(std::trunc(v), -2147483647.0, 2147483647.0));
 }
 
+// Half-up rounding moves with the picture: a whole-pixel shift of a point shifts its pixel by
+// exactly that much, which keeps pan limits exact.
 int RoundToInt(double v)
 {
     if (!std::isfinite(v))
         return 0;
-    return int(std::clamp(std::round(v), -2147483647.0, 2147483647.0));
+    return int(std::clamp(std::floor(v + 0.5), -2147483647.0, 2147483647.0));
 }
 
 void ApplyCursor(QWidget *w, TCursor c)
@@ -442,8 +444,8 @@ void TZavsgImage::Loaded()
 void TZavsgImage::layoutChildren()
 {
     const int w = width(), h = height();
-    const int hb = FHScrollBar->isVisible() ? m_hBarHeight : 0;
-    const int vb = FVScrollBar->isVisible() ? m_vBarWidth : 0;
+    const int hb = m_h.Visible ? m_hBarHeight : 0;
+    const int vb = m_v.Visible ? m_vBarWidth : 0;
     FHScrollBar->setGeometry(0, h - m_hBarHeight, w, m_hBarHeight);
     FVScrollBar->setGeometry(w - m_vBarWidth, 0, m_vBarWidth, h - hb);
     FNav->setGeometry(0, 0, std::max(0, w - vb), std::max(0, h - hb));
