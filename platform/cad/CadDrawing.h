@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -201,7 +202,7 @@ public:
     std::vector<CadLayer> Layers;   // in table order
     std::vector<CadLineType> LineTypes;
     std::vector<CadStyle> Styles;
-    std::vector<CadBlock> Blocks;
+    std::deque<CadBlock> Blocks;    // a deque: readers add blocks while filling others
     std::vector<CadLayout> Layouts; // in tab order, model first
     std::vector<CadImageDef> ImageDefs;
     CadActiveViewport ActiveViewport;
