@@ -93,12 +93,26 @@ struct CadContainer
 {
     std::vector<CadEntity> Entities;
     std::vector<TFPoint> Points;
-    std::vector<double> Bulges; // parallel to Points
+    // Arc bulges of polyline vertices, parallel to Points up to the last point that has one;
+    // drawings of lines only keep it empty.
+    std::vector<double> Bulges;
     std::vector<CadEntityExtra> Extras;
     TFBox Box; // all entities, block coordinates
 
     TFPoint point(const CadEntity &e, uint32_t i) const { return Points[e.First + i]; }
-    double bulge(const CadEntity &e, uint32_t i) const { return Bulges[e.First + i]; }
+    double bulge(const CadEntity &e, uint32_t i) const
+    {
+        const size_t at = size_t(e.First) + i;
+        return at < Bulges.size() ? Bulges[at] : 0.0;
+    }
+    void setBulge(size_t at, double value)
+    {
+        if (value == 0 && at >= Bulges.size())
+            return;
+        if (Bulges.size() <= at)
+            Bulges.resize(at + 1, 0.0);
+        Bulges[at] = value;
+    }
     const CadEntityExtra *extra(const CadEntity &e) const
     {
         return e.Extra >= 0 && size_t(e.Extra) < Extras.size() ? &Extras[size_t(e.Extra)] : nullptr;

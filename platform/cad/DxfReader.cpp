@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <unordered_map>
+#include <sys/mman.h>
 
 namespace cad {
 
@@ -27,6 +28,8 @@ struct ReaderState
     std::unordered_map<std::string, int> imageDefByHandle;
     std::unordered_map<int, std::vector<CadViewport>> viewportsByBlock;
     QHash<QString, int> skipped;
+    std::string lastLayerName;
+    int lastLayerIndex = -1;
 
     void checkPoint(const TFPoint &p)
     {
@@ -45,6 +48,17 @@ struct ReaderState
             throw CadLoadError(QStringLiteral("The drawing holds more points than can be shown."));
     }
 };
+
+// Asks the kernel for huge pages under a large reserved buffer: a million entities fill
+// hundreds of megabytes, and faulting them in 4 KB pages costs as much as parsing them.
+void AdviseHugePages(const void *data, size_t bytes)
+{
+    constexpr uintptr_t huge = 2 * 1024 * 1024;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + huge - 1) & ~(huge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(huge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 std::string Key(std::string_view v)
 {
@@ -120,11 +134,11 @@ int LineTypeIndex(const CadDrawing &d, const QString &name)
 Common ReadCommon(ReaderState &st)
 {
     Common c;
-    QString layer = QStringLiteral("0");
+    std::string_view layerName("0");
     for (const DxfGroup &g : st.groups) {
         switch (g.Code) {
         case 8:
-            layer = g.toString();
+            layerName = g.Text;
             break;
         case 62:
             c.color = int(std::clamp<int64_t>(g.toInt(), -256, 257));
@@ -157,9 +171,18 @@ Common ReadCommon(ReaderState &st)
             break;
         }
     }
-    if (layer.isEmpty())
-        layer = QStringLiteral("0");
-    c.layer = st.d.addLayer(layer);
+    if (layerName.empty())
+        layerName = "0";
+    // Consecutive entities mostly share a layer: compare the raw name before decoding it.
+    if (st.lastLayerIndex >= 0 && layerName == st.lastLayerName) {
+        c.layer = st.lastLayerIndex;
+    } else {
+        DxfGroup named;
+        named.Text = layerName;
+        c.layer = st.d.addLayer(named.toString());
+        st.lastLayerName.assign(layerName);
+        st.lastLayerIndex = c.layer;
+    }
     if (!IsFinite(c.extrusion) || Length(c.extrusion) < 1e-12)
         c.extrusion = {0, 0, 1};
     return c;
@@ -224,7 +247,7 @@ public:
             bulge = 0;
         st.countPoints(1);
         c.Points.push_back(p);
-        c.Bulges.push_back(bulge);
+        c.setBulge(c.Points.size() - 1, bulge);
         ++e.Count;
     }
     CadEntityExtra &extra(CadEntity &e)
@@ -245,7 +268,7 @@ public:
             c.Points[e.First + i] = Transform(m, c.Points[e.First + i]);
         if (m.EX.X * m.EY.Y - m.EX.Y * m.EY.X < 0) // mirrored in plan: arcs run the other way
             for (uint32_t i = 0; i < e.Count; ++i)
-                c.Bulges[e.First + i] = -c.Bulges[e.First + i];
+                c.setBulge(e.First + i, -c.bulge(e, i));
     }
 
     ReaderState &st;
@@ -1060,7 +1083,7 @@ std::unique_ptr<CadDrawing> Parse(const char *data, size_t size, const QString &
     auto drawing = std::make_unique<CadDrawing>();
     drawing->FileName = fileName;
     DxfTokenizer tok(data, size);
-    ReaderState st{*drawing, tok, {}, 0, 0, -1, -1, {}, {}, {}, {}};
+    ReaderState st{*drawing, tok, {}, 0, 0, -1, -1, {}, {}, {}, {}, {}, -1};
     st.d.addLayer(QStringLiteral("0"));
     st.modelBlock = st.d.addBlock(QStringLiteral("*Model_Space"));
     st.paperBlock = st.d.addBlock(QStringLiteral("*Paper_Space"));
@@ -1088,8 +1111,17 @@ std::unique_ptr<CadDrawing> Parse(const char *data, size_t size, const QString &
             ReadTables(st);
         else if (IsType(nameGroup.Text, "BLOCKS"))
             ReadBlocks(st);
-        else if (IsType(nameGroup.Text, "ENTITIES"))
+        else if (IsType(nameGroup.Text, "ENTITIES")) {
+            // Reserve for the worst case of short entities: untouched reserve costs address
+            // space only, and growing a vector of a million entities would copy it twenty times.
+            CadContainer &msp = st.d.Blocks[size_t(st.modelBlock)].Content;
+            const size_t guess = std::min<size_t>(size / 90, 16'000'000);
+            msp.Entities.reserve(guess);
+            msp.Points.reserve(2 * guess);
+            AdviseHugePages(msp.Entities.data(), msp.Entities.capacity() * sizeof(CadEntity));
+            AdviseHugePages(msp.Points.data(), msp.Points.capacity() * sizeof(TFPoint));
             ReadEntities(st, st.modelBlock, "ENDSEC", true);
+        }
         else if (IsType(nameGroup.Text, "OBJECTS"))
             ReadObjects(st, layouts);
         else

@@ -90,12 +90,55 @@ DxfValueType ValueTypeOfCode(int c)
     return DxfValueType::String;
 }
 
+// Clinger's fast path: a decimal of at most 15 significant digits and a short fraction is an
+// exact integer divided by an exact power of ten, which IEEE division rounds correctly. Most
+// coordinates of a drawing take this path; everything else goes to from_chars.
+bool FastDecimal(std::string_view t, double &out)
+{
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    size_t i = 0;
+    const bool negative = !t.empty() && t[0] == '-';
+    if (negative)
+        ++i;
+    uint64_t mantissa = 0;
+    int digits = 0, fraction = 0;
+    bool dot = false, any = false;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c >= '0' && c <= '9') {
+            any = true;
+            if (mantissa == 0 && c == '0') {
+                if (dot)
+                    ++fraction;
+                continue;
+            }
+            if (++digits > 15)
+                return false;
+            mantissa = mantissa * 10 + uint64_t(c - '0');
+            if (dot)
+                ++fraction;
+        } else if (c == '.' && !dot) {
+            dot = true;
+        } else {
+            return false;
+        }
+    }
+    if (!any || fraction > 22)
+        return false;
+    const double v = double(mantissa) / kPow10[fraction];
+    out = negative ? -v : v;
+    return true;
+}
+
 double DxfGroup::toDouble() const
 {
     if (Binary)
         return Number;
     const std::string_view t = Trim(Text);
     double v = 0;
+    if (FastDecimal(t, v))
+        return v;
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (ec != std::errc() || p != t.data() + t.size() || t.empty()) {
         // Some writers put "+1.0" or a bare integer with a trailing dot; from_chars rejects the

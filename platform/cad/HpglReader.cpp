@@ -160,7 +160,6 @@ private:
             throw CadLoadError(QStringLiteral("The plot file holds more points than can be shown."));
         CadContainer &c = m_d.Blocks[size_t(m_block)].Content;
         c.Points.push_back(p);
-        c.Bulges.push_back(0);
         ++e.Count;
     }
 
