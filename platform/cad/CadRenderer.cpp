@@ -432,6 +432,37 @@ CadRenderStats CadRenderer::draw(QPainter &painter, const CadDrawing &drawing, c
     DrawContainer(ctx, content, TFMatrix{}, options.DefaultColor, LineWeightDefault, 0, &ctx.candidates);
     ctx.flush();
     painter.restore();
+
+    const int model = drawing.modelLayout();
+    if (options.DrawViewports && model >= 0 && model != options.Layout && options.Layout >= 0
+        && size_t(options.Layout) < drawing.Layouts.size()) {
+        for (const CadViewport &vp : drawing.Layouts[size_t(options.Layout)].Viewports) {
+            if (!(vp.Height > 0 && vp.Width > 0 && vp.ViewHeight > 0))
+                continue;
+            TFBox paper;
+            paper.add(vp.Center.X - vp.Width / 2, vp.Center.Y - vp.Height / 2);
+            paper.add(vp.Center.X + vp.Width / 2, vp.Center.Y + vp.Height / 2);
+            const QRectF clip = view.deviceRect(paper).intersected(deviceArea);
+            if (clip.isEmpty())
+                continue;
+            // The viewport shows the model around its view centre, its view height filling
+            // the viewport's height.
+            CadViewTransform mv = view;
+            mv.Scale = view.Scale * vp.Height / vp.ViewHeight;
+            mv.OffsetX = 0;
+            mv.OffsetY = 0;
+            const QPointF at = mv.toDevice(vp.ViewCenter), target = view.toDevice(vp.Center);
+            mv.OffsetX = target.x() - at.x();
+            mv.OffsetY = target.y() - at.y();
+            if (!std::isfinite(mv.Scale) || !std::isfinite(mv.OffsetX) || !std::isfinite(mv.OffsetY))
+                continue;
+            CadRenderOptions inner = options;
+            inner.Layout = model;
+            inner.DrawViewports = false;
+            const CadRenderStats s = draw(painter, drawing, mv, clip, inner);
+            ctx.stats.Drawn += s.Drawn;
+        }
+    }
     return ctx.stats;
 }
 

@@ -42,6 +42,7 @@ struct CadRenderOptions
     bool ShowLineWeights = true;
     double Dpi = 96;                 // device resolution, for line weights
     bool FillSolids = true;
+    bool DrawViewports = true;       // paper layouts show the model through their viewports
 };
 
 struct CadRenderStats

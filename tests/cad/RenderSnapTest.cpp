@@ -156,3 +156,25 @@ TEST(CadSnapper, CursorPositionsSnapToTheRightPointAndMode)
     EXPECT_NEAR(end.X, 300, 1e-9);
     EXPECT_NEAR(end.Y, 20, 1e-9);
 }
+
+TEST(CadRenderer, PaperLayoutShowsTheModelThroughItsViewport)
+{
+    auto d = DxfReader::readData(Dxf(
+        "0\nLINE\n10\n0\n20\n0\n11\n100\n21\n0\n"
+        "0\nLINE\n67\n1\n10\n0\n20\n0\n11\n0\n21\n100\n"
+        "0\nLINE\n67\n1\n10\n0\n20\n100\n11\n100\n21\n100\n"
+        "0\nVIEWPORT\n67\n1\n10\n50\n20\n50\n40\n100\n41\n100\n12\n50\n22\n0\n45\n100\n69\n2\n"));
+    ASSERT_EQ(d->Layouts.size(), 2u);
+    ASSERT_EQ(d->Layouts[1].Viewports.size(), 1u);
+    const CadViewTransform v = CadViewTransform::fit(d->extents(1), QRectF(20, 20, 360, 260), 0);
+    QImage img(400, 300, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    CadRenderOptions o;
+    o.Layout = 1;
+    CadRenderer::draw(p, *d, v, QRectF(0, 0, 400, 300), o);
+    p.end();
+    EXPECT_TRUE(Inked(img, v.toDevice({25, 50, 0})));  // the model line, halfway up the sheet
+    EXPECT_FALSE(Inked(img, v.toDevice({25, 20, 0}), 2));
+    EXPECT_TRUE(Inked(img, v.toDevice({0, 70, 0})));   // the sheet's own line
+}
