@@ -459,6 +459,7 @@ void TZavsgImage::resizeEvent(QResizeEvent *event)
 
 void TZavsgImage::LoadFromFile(const QString &AFileName, bool ADraw)
 {
+    layoutChildren(); // a panel not shown yet has had no resize event
     FNav->beginUpdate();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
@@ -507,6 +508,8 @@ void TZavsgImage::PictureChange()
         for (const QString &line : *XRefSearchPath)
             if (!line.trimmed().isEmpty())
                 g->XRefSearchFolders << line;
+    if (g->resolveExternalReferences() > 0)
+        FNav->invalidatePicture();
 }
 
 void TZavsgImage::UpdateScrollBars()

@@ -1,4 +1,8 @@
 #include "platform/cad/CadDrawing.h"
+#include "platform/cad/CadLoader.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <cmath>
 #include <numbers>
@@ -430,6 +434,135 @@ void CadDrawing::finish()
         }
         m_indexes.push_back(std::move(idx));
     }
+}
+
+namespace {
+
+QString FindExternalFile(const CadDrawing &d, const QString &recorded)
+{
+    QString resolved;
+    if (d.XRefResolver && d.XRefResolver(recorded, resolved) && QFileInfo::exists(resolved))
+        return resolved;
+    QString path = recorded;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString folder = QFileInfo(d.FileName).absolutePath();
+    QStringList candidates;
+    if (QFileInfo(path).isAbsolute())
+        candidates << path;
+    else if (!d.FileName.isEmpty())
+        candidates << QDir(folder).filePath(path);
+    for (const QString &f : d.XRefSearchFolders)
+        candidates << QDir(f.trimmed()).filePath(name);
+    if (!d.FileName.isEmpty())
+        candidates << QDir(folder).filePath(name);
+    for (const QString &c : candidates)
+        if (!name.isEmpty() && QFileInfo(c).isFile())
+            return c;
+    return {};
+}
+
+// Copies a container of another drawing into this one: layers and blocks get the reference's
+// name as prefix ("SITE|WALLS"), so nothing of the host drawing is overwritten.
+void CopyContainer(CadDrawing &to, const CadDrawing &from, const CadContainer &src, CadContainer &dst,
+                   const QString &prefix, QHash<int, int> &blockMap, int depth);
+
+int MapBlock(CadDrawing &to, const CadDrawing &from, int b, const QString &prefix, QHash<int, int> &blockMap, int depth)
+{
+    if (b < 0 || size_t(b) >= from.Blocks.size() || depth > CadDrawing::MaxNesting)
+        return -1;
+    auto it = blockMap.constFind(b);
+    if (it != blockMap.constEnd())
+        return it.value();
+    const CadBlock &src = from.Blocks[size_t(b)];
+    const int idx = to.addBlock(prefix + QLatin1Char('|') + src.Name);
+    blockMap.insert(b, idx);
+    to.Blocks[size_t(idx)].Base = src.Base;
+    CadContainer content;
+    CopyContainer(to, from, src.Content, content, prefix, blockMap, depth + 1);
+    to.Blocks[size_t(idx)].Content = std::move(content);
+    return idx;
+}
+
+void CopyContainer(CadDrawing &to, const CadDrawing &from, const CadContainer &src, CadContainer &dst,
+                   const QString &prefix, QHash<int, int> &blockMap, int depth)
+{
+    dst = src;
+    QHash<int, int> layerMap;
+    for (CadEntity &e : dst.Entities) {
+        if (e.Layer >= 0 && size_t(e.Layer) < from.Layers.size()) {
+            auto it = layerMap.constFind(e.Layer);
+            if (it == layerMap.constEnd()) {
+                const CadLayer &l = from.Layers[size_t(e.Layer)];
+                const int nl = l.Name == QLatin1String("0") ? 0 : to.addLayer(prefix + QLatin1Char('|') + l.Name);
+                if (nl != 0) {
+                    CadLayer &t = to.Layers[size_t(nl)];
+                    t.Color = l.Color;
+                    t.TrueColor = l.TrueColor;
+                    t.Visible = l.Visible;
+                    t.Frozen = l.Frozen;
+                    t.LineWeight = l.LineWeight;
+                }
+                it = layerMap.insert(e.Layer, nl);
+            }
+            e.Layer = it.value();
+        }
+        e.LineType = e.LineType >= 0 ? -1 : e.LineType;
+    }
+    for (CadEntityExtra &x : dst.Extras) {
+        if (x.Block >= 0)
+            x.Block = MapBlock(to, from, x.Block, prefix, blockMap, depth);
+        x.ImageDef = -1;
+    }
+}
+
+} // namespace
+
+int CadDrawing::resolveExternalReferences()
+{
+    int loaded = 0;
+    for (size_t i = 0; i < Blocks.size(); ++i) {
+        if (!Blocks[i].isXRef() || Blocks[i].XRefLoaded)
+            continue;
+        const QString recorded = Blocks[i].XRefPath;
+        const QString file = FindExternalFile(*this, recorded);
+        if (file.isEmpty()) {
+            LoadLog << QStringLiteral("The external reference \"%1\" was not found.").arg(recorded);
+            continue;
+        }
+        try {
+            const std::unique_ptr<CadDrawing> x = CadLoader::load(file);
+            const int model = x->modelLayout();
+            if (model < 0)
+                continue;
+            QHash<int, int> blockMap;
+            CadContainer content;
+            const QString prefix = Blocks[i].Name;
+            CopyContainer(*this, *x, x->layoutContent(model), content, prefix, blockMap, 0);
+            Blocks[i].Content = std::move(content);
+            Blocks[i].XRefLoaded = true;
+            Blocks[i].XRefLoadedPath = file;
+            ++loaded;
+        } catch (const CadLoadError &e) {
+            LoadLog << QStringLiteral("The external reference \"%1\" could not be read: %2").arg(recorded, e.message());
+        }
+    }
+    if (loaded > 0) {
+        try {
+            finish();
+        } catch (const CadLoadError &e) {
+            // The references nest too deep together with the host: show the host alone.
+            LoadLog << e.message();
+            for (CadBlock &b : Blocks)
+                if (b.XRefLoaded) {
+                    b.Content = CadContainer{};
+                    b.XRefLoaded = false;
+                }
+            finish();
+            return 0;
+        }
+    }
+    return loaded;
 }
 
 void CadSpatialIndex::build(const CadContainer &c)

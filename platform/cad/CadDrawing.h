@@ -145,6 +145,7 @@ struct CadBlock
     TFPoint Base;
     int Flags = 0;           // 4 external reference, 1 anonymous
     QString XRefPath;        // recorded path of an external reference
+    QString XRefLoadedPath;  // the file it was loaded from
     bool XRefLoaded = false;
     CadContainer Content;
     bool isXRef() const { return (Flags & 4) != 0 || !XRefPath.isEmpty(); }
@@ -246,6 +247,12 @@ public:
     // Extents of a layout: its entities (pure extents are the same without paper-space
     // viewport frames, which this model does not draw).
     TFBox extents(int layout) const;
+
+    // Loads the drawings that external-reference blocks name into those blocks (one level:
+    // references inside them stay unresolved). The resolver is asked first, then the recorded
+    // path, the drawing's folder and the search folders. Returns how many were loaded; what
+    // could not be found or read goes to LoadLog.
+    int resolveExternalReferences();
 
     // The total number of entities in all containers.
     size_t entityCount() const;

@@ -223,3 +223,42 @@ TEST(DxfReader, HandWrittenR12WithoutTablesLoads)
     EXPECT_EQ(d->extents(0).MaxX, 3);
     EXPECT_EQ(d->extents(0).MaxY, 4);
 }
+
+TEST(ExternalReferences, FoundThroughSearchFoldersOrTheResolver)
+{
+    QTemporaryDir dir;
+    const QString site = dir.filePath("site.dxf");
+    {
+        QFile f(site);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nWALLS\n10\n500\n20\n500\n11\n600\n21\n700\n0\nENDSEC\n0\nEOF\n");
+    }
+    const QByteArray host = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nSITE\n70\n4\n10\n0\n20\n0\n1\nC:\\Plans\\site.dxf\n0\nENDBLK\n"
+                            "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + Insert("SITE") + "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
+
+    auto d = DxfReader::readData(host);
+    const int b = d->blockIndex("SITE");
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(d->resolveExternalReferences(), 0); // nowhere to look
+    EXPECT_FALSE(d->Blocks[size_t(b)].XRefLoaded);
+    EXPECT_FALSE(d->LoadLog.isEmpty());
+
+    d->XRefSearchFolders << dir.path();
+    EXPECT_EQ(d->resolveExternalReferences(), 1);
+    const CadBlock &blk = d->Blocks[size_t(b)];
+    EXPECT_TRUE(blk.XRefLoaded);
+    EXPECT_EQ(blk.XRefLoadedPath, site);
+    ASSERT_EQ(blk.Content.Entities.size(), 1u);
+    EXPECT_EQ(d->Layers[size_t(blk.Content.Entities[0].Layer)].Name, "SITE|WALLS");
+    EXPECT_EQ(d->extents(0).MaxY, 701); // inserted at (1,1)
+
+    auto viaResolver = DxfReader::readData(host);
+    QString asked;
+    viaResolver->XRefResolver = [&](const QString &recorded, QString &resolved) {
+        asked = recorded;
+        resolved = site;
+        return true;
+    };
+    EXPECT_EQ(viaResolver->resolveExternalReferences(), 1);
+    EXPECT_EQ(asked, "C:\\Plans\\site.dxf");
+}

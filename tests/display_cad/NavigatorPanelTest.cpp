@@ -8,6 +8,8 @@
 #include "platform/cad/DxfReader.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -257,4 +259,41 @@ TEST(ZavsgImage, ThumbDragMovesOnceAtTheEndWithoutContinuousPanning)
     EXPECT_EQ(p.R().left(), mid.left() - 6); // the first event only starts the drag
     img.HScrollEvent(scEndScroll, pos + 10);
     EXPECT_EQ(p.R().left(), mid.left() - 6);
+}
+
+TEST(ZavsgImage, LoadFromFileShowsTheDrawingOrFailsCleanly)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath("sheet.dxf"), bad = dir.filePath("broken.dxf");
+    {
+        QFile f(good);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n1000\n21\n500\n0\nENDSEC\n0\nEOF\n");
+        QFile g(bad);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nnan\n");
+    }
+    TZavsgImage img;
+    img.resize(400, 300);
+    QStringList search{"", "/nowhere"};
+    img.XRefSearchPath = &search;
+    img.LoadFromFile(good, true);
+    EXPECT_EQ(img.FullFileName(), good);
+    ASSERT_TRUE(img.Image());
+    EXPECT_EQ(img.Image(), img.Graphic());
+    EXPECT_FALSE(img.Navigator()->UsingFit()); // fitted, then the (missing) viewport was opened
+    EXPECT_FALSE(img.Navigator()->VportOpened());
+    EXPECT_EQ(img.Image()->XRefSearchFolders, QStringList{"/nowhere"});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    const QRectF fitted = img.PictureRect();
+    EXPECT_NEAR(fitted.width(), 400, 1.5);
+
+    EXPECT_THROW(img.LoadFromFile(bad, true), CadLoadError);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(img.FullFileName().isEmpty());
+    EXPECT_FALSE(img.Image());
+
+    img.LoadFromFile(good, true); // the same file again
+    EXPECT_EQ(img.FullFileName(), good);
+    EXPECT_EQ(img.PictureRect(), fitted);
 }
