@@ -518,6 +518,58 @@ void CopyContainer(CadDrawing &to, const CadDrawing &from, const CadContainer &s
 
 } // namespace
 
+namespace {
+
+struct Walker
+{
+    const CadDrawing &d;
+    bool expand;
+    const std::function<bool(const CadEntityVisit &)> &visit;
+    size_t budget = 50'000'000;
+
+    bool walk(const CadContainer &c, const TFMatrix &m, int parentLayer, const CadEntity *insert, int depth)
+    {
+        for (const CadEntity &e : c.Entities) {
+            if (budget-- == 0)
+                return false;
+            const int layer = (e.Layer == 0 && parentLayer >= 0) ? parentLayer : e.Layer;
+            const bool nested = e.Kind == CadEntityKind::Insert || e.Kind == CadEntityKind::Dimension;
+            if (!nested || !expand) {
+                if (!visit(CadEntityVisit{e, c, m, layer, insert}))
+                    return false;
+                continue;
+            }
+            const CadEntityExtra *x = c.extra(e);
+            if (!x || x->Block < 0 || size_t(x->Block) >= d.Blocks.size() || depth >= CadDrawing::MaxNesting)
+                continue;
+            const CadContainer &inner = d.Blocks[size_t(x->Block)].Content;
+            if (e.Kind == CadEntityKind::Dimension) {
+                if (!walk(inner, m, layer, &e, depth + 1))
+                    return false;
+                continue;
+            }
+            const TFMatrix base = InsertMatrix(d, c, e);
+            const double ang = e.A * std::numbers::pi / 180;
+            const TFPoint u{std::cos(ang), std::sin(ang), 0}, v{-std::sin(ang), std::cos(ang), 0};
+            for (int row = 0; row < x->Rows; ++row)
+                for (int col = 0; col < x->Columns; ++col) {
+                    const TFPoint off = u * (x->ColumnSpacing * col) + v * (x->RowSpacing * row);
+                    if (!walk(inner, Multiply(m, Multiply(TranslationMatrix(off), base)), layer, &e, depth + 1))
+                        return false;
+                }
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+void ForEachEntity(const CadDrawing &d, int layout, bool expandInserts, const std::function<bool(const CadEntityVisit &)> &visit)
+{
+    Walker w{d, expandInserts, visit};
+    w.walk(d.layoutContent(layout), TFMatrix{}, -1, nullptr, 0);
+}
+
 int CadDrawing::resolveExternalReferences()
 {
     int loaded = 0;

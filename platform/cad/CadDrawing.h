@@ -219,6 +219,7 @@ public:
     std::vector<CadStyle> Styles;
     std::deque<CadBlock> Blocks;    // a deque: readers add blocks while filling others
     std::vector<CadLayout> Layouts; // in tab order, model first
+    int CurrentLayout = 0;          // the layout the file was saved showing
     std::vector<CadImageDef> ImageDefs;
     CadActiveViewport ActiveViewport;
     QStringList XRefSearchFolders;
@@ -265,6 +266,23 @@ private:
     QHash<QString, int> m_blockByName;
     std::vector<std::unique_ptr<CadSpatialIndex>> m_indexes;
 };
+
+// One entity met by a walk over a layout, with where it lies.
+struct CadEntityVisit
+{
+    const CadEntity &Entity;
+    const CadContainer &Container;
+    const TFMatrix &Matrix;    // into the layout's coordinates
+    int Layer;                 // the layer it is drawn on (entities on layer 0 in a block take the insert's)
+    const CadEntity *Insert;   // the innermost insert it came through, or null
+};
+
+// Walks the entities of a layout in drawing order. With expandInserts the entities inside
+// inserts (and dimension pictures) are visited too, through each instance of an array;
+// otherwise the inserts themselves. The callback answers false to stop. Depth and the number
+// of visits are capped so a hostile drawing cannot make the walk endless.
+void ForEachEntity(const CadDrawing &d, int layout, bool expandInserts,
+                   const std::function<bool(const CadEntityVisit &)> &visit);
 
 // The transform an insert applies to its block's coordinates (without array offsets).
 TFMatrix InsertMatrix(const CadDrawing &d, const CadContainer &c, const CadEntity &insert);

@@ -25,8 +25,11 @@ std::unique_ptr<CadDrawing> CadLoader::load(const QString &fileName)
         throw CadLoadError(QStringLiteral("DWF drawings cannot be opened: \"%1\". Save the drawing as DXF or DWG.").arg(fileName));
     if (ext == QLatin1String("dxf") || head.startsWith("AutoCAD Binary DXF"))
         return DxfReader::readFile(fileName);
-    if (HpglReader::looksLikeHpgl(head) || ext == QLatin1String("plt") || ext == QLatin1String("hpgl")
-        || ext == QLatin1String("hgl") || ext == QLatin1String("hpg") || ext == QLatin1String("plo"))
+    static const QStringList plotExtensions = {QStringLiteral("plt"), QStringLiteral("hgl"), QStringLiteral("hg"),
+                                               QStringLiteral("hpg"), QStringLiteral("plo"), QStringLiteral("hp"),
+                                               QStringLiteral("hp1"), QStringLiteral("hpgl"), QStringLiteral("hpgl2"),
+                                               QStringLiteral("gl2"), QStringLiteral("prn"), QStringLiteral("spl")};
+    if (HpglReader::looksLikeHpgl(head) || plotExtensions.contains(ext))
         return HpglReader::readFile(fileName);
     // Unknown names: DXF is the most common exchange format.
     return DxfReader::readFile(fileName);

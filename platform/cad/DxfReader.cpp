@@ -30,6 +30,7 @@ struct ReaderState
     QHash<QString, int> skipped;
     std::string lastLayerName;
     int lastLayerIndex = -1;
+    bool paperCurrent = false;
 
     void checkPoint(const TFPoint &p)
     {
@@ -917,6 +918,8 @@ void ReadHeader(ReaderState &st)
             st.d.Version = g.toString();
         } else if (var == QLatin1String("$INSUNITS") && g.Code == 70) {
             st.d.Units = int(g.toInt());
+        } else if (var == QLatin1String("$TILEMODE") && g.Code == 70) {
+            st.paperCurrent = g.toInt() == 0;
         }
     }
 }
@@ -1083,7 +1086,7 @@ std::unique_ptr<CadDrawing> Parse(const char *data, size_t size, const QString &
     auto drawing = std::make_unique<CadDrawing>();
     drawing->FileName = fileName;
     DxfTokenizer tok(data, size);
-    ReaderState st{*drawing, tok, {}, 0, 0, -1, -1, {}, {}, {}, {}, {}, -1};
+    ReaderState st{*drawing, tok, {}, 0, 0, -1, -1, {}, {}, {}, {}, {}, -1, false};
     st.d.addLayer(QStringLiteral("0"));
     st.modelBlock = st.d.addBlock(QStringLiteral("*Model_Space"));
     st.paperBlock = st.d.addBlock(QStringLiteral("*Paper_Space"));
@@ -1175,6 +1178,12 @@ std::unique_ptr<CadDrawing> Parse(const char *data, size_t size, const QString &
     for (CadBlock &b : d.Blocks)
         if (b.isXRef())
             b.XRefLoaded = false;
+    // The file was saved showing the model, or the paper space whose block is *Paper_Space.
+    d.CurrentLayout = std::max(0, d.modelLayout());
+    if (st.paperCurrent)
+        for (size_t i = 0; i < d.Layouts.size(); ++i)
+            if (d.Layouts[i].Block == st.paperBlock)
+                d.CurrentLayout = int(i);
     for (auto it = st.skipped.constBegin(); it != st.skipped.constEnd(); ++it)
         d.LoadLog << QStringLiteral("%1 entities of type %2 are not shown.").arg(it.value()).arg(it.key());
     d.finish();

@@ -262,3 +262,23 @@ TEST(ExternalReferences, FoundThroughSearchFoldersOrTheResolver)
     EXPECT_EQ(viaResolver->resolveExternalReferences(), 1);
     EXPECT_EQ(asked, "C:\\Plans\\site.dxf");
 }
+
+TEST(EntityWalk, ExpandsInsertsWithTheirLayersAndTransforms)
+{
+    auto d = DxfReader::readData(Entities(
+        "0\nINSERT\n8\nX\n2\nA\n10\n100\n20\n0\n70\n2\n44\n50\n0\nLINE\n8\nY\n10\n0\n20\n0\n11\n1\n21\n1\n",
+        Block("A", "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n0\n0\nCIRCLE\n8\nL1\n10\n0\n20\n0\n40\n1\n")));
+    std::map<QString, int> layers;
+    std::vector<double> lineEnds;
+    ForEachEntity(*d, 0, true, [&](const CadEntityVisit &v) {
+        layers[d->Layers[size_t(v.Layer)].Name]++;
+        if (v.Entity.Kind == CadEntityKind::Line && v.Insert)
+            lineEnds.push_back(Transform(v.Matrix, v.Container.point(v.Entity, 1)).X);
+        return true;
+    });
+    EXPECT_EQ(layers, (std::map<QString, int>{{"X", 2}, {"L1", 2}, {"Y", 1}}));
+    EXPECT_EQ(lineEnds, (std::vector<double>{110, 160}));
+    int visits = 0;
+    ForEachEntity(*d, 0, false, [&](const CadEntityVisit &) { return ++visits < 1; });
+    EXPECT_EQ(visits, 1); // stopped by the callback
+}
