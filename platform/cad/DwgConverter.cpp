@@ -115,6 +115,21 @@ std::unique_ptr<CadDrawing> DwgConverter::load(const QString &fileName)
         throw CadLoadError(error);
     auto d = DxfReader::readFile(out);
     d->FileName = fileName;
+    // LibreDWG writes the layers of some releases with a negative colour, which reads as
+    // "off"; a drawing whose every used layer is off would open blank, so that case is taken
+    // for the converter's mistake and those layers are shown.
+    bool anyUsed = false, anyUsedVisible = false;
+    for (const CadLayer &l : d->Layers)
+        if (l.Used) {
+            anyUsed = true;
+            anyUsedVisible = anyUsedVisible || l.Visible;
+        }
+    if (anyUsed && !anyUsedVisible) {
+        for (CadLayer &l : d->Layers)
+            if (l.Used)
+                l.Visible = true;
+        d->LoadLog << QStringLiteral("Every layer holding entities came out switched off; they are shown.");
+    }
     for (const QString &line : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         d->LoadLog << line;
     return d;

@@ -114,6 +114,14 @@ TEST_P(Z88Dwg, ConvertedDrawingMatchesItsDxfTwin)
     for (const CadEntity &e : dxf->layoutContent(dxf->modelLayout()).Entities)
         b[int(e.Kind)]++;
     EXPECT_EQ(a, b);
+    for (const CadLayer &l : dxf->Layers) {
+        const int i = dwg->layerIndex(l.Name);
+        ASSERT_GE(i, 0) << l.Name.toStdString();
+        if (l.Used) {
+            EXPECT_EQ(dwg->Layers[size_t(i)].Visible, l.Visible) << l.Name.toStdString();
+            EXPECT_EQ(dwg->Layers[size_t(i)].Color, l.Color) << l.Name.toStdString();
+        }
+    }
     const TFBox ea = dwg->extents(dwg->modelLayout()), eb = dxf->extents(dxf->modelLayout());
     const double tol = 1e-6 * std::max(1.0, eb.width());
     EXPECT_NEAR(ea.MinX, eb.MinX, tol);
