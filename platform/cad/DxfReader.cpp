@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <unordered_map>
 #include <sys/mman.h>
@@ -554,6 +555,88 @@ void ReadHatchPaths(ReaderState &st, size_t &at, int pathCount, std::vector<std:
 
 void ReadEntity(ReaderState &st, std::string_view type, int blockIndex, bool entitiesSection);
 
+// The bytes of the 310 groups of a record: hex text in ASCII files, raw in binary ones.
+QByteArray BinaryData(const std::vector<DxfGroup> &gs, int code)
+{
+    QByteArray out;
+    for (const DxfGroup &g : gs) {
+        if (g.Code != code)
+            continue;
+        if (g.Binary) {
+            out.append(g.Text.data(), qsizetype(g.Text.size()));
+        } else {
+            std::string_view t = g.Text;
+            while (!t.empty() && (t.back() == '\r' || t.back() == ' '))
+                t.remove_suffix(1);
+            out += QByteArray::fromHex(QByteArray(t.data(), qsizetype(t.size())));
+        }
+        if (out.size() > 64 * 1024 * 1024)
+            throw CadLoadError(QStringLiteral("A proxy entity of the drawing is too large."));
+    }
+    return out;
+}
+
+// Decodes the simple shapes of a proxy entity's graphics (circles, arcs, polylines, polygons)
+// into polylines; other records are skipped by their size.
+std::vector<std::vector<TFPoint>> ProxyGraphics(const QByteArray &data)
+{
+    std::vector<std::vector<TFPoint>> out;
+    auto u32 = [&](qsizetype at) {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= uint32_t(uint8_t(data[at + i])) << (8 * i);
+        return v;
+    };
+    auto f64 = [&](qsizetype at) {
+        uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i)
+            bits |= uint64_t(uint8_t(data[at + i])) << (8 * i);
+        double d;
+        std::memcpy(&d, &bits, 8);
+        return std::isfinite(d) && std::fabs(d) <= kMaxCoordinate ? d : 0.0;
+    };
+    auto pt = [&](qsizetype at) { return TFPoint{f64(at), f64(at + 8), f64(at + 16)}; };
+    if (data.size() < 8)
+        return out;
+    qsizetype at = 8;
+    const uint32_t count = u32(4);
+    for (uint32_t n = 0; n < count && at + 8 <= data.size(); ++n) {
+        const uint32_t size = u32(at), type = u32(at + 4);
+        if (size < 8 || qsizetype(size) > data.size() - at)
+            break;
+        const qsizetype body = at + 8, end = at + qsizetype(size);
+        auto fits = [&](qsizetype bytes) { return body + bytes <= end; };
+        if ((type == 2 || type == 4) && fits(type == 2 ? 56 : 92)) {
+            const TFPoint c = pt(body);
+            const double r = std::fabs(f64(body + 24));
+            double a0 = 0, sweep = 2 * std::numbers::pi;
+            if (type == 4) {
+                const TFPoint start = pt(body + 56);
+                a0 = std::atan2(start.Y, start.X);
+                sweep = std::clamp(f64(body + 80), -2 * std::numbers::pi, 2 * std::numbers::pi);
+            }
+            std::vector<TFPoint> arc;
+            for (int i = 0; i <= 64; ++i) {
+                const double a = a0 + sweep * i / 64;
+                arc.push_back({c.X + r * std::cos(a), c.Y + r * std::sin(a), c.Z});
+            }
+            out.push_back(std::move(arc));
+        } else if ((type == 6 || type == 7 || type == 34) && fits(4)) {
+            const uint32_t k = u32(body);
+            if (qsizetype(k) <= (end - body - 4) / 24) {
+                std::vector<TFPoint> pl;
+                for (uint32_t i = 0; i < k; ++i)
+                    pl.push_back(pt(body + 4 + qsizetype(i) * 24));
+                if (type == 7 && !pl.empty())
+                    pl.push_back(pl.front());
+                out.push_back(std::move(pl));
+            }
+        }
+        at = end;
+    }
+    return out;
+}
+
 // Reads entities until the given terminator type (ENDSEC or ENDBLK); returns with it consumed.
 void ReadEntities(ReaderState &st, int blockIndex, const char *terminator, bool entitiesSection)
 {
@@ -874,9 +957,18 @@ void ReadEntity(ReaderState &st, std::string_view typeView, int blockIndex, bool
             x.ImageDef = it->second;
         }
     } else if (t("ACAD_PROXY_ENTITY")) {
-        CadEntity &e = b.begin(CadEntityKind::Proxy, cm);
-        CadEntityExtra &x = b.extra(e);
+        const std::vector<std::vector<TFPoint>> shapes = ProxyGraphics(BinaryData(gs, 310));
+        b.begin(CadEntityKind::Proxy, cm);
+        const size_t entityIndex = b.c.Entities.size() - 1;
+        CadEntityExtra &x = b.extra(b.c.Entities[entityIndex]);
         x.Text = QStringLiteral("ACAD_PROXY_ENTITY");
+        std::vector<uint32_t> sizes;
+        for (const auto &shape : shapes) {
+            sizes.push_back(uint32_t(shape.size()));
+            for (const TFPoint &p : shape)
+                b.add(b.c.Entities[entityIndex], p);
+        }
+        b.c.Extras[size_t(b.c.Entities[entityIndex].Extra)].LoopSizes = std::move(sizes);
     } else if (t("LEADER")) {
         b.begin(CadEntityKind::Polyline3D, cm);
         const size_t entityIndex = b.c.Entities.size() - 1;

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <map>
 
 using namespace cad;
@@ -281,4 +282,42 @@ TEST(EntityWalk, ExpandsInsertsWithTheirLayersAndTransforms)
     int visits = 0;
     ForEachEntity(*d, 0, false, [&](const CadEntityVisit &) { return ++visits < 1; });
     EXPECT_EQ(visits, 1); // stopped by the callback
+}
+
+TEST(ProxyEntities, SimpleGraphicsBecomeOutlines)
+{
+    QByteArray blob;
+    auto u32 = [&](uint32_t v) { blob.append(reinterpret_cast<const char *>(&v), 4); };
+    auto f64 = [&](double v) { blob.append(reinterpret_cast<const char *>(&v), 8); };
+    u32(0); // total size, patched below
+    u32(3);
+    u32(8 + 4 + 3 * 24); // polyline of three points
+    u32(6);
+    u32(3);
+    for (double v : {0.0, 0.0, 0.0, 10.0, 0.0, 0.0, 10.0, 5.0, 0.0})
+        f64(v);
+    u32(8 + 56); // circle at (20,0) radius 2
+    u32(2);
+    for (double v : {20.0, 0.0, 0.0, 2.0, 0.0, 0.0, 1.0})
+        f64(v);
+    u32(8 + 4); // an unknown record is skipped by its size
+    u32(99);
+    u32(0);
+    const uint32_t total = uint32_t(blob.size());
+    std::memcpy(blob.data(), &total, 4);
+    const QByteArray hex = blob.toHex().toUpper();
+    const QByteArray body = "0\nACAD_PROXY_ENTITY\n8\nP\n90\n498\n92\n" + QByteArray::number(blob.size()) + "\n310\n"
+                            + hex.left(40) + "\n310\n" + hex.mid(40) + "\n";
+    auto d = DxfReader::readData(Entities(body));
+    const CadContainer &c = d->layoutContent(0);
+    ASSERT_EQ(c.Entities.size(), 1u);
+    const CadEntity &e = c.Entities[0];
+    EXPECT_EQ(e.Kind, CadEntityKind::Proxy);
+    std::vector<std::vector<TFPoint>> outline;
+    EntityOutline(c, e, 0, outline);
+    ASSERT_EQ(outline.size(), 2u);
+    EXPECT_EQ(outline[0].size(), 3u);
+    EXPECT_EQ(outline[0][2], (TFPoint{10, 5, 0}));
+    EXPECT_NEAR(e.Box.MaxX, 22, 1e-9);
+    EXPECT_NEAR(e.Box.MinY, -2, 1e-9);
 }
