@@ -1,6 +1,10 @@
 #include "platform/cad/CadRenderer.h"
 
+#include <QCache>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVector>
@@ -231,6 +235,41 @@ QPen MakePen(const Context &ctx, const CadEntity &e, const QColor &color, double
 void DrawContainer(Context &ctx, const CadContainer &c, const TFMatrix &m, const QColor &byBlock, int byBlockWeight,
                    int depth, const std::vector<uint32_t> *only);
 
+// Raster images of image entities, found by their recorded name: as given, beside the drawing,
+// or by file name in the drawing's folder. Loaded once per path; a missing one is remembered
+// as missing so every repaint does not look again.
+const QImage *RasterOf(const CadDrawing &d, const CadImageDef &def)
+{
+    static QCache<QString, QImage> cache(256 * 1024); // cost in kilobytes
+    if (def.FileName.isEmpty())
+        return nullptr;
+    QString path = def.FileName;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString folder = QFileInfo(d.FileName).absolutePath();
+    const QString key = folder + QLatin1Char('|') + path;
+    if (QImage *hit = cache.object(key))
+        return hit->isNull() ? nullptr : hit;
+    QStringList candidates;
+    if (QFileInfo(path).isAbsolute())
+        candidates << path;
+    if (!d.FileName.isEmpty()) {
+        candidates << QDir(folder).filePath(path);
+        candidates << QDir(folder).filePath(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+    }
+    auto *img = new QImage;
+    for (const QString &c : candidates)
+        if (QFileInfo(c).isFile()) {
+            QImageReader reader(c);
+            if (reader.read(img))
+                break;
+        }
+    const int cost = std::max<qsizetype>(1, img->sizeInBytes() / 1024);
+    const bool found = !img->isNull();
+    if (!cache.insert(key, img, int(std::min<qsizetype>(cost, 256 * 1024))))
+        return nullptr;
+    return found ? cache.object(key) : nullptr;
+}
+
 void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const TFMatrix &m, const QColor &byBlock,
                 int byBlockWeight, int depth)
 {
@@ -346,6 +385,22 @@ void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const T
         }
         ctx.p.restore();
         return;
+    }
+
+    if (e.Kind == CadEntityKind::Image) {
+        const CadEntityExtra *x = c.extra(e);
+        if (x && x->ImageDef >= 0 && size_t(x->ImageDef) < ctx.d.ImageDefs.size() && x->PixelsU > 0 && x->PixelsV > 0) {
+            if (const QImage *img = RasterOf(ctx.d, ctx.d.ImageDefs[size_t(x->ImageDef)])) {
+                const TFPoint o = c.point(e, 0), u = c.point(e, 1) * x->PixelsU, v = c.point(e, 2) * x->PixelsV;
+                const QPointF bl = A.map(o), br = A.map(o + u), tl = A.map(o + v);
+                const QPointF ex = (br - bl) / img->width(), ey = (bl - tl) / img->height();
+                ctx.p.save();
+                ctx.p.setTransform(QTransform(ex.x(), ex.y(), ey.x(), ey.y(), tl.x(), tl.y()), true);
+                ctx.p.drawImage(QPointF(0, 0), *img);
+                ctx.p.restore();
+                return;
+            }
+        }
     }
 
     ctx.outline.clear();

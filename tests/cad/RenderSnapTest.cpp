@@ -5,7 +5,9 @@
 #include "platform/cad/CadNavigator.h"
 #include "platform/cad/DxfReader.h"
 
+#include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace cad;
@@ -177,4 +179,27 @@ TEST(CadRenderer, PaperLayoutShowsTheModelThroughItsViewport)
     EXPECT_TRUE(Inked(img, v.toDevice({25, 50, 0})));  // the model line, halfway up the sheet
     EXPECT_FALSE(Inked(img, v.toDevice({25, 20, 0}), 2));
     EXPECT_TRUE(Inked(img, v.toDevice({0, 70, 0})));   // the sheet's own line
+}
+
+TEST(CadRenderer, ImageEntityShowsItsRasterBesideTheDrawing)
+{
+    QTemporaryDir dir;
+    QImage raster(4, 2, QImage::Format_RGB32);
+    raster.fill(Qt::green);
+    for (int y = 0; y < 2; ++y)
+        raster.setPixelColor(3, y, Qt::blue); // the right column
+    ASSERT_TRUE(raster.save(dir.filePath("plan.png")));
+    const QString file = dir.filePath("sheet.dxf");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0\nSECTION\n2\nENTITIES\n0\nIMAGE\n10\n0\n20\n0\n11\n25\n21\n0\n12\n0\n22\n25\n13\n4\n23\n2\n340\n2A\n"
+            "0\nLINE\n10\n-10\n20\n-10\n11\n110\n21\n60\n0\nENDSEC\n"
+            "0\nSECTION\n2\nOBJECTS\n0\nIMAGEDEF\n5\n2A\n1\nC:\\Scans\\plan.png\n10\n4\n20\n2\n0\nENDSEC\n0\nEOF\n");
+    f.close();
+    auto d = DxfReader::readFile(file);
+    const CadViewTransform v = CadViewTransform::fit(d->extents(0), QRectF(0, 0, 400, 300), 0);
+    const QImage img = Render(*d, v);
+    // The image spans (0,0)-(100,50): green on the left, blue in its last quarter.
+    EXPECT_EQ(img.pixelColor(v.toDevice({20, 40, 0}).toPoint()), QColor(Qt::green));
+    EXPECT_EQ(img.pixelColor(v.toDevice({90, 10, 0}).toPoint()), QColor(Qt::blue));
 }
