@@ -86,6 +86,7 @@ struct CadEntityExtra
     int ImageDef = -1;
     double PixelsU = 0, PixelsV = 0;
     QString Pattern; // hatch pattern name
+    int Style = -1;  // text style, index into the drawing's styles
 };
 
 // The entities of one block or layout, with their point pool.

@@ -158,6 +158,23 @@ struct Context
 
 constexpr int kMaxInstances = 2'000'000; // nested insert instances drawn in one pass
 
+// The Qt font family of a text style. Shape (SHX) fonts fall back to the built-in sans font,
+// as the font resolver never resolves them. TrueType styles
+// name their file; its base name is the family fontconfig matches ("arial.ttf" -> Arial).
+QString TextFamily(const CadDrawing &d, int style)
+{
+    static const QString builtIn = QStringLiteral("DejaVu Sans");
+    if (style < 0 || size_t(style) >= d.Styles.size())
+        return builtIn;
+    const CadStyle &s = d.Styles[size_t(style)];
+    if (s.Font.isEmpty())
+        return builtIn;
+    if (s.isShx()) // shape fonts are not drawn here, resolved or not
+        return builtIn;
+    QString base = QFileInfo(s.Font).completeBaseName();
+    return base.isEmpty() ? builtIn : base;
+}
+
 QColor ResolveColor(const CadDrawing &d, const CadEntity &e, const QColor &byBlock, const CadRenderOptions &o)
 {
     if (o.Monochrome)
@@ -352,7 +369,7 @@ void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const T
             }
             return;
         }
-        QFont font(QStringLiteral("DejaVu Sans"));
+        QFont font(TextFamily(ctx.d, x->Style));
         font.setPixelSize(std::max(1, int(std::lround(hpx * 1.35)))); // cap height to em size
         ctx.p.save();
         ctx.p.setFont(font);

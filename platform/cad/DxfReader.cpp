@@ -133,6 +133,15 @@ int LineTypeIndex(const CadDrawing &d, const QString &name)
     return -1;
 }
 
+int StyleIndex(const CadDrawing &d, const DxfGroup *name)
+{
+    const QString n = name ? name->toString() : QStringLiteral("Standard");
+    for (size_t i = 0; i < d.Styles.size(); ++i)
+        if (d.Styles[i].Name.compare(n, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
 Common ReadCommon(ReaderState &st)
 {
     Common c;
@@ -867,6 +876,7 @@ void ReadEntity(ReaderState &st, std::string_view typeView, int blockIndex, bool
         const DxfGroup *text = Find(gs, 1);
         x.Text = text ? text->toString() : QString();
         x.HAlign = h;
+        x.Style = StyleIndex(st.d, Find(gs, 7));
         x.VAlign = v;
         b.toWorld(te, cm.extrusion);
     } else if (t("MTEXT")) {
@@ -893,6 +903,7 @@ void ReadEntity(ReaderState &st, std::string_view typeView, int blockIndex, bool
         CadEntityExtra &x = b.extra(te);
         x.Text = PlainMTextImpl(raw);
         x.HAlign = int(GetInt(gs, 71, 1));
+        x.Style = StyleIndex(st.d, Find(gs, 7));
     } else if (t("HATCH")) {
         CadEntity &e = b.begin(CadEntityKind::Hatch, cm);
         const size_t entityIndex = b.c.Entities.size() - 1;
