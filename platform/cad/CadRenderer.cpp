@@ -483,6 +483,13 @@ void DrawContainer(Context &ctx, const CadContainer &c, const TFMatrix &m, const
 
 } // namespace
 
+const QImage *CadRenderer::imageOf(const CadDrawing &d, int imageDef)
+{
+    if (imageDef < 0 || size_t(imageDef) >= d.ImageDefs.size())
+        return nullptr;
+    return RasterOf(d, d.ImageDefs[size_t(imageDef)]);
+}
+
 QColor CadRenderer::entityColor(const CadDrawing &d, const CadEntity &e, const QColor &byBlock, const CadRenderOptions &options)
 {
     return ResolveColor(d, e, byBlock, options);

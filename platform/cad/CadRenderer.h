@@ -2,6 +2,7 @@
 #include "platform/cad/CadDrawing.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QTransform>
@@ -58,6 +59,9 @@ class CadRenderer
 public:
     static CadRenderStats draw(QPainter &painter, const CadDrawing &drawing, const CadViewTransform &view,
                                const QRectF &deviceArea, const CadRenderOptions &options = {});
+    // The raster of an image definition when its file was found (as recorded, beside the
+    // drawing, or by name in the drawing's folder); null otherwise. Loaded once per path.
+    static const QImage *imageOf(const CadDrawing &d, int imageDef);
     // The colour an entity shows in, given its insert's colour for ByBlock.
     static QColor entityColor(const CadDrawing &d, const CadEntity &e, const QColor &byBlock,
                               const CadRenderOptions &options);
