@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 namespace cad {
 
@@ -402,20 +403,54 @@ void CadDrawing::computeBlockBox(int block, std::vector<uint8_t> &state, int dep
     state[size_t(block)] = 1;
     CadContainer &c = blk.Content;
     c.Box = TFBox{};
-    for (CadEntity &e : c.Entities) {
-        if (e.Kind == CadEntityKind::Insert || e.Kind == CadEntityKind::Dimension) {
-            const CadEntityExtra *x = c.extra(e);
-            if (x && x->Block >= 0 && size_t(x->Block) < Blocks.size())
-                computeBlockBox(x->Block, state, depth + 1);
+    // Nested blocks first: only inserts and dimensions name one, through their extras.
+    for (const CadEntityExtra &x : c.Extras)
+        if (x.Block >= 0 && size_t(x.Block) < Blocks.size())
+            computeBlockBox(x.Block, state, depth + 1);
+
+    // Then the entity boxes, which only read finished blocks: in parallel for big containers.
+    struct Part
+    {
+        TFBox box;
+        std::vector<uint8_t> used;
+        bool outOfRange = false;
+    };
+    const size_t n = c.Entities.size();
+    const size_t threads = n < 200'000 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<Part> parts(threads);
+    auto work = [&](size_t t) {
+        Part &part = parts[t];
+        part.used.assign(Layers.size(), 0);
+        const size_t begin = n * t / threads, end = n * (t + 1) / threads;
+        for (size_t i = begin; i < end; ++i) {
+            CadEntity &e = c.Entities[i];
+            e.Box = EntityBox(*this, c, e);
+            if (!e.Box.isEmpty() && (!std::isfinite(e.Box.MaxX - e.Box.MinX) || !std::isfinite(e.Box.MaxY - e.Box.MinY))) {
+                part.outOfRange = true;
+                e.Box = TFBox{};
+            }
+            part.box.add(e.Box);
+            if (e.Layer >= 0 && size_t(e.Layer) < part.used.size())
+                part.used[size_t(e.Layer)] = 1;
         }
-        e.Box = EntityBox(*this, c, e);
-        if (!std::isfinite(e.Box.MinX) && !e.Box.isEmpty())
-            e.Box = TFBox{};
-        if (e.Box.isEmpty() == false && (!std::isfinite(e.Box.MaxX - e.Box.MinX) || !std::isfinite(e.Box.MaxY - e.Box.MinY)))
+    };
+    if (threads == 1) {
+        work(0);
+    } else {
+        std::vector<std::thread> pool;
+        for (size_t t = 1; t < threads; ++t)
+            pool.emplace_back(work, t);
+        work(0);
+        for (std::thread &th : pool)
+            th.join();
+    }
+    for (const Part &part : parts) {
+        if (part.outOfRange)
             throw CadLoadError(QStringLiteral("The drawing holds coordinates out of range."));
-        c.Box.add(e.Box);
-        if (e.Layer >= 0 && size_t(e.Layer) < Layers.size())
-            Layers[size_t(e.Layer)].Used = true;
+        c.Box.add(part.box);
+        for (size_t l = 0; l < part.used.size(); ++l)
+            if (part.used[l])
+                Layers[l].Used = true;
     }
     state[size_t(block)] = 2;
 }
