@@ -65,7 +65,7 @@ TZavCustomNav::TZavCustomNav(QWidget *parent) : CadNavigator(parent)
     FTimResize = new QTimer(this);
     FTimResize->setSingleShot(true);
     FTimResize->setInterval(200);
-    connect(FTimResize, &QTimer::timeout, this, [this] { update(); });
+    connect(FTimResize, &QTimer::timeout, this, [this] { setDeferRendering(false); });
     connect(this, &CadNavigator::pictureChanged, this, [this] {
         if (OnPictureChange)
             OnPictureChange(this);
@@ -368,6 +368,8 @@ void TZavCustomNav::updateScrollBars()
 
 void TZavCustomNav::resizeEvent(QResizeEvent *event)
 {
+    // The drawing is rendered again once, 200 ms after the last resize.
+    setDeferRendering(true);
     FTimResize->stop();
     FTimResize->start(200);
     CadNavigator::resizeEvent(event);

@@ -225,6 +225,15 @@ void CadNavigator::invalidatePicture()
         update();
 }
 
+void CadNavigator::setDeferRendering(bool on)
+{
+    if (m_deferRendering == on)
+        return;
+    m_deferRendering = on;
+    if (!on)
+        invalidatePicture();
+}
+
 void CadNavigator::viewChanged(bool scaleChangedToo)
 {
     invalidatePicture();
@@ -237,6 +246,14 @@ void CadNavigator::paintEvent(QPaintEvent *)
 {
     const qreal dpr = devicePixelRatioF();
     const QSize px(int(width() * dpr), int(height() * dpr));
+    if (m_deferRendering && !m_cache.isNull()) {
+        QPainter p(this);
+        p.fillRect(rect(), m_options.Background);
+        p.drawImage(0, 0, m_cache);
+        if (OnPaintOverlay)
+            OnPaintOverlay(p, rect());
+        return;
+    }
     if (!m_cacheValid || m_cache.size() != px) {
         m_cache = QImage(px, QImage::Format_ARGB32_Premultiplied);
         m_cache.setDevicePixelRatio(dpr);

@@ -88,6 +88,9 @@ public:
 
     // Drops the cached picture so the next paint renders again.
     void invalidatePicture();
+    // While on, paints show the last rendered picture as it is instead of rendering again
+    // (a window being resized repaints once it has settled).
+    void setDeferRendering(bool on);
 
 signals:
     void scaleChanged(double scale);
@@ -117,6 +120,7 @@ private:
     uint16_t m_states = 0;
     int m_updating = 0;
     bool m_pendingUpdate = false;
+    bool m_deferRendering = false;
 };
 
 } // namespace cad
