@@ -23,6 +23,8 @@ class Parser
 public:
     Parser(const QByteArray &data, CadDrawing &d) : m_data(data), m_d(d)
     {
+        // Arcs and circles turn a few bytes into many points: bound the points by the size.
+        m_pointCap = std::min<size_t>(HpglReader::MaxPoints, std::max<size_t>(1'000'000, size_t(data.size()) * 64));
         const int32_t defaults[8] = {0xFFFFFF, 0x000000, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF};
         for (int i = 0; i < 8; ++i)
             m_pens[i].rgb = defaults[i];
@@ -156,7 +158,7 @@ private:
     }
     void addPoint(CadEntity &e, const TFPoint &p)
     {
-        if (++m_points > HpglReader::MaxPoints)
+        if (++m_points > m_pointCap)
             throw CadLoadError(QStringLiteral("The plot file holds more points than can be shown."));
         CadContainer &c = m_d.Blocks[size_t(m_block)].Content;
         c.Points.push_back(p);
@@ -239,13 +241,23 @@ private:
     {
         const double r = Distance2D(centre, m_at);
         const double a0 = std::atan2(m_at.Y - centre.Y, m_at.X - centre.X);
-        sweepDeg = std::clamp(sweepDeg, -3600.0, 3600.0);
+        if (!std::isfinite(sweepDeg))
+            return;
+        // More than a turn retraces the circle: draw it once, then on to the end angle.
+        const double turns = std::floor(std::fabs(sweepDeg) / 360.0);
+        const double rest = std::copysign(std::fabs(sweepDeg) - 360.0 * turns, sweepDeg);
         chordDeg = std::clamp(std::fabs(chordDeg), 0.5, 180.0);
-        const int n = std::clamp(int(std::ceil(std::fabs(sweepDeg) / chordDeg)), 1, 7200);
-        for (int i = 1; i <= n; ++i) {
-            const double a = a0 + sweepDeg * std::numbers::pi / 180 * i / n;
-            moveTo({centre.X + r * std::cos(a), centre.Y + r * std::sin(a), 0});
-        }
+        auto sweep = [&](double from, double deg) {
+            const int n = std::clamp(int(std::ceil(std::fabs(deg) / chordDeg)), 1, 720);
+            for (int i = 1; i <= n; ++i) {
+                const double a = from + deg * std::numbers::pi / 180 * i / n;
+                moveTo({centre.X + r * std::cos(a), centre.Y + r * std::sin(a), 0});
+            }
+        };
+        if (turns >= 1)
+            sweep(a0, std::copysign(360.0, sweepDeg));
+        if (rest != 0)
+            sweep(a0, rest);
     }
 
     void rectangle(const TFPoint &corner, bool fill)
@@ -588,6 +600,7 @@ private:
     CadDrawing &m_d;
     qsizetype m_pos = 0;
     int m_block = 0;
+    size_t m_pointCap = 0;
     size_t m_commands = 0, m_known = 0, m_garbage = 0, m_entities = 0, m_points = 0;
     Pen m_pens[256];
     int m_pen = 1;
