@@ -295,7 +295,7 @@ void EntityOutline(const CadContainer &c, const CadEntity &e, double tol, std::v
     }
     case CadEntityKind::Text:
     case CadEntityKind::MText: {
-        // The text's box: height by an estimated width (0.6 of the height per character).
+        // The text's box: height by the built-in font's width (5/6 of the height per character).
         const CadEntityExtra *x = c.extra(e);
         const double h = e.A > 0 ? e.A : 1;
         int chars = 1;
@@ -306,7 +306,7 @@ void EntityOutline(const CadContainer &c, const CadEntity &e, double tol, std::v
             chars = std::max(1, longest);
         }
         const int lines = x ? int(x->Text.count(QLatin1Char('\n'))) + 1 : 1;
-        const double w = e.Kind == CadEntityKind::MText && e.C > 0 ? e.C : chars * h * 0.6 * (e.C > 0 && e.Kind == CadEntityKind::Text ? e.C : 1);
+        const double w = e.Kind == CadEntityKind::MText && e.C > 0 ? e.C : chars * h * (5.0 / 6.0) * (e.C > 0 && e.Kind == CadEntityKind::Text ? e.C : 1);
         const double ht = e.Kind == CadEntityKind::MText ? h * (1.0 + 1.66 * (lines - 1)) : h;
         const double ang = e.B * std::numbers::pi / 180;
         const TFPoint u{std::cos(ang), std::sin(ang), 0}, vv{-std::sin(ang), std::cos(ang), 0};

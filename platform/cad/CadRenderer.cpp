@@ -1,4 +1,5 @@
 #include "platform/cad/CadRenderer.h"
+#include "platform/cad/CadStrokeFont.h"
 
 #include <QCache>
 #include <QDir>
@@ -157,6 +158,12 @@ struct Context
 };
 
 constexpr int kMaxInstances = 2'000'000; // nested insert instances drawn in one pass
+
+bool IsTrueTypeStyle(const CadDrawing &d, int style)
+{
+    return style >= 0 && size_t(style) < d.Styles.size() && !d.Styles[size_t(style)].Font.isEmpty()
+           && !d.Styles[size_t(style)].isShx();
+}
 
 // The Qt font family of a text style. Shape (SHX) fonts fall back to the built-in sans font,
 // as the font resolver never resolves them. TrueType styles
@@ -369,19 +376,47 @@ void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const T
             }
             return;
         }
-        QFont font(TextFamily(ctx.d, x->Style));
-        font.setPixelSize(std::max(1, int(std::lround(hpx * 1.35)))); // cap height to em size
-        ctx.p.save();
-        ctx.p.setFont(font);
         const QPointF at = A.map(c.point(e, 0));
         // The text's direction after the block and view transforms.
         const double ang = e.B * std::numbers::pi / 180;
         const QPointF dir = A.map({c.point(e, 0).X + std::cos(ang), c.point(e, 0).Y + std::sin(ang), 0}) - at;
+        const double widthFactor = e.Kind == CadEntityKind::Text && e.C > 0 && e.C < 100 ? e.C : 1.0;
+        const QStringList lines = x->Text.split(QLatin1Char('\n'));
+        ctx.p.save();
         ctx.p.translate(at);
         ctx.p.rotate(std::atan2(dir.y(), dir.x()) * 180 / std::numbers::pi);
-        if (e.Kind == CadEntityKind::Text && e.C > 0 && std::fabs(e.C - 1) > 1e-6 && e.C < 100)
-            ctx.p.scale(e.C, 1);
-        const QStringList lines = x->Text.split(QLatin1Char('\n'));
+        if (!IsTrueTypeStyle(ctx.d, x->Style)) {
+            // Shape fonts: the built-in stroke font, in cap heights with y up.
+            ctx.p.scale(hpx * widthFactor, -hpx);
+            ctx.p.setBrush(Qt::NoBrush);
+            QPainterPath path;
+            for (int i = 0; i < lines.size(); ++i) {
+                double y = e.Kind == CadEntityKind::MText ? -(1.0 + i * 1.66) : 0;
+                double xo = 0;
+                if (e.Kind == CadEntityKind::Text) {
+                    const double w = CadStrokeFont::width(lines[i]) - (CadStrokeFont::Advance - 4.0 / 6.0);
+                    if (x->HAlign == 1 || x->HAlign == 4)
+                        xo = -w / 2;
+                    else if (x->HAlign == 2)
+                        xo = -w;
+                    if (x->VAlign == 2)
+                        y = -0.5;
+                    else if (x->VAlign == 3)
+                        y = -1;
+                }
+                QPainterPath line;
+                CadStrokeFont::addText(line, lines[i]);
+                path.addPath(line.translated(xo, y));
+            }
+            ctx.p.drawPath(path);
+            ctx.p.restore();
+            return;
+        }
+        QFont font(TextFamily(ctx.d, x->Style));
+        font.setPixelSize(std::max(1, int(std::lround(hpx * 1.35)))); // cap height to em size
+        ctx.p.setFont(font);
+        if (std::fabs(widthFactor - 1) > 1e-6)
+            ctx.p.scale(widthFactor, 1);
         const double lineStep = hpx * 1.66;
         const QFontMetricsF fm(font);
         for (int i = 0; i < lines.size(); ++i) {

@@ -239,3 +239,14 @@ TEST(CadNavigator, SeveralViewsShareOneDrawing)
     EXPECT_NEAR(after.width(), before.width(), 1e-9);
     EXPECT_NEAR((after.MinY + after.MaxY) / 2, (before.MinY + before.MaxY) / 2, 1e-9);
 }
+
+TEST(CadRenderer, ShapeFontTextUsesTheBuiltInStrokeFont)
+{
+    // "I" of cap height 60 at (0,0): a stem at x = 20, a bar on the baseline and the cap line.
+    auto d = DxfReader::readData(Dxf("0\nTEXT\n10\n0\n20\n0\n40\n60\n1\nI\n0\nLINE\n10\n-20\n20\n-20\n11\n100\n21\n80\n"));
+    const CadViewTransform v{2, 0, 100, 250};
+    const QImage img = Render(*d, v);
+    EXPECT_TRUE(Inked(img, v.toDevice({20, 30, 0})));   // stem
+    EXPECT_TRUE(Inked(img, v.toDevice({15, 60, 0})));   // cap bar
+    EXPECT_FALSE(Inked(img, v.toDevice({5, 30, 0}), 2)); // beside the stem
+}
