@@ -660,7 +660,9 @@ void CadSpatialIndex::build(const CadContainer &c)
     m_items.clear();
     m_large.clear();
     const size_t n = c.Entities.size();
-    m_stamp.assign(n, 0);
+    // The query scratch space is made by the first query that needs it.
+    m_stamp.clear();
+    m_stamp.shrink_to_fit();
     m_stampValue = 0;
     if (m_bounds.isEmpty() || n == 0) {
         m_cols = m_rows = 0;
@@ -678,11 +680,13 @@ void CadSpatialIndex::build(const CadContainer &c)
     m_cellH = h / m_rows;
     const size_t total = size_t(m_cols) * size_t(m_rows);
     std::vector<uint32_t> counts(total + 1, 0);
+    const double kx = 1.0 / m_cellW, ky = 1.0 / m_cellH;
+    const double maxC = double(m_cols - 1), maxR = double(m_rows - 1);
     auto range = [&](const TFBox &b, int &c0, int &c1, int &r0, int &r1) {
-        c0 = int(std::clamp((b.MinX - m_bounds.MinX) / m_cellW, 0.0, double(m_cols - 1)));
-        c1 = int(std::clamp((b.MaxX - m_bounds.MinX) / m_cellW, 0.0, double(m_cols - 1)));
-        r0 = int(std::clamp((b.MinY - m_bounds.MinY) / m_cellH, 0.0, double(m_rows - 1)));
-        r1 = int(std::clamp((b.MaxY - m_bounds.MinY) / m_cellH, 0.0, double(m_rows - 1)));
+        c0 = int(std::clamp((b.MinX - m_bounds.MinX) * kx, 0.0, maxC));
+        c1 = int(std::clamp((b.MaxX - m_bounds.MinX) * kx, 0.0, maxC));
+        r0 = int(std::clamp((b.MinY - m_bounds.MinY) * ky, 0.0, maxR));
+        r1 = int(std::clamp((b.MaxY - m_bounds.MinY) * ky, 0.0, maxR));
     };
     auto isLarge = [](int c0, int c1, int r0, int r1) { return (int64_t(c1 - c0 + 1) * (r1 - r0 + 1)) > 64; };
     for (size_t i = 0; i < n; ++i) {
@@ -729,6 +733,10 @@ void CadSpatialIndex::query(const TFBox &box, std::vector<uint32_t> &out) const
             if (!ents[i].Box.isEmpty())
                 out.push_back(uint32_t(i));
         return;
+    }
+    if (m_stamp.size() != ents.size()) {
+        m_stamp.assign(ents.size(), 0);
+        m_stampValue = 0;
     }
     if (++m_stampValue == 0) {
         std::fill(m_stamp.begin(), m_stamp.end(), 0);
