@@ -173,7 +173,8 @@ TFBox CadNavigator::activeViewportRect() const
 
 bool CadNavigator::openActiveViewport()
 {
-    if (!m_drawing || !m_drawing->Layouts[size_t(m_layout)].IsModel)
+    if (!m_drawing || m_layout < 0 || size_t(m_layout) >= m_drawing->Layouts.size()
+        || !m_drawing->Layouts[size_t(m_layout)].IsModel)
         return false;
     const TFBox r = activeViewportRect();
     if (r.isEmpty() || height() < 1)
