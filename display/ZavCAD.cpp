@@ -61,7 +61,10 @@ void ApplyCursor(QWidget *w, TCursor c)
 
 TZavCustomNav::TZavCustomNav(QWidget *parent) : CadNavigator(parent)
 {
-    OnMouseWheelGuard = [this](Qt::KeyboardModifiers m, int delta, const QPoint &) { return WheelGuard(m, delta); };
+    // Without wheel zoom the wheel does nothing at all, the guard included.
+    OnMouseWheelGuard = [this](Qt::KeyboardModifiers m, int delta, const QPoint &) {
+        return !AllowWheelZoom || WheelGuard(m, delta);
+    };
     FTimResize = new QTimer(this);
     FTimResize->setSingleShot(true);
     FTimResize->setInterval(200);
