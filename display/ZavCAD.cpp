@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <cmath>
@@ -405,6 +406,10 @@ TZavsgImage::TZavsgImage(QWidget *parent) : QWidget(parent)
     FNav->OnSetScrollsRange = [this](QObject *) { SetScrollsRange(); };
     FNav->OnSetScrollsPosition = [this](QObject *) { SetScrollsPosition(); };
     FNav->OnPictureChange = [this](QObject *) { PictureChange(); };
+    FNav->OnUpdateCursor = [this](bool isTakeoff, QObject *) { if (OnUpdateCursor) OnUpdateCursor(isTakeoff, this); };
+    connect(FNav, &CadNavigator::scaleChanged, this, [this] { if (OnChangeScale) OnChangeScale(this); });
+    connect(FNav, &CadNavigator::pictureMoved, this, [this] { if (OnPictureMove) OnPictureMove(this); });
+    FNav->installEventFilter(this);
     FNav->OnPaintOverlay = [this](QPainter &p, const QRect &r) {
         if (OnPaint && !(FPanning && !ShowTakeoffWhilePanning))
             OnPaint(p, r, this);
@@ -437,6 +442,31 @@ TZavsgImage::TZavsgImage(QWidget *parent) : QWidget(parent)
 }
 
 TZavsgImage::~TZavsgImage() = default;
+
+bool TZavsgImage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FNav) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease: {
+            auto *m = static_cast<QMouseEvent *>(event);
+            const TMouseEvent &handler = event->type() == QEvent::MouseButtonPress ? OnMouseDown : OnMouseUp;
+            if (handler)
+                handler(this, m->button(), m->modifiers(), int(m->position().x()), int(m->position().y()));
+            break;
+        }
+        case QEvent::MouseMove: {
+            auto *m = static_cast<QMouseEvent *>(event);
+            if (OnMouseMove)
+                OnMouseMove(this, m->modifiers(), int(m->position().x()), int(m->position().y()));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void TZavsgImage::Loaded()
 {

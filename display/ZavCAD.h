@@ -18,6 +18,8 @@ constexpr TCursor crZavZoomRect = 1788;
 
 using TOnUpdateCursorEvent = std::function<void(bool IsTakeoffCursor, QObject *Sender)>;
 using TZavNavPaintEvent = std::function<void(QPainter &Canvas, const QRect &ClientRect, QObject *Sender)>;
+using TMouseEvent = std::function<void(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
 
 // Rectangles here follow the drawing convention of the picture: the corners are kept as given,
 // so a rectangle may run right to left or bottom to top; its width is Right - Left.
@@ -209,9 +211,17 @@ public:
     TNotifyEvent OnMouseExit;
     TNotifyEvent OnStatusChange;
     TZavNavPaintEvent OnPaint;
+    // Forwarded from the navigator; coordinates are the navigator's client pixels.
+    TNotifyEvent OnChangeScale;
+    TNotifyEvent OnPictureMove;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+    TOnUpdateCursorEvent OnUpdateCursor;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void SetScrollsRange();

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QMouseEvent>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -296,4 +297,35 @@ TEST(ZavsgImage, LoadFromFileShowsTheDrawingOrFailsCleanly)
     img.LoadFromFile(good, true); // the same file again
     EXPECT_EQ(img.FullFileName(), good);
     EXPECT_EQ(img.PictureRect(), fitted);
+}
+
+TEST(ZavsgImage, ForwardsNavigatorEvents)
+{
+    Panel p;
+    TZavsgImage &img = p.img;
+    int scales = 0, moves = 0, downs = 0, ups = 0, tracks = 0;
+    QPoint at;
+    img.OnChangeScale = [&](QObject *s) { EXPECT_EQ(s, &img); ++scales; };
+    img.OnPictureMove = [&](QObject *) { ++moves; };
+    img.OnMouseDown = [&](QObject *, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+        EXPECT_EQ(b, Qt::LeftButton);
+        at = QPoint(x, y);
+        ++downs;
+    };
+    img.OnMouseUp = [&](QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ++ups; };
+    img.OnMouseMove = [&](QObject *, Qt::KeyboardModifiers, int, int) { ++tracks; };
+    img.AlterScale(2, false, QPoint(10, 10));
+    img.MovePictureRect(5, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(12, 34), QPointF(12, 34), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(img.Navigator(), &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(13, 34), QPointF(13, 34), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(img.Navigator(), &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(13, 34), QPointF(13, 34), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(img.Navigator(), &release);
+    EXPECT_EQ(scales, 1);
+    EXPECT_EQ(moves, 1);
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(tracks, 1);
+    EXPECT_EQ(ups, 1);
+    EXPECT_EQ(at, QPoint(12, 34));
 }
