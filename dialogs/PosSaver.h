@@ -21,7 +21,6 @@ class IniFile;
 
 RTL_DECLARE_EXCEPTION(ePosSaverException, rtl::Exception)
 
-using TNotifyEvent = std::function<void(QObject *sender)>;
 
 enum TPosSaverHKEY : int {
     _CLASSES_ROOT, _CURRENT_USER, _LOCAL_MACHINE, _USERS, _PERFORMANCE_DATA, _CURRENT_CONFIG, _DYN_DATA

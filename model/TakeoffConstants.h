@@ -115,6 +115,9 @@ struct TCopyAreaCursor
 };
 using pCopyAreaCursor = TCopyAreaCursor *;
 
+// A plain notification; the sender is passed last, as in every event of the system.
+using TNotifyEvent = std::function<void(QObject *sender)>;
+
 // Asks the owner to show a message; the handler fills in the modal result. Raisers call it only
 // when assigned; with none, nothing is shown and the result is 0.
 using TZavMessageDialogEvent =

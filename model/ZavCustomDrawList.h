@@ -22,7 +22,6 @@ struct RXYCoord;
 
 RTL_DECLARE_EXCEPTION(eZavCalcEngineException, rtl::Exception)
 
-using TNotifyEvent = std::function<void(QObject *sender)>;
 using TGetPrinterMarginsEvent =
     std::function<void(double &left, double &right, double &top, double &bottom, QObject *sender)>;
 using TPrintMarkupEvent = std::function<void(paint::TCanvas *canvas, double zoom, bool rotate, QObject *sender)>;

@@ -1,0 +1,1 @@
+IN;PD nan,1;PDinf,2;

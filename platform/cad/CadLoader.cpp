@@ -1,0 +1,38 @@
+#include "platform/cad/CadLoader.h"
+#include "platform/cad/DwgConverter.h"
+#include "platform/cad/DxfReader.h"
+#include "platform/cad/HpglReader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace cad {
+
+std::unique_ptr<CadDrawing> CadLoader::load(const QString &fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw CadLoadError(QStringLiteral("The drawing \"%1\" cannot be opened: %2").arg(fileName, f.errorString()));
+    const QByteArray head = f.read(64);
+    f.close();
+    const QString ext = QFileInfo(fileName).suffix().toLower();
+    if (head.startsWith("AC10") || ext == QLatin1String("dwg")) {
+        if (!head.startsWith("AC10"))
+            throw CadLoadError(QStringLiteral("The drawing \"%1\" is not a DWG file.").arg(fileName));
+        return DwgConverter::load(fileName);
+    }
+    if (head.startsWith("(DWF V") || ext == QLatin1String("dwf") || ext == QLatin1String("dwfx"))
+        throw CadLoadError(QStringLiteral("DWF drawings cannot be opened: \"%1\". Save the drawing as DXF or DWG.").arg(fileName));
+    if (ext == QLatin1String("dxf") || head.startsWith("AutoCAD Binary DXF"))
+        return DxfReader::readFile(fileName);
+    static const QStringList plotExtensions = {QStringLiteral("plt"), QStringLiteral("hgl"), QStringLiteral("hg"),
+                                               QStringLiteral("hpg"), QStringLiteral("plo"), QStringLiteral("hp"),
+                                               QStringLiteral("hp1"), QStringLiteral("hpgl"), QStringLiteral("hpgl2"),
+                                               QStringLiteral("gl2"), QStringLiteral("prn"), QStringLiteral("spl")};
+    if (HpglReader::looksLikeHpgl(head) || plotExtensions.contains(ext))
+        return HpglReader::readFile(fileName);
+    // Unknown names: DXF is the most common exchange format.
+    return DxfReader::readFile(fileName);
+}
+
+} // namespace cad

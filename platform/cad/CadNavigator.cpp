@@ -1,0 +1,318 @@
+#include "platform/cad/CadNavigator.h"
+
+#include <QPainter>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace cad {
+
+namespace {
+constexpr double kMinPixelsPerUnit = 1e-12;
+constexpr double kMaxPixelsPerUnit = 1e12;
+} // namespace
+
+CadNavigator::CadNavigator(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+void CadNavigator::setDrawing(std::shared_ptr<CadDrawing> drawing)
+{
+    m_drawing = std::move(drawing);
+    m_layout = m_drawing && m_drawing->modelLayout() >= 0 ? m_drawing->modelLayout() : 0;
+    m_options.Layout = m_layout;
+    m_view = CadViewTransform{};
+    const QRectF area = width() > 1 && height() > 1 ? QRectF(rect()) : QRectF(0, 0, 1000, 1000);
+    m_view = CadViewTransform::fit(extents(), area, 0);
+    m_baseScale = m_view.Scale;
+    invalidatePicture();
+    emit pictureChanged();
+    viewChanged(true);
+}
+
+void CadNavigator::setLayout(int layout)
+{
+    if (!m_drawing || layout < 0 || size_t(layout) >= m_drawing->Layouts.size())
+        return;
+    m_layout = layout;
+    m_options.Layout = layout;
+    const QRectF area = width() > 1 && height() > 1 ? QRectF(rect()) : QRectF(0, 0, 1000, 1000);
+    m_view = CadViewTransform::fit(extents(), area, m_view.QuarterTurns);
+    m_baseScale = m_view.Scale;
+    invalidatePicture();
+    emit pictureChanged();
+    viewChanged(true);
+}
+
+TFBox CadNavigator::extents() const
+{
+    return m_drawing ? m_drawing->extents(m_layout) : TFBox{};
+}
+
+double CadNavigator::scale() const
+{
+    return m_baseScale > 0 ? m_view.Scale / m_baseScale : 1;
+}
+
+void CadNavigator::setView(const CadViewTransform &view)
+{
+    const bool scaleChange = view.Scale != m_view.Scale;
+    m_view = view;
+    viewChanged(scaleChange);
+}
+
+double CadNavigator::absWidth() const
+{
+    const TFBox e = extents();
+    return (m_view.QuarterTurns % 2 ? e.height() : e.width()) * m_baseScale;
+}
+
+double CadNavigator::absHeight() const
+{
+    const TFBox e = extents();
+    return (m_view.QuarterTurns % 2 ? e.width() : e.height()) * m_baseScale;
+}
+
+QRectF CadNavigator::pictureRect() const
+{
+    return m_view.deviceRect(extents());
+}
+
+void CadNavigator::rotate(int hundredths)
+{
+    const int q = CadViewTransform::quarterTurnsOf(hundredths);
+    if (q == 0)
+        return;
+    // Keep the drawing point at the window centre where it is.
+    const QPointF c(width() / 2.0, height() / 2.0);
+    const TFPoint at = m_view.toDrawing(c);
+    m_view.QuarterTurns = (m_view.QuarterTurns + q) & 3;
+    const QPointF now = m_view.toDevice(at);
+    m_view.OffsetX += c.x() - now.x();
+    m_view.OffsetY += c.y() - now.y();
+    viewChanged(false);
+}
+
+void CadNavigator::resetRotation()
+{
+    if (m_view.QuarterTurns != 0)
+        rotate(-9000 * m_view.QuarterTurns);
+}
+
+bool CadNavigator::alterScale(double factor, bool absolute, const QPointF &pos)
+{
+    if (!std::isfinite(factor) || factor <= 0)
+        return false;
+    const double target = std::clamp(absolute ? factor * m_baseScale : m_view.Scale * factor, kMinPixelsPerUnit, kMaxPixelsPerUnit);
+    if (target == m_view.Scale)
+        return false;
+    const TFPoint at = m_view.toDrawing(pos);
+    m_view.Scale = target;
+    const QPointF now = m_view.toDevice(at);
+    m_view.OffsetX += pos.x() - now.x();
+    m_view.OffsetY += pos.y() - now.y();
+    viewChanged(true);
+    return true;
+}
+
+void CadNavigator::fitToSize()
+{
+    const int q = m_view.QuarterTurns;
+    const double before = m_view.Scale;
+    m_view = CadViewTransform::fit(extents(), QRectF(rect()), q);
+    viewChanged(before != m_view.Scale);
+}
+
+bool CadNavigator::zoomToRect(const QRectF &screenRect)
+{
+    const QRectF r = screenRect.normalized();
+    if (r.width() < 1 || r.height() < 1)
+        return false;
+    return showRect(m_view.drawingBox(r));
+}
+
+bool CadNavigator::showRect(const TFBox &drawingRect)
+{
+    if (drawingRect.isEmpty() || !(drawingRect.width() > 0 || drawingRect.height() > 0))
+        return false;
+    const double before = m_view.Scale;
+    const CadViewTransform t = CadViewTransform::fit(drawingRect, QRectF(rect()), m_view.QuarterTurns);
+    if (!(t.Scale >= kMinPixelsPerUnit && t.Scale <= kMaxPixelsPerUnit))
+        return false;
+    m_view = t;
+    viewChanged(before != m_view.Scale);
+    return true;
+}
+
+void CadNavigator::movePictureRect(double dx, double dy)
+{
+    if ((dx == 0 && dy == 0) || !std::isfinite(dx) || !std::isfinite(dy))
+        return;
+    m_view.OffsetX += dx;
+    m_view.OffsetY += dy;
+    const bool wasMoving = hasState(stMoving);
+    includeState(stMoving);
+    emit pictureMoved();
+    viewChanged(false);
+    if (!wasMoving)
+        excludeState(stMoving);
+}
+
+TFBox CadNavigator::activeViewportRect() const
+{
+    TFBox b;
+    if (!m_drawing || !m_drawing->ActiveViewport.Present)
+        return b;
+    const CadActiveViewport &vp = m_drawing->ActiveViewport;
+    const double h = vp.Height, w = vp.Height * vp.AspectRatio;
+    b.add(vp.Center.X - w / 2, vp.Center.Y - h / 2);
+    b.add(vp.Center.X + w / 2, vp.Center.Y + h / 2);
+    return b;
+}
+
+bool CadNavigator::openActiveViewport()
+{
+    if (!m_drawing || m_layout < 0 || size_t(m_layout) >= m_drawing->Layouts.size()
+        || !m_drawing->Layouts[size_t(m_layout)].IsModel)
+        return false;
+    const TFBox r = activeViewportRect();
+    if (r.isEmpty() || height() < 1)
+        return false;
+    const CadActiveViewport &vp = m_drawing->ActiveViewport;
+    const double before = m_view.Scale;
+    m_view.Scale = std::clamp(height() / vp.Height, kMinPixelsPerUnit, kMaxPixelsPerUnit);
+    const QPointF c(width() / 2.0, height() / 2.0);
+    const QPointF now = m_view.toDevice(vp.Center);
+    m_view.OffsetX += c.x() - now.x();
+    m_view.OffsetY += c.y() - now.y();
+    viewChanged(before != m_view.Scale);
+    return true;
+}
+
+CadSnapResult CadNavigator::snap(const QPointF &screen, const TFPoint *reference) const
+{
+    if (!m_drawing || SnapMask == 0)
+        return {};
+    return CadSnapper::snap(*m_drawing, m_layout, m_view, screen, SnapDistance, SnapMask, reference);
+}
+
+void CadNavigator::includeState(int s)
+{
+    if (s >= 0 && s < 16)
+        m_states |= uint16_t(1u << s);
+}
+
+void CadNavigator::excludeState(int s)
+{
+    if (s >= 0 && s < 16)
+        m_states &= uint16_t(~(1u << s));
+}
+
+void CadNavigator::endUpdate()
+{
+    if (m_updating > 0 && --m_updating == 0 && m_pendingUpdate) {
+        m_pendingUpdate = false;
+        update();
+    }
+}
+
+void CadNavigator::invalidatePicture()
+{
+    m_cacheValid = false;
+    if (m_updating)
+        m_pendingUpdate = true;
+    else
+        update();
+}
+
+void CadNavigator::setDeferRendering(bool on)
+{
+    if (m_deferRendering == on)
+        return;
+    m_deferRendering = on;
+    if (!on)
+        invalidatePicture();
+}
+
+void CadNavigator::viewChanged(bool scaleChangedToo)
+{
+    invalidatePicture();
+    if (scaleChangedToo)
+        emit scaleChanged(scale());
+    updateScrollBars();
+}
+
+void CadNavigator::paintEvent(QPaintEvent *)
+{
+    const qreal dpr = devicePixelRatioF();
+    const QSize px(int(width() * dpr), int(height() * dpr));
+    if (m_deferRendering && !m_cache.isNull()) {
+        QPainter p(this);
+        p.fillRect(rect(), m_options.Background);
+        p.drawImage(0, 0, m_cache);
+        if (OnPaintOverlay)
+            OnPaintOverlay(p, rect());
+        return;
+    }
+    if (!m_cacheValid || m_cache.size() != px) {
+        m_cache = QImage(px, QImage::Format_ARGB32_Premultiplied);
+        m_cache.setDevicePixelRatio(dpr);
+        m_cache.fill(m_options.Background);
+        if (m_drawing) {
+            QPainter p(&m_cache);
+            CadRenderer::draw(p, *m_drawing, m_view, QRectF(rect()), m_options);
+        }
+        m_cacheValid = true;
+    }
+    QPainter p(this);
+    p.drawImage(0, 0, m_cache);
+    if (OnPaintOverlay)
+        OnPaintOverlay(p, rect());
+}
+
+bool CadNavigator::wheelZoom(bool up, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons, const QPoint &pos)
+{
+    double factor;
+    if (modifiers == Qt::ShiftModifier || (modifiers == Qt::NoModifier && buttons == Qt::LeftButton)
+        || (modifiers == Qt::NoModifier && buttons == Qt::NoButton && ScaleOnWheel))
+        factor = up ? ZoomInChange : ZoomOutChange;
+    else if (modifiers == Qt::ControlModifier)
+        factor = up ? 1.01 : 0.99;
+    else
+        return false;
+    return alterScale(factor, false, pos);
+}
+
+bool CadNavigator::doMouseWheelUp(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons, const QPoint &pos)
+{
+    return wheelZoom(true, modifiers, buttons, pos);
+}
+
+bool CadNavigator::doMouseWheelDown(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons, const QPoint &pos)
+{
+    return wheelZoom(false, modifiers, buttons, pos);
+}
+
+void CadNavigator::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    const QPoint pos = event->position().toPoint();
+    event->accept();
+    if (delta == 0)
+        return;
+    if (OnMouseWheelGuard && OnMouseWheelGuard(event->modifiers(), delta, pos))
+        return;
+    if (delta > 0)
+        doMouseWheelUp(event->modifiers(), event->buttons(), pos);
+    else
+        doMouseWheelDown(event->modifiers(), event->buttons(), pos);
+}
+
+void CadNavigator::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    invalidatePicture();
+}
+
+} // namespace cad

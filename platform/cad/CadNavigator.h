@@ -1,0 +1,126 @@
+#pragma once
+#include "platform/cad/CadSnapper.h"
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace cad {
+
+// A widget that shows one layout of a shared drawing: it keeps the view (scale, rotation in
+// quarter turns, position), converts between screen and drawing, zooms and moves the picture,
+// snaps to objects and paints through CadRenderer. The drawing is never changed by it, so
+// several navigators may show one drawing at once.
+class CadNavigator : public QWidget
+{
+    Q_OBJECT
+public:
+    // Re-entrance guards that callers may raise while they change the view.
+    enum State { stChangingScrolls = 0, stZooming = 1, stMoving = 2 };
+
+    explicit CadNavigator(QWidget *parent = nullptr);
+
+    void setDrawing(std::shared_ptr<CadDrawing> drawing);
+    const std::shared_ptr<CadDrawing> &drawing() const { return m_drawing; }
+    int layout() const { return m_layout; }
+    void setLayout(int layout);
+
+    // The drawing's extents (of the shown layout) in drawing coordinates.
+    TFBox extents() const;
+    // Scale relative to the picture's natural size (1 = the size it had when it was loaded,
+    // fitted into the window).
+    double scale() const;
+    double pixelsPerUnit() const { return m_view.Scale; }
+    const CadViewTransform &view() const { return m_view; }
+    void setView(const CadViewTransform &view);
+    // The picture's size in pixels at scale 1.
+    double absWidth() const;
+    double absHeight() const;
+    // Screen rectangle of the whole drawing (its extents).
+    QRectF pictureRect() const;
+
+    int quarterTurns() const { return m_view.QuarterTurns; }
+    // Turns the picture about the centre of the window by a multiple of 90 degrees
+    // (hundredths of a degree).
+    void rotate(int hundredths);
+    void resetRotation();
+
+    // Multiplies the scale by factor (relative) or sets it (absolute), keeping the drawing point
+    // under pos in place. False when the scale did not change.
+    bool alterScale(double factor, bool absolute, const QPointF &pos);
+    void fitToSize();
+    // Zooms so that the screen rectangle fills the window.
+    bool zoomToRect(const QRectF &screenRect);
+    // Zooms so that the drawing rectangle fills the window.
+    bool showRect(const TFBox &drawingRect);
+    // Moves the picture by a screen distance.
+    void movePictureRect(double dx, double dy);
+    // Shows the active model-space viewport, its height filling the window and its centre in
+    // the window's centre; false when the drawing has none.
+    bool openActiveViewport();
+    TFBox activeViewportRect() const;
+
+    TFPoint screenToDrawing(const QPointF &p) const { return m_view.toDrawing(p); }
+    QPointF drawingToScreen(const TFPoint &p) const { return m_view.toDevice(p); }
+
+    CadRenderOptions &renderOptions() { return m_options; }
+    CadSnapResult snap(const QPointF &screen, const TFPoint *reference = nullptr) const;
+    uint32_t SnapMask = 0;
+    double SnapDistance = 48;
+
+    void includeState(int s);
+    void excludeState(int s);
+    bool hasState(int s) const { return s >= 0 && s < 16 && (m_states & (1u << s)); }
+
+    void beginUpdate() { ++m_updating; }
+    void endUpdate();
+
+    // Wheel zoom factors and whether the wheel zooms without modifiers.
+    double ZoomInChange = 1.25;
+    double ZoomOutChange = 0.8;
+    bool ScaleOnWheel = true;
+
+    // Runs before the navigator's own wheel handling; true stops it.
+    std::function<bool(Qt::KeyboardModifiers modifiers, int delta, const QPoint &pos)> OnMouseWheelGuard;
+    // Draws over the picture (takeoffs) after the drawing was painted.
+    std::function<void(QPainter &painter, const QRect &clientRect)> OnPaintOverlay;
+
+    // Drops the cached picture so the next paint renders again.
+    void invalidatePicture();
+    // While on, paints show the last rendered picture as it is instead of rendering again
+    // (a window being resized repaints once it has settled).
+    void setDeferRendering(bool on);
+
+signals:
+    void scaleChanged(double scale);
+    void pictureMoved();
+    void pictureChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    // Wheel steps the guard did not take; the answer says whether the view changed.
+    virtual bool doMouseWheelUp(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons, const QPoint &pos);
+    virtual bool doMouseWheelDown(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons, const QPoint &pos);
+    bool wheelZoom(bool up, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons, const QPoint &pos);
+    void viewChanged(bool scaleChangedToo);
+    // Called after every change of the view so owners can keep scroll bars in step.
+    virtual void updateScrollBars() {}
+
+private:
+    std::shared_ptr<CadDrawing> m_drawing;
+    int m_layout = 0;
+    CadViewTransform m_view;
+    double m_baseScale = 1;
+    CadRenderOptions m_options;
+    QImage m_cache;
+    bool m_cacheValid = false;
+    uint16_t m_states = 0;
+    int m_updating = 0;
+    bool m_pendingUpdate = false;
+    bool m_deferRendering = false;
+};
+
+} // namespace cad

@@ -1,0 +1,583 @@
+#include "platform/cad/CadRenderer.h"
+#include "platform/cad/CadStrokeFont.h"
+
+#include <QCache>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVector>
+#include <cmath>
+#include <numbers>
+
+namespace cad {
+
+int CadViewTransform::quarterTurnsOf(int hundredths)
+{
+    int q = int(std::lround(hundredths / 9000.0)) % 4;
+    if (q < 0)
+        q += 4;
+    return q;
+}
+
+namespace {
+
+inline void Rotate(int q, double x, double y, double &u, double &v)
+{
+    switch (q & 3) {
+    case 0: u = x; v = y; break;
+    case 1: u = -y; v = x; break;
+    case 2: u = -x; v = -y; break;
+    default: u = y; v = -x; break;
+    }
+}
+
+inline void Unrotate(int q, double u, double v, double &x, double &y)
+{
+    switch (q & 3) {
+    case 0: x = u; y = v; break;
+    case 1: x = v; y = -u; break;
+    case 2: x = -u; y = -v; break;
+    default: x = -v; y = u; break;
+    }
+}
+
+} // namespace
+
+QPointF CadViewTransform::toDevice(const TFPoint &p) const
+{
+    double u, v;
+    Rotate(QuarterTurns, p.X, p.Y, u, v);
+    return {OffsetX + Scale * u, OffsetY - Scale * v};
+}
+
+TFPoint CadViewTransform::toDrawing(const QPointF &d) const
+{
+    const double s = Scale != 0 ? Scale : 1;
+    double x, y;
+    Unrotate(QuarterTurns, (d.x() - OffsetX) / s, (OffsetY - d.y()) / s, x, y);
+    return {x, y, 0};
+}
+
+QTransform CadViewTransform::qtransform() const
+{
+    const QPointF o = toDevice({0, 0, 0});
+    const QPointF ex = toDevice({1, 0, 0});
+    const QPointF ey = toDevice({0, 1, 0});
+    return QTransform(ex.x() - o.x(), ex.y() - o.y(), ey.x() - o.x(), ey.y() - o.y(), o.x(), o.y());
+}
+
+TFBox CadViewTransform::drawingBox(const QRectF &device) const
+{
+    TFBox b;
+    b.add(toDrawing(device.topLeft()));
+    b.add(toDrawing(device.bottomRight()));
+    return b;
+}
+
+QRectF CadViewTransform::deviceRect(const TFBox &drawing) const
+{
+    if (drawing.isEmpty())
+        return {};
+    const QPointF a = toDevice({drawing.MinX, drawing.MinY, 0});
+    const QPointF b = toDevice({drawing.MaxX, drawing.MaxY, 0});
+    return QRectF(a, b).normalized();
+}
+
+CadViewTransform CadViewTransform::fit(const TFBox &drawing, const QRectF &device, int quarterTurns)
+{
+    CadViewTransform t;
+    t.QuarterTurns = quarterTurns & 3;
+    if (drawing.isEmpty() || device.isEmpty()) {
+        t.OffsetX = device.center().x();
+        t.OffsetY = device.center().y();
+        return t;
+    }
+    double u0, v0, u1, v1;
+    Rotate(t.QuarterTurns, drawing.MinX, drawing.MinY, u0, v0);
+    Rotate(t.QuarterTurns, drawing.MaxX, drawing.MaxY, u1, v1);
+    const double uw = std::max(std::fabs(u1 - u0), 1e-12), vh = std::max(std::fabs(v1 - v0), 1e-12);
+    t.Scale = std::min(device.width() / uw, device.height() / vh);
+    if (!std::isfinite(t.Scale) || t.Scale <= 0)
+        t.Scale = 1;
+    const double uc = (u0 + u1) / 2, vc = (v0 + v1) / 2;
+    t.OffsetX = device.center().x() - t.Scale * uc;
+    t.OffsetY = device.center().y() + t.Scale * vc;
+    return t;
+}
+
+namespace {
+
+// Block coordinates to device coordinates.
+struct Affine
+{
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    QPointF map(const TFPoint &p) const { return {a * p.X + c * p.Y + e, b * p.X + d * p.Y + f}; }
+    double scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
+    static Affine of(const CadViewTransform &v, const TFMatrix &m)
+    {
+        const QPointF o = v.toDevice(Transform(m, {0, 0, 0}));
+        const QPointF x = v.toDevice(Transform(m, {1, 0, 0}));
+        const QPointF y = v.toDevice(Transform(m, {0, 1, 0}));
+        return {x.x() - o.x(), x.y() - o.y(), y.x() - o.x(), y.y() - o.y(), o.x(), o.y()};
+    }
+};
+
+struct Context
+{
+    Context(QPainter &p, const CadDrawing &d, const CadViewTransform &v, const CadRenderOptions &o)
+        : p(p), d(d), view(v), opt(o)
+    {
+    }
+    QPainter &p;
+    const CadDrawing &d;
+    const CadViewTransform &view;
+    const CadRenderOptions &opt;
+    TFBox visible; // drawing coordinates of the top level
+    CadRenderStats stats;
+    QVector<QLineF> lines;
+    QPen linePen;
+    bool havePen = false;
+    QRgb keyRgb = 0;
+    double keyWidth = 0, keyScale = 0;
+    int keyLineType = 0, keyLayer = 0;
+    std::vector<std::vector<TFPoint>> outline;
+    std::vector<uint32_t> candidates;
+    int instances = 0;
+
+    void flush()
+    {
+        if (!lines.isEmpty()) {
+            p.setPen(linePen);
+            p.drawLines(lines);
+            lines.clear();
+        }
+    }
+};
+
+constexpr int kMaxInstances = 2'000'000; // nested insert instances drawn in one pass
+
+bool IsTrueTypeStyle(const CadDrawing &d, int style)
+{
+    return style >= 0 && size_t(style) < d.Styles.size() && !d.Styles[size_t(style)].Font.isEmpty()
+           && !d.Styles[size_t(style)].isShx();
+}
+
+// The Qt font family of a text style. Shape (SHX) fonts fall back to the built-in sans font,
+// as the font resolver never resolves them. TrueType styles
+// name their file; its base name is the family fontconfig matches ("arial.ttf" -> Arial).
+QString TextFamily(const CadDrawing &d, int style)
+{
+    static const QString builtIn = QStringLiteral("DejaVu Sans");
+    if (style < 0 || size_t(style) >= d.Styles.size())
+        return builtIn;
+    const CadStyle &s = d.Styles[size_t(style)];
+    if (s.Font.isEmpty())
+        return builtIn;
+    if (s.isShx()) // shape fonts are not drawn here, resolved or not
+        return builtIn;
+    QString base = QFileInfo(s.Font).completeBaseName();
+    return base.isEmpty() ? builtIn : base;
+}
+
+QColor ResolveColor(const CadDrawing &d, const CadEntity &e, const QColor &byBlock, const CadRenderOptions &o)
+{
+    if (o.Monochrome)
+        return o.DefaultColor;
+    QColor c;
+    const CadLayer *layer = e.Layer >= 0 && size_t(e.Layer) < d.Layers.size() ? &d.Layers[size_t(e.Layer)] : nullptr;
+    if (e.TrueColor >= 0) {
+        c = QColor::fromRgb(QRgb(e.TrueColor));
+    } else if (e.Color == ColorByBlock) {
+        c = byBlock;
+    } else if (e.Color == ColorByLayer || e.Color > 255 || e.Color < 0) {
+        if (layer && layer->TrueColor >= 0)
+            c = QColor::fromRgb(QRgb(layer->TrueColor));
+        else
+            c = layer && layer->Color != 7 ? QColor::fromRgb(QRgb(AciToRgb(layer->Color))) : o.DefaultColor;
+    } else {
+        c = e.Color == 7 ? o.DefaultColor : QColor::fromRgb(QRgb(AciToRgb(e.Color)));
+    }
+    if (!c.isValid())
+        c = o.DefaultColor;
+    // A colour that would vanish on the background shows in the default colour.
+    if (std::abs(c.red() - o.Background.red()) + std::abs(c.green() - o.Background.green())
+            + std::abs(c.blue() - o.Background.blue()) < 24)
+        c = o.DefaultColor;
+    return c;
+}
+
+double PenWidth(const Context &ctx, const CadEntity &e, int byBlockWeight)
+{
+    if (!ctx.opt.ShowLineWeights)
+        return 0;
+    int lw = e.LineWeight;
+    if (lw == LineWeightByLayer && e.Layer >= 0 && size_t(e.Layer) < ctx.d.Layers.size())
+        lw = ctx.d.Layers[size_t(e.Layer)].LineWeight;
+    else if (lw == LineWeightByBlock)
+        lw = byBlockWeight;
+    if (lw < 0)
+        lw = 25;
+    const double px = lw / 100.0 / 25.4 * ctx.opt.Dpi;
+    return px < 1.5 ? 0 : px; // thin lines stay cosmetic (one device pixel)
+}
+
+bool LayerShown(const CadDrawing &d, const CadEntity &e)
+{
+    if (e.Layer < 0 || size_t(e.Layer) >= d.Layers.size())
+        return true;
+    const CadLayer &l = d.Layers[size_t(e.Layer)];
+    return l.Visible && !l.Frozen;
+}
+
+QPen MakePen(const Context &ctx, const CadEntity &e, const QColor &color, double width, double deviceScale)
+{
+    QPen pen(color);
+    pen.setWidthF(width);
+    pen.setCosmetic(true);
+    pen.setCapStyle(Qt::FlatCap);
+    int lt = e.LineType;
+    if (lt == -1 && e.Layer >= 0 && size_t(e.Layer) < ctx.d.Layers.size())
+        lt = ctx.d.Layers[size_t(e.Layer)].LineType;
+    if (lt >= 0 && size_t(lt) < ctx.d.LineTypes.size()) {
+        const CadLineType &t = ctx.d.LineTypes[size_t(lt)];
+        const double w = std::max(width, 1.0);
+        if (t.Dashes.size() >= 2 && t.totalLength() * deviceScale > 4 && t.totalLength() * deviceScale < 1e5) {
+            QVector<qreal> pattern;
+            for (double dash : t.Dashes)
+                pattern << std::max(1.0, std::fabs(dash) * deviceScale / w);
+            if (pattern.size() % 2)
+                pattern << 1;
+            pen.setDashPattern(pattern);
+        }
+    }
+    return pen;
+}
+
+void DrawContainer(Context &ctx, const CadContainer &c, const TFMatrix &m, const QColor &byBlock, int byBlockWeight,
+                   int depth, const std::vector<uint32_t> *only);
+
+// Raster images of image entities, found by their recorded name: as given, beside the drawing,
+// or by file name in the drawing's folder. Loaded once per path; a missing one is remembered
+// as missing so every repaint does not look again.
+const QImage *RasterOf(const CadDrawing &d, const CadImageDef &def)
+{
+    static QCache<QString, QImage> cache(256 * 1024); // cost in kilobytes
+    if (def.FileName.isEmpty())
+        return nullptr;
+    QString path = def.FileName;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString folder = QFileInfo(d.FileName).absolutePath();
+    const QString key = folder + QLatin1Char('|') + path;
+    if (QImage *hit = cache.object(key))
+        return hit->isNull() ? nullptr : hit;
+    QStringList candidates;
+    if (QFileInfo(path).isAbsolute())
+        candidates << path;
+    if (!d.FileName.isEmpty()) {
+        candidates << QDir(folder).filePath(path);
+        candidates << QDir(folder).filePath(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+    }
+    auto *img = new QImage;
+    for (const QString &c : candidates)
+        if (QFileInfo(c).isFile()) {
+            QImageReader reader(c);
+            if (reader.read(img))
+                break;
+        }
+    const int cost = std::max<qsizetype>(1, img->sizeInBytes() / 1024);
+    const bool found = !img->isNull();
+    if (!cache.insert(key, img, int(std::min<qsizetype>(cost, 256 * 1024))))
+        return nullptr;
+    return found ? cache.object(key) : nullptr;
+}
+
+void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const TFMatrix &m, const QColor &byBlock,
+                int byBlockWeight, int depth)
+{
+    if ((e.Flags & efInvisible) || !LayerShown(ctx.d, e))
+        return;
+    const Affine A = Affine::of(ctx.view, m);
+    const double devScale = A.scale();
+    // Entities smaller than a pixel-fraction in both directions are skipped unless they are
+    // the only mark of a point.
+    const QColor color = ResolveColor(ctx.d, e, byBlock, ctx.opt);
+    const double width = PenWidth(ctx, e, byBlockWeight);
+    ++ctx.stats.Drawn;
+
+    if (e.Kind == CadEntityKind::Line) {
+        if (!ctx.havePen || ctx.keyRgb != color.rgba() || ctx.keyWidth != width || ctx.keyLineType != e.LineType
+            || ctx.keyLayer != e.Layer || ctx.keyScale != devScale) {
+            ctx.flush();
+            ctx.linePen = MakePen(ctx, e, color, width, devScale);
+            ctx.havePen = true;
+            ctx.keyRgb = color.rgba();
+            ctx.keyWidth = width;
+            ctx.keyLineType = e.LineType;
+            ctx.keyLayer = e.Layer;
+            ctx.keyScale = devScale;
+        }
+        ctx.lines.append(QLineF(A.map(c.point(e, 0)), A.map(c.point(e, 1))));
+        if (ctx.lines.size() >= 4096)
+            ctx.flush();
+        return;
+    }
+    ctx.flush();
+
+    if (e.Kind == CadEntityKind::Insert || e.Kind == CadEntityKind::Dimension) {
+        const CadEntityExtra *x = c.extra(e);
+        if (!x || x->Block < 0 || size_t(x->Block) >= ctx.d.Blocks.size() || depth >= CadDrawing::MaxNesting)
+            return;
+        const CadBlock &blk = ctx.d.Blocks[size_t(x->Block)];
+        const int lw = e.LineWeight >= 0 ? e.LineWeight : (e.LineWeight == LineWeightByBlock ? byBlockWeight : LineWeightDefault);
+        if (e.Kind == CadEntityKind::Dimension) {
+            DrawContainer(ctx, blk.Content, m, color, lw, depth + 1, nullptr);
+            return;
+        }
+        const TFMatrix base = InsertMatrix(ctx.d, c, e);
+        const double ang = e.A * std::numbers::pi / 180;
+        const TFPoint u{std::cos(ang), std::sin(ang), 0}, v{-std::sin(ang), std::cos(ang), 0};
+        for (int row = 0; row < x->Rows; ++row)
+            for (int col = 0; col < x->Columns; ++col) {
+                if (++ctx.instances > kMaxInstances)
+                    return;
+                const TFPoint off = u * (x->ColumnSpacing * col) + v * (x->RowSpacing * row);
+                const TFMatrix im = Multiply(m, Multiply(TranslationMatrix(off), base));
+                // Cull the instance against the visible area.
+                const TFBox world = blk.Content.Box.transformed(im);
+                TFBox top = ctx.visible;
+                if (!world.intersects(top))
+                    continue;
+                DrawContainer(ctx, blk.Content, im, color, lw, depth + 1, nullptr);
+            }
+        return;
+    }
+
+    QPen pen = MakePen(ctx, e, color, width, devScale);
+    ctx.p.setPen(pen);
+    if (e.Kind == CadEntityKind::Point) {
+        const QPointF q = A.map(c.point(e, 0));
+        ctx.p.drawPoint(q);
+        return;
+    }
+    if (e.Kind == CadEntityKind::Text || e.Kind == CadEntityKind::MText) {
+        const CadEntityExtra *x = c.extra(e);
+        if (!x || x->Text.isEmpty())
+            return;
+        const double hpx = e.A * devScale;
+        if (hpx < 1.0 || hpx > 20000 || !std::isfinite(hpx)) {
+            if (hpx >= 0.2) { // too small to read: a line where the text stands
+                ctx.outline.clear();
+                EntityOutline(c, e, 0, ctx.outline);
+                if (!ctx.outline.empty() && ctx.outline[0].size() >= 2)
+                    ctx.p.drawLine(A.map(ctx.outline[0][0]), A.map(ctx.outline[0][1]));
+            }
+            return;
+        }
+        const QPointF at = A.map(c.point(e, 0));
+        // The text's direction after the block and view transforms.
+        const double ang = e.B * std::numbers::pi / 180;
+        const QPointF dir = A.map({c.point(e, 0).X + std::cos(ang), c.point(e, 0).Y + std::sin(ang), 0}) - at;
+        const double widthFactor = e.Kind == CadEntityKind::Text && e.C > 0 && e.C < 100 ? e.C : 1.0;
+        const QStringList lines = x->Text.split(QLatin1Char('\n'));
+        ctx.p.save();
+        ctx.p.translate(at);
+        ctx.p.rotate(std::atan2(dir.y(), dir.x()) * 180 / std::numbers::pi);
+        if (!IsTrueTypeStyle(ctx.d, x->Style)) {
+            // Shape fonts: the built-in stroke font, in cap heights with y up.
+            ctx.p.scale(hpx * widthFactor, -hpx);
+            ctx.p.setBrush(Qt::NoBrush);
+            QPainterPath path;
+            for (int i = 0; i < lines.size(); ++i) {
+                double y = e.Kind == CadEntityKind::MText ? -(1.0 + i * 1.66) : 0;
+                double xo = 0;
+                if (e.Kind == CadEntityKind::Text) {
+                    const double w = CadStrokeFont::width(lines[i]) - (CadStrokeFont::Advance - 4.0 / 6.0);
+                    if (x->HAlign == 1 || x->HAlign == 4)
+                        xo = -w / 2;
+                    else if (x->HAlign == 2)
+                        xo = -w;
+                    if (x->VAlign == 2)
+                        y = -0.5;
+                    else if (x->VAlign == 3)
+                        y = -1;
+                }
+                QPainterPath line;
+                CadStrokeFont::addText(line, lines[i]);
+                path.addPath(line.translated(xo, y));
+            }
+            ctx.p.drawPath(path);
+            ctx.p.restore();
+            return;
+        }
+        QFont font(TextFamily(ctx.d, x->Style));
+        font.setPixelSize(std::max(1, int(std::lround(hpx * 1.35)))); // cap height to em size
+        ctx.p.setFont(font);
+        if (std::fabs(widthFactor - 1) > 1e-6)
+            ctx.p.scale(widthFactor, 1);
+        const double lineStep = hpx * 1.66;
+        const QFontMetricsF fm(font);
+        for (int i = 0; i < lines.size(); ++i) {
+            double y = e.Kind == CadEntityKind::MText ? hpx + i * lineStep : 0;
+            double xo = 0;
+            if (e.Kind == CadEntityKind::Text) {
+                const double w = fm.horizontalAdvance(lines[i]);
+                if (x->HAlign == 1 || x->HAlign == 4)
+                    xo = -w / 2;
+                else if (x->HAlign == 2)
+                    xo = -w;
+                if (x->VAlign == 2)
+                    y = hpx / 2;
+                else if (x->VAlign == 3)
+                    y = hpx;
+            }
+            ctx.p.drawText(QPointF(xo, y), lines[i]);
+        }
+        ctx.p.restore();
+        return;
+    }
+
+    if (e.Kind == CadEntityKind::Image) {
+        const CadEntityExtra *x = c.extra(e);
+        if (x && x->ImageDef >= 0 && size_t(x->ImageDef) < ctx.d.ImageDefs.size() && x->PixelsU > 0 && x->PixelsV > 0) {
+            if (const QImage *img = RasterOf(ctx.d, ctx.d.ImageDefs[size_t(x->ImageDef)])) {
+                const TFPoint o = c.point(e, 0), u = c.point(e, 1) * x->PixelsU, v = c.point(e, 2) * x->PixelsV;
+                const QPointF bl = A.map(o), br = A.map(o + u), tl = A.map(o + v);
+                const QPointF ex = (br - bl) / img->width(), ey = (bl - tl) / img->height();
+                ctx.p.save();
+                ctx.p.setTransform(QTransform(ex.x(), ex.y(), ey.x(), ey.y(), tl.x(), tl.y()), true);
+                ctx.p.drawImage(QPointF(0, 0), *img);
+                ctx.p.restore();
+                return;
+            }
+        }
+    }
+
+    ctx.outline.clear();
+    const double tol = devScale > 0 ? 0.3 / devScale : 0;
+    EntityOutline(c, e, tol, ctx.outline);
+    const bool filled = (e.Kind == CadEntityKind::Solid && ctx.opt.FillSolids) || e.Kind == CadEntityKind::Hatch;
+    if (filled) {
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
+        for (const auto &pl : ctx.outline) {
+            if (pl.empty())
+                continue;
+            QPolygonF poly;
+            poly.reserve(qsizetype(pl.size()));
+            for (const TFPoint &pt : pl)
+                poly << A.map(pt);
+            path.addPolygon(poly);
+            path.closeSubpath();
+        }
+        if (e.Kind == CadEntityKind::Hatch && !(e.Flags & efSolidFill))
+            ctx.p.fillPath(path, QBrush(color, Qt::FDiagPattern));
+        else
+            ctx.p.fillPath(path, color);
+        if (e.Kind == CadEntityKind::Solid)
+            ctx.p.drawPath(path);
+        return;
+    }
+    for (const auto &pl : ctx.outline) {
+        if (pl.size() == 1) {
+            ctx.p.drawPoint(A.map(pl[0]));
+            continue;
+        }
+        QPolygonF poly;
+        poly.reserve(qsizetype(pl.size()));
+        for (const TFPoint &pt : pl)
+            poly << A.map(pt);
+        ctx.p.drawPolyline(poly);
+    }
+}
+
+void DrawContainer(Context &ctx, const CadContainer &c, const TFMatrix &m, const QColor &byBlock, int byBlockWeight,
+                   int depth, const std::vector<uint32_t> *only)
+{
+    if (only) {
+        for (uint32_t i : *only)
+            DrawEntity(ctx, c, c.Entities[i], m, byBlock, byBlockWeight, depth);
+        return;
+    }
+    // Nested content: cull each entity by its box against the visible area in block terms.
+    TFMatrix inv;
+    TFBox local;
+    const bool canCull = Invert2D(m, inv);
+    if (canCull)
+        local = ctx.visible.transformed(inv);
+    for (const CadEntity &e : c.Entities) {
+        if (canCull && !e.Box.intersects(local))
+            continue;
+        DrawEntity(ctx, c, e, m, byBlock, byBlockWeight, depth);
+        if (ctx.instances > kMaxInstances)
+            return;
+    }
+}
+
+} // namespace
+
+const QImage *CadRenderer::imageOf(const CadDrawing &d, int imageDef)
+{
+    if (imageDef < 0 || size_t(imageDef) >= d.ImageDefs.size())
+        return nullptr;
+    return RasterOf(d, d.ImageDefs[size_t(imageDef)]);
+}
+
+QColor CadRenderer::entityColor(const CadDrawing &d, const CadEntity &e, const QColor &byBlock, const CadRenderOptions &options)
+{
+    return ResolveColor(d, e, byBlock, options);
+}
+
+CadRenderStats CadRenderer::draw(QPainter &painter, const CadDrawing &drawing, const CadViewTransform &view,
+                                 const QRectF &deviceArea, const CadRenderOptions &options)
+{
+    Context ctx(painter, drawing, view, options);
+    const CadContainer &content = drawing.layoutContent(options.Layout);
+    const CadSpatialIndex *index = drawing.spatialIndex(options.Layout);
+    // One device pixel of margin so lines on the edge are not lost.
+    ctx.visible = view.drawingBox(deviceArea.adjusted(-1, -1, 1, 1));
+    if (index)
+        index->query(ctx.visible, ctx.candidates);
+    ctx.stats.Candidates = ctx.candidates.size();
+    painter.save();
+    painter.setClipRect(deviceArea, Qt::IntersectClip);
+    DrawContainer(ctx, content, TFMatrix{}, options.DefaultColor, LineWeightDefault, 0, &ctx.candidates);
+    ctx.flush();
+    painter.restore();
+
+    const int model = drawing.modelLayout();
+    if (options.DrawViewports && model >= 0 && model != options.Layout && options.Layout >= 0
+        && size_t(options.Layout) < drawing.Layouts.size()) {
+        for (const CadViewport &vp : drawing.Layouts[size_t(options.Layout)].Viewports) {
+            if (!(vp.Height > 0 && vp.Width > 0 && vp.ViewHeight > 0))
+                continue;
+            TFBox paper;
+            paper.add(vp.Center.X - vp.Width / 2, vp.Center.Y - vp.Height / 2);
+            paper.add(vp.Center.X + vp.Width / 2, vp.Center.Y + vp.Height / 2);
+            const QRectF clip = view.deviceRect(paper).intersected(deviceArea);
+            if (clip.isEmpty())
+                continue;
+            // The viewport shows the model around its view centre, its view height filling
+            // the viewport's height.
+            CadViewTransform mv = view;
+            mv.Scale = view.Scale * vp.Height / vp.ViewHeight;
+            mv.OffsetX = 0;
+            mv.OffsetY = 0;
+            const QPointF at = mv.toDevice(vp.ViewCenter), target = view.toDevice(vp.Center);
+            mv.OffsetX = target.x() - at.x();
+            mv.OffsetY = target.y() - at.y();
+            if (!std::isfinite(mv.Scale) || !std::isfinite(mv.OffsetX) || !std::isfinite(mv.OffsetY))
+                continue;
+            CadRenderOptions inner = options;
+            inner.Layout = model;
+            inner.DrawViewports = false;
+            const CadRenderStats s = draw(painter, drawing, mv, clip, inner);
+            ctx.stats.Drawn += s.Drawn;
+        }
+    }
+    return ctx.stats;
+}
+
+} // namespace cad

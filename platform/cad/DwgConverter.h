@@ -1,0 +1,30 @@
+#pragma once
+#include "platform/cad/CadDrawing.h"
+
+#include <memory>
+
+namespace cad {
+
+// Opens DWG drawings by converting them to ASCII DXF in a separate process: Node.js runs our
+// script dwg2dxf.mjs over LibreDWG compiled to WebAssembly. The process gets an argument list
+// (no shell) and a time limit; it succeeded only when it exits with 0 and the DXF it wrote ends
+// with EOF. What it prints is kept as log text, never interpreted.
+class DwgConverter
+{
+public:
+    // Where the script and the LibreDWG package are; empty means found next to the program or
+    // the source tree.
+    static QString ScriptPath;
+    static QString PackageDir;
+    static int TimeoutMs;
+
+    static QString scriptPath();
+    static QString packageDir();
+    static bool available();
+
+    // Converts in to out; false with the reason in error.
+    static bool convert(const QString &in, const QString &out, QString &error, QString *log = nullptr);
+    static std::unique_ptr<CadDrawing> load(const QString &fileName);
+};
+
+} // namespace cad

@@ -1,0 +1,1400 @@
+#include "platform/cad/DxfReader.h"
+#include "platform/cad/DxfTokenizer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <atomic>
+#include <thread>
+#include <unordered_map>
+#include <sys/mman.h>
+
+namespace cad {
+
+namespace {
+
+constexpr double kMaxCoordinate = 1e18;
+constexpr double kFlattenTolerance = 0; // splines and hatch arcs: fixed segment counts
+
+struct ReaderState
+{
+    CadDrawing &d;
+    DxfTokenizer &tok;
+    std::vector<DxfGroup> groups;
+    size_t points = 0;
+    size_t entities = 0;
+    int modelBlock = -1;
+    int paperBlock = -1;
+    std::unordered_map<std::string, QString> blockRecordName; // handle -> block name
+    std::unordered_map<std::string, int> imageDefByHandle;
+    std::unordered_map<int, std::vector<CadViewport>> viewportsByBlock;
+    QHash<QString, int> skipped;
+    std::string lastLayerName;
+    int lastLayerIndex = -1;
+    bool paperCurrent = false;
+
+    void checkPoint(const TFPoint &p)
+    {
+        if (!IsFinite(p) || std::fabs(p.X) > kMaxCoordinate || std::fabs(p.Y) > kMaxCoordinate || std::fabs(p.Z) > kMaxCoordinate)
+            throw CadLoadError(QStringLiteral("The drawing holds a coordinate out of range (%1).").arg(tok.position()));
+    }
+    void checkNumber(double v)
+    {
+        if (!std::isfinite(v) || std::fabs(v) > kMaxCoordinate)
+            throw CadLoadError(QStringLiteral("The drawing holds a number out of range (%1).").arg(tok.position()));
+    }
+    void countPoints(size_t n)
+    {
+        points += n;
+        if (points > DxfReader::MaxPoints)
+            throw CadLoadError(QStringLiteral("The drawing holds more points than can be shown."));
+    }
+};
+
+// Asks the kernel for huge pages under a large reserved buffer: a million entities fill
+// hundreds of megabytes, and faulting them in 4 KB pages costs as much as parsing them.
+void AdviseHugePages(const void *data, size_t bytes)
+{
+    constexpr uintptr_t huge = 2 * 1024 * 1024;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + huge - 1) & ~(huge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(huge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// Faults in reserved buffers from a second thread while the parser fills them: the kernel
+// zeroes fresh memory, and doing that beside the parser rather than in its way takes a
+// quarter off loading a large drawing. Stops as soon as it is destroyed.
+class Prefaulter
+{
+public:
+    struct Range
+    {
+        const void *data;
+        size_t bytes;
+    };
+    void start(std::vector<Range> ranges)
+    {
+#ifdef MADV_POPULATE_WRITE
+        m_thread = std::thread([this, ranges] {
+            constexpr size_t chunk = 8 * 1024 * 1024;
+            size_t offset = 0;
+            bool more = true;
+            while (more && !m_stop.load(std::memory_order_relaxed)) {
+                more = false;
+                for (const Range &r : ranges) {
+                    if (offset >= r.bytes)
+                        continue;
+                    more = true;
+                    const uintptr_t page = 4096;
+                    const uintptr_t begin = (reinterpret_cast<uintptr_t>(r.data) + offset + page - 1) & ~(page - 1);
+                    const uintptr_t end = (reinterpret_cast<uintptr_t>(r.data) + std::min(r.bytes, offset + chunk)) & ~(page - 1);
+                    if (end > begin)
+                        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+                }
+                offset += chunk;
+            }
+        });
+#else
+        (void)ranges;
+#endif
+    }
+    ~Prefaulter()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// Gives back the pages of a buffer's unused reserve.
+void ReleaseTail(const void *data, size_t usedBytes, size_t capacityBytes)
+{
+    const uintptr_t page = 4096;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + usedBytes + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + capacityBytes) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+}
+
+std::string Key(std::string_view v)
+{
+    std::string s;
+    for (char c : v)
+        if (c != ' ' && c != '\r' && c != '\t')
+            s.push_back(char(std::toupper(static_cast<unsigned char>(c))));
+    return s;
+}
+
+// Reads the groups of one record (up to the next code 0) into st.groups; the 0 group that
+// ends it is pushed back. Returns false at the end of the data.
+void ReadRecord(ReaderState &st)
+{
+    st.groups.clear();
+    DxfGroup g;
+    while (st.tok.next(g)) {
+        if (g.Code == 0) {
+            st.tok.pushBack();
+            return;
+        }
+        if (st.groups.size() > 50'000'000)
+            throw CadLoadError(QStringLiteral("A record of the drawing is too large."));
+        st.groups.push_back(g);
+    }
+    throw CadLoadError(QStringLiteral("The DXF file ends early (%1).").arg(st.tok.position()));
+}
+
+// Reads the next 0 group's value; throws at the end of the data.
+std::string_view NextEntityType(ReaderState &st)
+{
+    DxfGroup g;
+    if (!st.tok.next(g))
+        throw CadLoadError(QStringLiteral("The DXF file ends early (%1).").arg(st.tok.position()));
+    if (g.Code != 0)
+        throw CadLoadError(QStringLiteral("The DXF file is malformed near %1.").arg(st.tok.position()));
+    return g.Text;
+}
+
+bool IsType(std::string_view v, const char *name)
+{
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\r'))
+        v.remove_suffix(1);
+    while (!v.empty() && v.front() == ' ')
+        v.remove_prefix(1);
+    return v == name;
+}
+
+struct Common
+{
+    int layer = 0;
+    int color = ColorByLayer;
+    int32_t trueColor = -1;
+    int lineType = -1;
+    int lineWeight = LineWeightByLayer;
+    bool paper = false;
+    bool invisible = false;
+    TFPoint extrusion{0, 0, 1};
+};
+
+int LineTypeIndex(const CadDrawing &d, const QString &name)
+{
+    if (name.compare(QLatin1String("BYLAYER"), Qt::CaseInsensitive) == 0)
+        return -1;
+    if (name.compare(QLatin1String("BYBLOCK"), Qt::CaseInsensitive) == 0)
+        return -2;
+    for (size_t i = 0; i < d.LineTypes.size(); ++i)
+        if (d.LineTypes[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+int StyleIndex(const CadDrawing &d, const DxfGroup *name)
+{
+    const QString n = name ? name->toString() : QStringLiteral("Standard");
+    for (size_t i = 0; i < d.Styles.size(); ++i)
+        if (d.Styles[i].Name.compare(n, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+Common ReadCommon(ReaderState &st)
+{
+    Common c;
+    std::string_view layerName("0");
+    for (const DxfGroup &g : st.groups) {
+        switch (g.Code) {
+        case 8:
+            layerName = g.Text;
+            break;
+        case 62:
+            c.color = int(std::clamp<int64_t>(g.toInt(), -256, 257));
+            break;
+        case 420:
+            c.trueColor = int32_t(g.toInt() & 0xFFFFFF);
+            break;
+        case 6:
+            c.lineType = LineTypeIndex(st.d, g.toString());
+            break;
+        case 370:
+            c.lineWeight = int(std::clamp<int64_t>(g.toInt(), -3, 211));
+            break;
+        case 67:
+            c.paper = g.toInt() == 1;
+            break;
+        case 60:
+            c.invisible = g.toInt() == 1;
+            break;
+        case 210:
+            c.extrusion.X = g.toDouble();
+            break;
+        case 220:
+            c.extrusion.Y = g.toDouble();
+            break;
+        case 230:
+            c.extrusion.Z = g.toDouble();
+            break;
+        default:
+            break;
+        }
+    }
+    if (layerName.empty())
+        layerName = "0";
+    // Consecutive entities mostly share a layer: compare the raw name before decoding it.
+    if (st.lastLayerIndex >= 0 && layerName == st.lastLayerName) {
+        c.layer = st.lastLayerIndex;
+    } else {
+        DxfGroup named;
+        named.Text = layerName;
+        c.layer = st.d.addLayer(named.toString());
+        st.lastLayerName.assign(layerName);
+        st.lastLayerIndex = c.layer;
+    }
+    if (!IsFinite(c.extrusion) || Length(c.extrusion) < 1e-12)
+        c.extrusion = {0, 0, 1};
+    return c;
+}
+
+// The object coordinate system of an extrusion direction (the arbitrary axis rule).
+TFMatrix OcsMatrix(const TFPoint &extrusion)
+{
+    const TFPoint az = extrusion * (1.0 / Length(extrusion));
+    TFPoint ax;
+    if (std::fabs(az.X) < 1.0 / 64 && std::fabs(az.Y) < 1.0 / 64)
+        ax = Cross(TFPoint{0, 1, 0}, az);
+    else
+        ax = Cross(TFPoint{0, 0, 1}, az);
+    ax = ax * (1.0 / Length(ax));
+    TFPoint ay = Cross(az, ax);
+    ay = ay * (1.0 / Length(ay));
+    TFMatrix m;
+    m.EX = ax;
+    m.EY = ay;
+    m.EZ = az;
+    return m;
+}
+
+bool IsPlainExtrusion(const TFPoint &e)
+{
+    return std::fabs(e.X) < 1e-9 && std::fabs(e.Y) < 1e-9 && e.Z > 0;
+}
+
+// Groups of a point: x code, y = code + 10, z = code + 20.
+struct PointGroups
+{
+    std::vector<TFPoint> pts;
+};
+
+class EntityBuilder
+{
+public:
+    EntityBuilder(ReaderState &st, CadContainer &c, int blockIndex) : st(st), c(c), block(blockIndex) {}
+
+    CadEntity &begin(CadEntityKind kind, const Common &cm)
+    {
+        if (++st.entities > DxfReader::MaxEntities)
+            throw CadLoadError(QStringLiteral("The drawing holds more entities than can be shown."));
+        CadEntity e;
+        e.Kind = kind;
+        e.Layer = cm.layer;
+        e.Color = int16_t(cm.color);
+        e.TrueColor = cm.trueColor;
+        e.LineType = cm.lineType;
+        e.LineWeight = int16_t(cm.lineWeight);
+        if (cm.invisible)
+            e.Flags |= efInvisible;
+        e.First = uint32_t(c.Points.size());
+        c.Entities.push_back(e);
+        return c.Entities.back();
+    }
+    void add(CadEntity &e, const TFPoint &p, double bulge = 0)
+    {
+        st.checkPoint(p);
+        if (!std::isfinite(bulge) || std::fabs(bulge) > 1e6)
+            bulge = 0;
+        st.countPoints(1);
+        c.Points.push_back(p);
+        c.setBulge(c.Points.size() - 1, bulge);
+        ++e.Count;
+    }
+    CadEntityExtra &extra(CadEntity &e)
+    {
+        if (e.Extra < 0) {
+            c.Extras.emplace_back();
+            e.Extra = int32_t(c.Extras.size() - 1);
+        }
+        return c.Extras[size_t(e.Extra)];
+    }
+    // Points of an OCS entity moved to world coordinates.
+    void toWorld(CadEntity &e, const TFPoint &extrusion)
+    {
+        if (IsPlainExtrusion(extrusion))
+            return;
+        const TFMatrix m = OcsMatrix(extrusion);
+        for (uint32_t i = 0; i < e.Count; ++i)
+            c.Points[e.First + i] = Transform(m, c.Points[e.First + i]);
+        if (m.EX.X * m.EY.Y - m.EX.Y * m.EY.X < 0) // mirrored in plan: arcs run the other way
+            for (uint32_t i = 0; i < e.Count; ++i)
+                c.setBulge(e.First + i, -c.bulge(e, i));
+    }
+
+    ReaderState &st;
+    CadContainer &c;
+    int block;
+};
+
+double Get(const std::vector<DxfGroup> &gs, int code, double def = 0)
+{
+    for (const DxfGroup &g : gs)
+        if (g.Code == code)
+            return g.toDouble();
+    return def;
+}
+
+int64_t GetInt(const std::vector<DxfGroup> &gs, int code, int64_t def = 0)
+{
+    for (const DxfGroup &g : gs)
+        if (g.Code == code)
+            return g.toInt();
+    return def;
+}
+
+const DxfGroup *Find(const std::vector<DxfGroup> &gs, int code)
+{
+    for (const DxfGroup &g : gs)
+        if (g.Code == code)
+            return &g;
+    return nullptr;
+}
+
+TFPoint GetPoint(const std::vector<DxfGroup> &gs, int code)
+{
+    return {Get(gs, code), Get(gs, code + 10), Get(gs, code + 20)};
+}
+
+// Evaluates a B-spline (optionally rational) into points; fit points are used as they are
+// when there are no control points.
+void FlattenSpline(int degree, const std::vector<double> &knots, const std::vector<TFPoint> &ctrl,
+                   const std::vector<double> &weights, std::vector<TFPoint> &out)
+{
+    const int n = int(ctrl.size());
+    if (n == 0)
+        return;
+    if (degree < 1 || degree > 11 || int(knots.size()) != n + degree + 1 || n <= degree) {
+        out = ctrl; // control polygon as the best honest picture
+        return;
+    }
+    for (size_t i = 1; i < knots.size(); ++i)
+        if (!(knots[i] >= knots[i - 1])) {
+            out = ctrl;
+            return;
+        }
+    const double t0 = knots[size_t(degree)], t1 = knots[size_t(n)];
+    if (!(t1 > t0)) {
+        out = ctrl;
+        return;
+    }
+    const int samples = std::clamp(n * 8, 16, 4096);
+    std::vector<TFPoint> dp(size_t(degree) + 1);
+    std::vector<double> dw(size_t(degree) + 1);
+    for (int s = 0; s <= samples; ++s) {
+        const double t = s == samples ? t1 : t0 + (t1 - t0) * s / samples;
+        int k = degree;
+        while (k < n - 1 && t >= knots[size_t(k) + 1])
+            ++k;
+        for (int j = 0; j <= degree; ++j) {
+            const size_t idx = size_t(k - degree + j);
+            const double w = weights.size() == ctrl.size() ? weights[idx] : 1.0;
+            dp[size_t(j)] = ctrl[idx] * w;
+            dw[size_t(j)] = w;
+        }
+        for (int r = 1; r <= degree; ++r)
+            for (int j = degree; j >= r; --j) {
+                const size_t i = size_t(k - degree + j);
+                const double den = knots[i + size_t(degree) - size_t(r) + 1] - knots[i];
+                const double a = den > 0 ? (t - knots[i]) / den : 0;
+                dp[size_t(j)] = dp[size_t(j) - 1] * (1 - a) + dp[size_t(j)] * a;
+                dw[size_t(j)] = dw[size_t(j) - 1] * (1 - a) + dw[size_t(j)] * a;
+            }
+        const double w = dw[size_t(degree)];
+        out.push_back(w != 0 ? dp[size_t(degree)] * (1.0 / w) : dp[size_t(degree)]);
+    }
+}
+
+// Removes MTEXT formatting: \P paragraphs, \~ spaces, {\f..;} and \H..; codes, braces.
+QString PlainMTextImpl(const QString &s)
+{
+    QString r;
+    r.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar ch = s[i];
+        if (ch == QLatin1Char('{') || ch == QLatin1Char('}'))
+            continue;
+        if (ch == QLatin1Char('\\') && i + 1 < s.size()) {
+            const QChar k = s[i + 1];
+            switch (k.unicode()) {
+            case 'P':
+            case 'X':
+                r += QLatin1Char('\n');
+                ++i;
+                continue;
+            case '~':
+                r += QLatin1Char(' ');
+                ++i;
+                continue;
+            case '\\':
+            case '{':
+            case '}':
+                r += k;
+                ++i;
+                continue;
+            case 'L':
+            case 'l':
+            case 'O':
+            case 'o':
+            case 'K':
+            case 'k':
+                ++i;
+                continue;
+            case 'S': { // stacked text a^b or a/b: shown as a/b
+                const qsizetype end = s.indexOf(QLatin1Char(';'), i);
+                if (end < 0)
+                    break;
+                QString st = s.mid(i + 2, end - i - 2);
+                st.replace(QLatin1Char('^'), QLatin1Char('/'));
+                st.replace(QLatin1Char('#'), QLatin1Char('/'));
+                r += st;
+                i = end;
+                continue;
+            }
+            default: {
+                if (QStringLiteral("fFHhWwQqTtACcp").contains(k)) {
+                    const qsizetype end = s.indexOf(QLatin1Char(';'), i);
+                    i = end < 0 ? s.size() : end;
+                    continue;
+                }
+                break;
+            }
+            }
+        }
+        r += ch;
+    }
+    return r;
+}
+
+// Reads the boundary paths of a HATCH from groups[at...]; returns the loops flattened.
+void ReadHatchPaths(ReaderState &st, size_t &at, int pathCount, std::vector<std::vector<TFPoint>> &loops)
+{
+    const auto &gs = st.groups;
+    auto need = [&]() -> const DxfGroup & {
+        if (at >= gs.size())
+            throw CadLoadError(QStringLiteral("A hatch of the drawing is truncated (%1).").arg(st.tok.position()));
+        return gs[at++];
+    };
+    auto expect = [&](int code) -> const DxfGroup & {
+        const DxfGroup &g = need();
+        if (g.Code != code)
+            throw CadLoadError(QStringLiteral("A hatch boundary of the drawing is malformed (group %1 where %2 belongs).").arg(g.Code).arg(code));
+        return g;
+    };
+    auto count = [&](int code, int64_t cap) {
+        const int64_t n = expect(code).toInt();
+        if (n < 0 || n > cap)
+            throw CadLoadError(QStringLiteral("A hatch of the drawing gives an impossible count (%1).").arg(n));
+        return int(n);
+    };
+    auto readXY = [&](int code) {
+        const double x = expect(code).toDouble();
+        const double y = expect(code + 10).toDouble();
+        TFPoint p{x, y, 0};
+        st.checkPoint(p);
+        return p;
+    };
+    const int64_t remaining = int64_t(gs.size());
+    for (int p = 0; p < pathCount; ++p) {
+        const int flags = int(expect(92).toInt());
+        std::vector<TFPoint> loop;
+        if (flags & 2) {
+            const bool hasBulge = expect(72).toInt() != 0;
+            const bool closed = expect(73).toInt() != 0;
+            (void)closed;
+            const int n = count(93, remaining);
+            std::vector<TFPoint> v;
+            std::vector<double> b;
+            for (int i = 0; i < n; ++i) {
+                v.push_back(readXY(10));
+                double bulge = 0;
+                if (hasBulge && at < gs.size() && gs[at].Code == 42)
+                    bulge = gs[at++].toDouble();
+                b.push_back(std::isfinite(bulge) ? bulge : 0);
+            }
+            if (!v.empty()) {
+                loop.push_back(v[0]);
+                for (int i = 0; i < n; ++i)
+                    AppendBulge(v[size_t(i)], v[size_t((i + 1) % n)], b[size_t(i)], kFlattenTolerance, loop);
+            }
+        } else {
+            const int edges = count(93, remaining);
+            for (int e = 0; e < edges; ++e) {
+                const int type = int(expect(72).toInt());
+                std::vector<TFPoint> seg;
+                if (type == 1) {
+                    seg.push_back(readXY(10));
+                    seg.push_back(readXY(11));
+                } else if (type == 2 || type == 3) {
+                    const TFPoint ctr = readXY(10);
+                    TFPoint maj{1, 0, 0};
+                    if (type == 3)
+                        maj = readXY(11);
+                    const double r = expect(40).toDouble();
+                    double a0 = expect(50).toDouble() * std::numbers::pi / 180;
+                    double a1 = expect(51).toDouble() * std::numbers::pi / 180;
+                    const bool ccw = expect(73).toInt() != 0;
+                    st.checkNumber(r);
+                    if (!ccw) { // clockwise arcs store mirrored angles
+                        a0 = -a0;
+                        a1 = -a1;
+                    }
+                    double sweep = ccw ? a1 - a0 : a1 - a0;
+                    if (ccw) {
+                        while (sweep <= 0)
+                            sweep += 2 * std::numbers::pi;
+                    } else {
+                        while (sweep >= 0)
+                            sweep -= 2 * std::numbers::pi;
+                    }
+                    if (std::fabs(sweep) > 2 * std::numbers::pi)
+                        sweep = std::copysign(2 * std::numbers::pi, sweep);
+                    const double radius = type == 2 ? r : Length(maj);
+                    const double ratio = type == 2 ? 1 : r;
+                    const double rot = type == 2 ? 0 : std::atan2(maj.Y, maj.X);
+                    const int n = 32;
+                    for (int i = 0; i <= n; ++i) {
+                        const double t = a0 + sweep * i / n;
+                        const double x = radius * std::cos(t), y = radius * ratio * std::sin(t);
+                        seg.push_back({ctr.X + x * std::cos(rot) - y * std::sin(rot), ctr.Y + x * std::sin(rot) + y * std::cos(rot), 0});
+                    }
+                } else if (type == 4) {
+                    const int degree = int(expect(94).toInt());
+                    const bool rational = expect(73).toInt() != 0;
+                    expect(74);
+                    const int nk = count(95, remaining);
+                    const int nc = count(96, remaining);
+                    std::vector<double> knots;
+                    for (int i = 0; i < nk; ++i)
+                        knots.push_back(expect(40).toDouble());
+                    std::vector<TFPoint> ctrl;
+                    std::vector<double> w;
+                    for (int i = 0; i < nc; ++i) {
+                        ctrl.push_back(readXY(10));
+                        if (rational && at < gs.size() && gs[at].Code == 42)
+                            w.push_back(gs[at++].toDouble());
+                    }
+                    if (at < gs.size() && gs[at].Code == 97) {
+                        const int nf = count(97, remaining);
+                        for (int i = 0; i < nf; ++i)
+                            readXY(11);
+                        if (at < gs.size() && gs[at].Code == 12)
+                            readXY(12);
+                        if (at < gs.size() && gs[at].Code == 13)
+                            readXY(13);
+                    }
+                    FlattenSpline(degree, knots, ctrl, w, seg);
+                } else {
+                    throw CadLoadError(QStringLiteral("A hatch edge of the drawing has an unknown type (%1).").arg(type));
+                }
+                if (loop.empty())
+                    loop = std::move(seg);
+                else
+                    loop.insert(loop.end(), seg.begin() + (seg.empty() ? 0 : 1), seg.end());
+            }
+        }
+        if (at < gs.size() && gs[at].Code == 97) {
+            const int refs = count(97, remaining);
+            for (int i = 0; i < refs && at < gs.size() && gs[at].Code == 330; ++i)
+                ++at;
+        }
+        loops.push_back(std::move(loop));
+    }
+}
+
+void ReadEntity(ReaderState &st, std::string_view type, int blockIndex, bool entitiesSection);
+
+// The bytes of the 310 groups of a record: hex text in ASCII files, raw in binary ones.
+QByteArray BinaryData(const std::vector<DxfGroup> &gs, int code)
+{
+    QByteArray out;
+    for (const DxfGroup &g : gs) {
+        if (g.Code != code)
+            continue;
+        if (g.Binary) {
+            out.append(g.Text.data(), qsizetype(g.Text.size()));
+        } else {
+            std::string_view t = g.Text;
+            while (!t.empty() && (t.back() == '\r' || t.back() == ' '))
+                t.remove_suffix(1);
+            out += QByteArray::fromHex(QByteArray(t.data(), qsizetype(t.size())));
+        }
+        if (out.size() > 64 * 1024 * 1024)
+            throw CadLoadError(QStringLiteral("A proxy entity of the drawing is too large."));
+    }
+    return out;
+}
+
+// Decodes the simple shapes of a proxy entity's graphics (circles, arcs, polylines, polygons)
+// into polylines; other records are skipped by their size.
+std::vector<std::vector<TFPoint>> ProxyGraphics(const QByteArray &data)
+{
+    std::vector<std::vector<TFPoint>> out;
+    auto u32 = [&](qsizetype at) {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= uint32_t(uint8_t(data[at + i])) << (8 * i);
+        return v;
+    };
+    auto f64 = [&](qsizetype at) {
+        uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i)
+            bits |= uint64_t(uint8_t(data[at + i])) << (8 * i);
+        double d;
+        std::memcpy(&d, &bits, 8);
+        return std::isfinite(d) && std::fabs(d) <= kMaxCoordinate ? d : 0.0;
+    };
+    auto pt = [&](qsizetype at) { return TFPoint{f64(at), f64(at + 8), f64(at + 16)}; };
+    if (data.size() < 8)
+        return out;
+    qsizetype at = 8;
+    const uint32_t count = u32(4);
+    for (uint32_t n = 0; n < count && at + 8 <= data.size(); ++n) {
+        const uint32_t size = u32(at), type = u32(at + 4);
+        if (size < 8 || qsizetype(size) > data.size() - at)
+            break;
+        const qsizetype body = at + 8, end = at + qsizetype(size);
+        auto fits = [&](qsizetype bytes) { return body + bytes <= end; };
+        if ((type == 2 || type == 4) && fits(type == 2 ? 56 : 92)) {
+            const TFPoint c = pt(body);
+            const double r = std::fabs(f64(body + 24));
+            double a0 = 0, sweep = 2 * std::numbers::pi;
+            if (type == 4) {
+                const TFPoint start = pt(body + 56);
+                a0 = std::atan2(start.Y, start.X);
+                sweep = std::clamp(f64(body + 80), -2 * std::numbers::pi, 2 * std::numbers::pi);
+            }
+            std::vector<TFPoint> arc;
+            for (int i = 0; i <= 64; ++i) {
+                const double a = a0 + sweep * i / 64;
+                arc.push_back({c.X + r * std::cos(a), c.Y + r * std::sin(a), c.Z});
+            }
+            out.push_back(std::move(arc));
+        } else if ((type == 6 || type == 7 || type == 34) && fits(4)) {
+            const uint32_t k = u32(body);
+            if (qsizetype(k) <= (end - body - 4) / 24) {
+                std::vector<TFPoint> pl;
+                for (uint32_t i = 0; i < k; ++i)
+                    pl.push_back(pt(body + 4 + qsizetype(i) * 24));
+                if (type == 7 && !pl.empty())
+                    pl.push_back(pl.front());
+                out.push_back(std::move(pl));
+            }
+        }
+        at = end;
+    }
+    return out;
+}
+
+// Reads entities until the given terminator type (ENDSEC or ENDBLK); returns with it consumed.
+void ReadEntities(ReaderState &st, int blockIndex, const char *terminator, bool entitiesSection)
+{
+    for (;;) {
+        const std::string_view type = NextEntityType(st);
+        if (IsType(type, terminator))
+            return;
+        if (IsType(type, "EOF") || IsType(type, "ENDSEC") || IsType(type, "SECTION"))
+            throw CadLoadError(QStringLiteral("The DXF file ends a section early (%1).").arg(st.tok.position()));
+        ReadEntity(st, type, blockIndex, entitiesSection);
+    }
+}
+
+void ReadEntity(ReaderState &st, std::string_view typeView, int blockIndex, bool entitiesSection)
+{
+    const std::string type(typeView.substr(0, std::min<size_t>(typeView.size(), 64)));
+    ReadRecord(st);
+    const Common cm = ReadCommon(st);
+    int target = blockIndex;
+    if (entitiesSection)
+        target = cm.paper ? st.paperBlock : st.modelBlock;
+    CadBlock &blk = st.d.Blocks[size_t(target)];
+    EntityBuilder b(st, blk.Content, target);
+    const auto &gs = st.groups;
+    auto t = [&](const char *name) { return IsType(type, name); };
+
+    if (t("LINE")) {
+        CadEntity &e = b.begin(CadEntityKind::Line, cm);
+        b.add(e, GetPoint(gs, 10));
+        b.add(e, GetPoint(gs, 11));
+    } else if (t("POINT")) {
+        CadEntity &e = b.begin(CadEntityKind::Point, cm);
+        b.add(e, GetPoint(gs, 10));
+    } else if (t("SOLID") || t("TRACE")) {
+        CadEntity &e = b.begin(CadEntityKind::Solid, cm);
+        const TFPoint p3 = GetPoint(gs, 12);
+        const TFPoint p4 = Find(gs, 13) ? GetPoint(gs, 13) : p3;
+        b.add(e, GetPoint(gs, 10));
+        b.add(e, GetPoint(gs, 11));
+        b.add(e, p4); // the file lists the corners in Z order; the outline goes round
+        b.add(e, p3);
+        b.toWorld(e, cm.extrusion);
+    } else if (t("3DFACE")) {
+        CadEntity &e = b.begin(CadEntityKind::Polyline3D, cm);
+        for (int code = 10; code <= 13; ++code)
+            b.add(e, GetPoint(gs, code));
+        e.Flags |= efClosed;
+    } else if (t("CIRCLE") || t("ARC")) {
+        const bool arc = t("ARC");
+        CadEntity &e = b.begin(arc ? CadEntityKind::Arc : CadEntityKind::Circle, cm);
+        TFPoint c = GetPoint(gs, 10);
+        e.A = Get(gs, 40);
+        e.B = arc ? Get(gs, 50) : 0;
+        e.C = arc ? Get(gs, 51) : 360;
+        st.checkNumber(e.A);
+        st.checkNumber(e.B);
+        st.checkNumber(e.C);
+        if (!IsPlainExtrusion(cm.extrusion)) {
+            const TFMatrix m = OcsMatrix(cm.extrusion);
+            c = Transform(m, c);
+            const double a0 = std::atan2(m.EX.Y, m.EX.X) * 180 / std::numbers::pi;
+            if (m.EX.X * m.EY.Y - m.EX.Y * m.EY.X < 0) {
+                const double s = e.B, en = e.C;
+                e.B = a0 - en;
+                e.C = a0 - s;
+            } else {
+                e.B += a0;
+                e.C += a0;
+            }
+        }
+        b.add(e, c);
+    } else if (t("ELLIPSE")) {
+        CadEntity &e = b.begin(CadEntityKind::Ellipse, cm);
+        b.add(e, GetPoint(gs, 10));
+        b.add(e, GetPoint(gs, 11));
+        e.A = Get(gs, 40, 1);
+        e.B = Get(gs, 41, 0);
+        e.C = Get(gs, 42, 2 * std::numbers::pi);
+        st.checkNumber(e.A);
+        st.checkNumber(e.B);
+        st.checkNumber(e.C);
+        if (!IsPlainExtrusion(cm.extrusion) && cm.extrusion.Z < 0) {
+            // Seen from below the parameter runs clockwise; centre and axis are world points.
+            const double s = e.B;
+            e.B = -e.C;
+            e.C = -s;
+        }
+    } else if (t("LWPOLYLINE")) {
+        CadEntity &e = b.begin(CadEntityKind::LwPolyline, cm);
+        if (GetInt(gs, 70) & 1)
+            e.Flags |= efClosed;
+        const double elevation = Get(gs, 38);
+        bool haveX = false;
+        double x = 0;
+        for (size_t i = 0; i < gs.size(); ++i) {
+            if (gs[i].Code == 10) {
+                x = gs[i].toDouble();
+                haveX = true;
+            } else if (gs[i].Code == 20 && haveX) {
+                const double y = gs[i].toDouble();
+                double bulge = 0;
+                for (size_t k = i + 1; k < gs.size() && gs[k].Code != 10; ++k)
+                    if (gs[k].Code == 42)
+                        bulge = gs[k].toDouble();
+                b.add(e, {x, y, elevation}, bulge);
+                haveX = false;
+            }
+        }
+        b.toWorld(e, cm.extrusion);
+    } else if (t("POLYLINE")) {
+        const int flags = int(GetInt(gs, 70));
+        const bool is3d = (flags & (8 | 16 | 64)) != 0;
+        CadEntity &e0 = b.begin(is3d ? CadEntityKind::Polyline3D : CadEntityKind::Polyline2D, cm);
+        if (flags & 1)
+            e0.Flags |= efClosed;
+        const size_t entityIndex = b.c.Entities.size() - 1;
+        const double elevation = Get(gs, 30);
+        for (;;) {
+            const std::string_view vt = NextEntityType(st);
+            if (IsType(vt, "SEQEND")) {
+                ReadRecord(st);
+                break;
+            }
+            if (!IsType(vt, "VERTEX"))
+                throw CadLoadError(QStringLiteral("A polyline of the drawing is not closed by SEQEND (%1).").arg(st.tok.position()));
+            ReadRecord(st);
+            const int vflags = int(GetInt(st.groups, 70));
+            if ((vflags & 128) && !(vflags & 64))
+                continue; // polyface face records hold indices, not points
+            if (vflags & 16)
+                continue; // spline frame control points
+            TFPoint p = GetPoint(st.groups, 10);
+            if (!is3d && !Find(st.groups, 30))
+                p.Z = elevation;
+            b.add(b.c.Entities[entityIndex], p, Get(st.groups, 42));
+        }
+        CadEntity &e = b.c.Entities[entityIndex];
+        if (!is3d)
+            b.toWorld(e, cm.extrusion);
+    } else if (t("SPLINE")) {
+        CadEntity &e = b.begin(CadEntityKind::Spline, cm);
+        const size_t entityIndex = b.c.Entities.size() - 1;
+        if (GetInt(gs, 70) & 1)
+            e.Flags |= efClosed;
+        const int degree = int(GetInt(gs, 71, 3));
+        std::vector<double> knots, weights;
+        std::vector<TFPoint> ctrl, fit;
+        for (size_t i = 0; i < gs.size(); ++i) {
+            const int code = gs[i].Code;
+            if (code == 40)
+                knots.push_back(gs[i].toDouble());
+            else if (code == 41)
+                weights.push_back(gs[i].toDouble());
+            else if (code == 10 || code == 11) {
+                TFPoint p{gs[i].toDouble(), 0, 0};
+                if (i + 1 < gs.size() && gs[i + 1].Code == code + 10)
+                    p.Y = gs[++i].toDouble();
+                if (i + 1 < gs.size() && gs[i + 1].Code == code + 20)
+                    p.Z = gs[++i].toDouble();
+                st.checkPoint(p);
+                (code == 10 ? ctrl : fit).push_back(p);
+            }
+            if (ctrl.size() + fit.size() + knots.size() > DxfReader::MaxPoints)
+                throw CadLoadError(QStringLiteral("A spline of the drawing is too large."));
+        }
+        std::vector<TFPoint> flat;
+        if (!ctrl.empty())
+            FlattenSpline(degree, knots, ctrl, weights, flat);
+        else
+            flat = fit;
+        for (const TFPoint &p : flat)
+            b.add(b.c.Entities[entityIndex], p);
+    } else if (t("INSERT")) {
+        CadEntity &e = b.begin(CadEntityKind::Insert, cm);
+        const size_t entityIndex = b.c.Entities.size() - 1;
+        b.add(e, GetPoint(gs, 10));
+        CadEntityExtra &x = b.extra(b.c.Entities[entityIndex]);
+        const DxfGroup *name = Find(gs, 2);
+        x.Block = name ? st.d.addBlock(name->toString()) : -1;
+        x.Scale = {Get(gs, 41, 1), Get(gs, 42, 1), Get(gs, 43, 1)};
+        x.Columns = int(std::clamp<int64_t>(GetInt(gs, 70, 1), 1, 1000));
+        x.Rows = int(std::clamp<int64_t>(GetInt(gs, 71, 1), 1, 1000));
+        x.ColumnSpacing = Get(gs, 44);
+        x.RowSpacing = Get(gs, 45);
+        CadEntity &ins = b.c.Entities[entityIndex];
+        ins.A = Get(gs, 50);
+        for (double v : {x.Scale.X, x.Scale.Y, x.Scale.Z, x.ColumnSpacing, x.RowSpacing, ins.A})
+            st.checkNumber(v);
+        if (!IsPlainExtrusion(cm.extrusion)) {
+            // An insert seen from below mirrors X.
+            const TFMatrix m = OcsMatrix(cm.extrusion);
+            b.c.Points[ins.First] = Transform(m, b.c.Points[ins.First]);
+            if (m.EX.X * m.EY.Y - m.EX.Y * m.EY.X < 0) {
+                x.Scale.X = -x.Scale.X;
+                ins.A = 180 - ins.A;
+            }
+        }
+        if (GetInt(gs, 66) == 1) {
+            // Attributes follow: they are texts of the layout.
+            for (;;) {
+                const std::string_view at = NextEntityType(st);
+                if (IsType(at, "SEQEND")) {
+                    ReadRecord(st);
+                    break;
+                }
+                if (!IsType(at, "ATTRIB"))
+                    throw CadLoadError(QStringLiteral("An insert's attributes are not closed by SEQEND (%1).").arg(st.tok.position()));
+                ReadEntity(st, at, blockIndex, entitiesSection);
+            }
+        }
+    } else if (t("TEXT") || t("ATTRIB")) {
+        if (t("ATTRIB") && (GetInt(gs, 70) & 1))
+            return; // invisible attribute
+        CadEntity &e = b.begin(CadEntityKind::Text, cm);
+        const size_t entityIndex = b.c.Entities.size() - 1;
+        const int h = int(GetInt(gs, 72));
+        const int v = int(GetInt(gs, t("ATTRIB") ? 74 : 73));
+        // Aligned text stands at its alignment point.
+        b.add(e, (h != 0 || v != 0) && Find(gs, 11) ? GetPoint(gs, 11) : GetPoint(gs, 10));
+        CadEntity &te = b.c.Entities[entityIndex];
+        te.A = Get(gs, 40, 1);
+        te.B = Get(gs, 50);
+        te.C = Get(gs, 41, 1);
+        st.checkNumber(te.A);
+        st.checkNumber(te.B);
+        st.checkNumber(te.C);
+        CadEntityExtra &x = b.extra(te);
+        const DxfGroup *text = Find(gs, 1);
+        x.Text = text ? text->toString() : QString();
+        x.HAlign = h;
+        x.Style = StyleIndex(st.d, Find(gs, 7));
+        x.VAlign = v;
+        b.toWorld(te, cm.extrusion);
+    } else if (t("MTEXT")) {
+        CadEntity &e = b.begin(CadEntityKind::MText, cm);
+        const size_t entityIndex = b.c.Entities.size() - 1;
+        b.add(e, GetPoint(gs, 10));
+        CadEntity &te = b.c.Entities[entityIndex];
+        te.A = Get(gs, 40, 1);
+        te.C = Get(gs, 41, 0);
+        te.B = Get(gs, 50);
+        if (Find(gs, 11)) {
+            const TFPoint dir = GetPoint(gs, 11);
+            te.B = std::atan2(dir.Y, dir.X) * 180 / std::numbers::pi;
+        }
+        st.checkNumber(te.A);
+        st.checkNumber(te.B);
+        st.checkNumber(te.C);
+        QString raw;
+        for (const DxfGroup &g : gs)
+            if (g.Code == 3)
+                raw += g.toString();
+        if (const DxfGroup *last = Find(gs, 1))
+            raw += last->toString();
+        CadEntityExtra &x = b.extra(te);
+        x.Text = PlainMTextImpl(raw);
+        x.HAlign = int(GetInt(gs, 71, 1));
+        x.Style = StyleIndex(st.d, Find(gs, 7));
+    } else if (t("HATCH")) {
+        CadEntity &e = b.begin(CadEntityKind::Hatch, cm);
+        const size_t entityIndex = b.c.Entities.size() - 1;
+        if (GetInt(gs, 70) == 1)
+            e.Flags |= efSolidFill;
+        std::vector<std::vector<TFPoint>> loops;
+        double elevation = 0;
+        for (size_t i = 0; i < gs.size(); ++i) {
+            if (gs[i].Code == 30 && loops.empty())
+                elevation = gs[i].toDouble();
+            if (gs[i].Code == 91) {
+                const int64_t n = gs[i].toInt();
+                if (n < 0 || n > int64_t(gs.size()))
+                    throw CadLoadError(QStringLiteral("A hatch of the drawing gives an impossible count (%1).").arg(n));
+                size_t at = i + 1;
+                ReadHatchPaths(st, at, int(n), loops);
+                break;
+            }
+        }
+        CadEntityExtra &x = b.extra(b.c.Entities[entityIndex]);
+        if (const DxfGroup *pat = Find(gs, 2))
+            x.Pattern = pat->toString();
+        for (auto &loop : loops) {
+            x.LoopSizes.push_back(uint32_t(loop.size()));
+            for (TFPoint p : loop) {
+                p.Z = elevation;
+                b.add(b.c.Entities[entityIndex], p);
+            }
+        }
+        b.toWorld(b.c.Entities[entityIndex], cm.extrusion);
+    } else if (t("DIMENSION")) {
+        CadEntity &e = b.begin(CadEntityKind::Dimension, cm);
+        const size_t entityIndex = b.c.Entities.size() - 1;
+        b.add(e, GetPoint(gs, 10));
+        CadEntity &de = b.c.Entities[entityIndex];
+        de.A = Get(gs, 42);
+        CadEntityExtra &x = b.extra(de);
+        const DxfGroup *name = Find(gs, 2);
+        x.Block = name && !name->toString().isEmpty() ? st.d.addBlock(name->toString()) : -1;
+        if (const DxfGroup *text = Find(gs, 1))
+            x.Text = text->toString();
+    } else if (t("IMAGE")) {
+        CadEntity &e = b.begin(CadEntityKind::Image, cm);
+        const size_t entityIndex = b.c.Entities.size() - 1;
+        b.add(e, GetPoint(gs, 10));
+        b.add(b.c.Entities[entityIndex], GetPoint(gs, 11));
+        b.add(b.c.Entities[entityIndex], GetPoint(gs, 12));
+        CadEntityExtra &x = b.extra(b.c.Entities[entityIndex]);
+        x.PixelsU = Get(gs, 13);
+        x.PixelsV = Get(gs, 23);
+        st.checkNumber(x.PixelsU);
+        st.checkNumber(x.PixelsV);
+        if (const DxfGroup *def = Find(gs, 340)) {
+            const std::string key = Key(def->Text);
+            auto it = st.imageDefByHandle.find(key);
+            if (it == st.imageDefByHandle.end()) {
+                CadImageDef d;
+                d.Handle = QString::fromStdString(key);
+                st.d.ImageDefs.push_back(d);
+                it = st.imageDefByHandle.emplace(key, int(st.d.ImageDefs.size() - 1)).first;
+            }
+            x.ImageDef = it->second;
+        }
+    } else if (t("ACAD_PROXY_ENTITY")) {
+        const std::vector<std::vector<TFPoint>> shapes = ProxyGraphics(BinaryData(gs, 310));
+        b.begin(CadEntityKind::Proxy, cm);
+        const size_t entityIndex = b.c.Entities.size() - 1;
+        CadEntityExtra &x = b.extra(b.c.Entities[entityIndex]);
+        x.Text = QStringLiteral("ACAD_PROXY_ENTITY");
+        std::vector<uint32_t> sizes;
+        for (const auto &shape : shapes) {
+            sizes.push_back(uint32_t(shape.size()));
+            for (const TFPoint &p : shape)
+                b.add(b.c.Entities[entityIndex], p);
+        }
+        b.c.Extras[size_t(b.c.Entities[entityIndex].Extra)].LoopSizes = std::move(sizes);
+    } else if (t("LEADER")) {
+        b.begin(CadEntityKind::Polyline3D, cm);
+        const size_t entityIndex = b.c.Entities.size() - 1;
+        for (size_t i = 0; i + 1 < gs.size(); ++i)
+            if (gs[i].Code == 10 && gs[i + 1].Code == 20)
+                b.add(b.c.Entities[entityIndex], {gs[i].toDouble(), gs[i + 1].toDouble(), 0});
+    } else if (t("VIEWPORT")) {
+        CadViewport vp;
+        vp.Center = GetPoint(gs, 10);
+        vp.Width = Get(gs, 40);
+        vp.Height = Get(gs, 41);
+        vp.ViewCenter = GetPoint(gs, 12);
+        vp.ViewHeight = Get(gs, 45);
+        vp.Twist = Get(gs, 51);
+        vp.Id = int(GetInt(gs, 69));
+        // Viewport 1 is the paper sheet itself.
+        if (vp.Id != 1)
+            st.viewportsByBlock[target].push_back(vp);
+    } else {
+        st.skipped[QString::fromLatin1(type.data(), qsizetype(type.size()))]++;
+    }
+}
+
+void ReadHeader(ReaderState &st)
+{
+    DxfGroup g;
+    QString var;
+    for (;;) {
+        if (!st.tok.next(g))
+            throw CadLoadError(QStringLiteral("The DXF file ends inside its header."));
+        if (g.Code == 0) {
+            if (IsType(g.Text, "ENDSEC"))
+                return;
+            throw CadLoadError(QStringLiteral("The header of the DXF file is malformed (%1).").arg(st.tok.position()));
+        }
+        if (g.Code == 9) {
+            var = g.toString();
+        } else if (var == QLatin1String("$ACADVER") && g.Code == 1) {
+            st.d.Version = g.toString();
+        } else if (var == QLatin1String("$INSUNITS") && g.Code == 70) {
+            st.d.Units = int(g.toInt());
+        } else if (var == QLatin1String("$TILEMODE") && g.Code == 70) {
+            st.paperCurrent = g.toInt() == 0;
+        }
+    }
+}
+
+void ReadTables(ReaderState &st)
+{
+    for (;;) {
+        const std::string_view type = NextEntityType(st);
+        if (IsType(type, "ENDSEC"))
+            return;
+        if (IsType(type, "EOF"))
+            throw CadLoadError(QStringLiteral("The DXF file ends inside its tables."));
+        const std::string entry(type.substr(0, 32));
+        ReadRecord(st);
+        const auto &gs = st.groups;
+        if (IsType(entry, "LAYER")) {
+            const DxfGroup *name = Find(gs, 2);
+            if (!name)
+                continue;
+            const int i = st.d.addLayer(name->toString());
+            CadLayer &l = st.d.Layers[size_t(i)];
+            const int color = int(std::clamp<int64_t>(GetInt(gs, 62, 7), -255, 255));
+            l.Visible = color >= 0;
+            l.Color = color == 0 ? 7 : std::abs(color);
+            l.Frozen = (GetInt(gs, 70) & 1) != 0;
+            if (const DxfGroup *tc = Find(gs, 420))
+                l.TrueColor = int32_t(tc->toInt() & 0xFFFFFF);
+            if (const DxfGroup *lt = Find(gs, 6))
+                l.LineType = LineTypeIndex(st.d, lt->toString());
+            l.LineWeight = int(std::clamp<int64_t>(GetInt(gs, 370, LineWeightDefault), -3, 211));
+        } else if (IsType(entry, "LTYPE")) {
+            CadLineType lt;
+            if (const DxfGroup *name = Find(gs, 2))
+                lt.Name = name->toString();
+            if (const DxfGroup *desc = Find(gs, 3))
+                lt.Description = desc->toString();
+            for (const DxfGroup &g : gs)
+                if (g.Code == 49 && lt.Dashes.size() < 64) {
+                    const double v = g.toDouble();
+                    lt.Dashes.push_back(std::isfinite(v) ? v : 0);
+                }
+            st.d.LineTypes.push_back(lt);
+        } else if (IsType(entry, "STYLE")) {
+            CadStyle s;
+            if (const DxfGroup *name = Find(gs, 2))
+                s.Name = name->toString();
+            if (const DxfGroup *font = Find(gs, 3))
+                s.Font = font->toString();
+            st.d.Styles.push_back(s);
+        } else if (IsType(entry, "VPORT")) {
+            const DxfGroup *name = Find(gs, 2);
+            if (name && name->toString().compare(QLatin1String("*ACTIVE"), Qt::CaseInsensitive) == 0 && !st.d.ActiveViewport.Present) {
+                CadActiveViewport &vp = st.d.ActiveViewport;
+                vp.Present = true;
+                vp.Center = {Get(gs, 12), Get(gs, 22), 0};
+                vp.Height = Get(gs, 40, 1);
+                vp.AspectRatio = Get(gs, 41, 1);
+                if (!IsFinite(vp.Center) || !std::isfinite(vp.Height) || !std::isfinite(vp.AspectRatio) || vp.Height <= 0
+                    || vp.AspectRatio <= 0)
+                    vp.Present = false;
+            }
+        } else if (IsType(entry, "BLOCK_RECORD")) {
+            const DxfGroup *handle = Find(gs, 5);
+            const DxfGroup *name = Find(gs, 2);
+            if (handle && name)
+                st.blockRecordName[Key(handle->Text)] = name->toString();
+        }
+    }
+}
+
+void ReadBlocks(ReaderState &st)
+{
+    for (;;) {
+        const std::string_view type = NextEntityType(st);
+        if (IsType(type, "ENDSEC"))
+            return;
+        if (!IsType(type, "BLOCK"))
+            throw CadLoadError(QStringLiteral("The blocks section of the DXF file is malformed (%1).").arg(st.tok.position()));
+        ReadRecord(st);
+        const DxfGroup *name = Find(st.groups, 2);
+        QString blockName = name ? name->toString() : QString();
+        if (blockName.isEmpty())
+            throw CadLoadError(QStringLiteral("A block of the drawing has no name (%1).").arg(st.tok.position()));
+        // Release 12 names the layout blocks with a dollar sign.
+        if (blockName.compare(QLatin1String("$MODEL_SPACE"), Qt::CaseInsensitive) == 0)
+            blockName = QStringLiteral("*Model_Space");
+        else if (blockName.compare(QLatin1String("$PAPER_SPACE"), Qt::CaseInsensitive) == 0)
+            blockName = QStringLiteral("*Paper_Space");
+        const int bi = st.d.addBlock(blockName);
+        CadBlock &blk = st.d.Blocks[size_t(bi)];
+        blk.Name = blockName;
+        blk.Base = GetPoint(st.groups, 10);
+        st.checkPoint(blk.Base);
+        blk.Flags = int(GetInt(st.groups, 70));
+        if (blk.Flags & 4)
+            if (const DxfGroup *path = Find(st.groups, 1))
+                blk.XRefPath = path->toString();
+        ReadEntities(st, bi, "ENDBLK", false);
+        ReadRecord(st); // the ENDBLK record
+    }
+}
+
+void ReadObjects(ReaderState &st, std::vector<std::pair<CadLayout, std::string>> &layouts)
+{
+    for (;;) {
+        const std::string_view type = NextEntityType(st);
+        if (IsType(type, "ENDSEC"))
+            return;
+        if (IsType(type, "EOF"))
+            throw CadLoadError(QStringLiteral("The DXF file ends inside its objects."));
+        const bool layout = IsType(type, "LAYOUT");
+        const bool imageDef = IsType(type, "IMAGEDEF");
+        ReadRecord(st);
+        if (layout) {
+            CadLayout l;
+            bool inLayout = false;
+            std::string record;
+            for (const DxfGroup &g : st.groups) {
+                if (g.Code == 100)
+                    inLayout = IsType(g.Text, "AcDbLayout");
+                else if (inLayout && g.Code == 1)
+                    l.Name = g.toString();
+                else if (inLayout && g.Code == 71)
+                    l.TabOrder = int(g.toInt());
+                else if (g.Code == 330 && inLayout)
+                    record = Key(g.Text);
+                else if (g.Code == 340 && inLayout)
+                    record = Key(g.Text);
+            }
+            layouts.emplace_back(l, record);
+        } else if (imageDef) {
+            const DxfGroup *handle = Find(st.groups, 5);
+            const std::string key = handle ? Key(handle->Text) : std::string();
+            auto it = st.imageDefByHandle.find(key);
+            int index;
+            if (it == st.imageDefByHandle.end()) {
+                st.d.ImageDefs.push_back({});
+                index = int(st.d.ImageDefs.size() - 1);
+                st.imageDefByHandle.emplace(key, index);
+            } else {
+                index = it->second;
+            }
+            CadImageDef &def = st.d.ImageDefs[size_t(index)];
+            def.Handle = QString::fromStdString(key);
+            if (const DxfGroup *f = Find(st.groups, 1))
+                def.FileName = f->toString();
+            def.PixelsU = Get(st.groups, 10);
+            def.PixelsV = Get(st.groups, 20);
+        }
+    }
+}
+
+void SkipSection(ReaderState &st)
+{
+    DxfGroup g;
+    while (st.tok.next(g))
+        if (g.Code == 0 && IsType(g.Text, "ENDSEC"))
+            return;
+    throw CadLoadError(QStringLiteral("The DXF file ends inside a section."));
+}
+
+std::unique_ptr<CadDrawing> Parse(const char *data, size_t size, const QString &fileName)
+{
+    auto drawing = std::make_unique<CadDrawing>();
+    drawing->FileName = fileName;
+    DxfTokenizer tok(data, size);
+    ReaderState st{*drawing, tok, {}, 0, 0, -1, -1, {}, {}, {}, {}, {}, -1, false};
+    st.d.addLayer(QStringLiteral("0"));
+    st.modelBlock = st.d.addBlock(QStringLiteral("*Model_Space"));
+    st.paperBlock = st.d.addBlock(QStringLiteral("*Paper_Space"));
+    std::vector<std::pair<CadLayout, std::string>> layouts;
+    bool sawSection = false, sawEof = false;
+    DxfGroup g;
+    while (tok.next(g)) {
+        if (g.Code == 999)
+            continue;
+        if (g.Code != 0)
+            throw CadLoadError(QStringLiteral("The file is not a DXF drawing (%1).").arg(tok.position()));
+        if (IsType(g.Text, "EOF")) {
+            sawEof = true;
+            break;
+        }
+        if (!IsType(g.Text, "SECTION"))
+            throw CadLoadError(QStringLiteral("The file is not a DXF drawing (%1).").arg(tok.position()));
+        DxfGroup nameGroup;
+        if (!tok.next(nameGroup) || nameGroup.Code != 2)
+            throw CadLoadError(QStringLiteral("A section of the DXF file has no name (%1).").arg(tok.position()));
+        sawSection = true;
+        if (IsType(nameGroup.Text, "HEADER"))
+            ReadHeader(st);
+        else if (IsType(nameGroup.Text, "TABLES"))
+            ReadTables(st);
+        else if (IsType(nameGroup.Text, "BLOCKS"))
+            ReadBlocks(st);
+        else if (IsType(nameGroup.Text, "ENTITIES")) {
+            // Reserve for the worst case of short entities: untouched reserve costs address
+            // space only, and growing a vector of a million entities would copy it twenty times.
+            CadContainer &msp = st.d.Blocks[size_t(st.modelBlock)].Content;
+            const size_t guess = std::min<size_t>(size / 90, 16'000'000);
+            msp.Entities.reserve(guess);
+            msp.Points.reserve(2 * guess);
+            AdviseHugePages(msp.Entities.data(), msp.Entities.capacity() * sizeof(CadEntity));
+            AdviseHugePages(msp.Points.data(), msp.Points.capacity() * sizeof(TFPoint));
+            {
+                Prefaulter prefault;
+                if (size > 16 * 1024 * 1024)
+                    prefault.start({{msp.Entities.data(), msp.Entities.capacity() * sizeof(CadEntity)},
+                                    {msp.Points.data(), msp.Points.capacity() * sizeof(TFPoint)}});
+                ReadEntities(st, st.modelBlock, "ENDSEC", true);
+            }
+            ReleaseTail(msp.Entities.data(), msp.Entities.size() * sizeof(CadEntity), msp.Entities.capacity() * sizeof(CadEntity));
+            ReleaseTail(msp.Points.data(), msp.Points.size() * sizeof(TFPoint), msp.Points.capacity() * sizeof(TFPoint));
+        }
+        else if (IsType(nameGroup.Text, "OBJECTS"))
+            ReadObjects(st, layouts);
+        else
+            SkipSection(st);
+    }
+    if (!sawSection)
+        throw CadLoadError(QStringLiteral("The file is not a DXF drawing."));
+    (void)sawEof; // a missing EOF after complete sections loses nothing
+
+    CadDrawing &d = *drawing;
+    if (layouts.empty()) {
+        // Release 12 files know one model and one paper space.
+        CadLayout model;
+        model.Name = QStringLiteral("Model");
+        model.IsModel = true;
+        model.Block = st.modelBlock;
+        d.Layouts.push_back(model);
+        CadLayout paper;
+        paper.Name = QStringLiteral("Layout1");
+        paper.TabOrder = 1;
+        paper.Block = st.paperBlock;
+        d.Layouts.push_back(paper);
+    } else {
+        for (auto &[layout, record] : layouts) {
+            auto it = st.blockRecordName.find(record);
+            if (it != st.blockRecordName.end())
+                layout.Block = d.blockIndex(it->second);
+            if (layout.Block < 0)
+                continue;
+            layout.IsModel = layout.Block == st.modelBlock;
+            d.Layouts.push_back(layout);
+        }
+        std::stable_sort(d.Layouts.begin(), d.Layouts.end(), [](const CadLayout &a, const CadLayout &b) {
+            if (a.IsModel != b.IsModel)
+                return a.IsModel;
+            return a.TabOrder < b.TabOrder;
+        });
+        if (d.modelLayout() < 0) {
+            CadLayout model;
+            model.Name = QStringLiteral("Model");
+            model.IsModel = true;
+            model.Block = st.modelBlock;
+            d.Layouts.insert(d.Layouts.begin(), model);
+        }
+    }
+    for (CadLayout &l : d.Layouts) {
+        auto it = st.viewportsByBlock.find(l.Block);
+        if (it != st.viewportsByBlock.end())
+            l.Viewports = it->second;
+    }
+    for (CadBlock &b : d.Blocks)
+        if (b.isXRef())
+            b.XRefLoaded = false;
+    // The file was saved showing the model, or the paper space whose block is *Paper_Space.
+    d.CurrentLayout = std::max(0, d.modelLayout());
+    if (st.paperCurrent)
+        for (size_t i = 0; i < d.Layouts.size(); ++i)
+            if (d.Layouts[i].Block == st.paperBlock)
+                d.CurrentLayout = int(i);
+    for (auto it = st.skipped.constBegin(); it != st.skipped.constEnd(); ++it)
+        d.LoadLog << QStringLiteral("%1 entities of type %2 are not shown.").arg(it.value()).arg(it.key());
+    d.finish();
+    return drawing;
+}
+
+} // namespace
+
+QString PlainMText(const QString &raw)
+{
+    return PlainMTextImpl(raw);
+}
+
+std::unique_ptr<CadDrawing> DxfReader::readData(const char *data, size_t size, const QString &fileName)
+{
+    try {
+        return Parse(data, size, fileName);
+    } catch (const std::bad_alloc &) {
+        throw CadLoadError(QStringLiteral("The drawing is too large to load."));
+    } catch (const std::length_error &) {
+        throw CadLoadError(QStringLiteral("The drawing is too large to load."));
+    }
+}
+
+std::unique_ptr<CadDrawing> DxfReader::readFile(const QString &fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw CadLoadError(QStringLiteral("The drawing \"%1\" cannot be opened: %2").arg(fileName, f.errorString()));
+    const qint64 size = f.size();
+    if (size <= 0)
+        throw CadLoadError(QStringLiteral("The drawing \"%1\" is empty.").arg(fileName));
+    if (size > MaxFileSize)
+        throw CadLoadError(QStringLiteral("The drawing \"%1\" is too large.").arg(fileName));
+    const uchar *mapped = f.map(0, size);
+    if (mapped)
+        return readData(reinterpret_cast<const char *>(mapped), size_t(size), fileName);
+    const QByteArray all = f.readAll();
+    return readData(all.constData(), size_t(all.size()), fileName);
+}
+
+} // namespace cad

@@ -1,0 +1,26 @@
+#pragma once
+#include "platform/cad/CadDrawing.h"
+
+#include <QByteArray>
+#include <memory>
+
+namespace cad {
+
+// Reads DXF files, ASCII or binary, from R12 to the current release, into a CadDrawing.
+// Every failure is a CadLoadError with a message for the user; nothing of a failed load is kept.
+class DxfReader
+{
+public:
+    static constexpr size_t MaxEntities = 20'000'000;
+    static constexpr size_t MaxPoints = 100'000'000;
+    static constexpr qint64 MaxFileSize = qint64(4) * 1024 * 1024 * 1024;
+
+    static std::unique_ptr<CadDrawing> readFile(const QString &fileName);
+    static std::unique_ptr<CadDrawing> readData(const char *data, size_t size, const QString &fileName = {});
+    static std::unique_ptr<CadDrawing> readData(const QByteArray &data) { return readData(data.constData(), size_t(data.size())); }
+};
+
+// Plain text of an MTEXT string: paragraph breaks become newlines, formatting codes go.
+QString PlainMText(const QString &raw);
+
+} // namespace cad

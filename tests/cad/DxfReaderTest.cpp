@@ -1,0 +1,323 @@
+// Invariants: every DXF release and encoding ezdxf writes loads into the same model (entity
+// counts per kind and layer, layer table order and flags, layouts with their viewports, block
+// nesting and coordinates); malformed input fails with a CadLoadError and never crashes.
+#include "platform/cad/DxfReader.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <cstring>
+#include <map>
+
+using namespace cad;
+
+namespace {
+
+struct Fixtures
+{
+    QTemporaryDir dir;
+    QJsonObject summary;
+    bool ok = false;
+    Fixtures()
+    {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(SCRIBVANE_FIXTURES_DIR "/cad/make_dxf.py"), dir.path()});
+        ok = p.waitForFinished(60000) && p.exitCode() == 0;
+        QFile f(dir.filePath(QStringLiteral("summary.json")));
+        if (ok && f.open(QIODevice::ReadOnly))
+            summary = QJsonDocument::fromJson(f.readAll()).object();
+    }
+};
+
+Fixtures &fixtures()
+{
+    static Fixtures f;
+    return f;
+}
+
+QString KindKey(const CadEntity &e) { return EntityKindName(e.Kind); }
+
+class EzdxfFiles : public ::testing::TestWithParam<const char *>
+{};
+
+} // namespace
+
+TEST_P(EzdxfFiles, LoadedModelMatchesWhatEzdxfWrote)
+{
+    Fixtures &fx = fixtures();
+    ASSERT_TRUE(fx.ok) << "ezdxf could not write the fixtures";
+    const QString name = QString::fromLatin1(GetParam());
+    auto d = DxfReader::readFile(fx.dir.filePath(name));
+    const QJsonObject want = fx.summary.value(name).toObject();
+
+    std::map<QString, int> kinds, layers;
+    const CadContainer &msp = d->layoutContent(d->modelLayout());
+    for (const CadEntity &e : msp.Entities) {
+        kinds[KindKey(e)]++;
+        layers[d->Layers[size_t(e.Layer)].Name]++;
+    }
+    std::map<QString, int> wantKinds, wantLayers;
+    const QJsonObject wk = want.value("kinds").toObject(), wl = want.value("layers").toObject();
+    for (auto it = wk.begin(); it != wk.end(); ++it)
+        wantKinds[it.key()] = it.value().toInt();
+    for (auto it = wl.begin(); it != wl.end(); ++it)
+        wantLayers[it.key()] = it.value().toInt();
+    EXPECT_EQ(kinds, wantKinds);
+    EXPECT_EQ(layers, wantLayers);
+
+    QStringList layerNames;
+    for (const CadLayer &l : d->Layers)
+        layerNames << l.Name;
+    QStringList wantTable;
+    for (const auto &v : want.value("layerTable").toArray())
+        wantTable << v.toString();
+    EXPECT_EQ(layerNames.mid(0, wantTable.size()), wantTable);
+
+    const CadLayer &hidden = d->Layers[size_t(d->layerIndex("HIDDEN"))];
+    EXPECT_FALSE(hidden.Visible);
+    EXPECT_EQ(hidden.Color, 3);
+    EXPECT_TRUE(d->Layers[size_t(d->layerIndex("FROZEN"))].Frozen);
+    EXPECT_FALSE(d->Layers[size_t(d->layerIndex("EMPTY"))].Used);
+    EXPECT_TRUE(d->Layers[size_t(d->layerIndex("WALLS"))].Used);
+
+    // The line (0,0)-(100,50) on WALLS.
+    bool sawLine = false;
+    for (const CadEntity &e : msp.Entities)
+        if (e.Kind == CadEntityKind::Line && d->Layers[size_t(e.Layer)].Name == "WALLS") {
+            EXPECT_EQ(msp.point(e, 1), (TFPoint{100, 50, 0}));
+            sawLine = true;
+        }
+    EXPECT_TRUE(sawLine);
+
+    // OUTER at (300,300), rotation 30, scale 2, holds INNER rotated 90 at (100,0): INNER's
+    // line end (10,0) lands at 300 + 2*R30*(100,10).
+    const int outer = d->blockIndex("OUTER");
+    ASSERT_GE(outer, 0);
+    for (const CadEntity &e : msp.Entities)
+        if (e.Kind == CadEntityKind::Insert && msp.extra(e)->Block == outer) {
+            const TFMatrix m = InsertMatrix(*d, msp, e);
+            const CadContainer &oc = d->Blocks[size_t(outer)].Content;
+            const CadEntity &inner = oc.Entities[0];
+            ASSERT_EQ(inner.Kind, CadEntityKind::Insert);
+            const TFPoint p = Transform(Multiply(m, InsertMatrix(*d, oc, inner)), {10, 0, 0});
+            const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+            EXPECT_NEAR(p.X, 300 + 2 * (100 * c - 10 * s), 1e-9);
+            EXPECT_NEAR(p.Y, 300 + 2 * (100 * s + 10 * c), 1e-9);
+        }
+
+    QStringList layoutNames;
+    for (int i : d->nonEmptyLayouts())
+        if (!d->Layouts[size_t(i)].IsModel)
+            layoutNames << d->Layouts[size_t(i)].Name;
+    QStringList wantLayouts;
+    for (const auto &v : want.value("layouts").toArray())
+        wantLayouts << v.toString();
+    wantLayouts.removeAll("Layout1"); // empty in the versions with several sheets
+    if (name.startsWith("R12"))
+        wantLayouts = {"Layout1"};
+    EXPECT_EQ(layoutNames, wantLayouts);
+    EXPECT_TRUE(d->Layouts[0].IsModel);
+
+    if (!name.startsWith("R12")) {
+        for (const CadLayout &l : d->Layouts)
+            if (l.Name == "Sheet B") {
+                ASSERT_EQ(l.Viewports.size(), 1u);
+                EXPECT_EQ(l.Viewports[0].ViewCenter.X, 1000);
+                EXPECT_EQ(l.Viewports[0].ViewHeight, 300);
+            }
+        const int xref = d->blockIndex("XREFBLK");
+        ASSERT_GE(xref, 0);
+        EXPECT_TRUE(d->Blocks[size_t(xref)].isXRef());
+        EXPECT_EQ(d->Blocks[size_t(xref)].XRefPath, "C:\\Plans\\site.dxf");
+        ASSERT_EQ(d->ImageDefs.size(), 1u);
+        EXPECT_EQ(d->ImageDefs[0].FileName, "plan.png");
+        for (const CadEntity &e : msp.Entities)
+            if (e.Kind == CadEntityKind::Hatch) {
+                EXPECT_TRUE(e.Flags & efSolidFill);
+                EXPECT_NEAR(e.Box.MinX, 500, 1e-9);
+                EXPECT_NEAR(e.Box.MaxY, 100, 1e-9);
+            } else if (e.Kind == CadEntityKind::MText) {
+                EXPECT_EQ(msp.extra(e)->Text, "Line one\nLine two");
+            } else if (e.Kind == CadEntityKind::LwPolyline) {
+                EXPECT_EQ(e.Count, 3u);
+                EXPECT_EQ(msp.bulge(e, 0), 1.0);
+            } else if (e.Kind == CadEntityKind::Dimension) {
+                EXPECT_GE(msp.extra(e)->Block, 0);
+                EXPECT_FALSE(e.Box.isEmpty());
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllReleases, EzdxfFiles,
+                         ::testing::Values("R12_ascii.dxf", "R12_bin.dxf", "R2000_ascii.dxf", "R2000_bin.dxf",
+                                           "R2018_ascii.dxf", "R2018_bin.dxf"));
+
+TEST(DxfReader, TheSameFileLoadsTwiceAlike)
+{
+    Fixtures &fx = fixtures();
+    ASSERT_TRUE(fx.ok);
+    const QString f = fx.dir.filePath("R2018_ascii.dxf");
+    auto a = DxfReader::readFile(f);
+    auto b = DxfReader::readFile(f);
+    EXPECT_EQ(a->entityCount(), b->entityCount());
+    EXPECT_EQ(a->extents(0).MaxX, b->extents(0).MaxX);
+}
+
+namespace {
+
+QByteArray Entities(const QByteArray &body, const QByteArray &blocks = {})
+{
+    return "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + body + "0\nENDSEC\n0\nEOF\n";
+}
+
+QByteArray Block(const QByteArray &name, const QByteArray &body)
+{
+    return "0\nBLOCK\n2\n" + name + "\n10\n0\n20\n0\n" + body + "0\nENDBLK\n";
+}
+
+QByteArray Insert(const QByteArray &name) { return "0\nINSERT\n2\n" + name + "\n10\n1\n20\n1\n"; }
+
+} // namespace
+
+TEST(DxfReader, MalformedInputFailsWithAClearError)
+{
+    QByteArray deep;
+    for (int i = 0; i < 100; ++i)
+        deep += Block("B" + QByteArray::number(i), Insert("B" + QByteArray::number(i + 1)));
+    deep += Block("B100", "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n");
+
+    const std::vector<std::pair<const char *, QByteArray>> cases = {
+        {"empty", ""},
+        {"not dxf", "hello world\n"},
+        {"truncated group", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n"},
+        {"bad group code", "0\nSECTION\n2\nENTITIES\n0\nLINE\nxx\n1\n0\nENDSEC\n0\nEOF\n"},
+        {"no ENDSEC", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n"},
+        {"NaN coordinate", Entities("0\nLINE\n10\nnan\n20\n0\n11\n1\n21\n1\n")},
+        {"huge coordinate", Entities("0\nLINE\n10\n1e308\n20\n0\n11\n1\n21\n1\n")},
+        {"bad number", Entities("0\nCIRCLE\n10\n1.2.3\n20\n0\n40\n1\n")},
+        {"self insert", Entities(Insert("A"), Block("A", Insert("A")))},
+        {"insert cycle", Entities(Insert("A"), Block("A", Insert("B")) + Block("B", Insert("A")))},
+        {"nested 100 deep", Entities(Insert("B0"), deep)},
+        {"negative hatch count", Entities("0\nHATCH\n70\n1\n91\n-5\n")},
+        {"huge hatch count", Entities("0\nHATCH\n70\n1\n91\n1\n92\n2\n72\n0\n73\n1\n93\n999999999\n10\n0\n20\n0\n")},
+        {"polyline without SEQEND", Entities("0\nPOLYLINE\n70\n0\n0\nLINE\n10\n0\n20\n0\n")},
+    };
+    for (const auto &[what, data] : cases) {
+        try {
+            DxfReader::readData(data);
+            ADD_FAILURE() << what << ": loaded";
+        } catch (const CadLoadError &e) {
+            EXPECT_FALSE(e.message().isEmpty()) << what;
+        }
+    }
+}
+
+TEST(DxfReader, HandWrittenR12WithoutTablesLoads)
+{
+    auto d = DxfReader::readData(Entities("0\nLINE\n8\nA\n10\n0\n20\n0\n11\n3\n21\n4\n0\nARC\n10\n0\n20\n0\n40\n2\n50\n0\n51\n90\n"));
+    ASSERT_EQ(d->layoutContent(0).Entities.size(), 2u);
+    EXPECT_EQ(d->Layers[size_t(d->layoutContent(0).Entities[0].Layer)].Name, "A");
+    EXPECT_EQ(d->extents(0).MaxX, 3);
+    EXPECT_EQ(d->extents(0).MaxY, 4);
+}
+
+TEST(ExternalReferences, FoundThroughSearchFoldersOrTheResolver)
+{
+    QTemporaryDir dir;
+    const QString site = dir.filePath("site.dxf");
+    {
+        QFile f(site);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nWALLS\n10\n500\n20\n500\n11\n600\n21\n700\n0\nENDSEC\n0\nEOF\n");
+    }
+    const QByteArray host = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nSITE\n70\n4\n10\n0\n20\n0\n1\nC:\\Plans\\site.dxf\n0\nENDBLK\n"
+                            "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + Insert("SITE") + "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
+
+    auto d = DxfReader::readData(host);
+    const int b = d->blockIndex("SITE");
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(d->resolveExternalReferences(), 0); // nowhere to look
+    EXPECT_FALSE(d->Blocks[size_t(b)].XRefLoaded);
+    EXPECT_FALSE(d->LoadLog.isEmpty());
+
+    d->XRefSearchFolders << dir.path();
+    EXPECT_EQ(d->resolveExternalReferences(), 1);
+    const CadBlock &blk = d->Blocks[size_t(b)];
+    EXPECT_TRUE(blk.XRefLoaded);
+    EXPECT_EQ(blk.XRefLoadedPath, site);
+    ASSERT_EQ(blk.Content.Entities.size(), 1u);
+    EXPECT_EQ(d->Layers[size_t(blk.Content.Entities[0].Layer)].Name, "SITE|WALLS");
+    EXPECT_EQ(d->extents(0).MaxY, 701); // inserted at (1,1)
+
+    auto viaResolver = DxfReader::readData(host);
+    QString asked;
+    viaResolver->XRefResolver = [&](const QString &recorded, QString &resolved) {
+        asked = recorded;
+        resolved = site;
+        return true;
+    };
+    EXPECT_EQ(viaResolver->resolveExternalReferences(), 1);
+    EXPECT_EQ(asked, "C:\\Plans\\site.dxf");
+}
+
+TEST(EntityWalk, ExpandsInsertsWithTheirLayersAndTransforms)
+{
+    auto d = DxfReader::readData(Entities(
+        "0\nINSERT\n8\nX\n2\nA\n10\n100\n20\n0\n70\n2\n44\n50\n0\nLINE\n8\nY\n10\n0\n20\n0\n11\n1\n21\n1\n",
+        Block("A", "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n0\n0\nCIRCLE\n8\nL1\n10\n0\n20\n0\n40\n1\n")));
+    std::map<QString, int> layers;
+    std::vector<double> lineEnds;
+    ForEachEntity(*d, 0, true, [&](const CadEntityVisit &v) {
+        layers[d->Layers[size_t(v.Layer)].Name]++;
+        if (v.Entity.Kind == CadEntityKind::Line && v.Insert)
+            lineEnds.push_back(Transform(v.Matrix, v.Container.point(v.Entity, 1)).X);
+        return true;
+    });
+    EXPECT_EQ(layers, (std::map<QString, int>{{"X", 2}, {"L1", 2}, {"Y", 1}}));
+    EXPECT_EQ(lineEnds, (std::vector<double>{110, 160}));
+    int visits = 0;
+    ForEachEntity(*d, 0, false, [&](const CadEntityVisit &) { return ++visits < 1; });
+    EXPECT_EQ(visits, 1); // stopped by the callback
+}
+
+TEST(ProxyEntities, SimpleGraphicsBecomeOutlines)
+{
+    QByteArray blob;
+    auto u32 = [&](uint32_t v) { blob.append(reinterpret_cast<const char *>(&v), 4); };
+    auto f64 = [&](double v) { blob.append(reinterpret_cast<const char *>(&v), 8); };
+    u32(0); // total size, patched below
+    u32(3);
+    u32(8 + 4 + 3 * 24); // polyline of three points
+    u32(6);
+    u32(3);
+    for (double v : {0.0, 0.0, 0.0, 10.0, 0.0, 0.0, 10.0, 5.0, 0.0})
+        f64(v);
+    u32(8 + 56); // circle at (20,0) radius 2
+    u32(2);
+    for (double v : {20.0, 0.0, 0.0, 2.0, 0.0, 0.0, 1.0})
+        f64(v);
+    u32(8 + 4); // an unknown record is skipped by its size
+    u32(99);
+    u32(0);
+    const uint32_t total = uint32_t(blob.size());
+    std::memcpy(blob.data(), &total, 4);
+    const QByteArray hex = blob.toHex().toUpper();
+    const QByteArray body = "0\nACAD_PROXY_ENTITY\n8\nP\n90\n498\n92\n" + QByteArray::number(blob.size()) + "\n310\n"
+                            + hex.left(40) + "\n310\n" + hex.mid(40) + "\n";
+    auto d = DxfReader::readData(Entities(body));
+    const CadContainer &c = d->layoutContent(0);
+    ASSERT_EQ(c.Entities.size(), 1u);
+    const CadEntity &e = c.Entities[0];
+    EXPECT_EQ(e.Kind, CadEntityKind::Proxy);
+    std::vector<std::vector<TFPoint>> outline;
+    EntityOutline(c, e, 0, outline);
+    ASSERT_EQ(outline.size(), 2u);
+    EXPECT_EQ(outline[0].size(), 3u);
+    EXPECT_EQ(outline[0][2], (TFPoint{10, 5, 0}));
+    EXPECT_NEAR(e.Box.MaxX, 22, 1e-9);
+    EXPECT_NEAR(e.Box.MinY, -2, 1e-9);
+}

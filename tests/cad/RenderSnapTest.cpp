@@ -1,0 +1,252 @@
+// Invariants: the renderer puts a line, an arc and a filled hatch where the view transform says,
+// at any zoom and after a quarter turn, and draws only what the spatial index finds in view;
+// object snap answers the nearest characteristic point of the modes asked for, within the pixel
+// distance, with the entity and its transform.
+#include "platform/cad/CadNavigator.h"
+#include "platform/cad/DxfReader.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace cad;
+
+namespace {
+
+QByteArray Dxf(const QByteArray &entities, const QByteArray &blocks = {})
+{
+    return "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nRED\n62\n1\n70\n0\n0\nENDTAB\n0\nENDSEC\n"
+           "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+std::unique_ptr<CadDrawing> PictureDrawing()
+{
+    return DxfReader::readData(Dxf(
+        "0\nLINE\n8\nRED\n10\n0\n20\n0\n11\n100\n21\n0\n"
+        "0\nARC\n8\n0\n10\n50\n20\n50\n40\n20\n50\n0\n51\n90\n"
+        "0\nHATCH\n8\n0\n62\n5\n2\nSOLID\n70\n1\n71\n0\n91\n1\n92\n2\n72\n0\n73\n1\n93\n4\n"
+        "10\n200\n20\n0\n10\n300\n20\n0\n10\n300\n20\n100\n10\n200\n20\n100\n97\n0\n"));
+}
+
+// True when some pixel within r of p is not the background.
+bool Inked(const QImage &img, QPointF p, int r = 1, QColor *seen = nullptr)
+{
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx) {
+            const int x = int(std::floor(p.x())) + dx, y = int(std::floor(p.y())) + dy;
+            if (x < 0 || y < 0 || x >= img.width() || y >= img.height())
+                continue;
+            const QColor c = img.pixelColor(x, y);
+            if (c != QColor(Qt::white)) {
+                if (seen)
+                    *seen = c;
+                return true;
+            }
+        }
+    return false;
+}
+
+QImage Render(const CadDrawing &d, const CadViewTransform &v, CadRenderStats *stats = nullptr)
+{
+    QImage img(400, 300, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    const CadRenderStats s = CadRenderer::draw(p, d, v, QRectF(0, 0, 400, 300));
+    if (stats)
+        *stats = s;
+    return img;
+}
+
+} // namespace
+
+TEST(CadRenderer, LineArcAndHatchLandWhereTheViewPutsThem)
+{
+    auto d = PictureDrawing();
+    const double c45 = std::cos(M_PI / 4) * 20;
+    struct Case { const char *what; double zoom; int quarter; };
+    for (const Case &k : {Case{"fit", 1, 0}, Case{"zoom x3 about hatch", 3, 0}, Case{"quarter turn", 1, 1}}) {
+        CadViewTransform v = CadViewTransform::fit(d->extents(0), QRectF(10, 10, 380, 280), k.quarter);
+        if (k.zoom != 1) { // zoom about the hatch centre, keeping it in place
+            const QPointF c = v.toDevice({250, 50, 0});
+            v.Scale *= k.zoom;
+            const QPointF n = v.toDevice({250, 50, 0});
+            v.OffsetX += c.x() - n.x();
+            v.OffsetY += c.y() - n.y();
+        }
+        const QImage img = Render(*d, v);
+        QColor c;
+        const QRectF frame(0, 0, 400, 300);
+        const QPointF line = v.toDevice({30, 0, 0});
+        if (frame.contains(line)) {
+            EXPECT_TRUE(Inked(img, line, 1, &c)) << k.what;
+            EXPECT_EQ(c, QColor(Qt::red)) << k.what;
+        }
+        const QPointF arc = v.toDevice({50 + c45, 50 + c45, 0});
+        if (frame.contains(arc)) {
+            EXPECT_TRUE(Inked(img, arc)) << k.what;
+        }
+        EXPECT_TRUE(Inked(img, v.toDevice({250, 50, 0}), 0, &c)) << k.what;
+        EXPECT_EQ(c, QColor(Qt::blue)) << k.what;
+        EXPECT_FALSE(Inked(img, v.toDevice({150, 60, 0}), 2)) << k.what; // empty space
+        EXPECT_FALSE(Inked(img, v.toDevice({50, 50, 0}), 2)) << k.what;  // the arc's centre
+    }
+    // After a quarter turn counter-clockwise the horizontal line stands upright.
+    const CadViewTransform v = CadViewTransform::fit(d->extents(0), QRectF(10, 10, 380, 280), 1);
+    const QPointF a = v.toDevice({0, 0, 0}), b = v.toDevice({100, 0, 0});
+    EXPECT_NEAR(a.x(), b.x(), 1e-9);
+    EXPECT_GT(a.y(), b.y());
+}
+
+TEST(CadRenderer, ZoomedViewVisitsOnlyWhatIsInView)
+{
+    QByteArray body;
+    for (int i = 0; i < 100; ++i)
+        body += "0\nLINE\n10\n" + QByteArray::number(i * 10) + "\n20\n0\n11\n" + QByteArray::number(i * 10 + 5) + "\n21\n5\n";
+    auto d = DxfReader::readData(Dxf(body));
+    CadRenderStats all, some;
+    CadViewTransform v = CadViewTransform::fit(d->extents(0), QRectF(0, 0, 400, 300), 0);
+    Render(*d, v, &all);
+    EXPECT_EQ(all.Candidates, 100u);
+    v.Scale *= 20;
+    Render(*d, v, &some);
+    EXPECT_GT(some.Candidates, 0u);
+    EXPECT_LT(some.Candidates, 10u);
+}
+
+TEST(CadSnapper, CursorPositionsSnapToTheRightPointAndMode)
+{
+    auto d = DxfReader::readData(Dxf(
+        "0\nLINE\n10\n0\n20\n0\n11\n100\n21\n0\n"
+        "0\nCIRCLE\n10\n200\n20\n0\n40\n10\n"
+        "0\nPOINT\n10\n50\n20\n50\n"
+        "0\nINSERT\n2\nB\n10\n300\n20\n0\n50\n90\n"
+        "0\nLINE\n10\n400\n20\n-10\n11\n430\n21\n20\n"
+        "0\nLINE\n10\n400\n20\n10\n11\n440\n21\n-30\n",
+        "0\nBLOCK\n2\nB\n10\n0\n20\n0\n0\nLINE\n10\n0\n20\n0\n11\n20\n21\n0\n0\nENDBLK\n"));
+    const CadViewTransform v{2, 0, 20, 300};
+    const TFPoint ref{75, 40, 0};
+    struct Case { double x, y; uint32_t mask; const TFPoint *ref; bool found; double px, py; CadSnapMode mode; };
+    const std::vector<Case> cases = {
+        {1, 1, SnapAll, nullptr, true, 0, 0, CadSnapMode::EndPoint},
+        {49, 1, SnapAll, nullptr, true, 50, 0, CadSnapMode::Middle},
+        {201, 1, SnapAll, nullptr, true, 200, 0, CadSnapMode::Center},
+        {50, 49, SnapAll, nullptr, true, 50, 50, CadSnapMode::Node},
+        {301, 1, SnapAll, nullptr, true, 300, 0, CadSnapMode::Insertion},
+        {300.5, 19, SnapAll, nullptr, true, 300, 20, CadSnapMode::EndPoint}, // inside the rotated block
+        {411, 1, SnapAll, nullptr, true, 410, 0, CadSnapMode::Intersection},
+        {75, 3, SnapAll, nullptr, true, 75, 0, CadSnapMode::Nearest},
+        {75, 2, SnapAll, &ref, true, 75, 0, CadSnapMode::Perpendicular},
+        {1, 1, SnapAll & ~SnapBit(CadSnapMode::EndPoint), nullptr, true, 1, 0, CadSnapMode::Nearest},
+        {150, 150, SnapAll, nullptr, false, 0, 0, CadSnapMode::None},
+        {75, 30, SnapAll, nullptr, false, 0, 0, CadSnapMode::None}, // 60 px away: out of reach
+    };
+    for (const Case &k : cases) {
+        const CadSnapResult r = CadSnapper::snap(*d, 0, v, v.toDevice({k.x, k.y, 0}), 10, k.mask, k.ref);
+        ASSERT_EQ(r.Found, k.found) << k.x << "," << k.y;
+        if (!k.found)
+            continue;
+        EXPECT_EQ(r.Mode, k.mode) << k.x << "," << k.y;
+        EXPECT_NEAR(r.Point.X, k.px, 1e-6) << k.x << "," << k.y;
+        EXPECT_NEAR(r.Point.Y, k.py, 1e-6) << k.x << "," << k.y;
+        ASSERT_NE(r.Entity, nullptr);
+    }
+    // The block's line answers with the insert's transform.
+    const CadSnapResult inBlock = CadSnapper::snap(*d, 0, v, v.toDevice({300.5, 19, 0}), 10, SnapAll);
+    EXPECT_EQ(inBlock.Entity->Kind, CadEntityKind::Line);
+    const TFPoint end = Transform(inBlock.Matrix, inBlock.Container->point(*inBlock.Entity, 1));
+    EXPECT_NEAR(end.X, 300, 1e-9);
+    EXPECT_NEAR(end.Y, 20, 1e-9);
+}
+
+TEST(CadRenderer, PaperLayoutShowsTheModelThroughItsViewport)
+{
+    auto d = DxfReader::readData(Dxf(
+        "0\nLINE\n10\n0\n20\n0\n11\n100\n21\n0\n"
+        "0\nLINE\n67\n1\n10\n0\n20\n0\n11\n0\n21\n100\n"
+        "0\nLINE\n67\n1\n10\n0\n20\n100\n11\n100\n21\n100\n"
+        "0\nVIEWPORT\n67\n1\n10\n50\n20\n50\n40\n100\n41\n100\n12\n50\n22\n0\n45\n100\n69\n2\n"));
+    ASSERT_EQ(d->Layouts.size(), 2u);
+    ASSERT_EQ(d->Layouts[1].Viewports.size(), 1u);
+    const CadViewTransform v = CadViewTransform::fit(d->extents(1), QRectF(20, 20, 360, 260), 0);
+    QImage img(400, 300, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    CadRenderOptions o;
+    o.Layout = 1;
+    CadRenderer::draw(p, *d, v, QRectF(0, 0, 400, 300), o);
+    p.end();
+    EXPECT_TRUE(Inked(img, v.toDevice({25, 50, 0})));  // the model line, halfway up the sheet
+    EXPECT_FALSE(Inked(img, v.toDevice({25, 20, 0}), 2));
+    EXPECT_TRUE(Inked(img, v.toDevice({0, 70, 0})));   // the sheet's own line
+}
+
+TEST(CadRenderer, ImageEntityShowsItsRasterBesideTheDrawing)
+{
+    QTemporaryDir dir;
+    QImage raster(4, 2, QImage::Format_RGB32);
+    raster.fill(Qt::green);
+    for (int y = 0; y < 2; ++y)
+        raster.setPixelColor(3, y, Qt::blue); // the right column
+    ASSERT_TRUE(raster.save(dir.filePath("plan.png")));
+    const QString file = dir.filePath("sheet.dxf");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0\nSECTION\n2\nENTITIES\n0\nIMAGE\n10\n0\n20\n0\n11\n25\n21\n0\n12\n0\n22\n25\n13\n4\n23\n2\n340\n2A\n"
+            "0\nLINE\n10\n-10\n20\n-10\n11\n110\n21\n60\n0\nENDSEC\n"
+            "0\nSECTION\n2\nOBJECTS\n0\nIMAGEDEF\n5\n2A\n1\nC:\\Scans\\plan.png\n10\n4\n20\n2\n0\nENDSEC\n0\nEOF\n");
+    f.close();
+    auto d = DxfReader::readFile(file);
+    const CadViewTransform v = CadViewTransform::fit(d->extents(0), QRectF(0, 0, 400, 300), 0);
+    const QImage img = Render(*d, v);
+    // The image spans (0,0)-(100,50): green on the left, blue in its last quarter.
+    EXPECT_EQ(img.pixelColor(v.toDevice({20, 40, 0}).toPoint()), QColor(Qt::green));
+    EXPECT_EQ(img.pixelColor(v.toDevice({90, 10, 0}).toPoint()), QColor(Qt::blue));
+}
+
+TEST(CadNavigator, SeveralViewsShareOneDrawing)
+{
+    std::shared_ptr<CadDrawing> d = PictureDrawing();
+    CadNavigator a, b;
+    a.resize(400, 300);
+    b.resize(200, 150);
+    a.setDrawing(d);
+    b.setDrawing(d);
+    a.fitToSize();
+    b.fitToSize();
+    double seen = 0;
+    QObject::connect(&b, &CadNavigator::scaleChanged, [&](double s) { seen = s; });
+    b.alterScale(4, false, QPointF(100, 75));
+    EXPECT_DOUBLE_EQ(seen, b.scale());
+    EXPECT_NE(a.pixelsPerUnit(), b.pixelsPerUnit());
+    b.rotate(9000);
+    EXPECT_EQ(b.quarterTurns(), 1);
+    EXPECT_EQ(a.quarterTurns(), 0);
+    // Screen and drawing convert back and forth in each view.
+    for (CadNavigator *n : {&a, &b}) {
+        const TFPoint p = n->screenToDrawing(QPointF(37, 58));
+        const QPointF q = n->drawingToScreen(p);
+        EXPECT_NEAR(q.x(), 37, 1e-9);
+        EXPECT_NEAR(q.y(), 58, 1e-9);
+    }
+    const QImage ia = a.grab().toImage(), ib = b.grab().toImage();
+    EXPECT_TRUE(Inked(ia, a.drawingToScreen({250, 50, 0}), 0));
+    EXPECT_EQ(ib.size(), QSize(200, 150));
+    // Zoom to a screen rectangle: what was inside fills the window.
+    const TFBox before = a.view().drawingBox(QRectF(100, 100, 40, 30));
+    ASSERT_TRUE(a.zoomToRect(QRectF(100, 100, 40, 30)));
+    const TFBox after = a.view().drawingBox(QRectF(0, 0, 400, 300));
+    EXPECT_NEAR(after.width(), before.width(), 1e-9);
+    EXPECT_NEAR((after.MinY + after.MaxY) / 2, (before.MinY + before.MaxY) / 2, 1e-9);
+}
+
+TEST(CadRenderer, ShapeFontTextUsesTheBuiltInStrokeFont)
+{
+    // "I" of cap height 60 at (0,0): a stem at x = 20, a bar on the baseline and the cap line.
+    auto d = DxfReader::readData(Dxf("0\nTEXT\n10\n0\n20\n0\n40\n60\n1\nI\n0\nLINE\n10\n-20\n20\n-20\n11\n100\n21\n80\n"));
+    const CadViewTransform v{2, 0, 100, 250};
+    const QImage img = Render(*d, v);
+    EXPECT_TRUE(Inked(img, v.toDevice({20, 30, 0})));   // stem
+    EXPECT_TRUE(Inked(img, v.toDevice({15, 60, 0})));   // cap bar
+    EXPECT_FALSE(Inked(img, v.toDevice({5, 30, 0}), 2)); // beside the stem
+}
