@@ -1,0 +1,103 @@
+// Invariants: the on-screen draw list answers drawing and cell questions across drawings
+// without side effects on unknown references, converts a PDF drawing's points only once, and
+// draws other cells only when asked, the current cell last.
+#include "EngineFixture.h"
+
+namespace {
+
+class RecordingDrawList : public TZavAdvDrawListN
+{
+public:
+    using TZavAdvDrawListN::TZavAdvDrawListN;
+    QStringList drawn;
+
+protected:
+    void DrawCell() override { drawn.append(CurrentCellList()->CellRef()); }
+};
+
+} // namespace
+
+TEST(OnScreenDrawList, OtherCellsAreDrawnOnlyWhenAsked)
+{
+    RecordingDrawList draw;
+    draw.setDrawingFileInfo("/plans/A.tif", 1, 100, 100, 10, 10);
+    for (const char *ref : {"A1", "B2", "C3"}) {
+        draw.setSRC(ref);
+        draw.CurrentCellList()->setTabletAction(taCount);
+    }
+    draw.setSRC("B2");
+    draw.Draw();
+    EXPECT_EQ(draw.drawn, QStringList({"B2"}));
+
+    draw.drawn.clear();
+    draw.AllCells = true;
+    draw.Draw();
+    EXPECT_EQ(draw.drawn, QStringList({"A1", "C3", "B2"}));
+
+    draw.drawn.clear();
+    draw.setShowPoints(true); // the point-editing view shows the current cell alone
+    draw.drawn.clear();
+    draw.Draw();
+    EXPECT_EQ(draw.drawn, QStringList({"B2"}));
+}
+
+TEST_F(EngineTest, PdfPointsConvertOnce)
+{
+    auto *list = draw->DrawingListOS();
+    setPoints({{daPoint, 10.4, 20}});
+    auto *cellsOS = dynamic_cast<TZavCellListOS *>(cells());
+    ASSERT_NE(cellsOS, nullptr);
+    cellsOS->setPDFConverted(false);
+
+    list->setViewerType(tv_Raster);
+    draw->ConvertPDF(); // not an Acrobat drawing: left alone
+    EXPECT_EQ((*draw->CurrentList())[0], "2,10.400,20");
+
+    list->setViewerType(tv_Acrobat);
+    list->setAcrobat_Multiplier(2.5);
+    draw->ConvertPDF();
+    draw->ConvertPDF();
+    EXPECT_EQ((*draw->CurrentList())[0], "2,26,50");
+    EXPECT_EQ(draw->DpiX(), 250);
+    EXPECT_EQ(draw->SizeX(), 8500);
+}
+
+TEST_F(EngineTest, DrawingNamesAndScaleInformation)
+{
+    EXPECT_EQ(draw->ExtDrawingName("Sheet1!$A$1"), "A-101.tif, Page 1");
+    EXPECT_EQ(draw->ExtFileName("Sheet1!$A$1"), "/plans/A-101.tif");
+    EXPECT_EQ(draw->ExtDescription("nowhere"), "");
+
+    QString scale;
+    int units = 0;
+    double factor = 0;
+    bool isNew = false;
+    draw->get_ScaleInfo("Sheet1!$A$1", scale, units, factor, isNew);
+    EXPECT_FALSE(isNew);
+    EXPECT_EQ(scale, "test");
+    EXPECT_EQ(units, kUnitsArchitectural);
+    EXPECT_EQ(factor, 48);
+
+    scale = "kept";
+    draw->get_ScaleInfo("", scale, units, factor, isNew);
+    EXPECT_EQ(scale, "kept"); // an empty reference sets nothing
+
+    QString file;
+    int page = -1, rotation = -1;
+    draw->getFileInfo("Sheet1!A1", file, page, rotation);
+    EXPECT_EQ(file, "/plans/A-101.tif");
+    EXPECT_EQ(page, 1);
+}
+
+TEST_F(EngineTest, ReplacingADrawingFileKeepsItsCells)
+{
+    setPoints({{daPoint, 1, 1}});
+    draw->ReplaceDrawingFileInfo("/plans/A-101.tif", "/plans/rev2/A-101.pdf", 1, 3, tv_Vector);
+    auto *list = draw->DrawingListOS();
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->getDrawingAndPath(0), "/plans/rev2/A-101.pdf");
+    EXPECT_EQ(list->getPage(0), 3);
+    EXPECT_EQ(draw->ViewerType(), tv_Vector);
+    EXPECT_EQ(list->getCellCount(0), 1);
+    EXPECT_EQ(draw->FullDrawingFileName(), "/plans/rev2/A-101.pdf");
+}
