@@ -301,14 +301,20 @@ bool TZavVectorImage::renderPage(int pageNumber, double pageWidth, double pageHe
         fLastError = InvalidImageDimensions;
         return false;
     }
-    QImage bitmap = newImage(size.width(), size.height(), QImage::Format_RGB888);
-    if (bitmap.isNull()) {
-        fLastError = NoMemory;
-        return false;
-    }
-    bitmap.fill(Qt::white);
+    auto whiteImage = [](int w, int h, QImage::Format format) {
+        QImage img = newImage(w, h, format);
+        if (!img.isNull())
+            img.fill(Qt::white);
+        return img;
+    };
     const int halfW = size.width() / 2, halfH = size.height() / 2;
+    QImage bitmap;
     if (FDPI <= 72 || halfW < 1 || halfH < 1) {
+        bitmap = whiteImage(size.width(), size.height(), QImage::Format_RGB888);
+        if (bitmap.isNull()) {
+            fLastError = NoMemory;
+            return false;
+        }
         QPainter dc(&bitmap);
         // A failed render is reported: a blank sheet shown as the drawing would be measured on.
         if (fQuickPDF->RenderPageToDC(FDPI, pageNumber, dc) != 1) {
@@ -317,13 +323,12 @@ bool TZavVectorImage::renderPage(int pageNumber, double pageWidth, double pageHe
         }
     } else {
         // The renderer works at half the resolution into a quarter-size picture that is then
-        // stretched to full size: twice as fast on sheet-sized pages.
-        QImage half = newImage(halfW, halfH, QImage::Format_RGB32);
+        // stretched to full size: much faster on sheet-sized pages.
+        QImage half = whiteImage(halfW, halfH, QImage::Format_RGB32);
         if (half.isNull()) {
             fLastError = NoMemory;
             return false;
         }
-        half.fill(Qt::white);
         int rendered;
         {
             QPainter dc(&half);
@@ -337,14 +342,21 @@ bool TZavVectorImage::renderPage(int pageNumber, double pageWidth, double pageHe
         // place as the two by two pixels at FDPI that the page's entities are measured in.
         QImage full = half.scaled(halfW * 2, halfH * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         half = QImage();
+        if (!full.isNull())
+            full = std::move(full).convertToFormat(QImage::Format_RGB888);
         if (full.isNull()) {
             fLastError = NoMemory;
             return false;
         }
-        full = std::move(full).convertToFormat(QImage::Format_RGB888);
-        if (full.size() == bitmap.size()) {
+        if (full.size() == size) {
             bitmap = std::move(full);
         } else {
+            // An odd side leaves the last column or row of the page white.
+            bitmap = whiteImage(size.width(), size.height(), QImage::Format_RGB888);
+            if (bitmap.isNull()) {
+                fLastError = NoMemory;
+                return false;
+            }
             QPainter p(&bitmap);
             p.drawImage(QPoint(0, 0), full);
         }
