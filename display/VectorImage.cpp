@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 using namespace rasterkit;
 
@@ -338,31 +339,45 @@ bool TZavVectorImage::renderPage(int pageNumber, double pageWidth, double pageHe
             fLastError = PDFRenderError;
             return false;
         }
-        // Exactly twice the half-size picture, so a pixel of the page at FDPI / 2 covers the same
-        // place as the two by two pixels at FDPI that the page's entities are measured in.
-        QImage full = half.scaled(halfW * 2, halfH * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        half = QImage();
-        if (!full.isNull())
-            full = std::move(full).convertToFormat(QImage::Format_RGB888);
-        if (full.isNull()) {
+        bitmap = newImage(size.width(), size.height(), QImage::Format_RGB888);
+        if (bitmap.isNull()) {
             fLastError = NoMemory;
             return false;
         }
-        if (full.size() == size) {
-            bitmap = std::move(full);
-        } else {
-            // An odd side leaves the last column or row of the page white.
-            bitmap = whiteImage(size.width(), size.height(), QImage::Format_RGB888);
-            if (bitmap.isNull()) {
-                fLastError = NoMemory;
-                return false;
-            }
-            QPainter p(&bitmap);
-            p.drawImage(QPoint(0, 0), full);
-        }
+        StretchTwice(half, bitmap);
     }
     FDrawingBitmap = std::move(bitmap);
     return true;
+}
+
+void TZavVectorImage::StretchTwice(const QImage &half, QImage &full)
+{
+    // Each pixel of the half-resolution picture covers exactly two by two pixels of the full one,
+    // so a pixel of the page at FDPI / 2 lies where the entities measured at FDPI place it. An odd
+    // last column or row of the full picture stays white.
+    const int hw = std::min(half.width(), full.width() / 2), hh = std::min(half.height(), full.height() / 2);
+    const int fw = full.width();
+    for (int y = 0; y < full.height(); ++y) {
+        uchar *dst = full.scanLine(y);
+        if (y >= 2 * hh) {
+            memset(dst, 0xff, size_t(fw) * 3);
+            continue;
+        }
+        if (y % 2 == 1) {
+            memcpy(dst, full.constScanLine(y - 1), size_t(fw) * 3);
+            continue;
+        }
+        const QRgb *src = reinterpret_cast<const QRgb *>(half.constScanLine(y / 2));
+        for (int x = 0; x < hw; ++x) {
+            const QRgb p = src[x];
+            dst[0] = dst[3] = uchar(qRed(p));
+            dst[1] = dst[4] = uchar(qGreen(p));
+            dst[2] = dst[5] = uchar(qBlue(p));
+            dst += 6;
+        }
+        if (fw > 2 * hw)
+            memset(dst, 0xff, size_t(fw - 2 * hw) * 3);
+    }
 }
 
 bool TZavVectorImage::BitmapToLEAD(QImage &ABitmap, int ADPI)
