@@ -645,3 +645,48 @@ TEST(VectorImageErrors, FailedRenderReportsTheRendererText)
 }
 
 } // namespace
+
+namespace {
+
+TEST(VectorImageLayers, VisibilityBelongsToEachDocumentOfTheSharedObject)
+{
+    PdfControl c;
+    ASSERT_TRUE(c.loadBytes(ThreeLayers()));
+    const int first = c.img.PDFDocument();
+    TZavVectorImage second;
+    second.setQuickPDF(&c.lib);
+    second.setUsingPDFLibrary(true);
+    QBuffer buf;
+    buf.setData(ThreeLayers());
+    buf.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(second.LoadPDFStream(&buf, 1));
+    second.setLayerVisible(2, false);
+    EXPECT_FALSE(second.getLayerVisible(2));
+    c.img.SelectDocument(first);
+    EXPECT_TRUE(c.img.getLayerVisible(2));
+    second.SelectDocument(second.PDFDocument());
+    EXPECT_FALSE(second.getLayerVisible(2));
+    // Unknown groups are neither visible nor changeable.
+    EXPECT_EQ(c.lib.GetOptionalContentGroupVisible(0), 0);
+    EXPECT_EQ(c.lib.SetOptionalContentGroupVisible(4, 0), 0);
+}
+
+TEST(VectorImageRender, PagesTooLargeForAPictureAreRefusedBeforeAnythingIsAllocated)
+{
+    for (const char *box : {"[0 0 1000000000 1000000000]", "[0 0 50 50] /CropBox [60 60 90 90]"}) {
+        SCOPED_TRACE(box);
+        PdfControl c;
+        QByteArray pdf = MakePdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            QByteArray("<< /Type /Page /Parent 2 0 R /MediaBox ") + box + " /Contents 4 0 R >>",
+            Stream("0 0 m 10 10 l S"),
+        });
+        ASSERT_TRUE(c.loadBytes(pdf));
+        EXPECT_FALSE(c.img.QuickPDFToBitmap(true, false));
+        EXPECT_EQ(c.img.ErrorMsg(), "Invalid Image Dimensions");
+        EXPECT_TRUE(c.img.DrawingBitmap().isNull());
+    }
+}
+
+} // namespace
