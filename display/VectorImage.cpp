@@ -268,6 +268,10 @@ bool TZavVectorImage::QuickPDFToBitmap(bool ADraw, bool AParse)
 
     // A resolution already in the picture record (the owner's, or the previous render's) is kept.
     if (fhBitmap.xResolution >= 1) {
+        // Entities are measured in pixels of the resolution they were parsed at: a page parsed
+        // before the owner chose another resolution is parsed again.
+        if (fhBitmap.xResolution != FDPI)
+            fQuickPDF->SetPageParsed(page, false);
         FDPI = fhBitmap.xResolution;
     } else {
         const TZavPageResolution r = AutomaticResolution(fQuickPDF->PageWidth(), fQuickPDF->PageHeight(),

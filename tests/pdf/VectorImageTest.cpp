@@ -690,3 +690,26 @@ TEST(VectorImageRender, PagesTooLargeForAPictureAreRefusedBeforeAnythingIsAlloca
 }
 
 } // namespace
+
+namespace {
+
+TEST(VectorImageRender, AnotherResolutionChosenByTheOwnerParsesThePageAgain)
+{
+    PdfControl c;
+    ASSERT_TRUE(c.loadBytes(ThreeLayers()));
+    c.img.UpdateDPI(144, 144);
+    ASSERT_TRUE(c.img.QuickPDFToBitmap(true, true));
+    EXPECT_GT(expectEntitiesOnStrokes(c.lib.Entities(), c.img.DrawingBitmap()), 0);
+    c.img.UpdateDPI(288, 288);
+    ASSERT_TRUE(c.img.QuickPDFToBitmap(true, true));
+    EXPECT_EQ(c.img.DrawingBitmap().size(), QSize(800, 400));
+    EXPECT_GT(expectEntitiesOnStrokes(c.lib.Entities(), c.img.DrawingBitmap()), 0);
+    double maxX = 0;
+    for (const auto &layer : c.lib.Entities())
+        for (const auto &e : layer)
+            for (const auto &p : e.fPath)
+                maxX = std::max(maxX, p.Point.X);
+    EXPECT_DOUBLE_EQ(maxX, 190 * 4);
+}
+
+} // namespace
