@@ -713,3 +713,42 @@ TEST(VectorImageRender, AnotherResolutionChosenByTheOwnerParsesThePageAgain)
 }
 
 } // namespace
+
+namespace {
+
+TEST(VectorImageRender, WriterMadePageLoadsFromFileToAShownPicture)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("writer.pdf");
+    {
+        QPdfWriter w(path);
+        w.setPageSize(QPageSize(QSizeF(200, 100), QPageSize::Point));
+        w.setPageMargins(QMarginsF(0, 0, 0, 0));
+        w.setResolution(72);
+        QPainter p(&w);
+        p.setPen(QPen(Qt::black, 3));
+        p.drawLine(QPointF(20, 30), QPointF(180, 30));   // y down in the writer's coordinates
+        p.drawLine(QPointF(100, 10), QPointF(100, 90));
+    }
+    PdfControl c;
+    ASSERT_TRUE(c.img.LoadPDFFile(path, 1, -1)) << c.img.ErrorMsg().toStdString();
+    c.img.setPage(1);
+    ASSERT_TRUE(c.img.QuickPDFToBitmap(true, true)) << c.img.ErrorMsg().toStdString();
+    const int dpi = c.img.DPI();
+    const double k = dpi / 72.0;
+    const QImage &bmp = c.img.DrawingBitmap();
+    EXPECT_EQ(bmp.size(), QSize(int(200 * k), int(100 * k)));
+    EXPECT_GT(expectEntitiesOnStrokes(c.lib.Entities(), bmp), 0);
+    EXPECT_LT(Darkness(bmp, 60 * k, 30 * k, 1), 80);
+    EXPECT_LT(Darkness(bmp, 100 * k, 70 * k, 1), 80);
+    EXPECT_EQ(Darkness(bmp, 60 * k, 70 * k, 2), 255);
+
+    // The control paints the page into itself, aspect kept.
+    c.img.resize(400, 200);
+    QImage shot = c.img.grab().toImage();
+    EXPECT_LT(Darkness(shot, 120, 60, 2), 100);
+    EXPECT_LT(Darkness(shot, 200, 140, 2), 100);
+    EXPECT_EQ(Darkness(shot, 120, 140, 2), 255);
+}
+
+} // namespace
