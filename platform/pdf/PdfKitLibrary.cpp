@@ -1,5 +1,7 @@
 #include "platform/pdf/PdfKitLibrary.h"
 
+#include <QPainter>
+
 namespace pdfkit {
 
 PdfKitLibrary::PdfKitLibrary() = default;
@@ -14,7 +16,8 @@ int PdfKitLibrary::addDocument(std::unique_ptr<PdfKitDocument> doc, int errorCod
     for (auto &e : m_docs)
         if (e.ID == m_selected)
             e.Page = m_page;
-    m_docs.push_back(Entry{id, std::move(doc), 1});
+    std::set<int> hidden = doc->defaultHiddenGroups();
+    m_docs.push_back(Entry{id, std::move(doc), 1, std::move(hidden)});
     m_selected = id;
     m_page = 1;
     return 1;
@@ -196,8 +199,84 @@ QImage PdfKitLibrary::RenderPageToImage(double dpi, const std::set<int> &hiddenG
 
 QImage PdfKitLibrary::RenderPageToImage(double dpi)
 {
+    const Entry *e = selectedEntry();
+    return RenderPageToImage(dpi, e ? e->Hidden : std::set<int>());
+}
+
+int PdfKitLibrary::RenderPageToDC(double dpi, int pageNumber, QPainter &dc)
+{
+    m_lastRenderError.clear();
+    const Entry *e = selectedEntry();
+    if (!e) {
+        m_lastRenderError = QStringLiteral("No document selected");
+        return 0;
+    }
+    if (pageNumber < 1 || pageNumber > e->Doc->pageCount()) {
+        m_lastRenderError = QStringLiteral("Page %1 does not exist").arg(pageNumber);
+        return 0;
+    }
+    QImage img = e->Doc->render(pageNumber, dpi, e->Hidden, m_lastRenderError);
+    if (img.isNull())
+        return 0;
+    dc.drawImage(QPoint(0, 0), img);
+    return 1;
+}
+
+PdfKitLibrary::Entry *PdfKitLibrary::selectedEntry()
+{
+    for (auto &e : m_docs)
+        if (e.ID == m_selected)
+            return &e;
+    return nullptr;
+}
+
+const PdfKitLibrary::Entry *PdfKitLibrary::selectedEntry() const
+{
+    for (const auto &e : m_docs)
+        if (e.ID == m_selected)
+            return &e;
+    return nullptr;
+}
+
+QString PdfKitLibrary::GetOptionalContentConfigOrderItemLabel(int config, int item) const
+{
     PdfKitDocument *d = Document();
-    return RenderPageToImage(dpi, d ? d->defaultHiddenGroups() : std::set<int>());
+    if (!d || config != 1 || item < 1 || item > int(d->orderItems().size()))
+        return QString();
+    return d->orderItems()[size_t(item - 1)].Name;
+}
+
+int PdfKitLibrary::GetOptionalContentConfigOrderItemID(int config, int item) const
+{
+    PdfKitDocument *d = Document();
+    if (!d || config != 1 || item < 1 || item > int(d->orderItems().size()))
+        return 0;
+    const PdfKitOrderItem &o = d->orderItems()[size_t(item - 1)];
+    return o.IsGroup ? o.Handle : 0;
+}
+
+int PdfKitLibrary::GetOptionalContentGroupVisible(int groupHandle) const
+{
+    const Entry *e = selectedEntry();
+    if (!e || groupHandle < 1 || groupHandle > int(e->Doc->groups().size()))
+        return 0;
+    int objectNumber = e->Doc->groups()[size_t(groupHandle - 1)];
+    return e->Hidden.count(objectNumber) ? 0 : 1;
+}
+
+int PdfKitLibrary::SetOptionalContentGroupVisible(int groupHandle, int visible)
+{
+    Entry *e = selectedEntry();
+    if (!e || groupHandle < 1 || groupHandle > int(e->Doc->groups().size()))
+        return 0;
+    int objectNumber = e->Doc->groups()[size_t(groupHandle - 1)];
+    if (objectNumber < 0)
+        return 0;
+    if (visible)
+        e->Hidden.erase(objectNumber);
+    else
+        e->Hidden.insert(objectNumber);
+    return 1;
 }
 
 } // namespace pdfkit

@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <QImage>
 #include <QString>
+class QPainter;
 #include <functional>
 #include <memory>
 #include <set>
@@ -76,12 +77,25 @@ public:
     // The groups of the selected document with their default visibility.
     std::vector<PdfKitGroupState> OptionalContentGroupStates() const;
     std::vector<PdfKitOrderItem> OptionalContentConfigOrderItems() const;
+    // Item 1..count of the flattened "Order" list of configuration 1: its label (a group's name or
+    // a label's text) and its group handle (0 for a label). Empty / 0 out of range or for another
+    // configuration.
+    QString GetOptionalContentConfigOrderItemLabel(int config, int item) const;
+    int GetOptionalContentConfigOrderItemID(int config, int item) const;
+    // Current visibility of a group of the selected document by its handle (1 visible, 0 hidden or
+    // unknown). It starts as the default configuration says; a change applies to the next render.
+    int GetOptionalContentGroupVisible(int groupHandle) const;
+    int SetOptionalContentGroupVisible(int groupHandle, int visible);
 
     // Renders the selected page with the given groups (object numbers) hidden; the default
     // configuration's hidden groups when hiddenGroups is omitted. Null image and LastRenderError
     // on failure.
     QImage RenderPageToImage(double dpi, const std::set<int> &hiddenGroups);
+    // Renders with the selected document's current group visibility.
     QImage RenderPageToImage(double dpi);
+    // Draws page pageNumber of the selected document at dpi with the current group visibility, its
+    // top-left corner at the painter's origin. 1 on success, 0 with LastRenderError on failure.
+    int RenderPageToDC(double dpi, int pageNumber, QPainter &dc);
 
 private:
     int addDocument(std::unique_ptr<PdfKitDocument> doc, int errorCode);
@@ -91,7 +105,11 @@ private:
         int ID;
         std::unique_ptr<PdfKitDocument> Doc;
         int Page = 1; // each document keeps its selected page
+        std::set<int> Hidden; // object numbers of the groups hidden now
     };
+    Entry *selectedEntry();
+    const Entry *selectedEntry() const;
+
     std::vector<Entry> m_docs;
     int m_nextID = 1;
     int m_selected = 0;
