@@ -22,12 +22,18 @@ QString bigTakeoffText()
     draw.CurrentCellList()->setTabletAction(taArea);
     draw.CurrentCellList()->setScaleInfo(1, "1/4\"", 48);
     TZavPointList *points = draw.CurrentList();
+    // Points go in a hundred at a time, then the last hundred come off one by one until the
+    // text fits.
     int k = 0;
     while (draw.compressDrawing().size() < 32700) {
-        const double a = k * 0.01;
-        points->AddPoint(k == 0 ? daMove : daLine, TZavRealPoint{5000 + 3000 * std::cos(a) + 0.125, 5000 + 3000 * std::sin(a)});
-        ++k;
+        for (int i = 0; i < 100; ++i, ++k) {
+            const double a = k * 0.004;
+            points->AddPoint(k == 0 ? daMove : daLine,
+                             TZavRealPoint{5000 + 3000 * std::cos(a) + 0.125, 5000 + 3000 * std::sin(a)});
+        }
     }
+    while (draw.compressDrawing().size() > 32760)
+        points->removeAt(points->count() - 1);
     return draw.compressDrawing();
 }
 

@@ -95,10 +95,10 @@ TZavCustomDrawList::DecodedScope::DecodedScope(TZavCustomDrawList &engine)
     const int n = engine.lineCount();
     engine.fDecoded.resize(n);
     for (int i = 0; i < n; ++i) {
-        const QString line = engine.lineAt(i);
         int action;
-        engine.ParsePointLine(line, action, engine.fDecoded[i].point);
-        engine.fDecoded[i].action = TZavPointList::LineAction(line);
+        engine.ParsePointLine(engine.lineAt(i), action, engine.fDecoded[i].point);
+        // The same reading as the point list's: an unknown code is no action.
+        engine.fDecoded[i].action = (action >= 0 && action < kDrawActionCount) ? static_cast<TDrawAction>(action) : daNone;
     }
     engine.fDecodedValid = true;
 }

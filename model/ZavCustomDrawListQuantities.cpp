@@ -41,10 +41,20 @@ void appendVertex(TNewPolyArray &poly, int &count, double x, double y)
 
 void TZavCustomDrawList::ParsePointLine(const QString &sLine, int &action, TZavRealPoint &point) const
 {
-    QString rest = sLine;
-    action = rtl::StrToIntDef(NextCommaField(rest), 0);
-    point.X = round4(rtl::StrToFloatDef(NextCommaField(rest), 0));
-    point.Y = round4(rtl::StrToFloatDef(NextCommaField(rest), 0));
+    // The first three comma fields, read in place: this runs for every point of every
+    // calculation.
+    QStringView fields[3];
+    QStringView rest(sLine);
+    for (QStringView &field : fields) {
+        const qsizetype comma = rest.indexOf(u',');
+        field = comma < 0 ? rest : rest.first(comma);
+        rest = comma < 0 ? QStringView() : rest.sliced(comma + 1);
+    }
+    int32_t code = 0;
+    action = rtl::TryStrToInt(fields[0], code) ? code : 0;
+    double x = 0, y = 0;
+    point.X = rtl::TryStrToFloat(fields[1], x) ? round4(x) : 0;
+    point.Y = rtl::TryStrToFloat(fields[2], y) ? round4(y) : 0;
 }
 
 RXYCoord TZavCustomDrawList::rxyAt(int i) const

@@ -151,7 +151,7 @@ struct AsciiText
     bool ok = false;
 };
 
-AsciiText asciiOf(const QString &text)
+AsciiText asciiOf(QStringView text)
 {
     AsciiText out;
     qsizetype begin = 0, end = text.size();
@@ -172,7 +172,7 @@ AsciiText asciiOf(const QString &text)
 }
 } // namespace
 
-bool TryStrToFloat(const QString &text, double &value)
+bool TryStrToFloat(QStringView text, double &value)
 {
     const AsciiText ascii = asciiOf(text);
     if (!ascii.ok || ascii.size == 0)
@@ -209,7 +209,7 @@ double StrToFloatDef(const QString &text, double defaultValue)
     return TryStrToFloat(text, v) ? v : defaultValue;
 }
 
-bool TryStrToInt64(const QString &text, int64_t &value)
+bool TryStrToInt64(QStringView text, int64_t &value)
 {
     // Leading blanks are allowed, trailing ones are not.
     qsizetype start = 0;
@@ -257,7 +257,7 @@ bool TryStrToInt64(const QString &text, int64_t &value)
     return true;
 }
 
-bool TryStrToInt(const QString &text, int32_t &value)
+bool TryStrToInt(QStringView text, int32_t &value)
 {
     int64_t wide;
     if (!TryStrToInt64(text, wide))

@@ -1,6 +1,7 @@
 #pragma once
 #include <QChar>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 
 // Numbers in stored texts are written and read with "." whatever the process locale:
@@ -20,11 +21,14 @@ QString IntToStr(int64_t value);
 
 // Strict readers: optional blanks around, optional sign, digits with "." as the only mark,
 // optional exponent. Non-finite and out-of-range values fail.
-bool TryStrToFloat(const QString &text, double &value);
+bool TryStrToFloat(QStringView text, double &value);
+inline bool TryStrToFloat(const QString &text, double &value) { return TryStrToFloat(QStringView(text), value); }
 double StrToFloatDef(const QString &text, double defaultValue);
 // Integers in decimal, or hexadecimal after "$" or "0x"; out of the type's range fails.
-bool TryStrToInt(const QString &text, int32_t &value);
-bool TryStrToInt64(const QString &text, int64_t &value);
+bool TryStrToInt(QStringView text, int32_t &value);
+bool TryStrToInt64(QStringView text, int64_t &value);
+inline bool TryStrToInt(const QString &text, int32_t &value) { return TryStrToInt(QStringView(text), value); }
+inline bool TryStrToInt64(const QString &text, int64_t &value) { return TryStrToInt64(QStringView(text), value); }
 int32_t StrToIntDef(const QString &text, int32_t defaultValue);
 int64_t StrToInt64Def(const QString &text, int64_t defaultValue);
 
