@@ -98,15 +98,27 @@ struct TiffCloser
 };
 using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
 
+struct TiffOptionsFree
+{
+    void operator()(TIFFOpenOptions *o) const { TIFFOpenOptionsFree(o); }
+};
+using TiffOptionsPtr = std::unique_ptr<TIFFOpenOptions, TiffOptionsFree>;
+
+// Open options that keep libtiff's messages quiet; for reading, they also cap what any one
+// allocation may take, so a hostile header cannot ask for more.
+TiffOptionsPtr tiffOptions(bool reading)
+{
+    TiffOptionsPtr opts(TIFFOpenOptionsAlloc());
+    if (reading)
+        TIFFOpenOptionsSetMaxSingleMemAlloc(opts.get(), tmsize_t(512) << 20);
+    TIFFOpenOptionsSetErrorHandlerExtR(opts.get(), quietTiffHandler, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(opts.get(), quietTiffHandler, nullptr);
+    return opts;
+}
+
 TiffPtr openTiff(const QString &fileName)
 {
-    TIFFOpenOptions *opts = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(512) << 20);
-    TIFFOpenOptionsSetErrorHandlerExtR(opts, quietTiffHandler, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(opts, quietTiffHandler, nullptr);
-    TIFF *t = TIFFOpenExt(QFile::encodeName(fileName).constData(), "r", opts);
-    TIFFOpenOptionsFree(opts);
-    return TiffPtr(t);
+    return TiffPtr(TIFFOpenExt(QFile::encodeName(fileName).constData(), "r", tiffOptions(true).get()));
 }
 
 int tiffFormat(uint16_t compression)
@@ -525,6 +537,26 @@ const char *magickOf(Kind kind)
     }
 }
 
+// An image that reads in the format named for the file's kind and keeps warnings quiet. Files
+// are read from memory with the format named: a file name would let GraphicsMagick act on
+// prefixes such as "ps:" or "|" in the name.
+Magick::Image magickImage(Kind kind)
+{
+    Magick::Image img;
+    img.quiet(true);
+    img.magick(magickOf(kind));
+    return img;
+}
+
+// Makes GraphicsMagick ready and reads the whole file; false when the file cannot be read.
+bool readForMagick(const QString &fileName, QByteArray &bytes)
+{
+    initMagick();
+    return readWhole(fileName, bytes);
+}
+
+Magick::Blob blobOf(const QByteArray &bytes) { return Magick::Blob(bytes.constData(), size_t(bytes.size())); }
+
 int magickInfo(const QString &fileName, Kind kind, const QByteArray &head, FileInfo &info, bool wantTotal, int page)
 {
     if (page != 1)
@@ -538,15 +570,12 @@ int magickInfo(const QString &fileName, Kind kind, const QByteArray &head, FileI
         if (declaredVectorSize(kind, head, declaredW, declaredH) &&
             (declaredW > MaxSide || declaredH > MaxSide || declaredW * declaredH > double(GraphicsPixelCap)))
             return NoMemory;
-        initMagick();
         QByteArray bytes;
-        if (!readWhole(fileName, bytes))
+        if (!readForMagick(fileName, bytes))
             return FileReadError;
         try {
-            Magick::Image img;
-            img.quiet(true);
-            img.magick(magickOf(kind));
-            const Magick::Blob blob(bytes.constData(), size_t(bytes.size()));
+            Magick::Image img = magickImage(kind);
+            const Magick::Blob blob = blobOf(bytes);
             img.ping(blob);
             // Some vector readers only know their size once drawn; GraphicsMagick's own
             // resource limits bound that drawing.
@@ -579,17 +608,12 @@ int magickLoad(const QString &fileName, Kind kind, const QByteArray &head, Raste
         return code;
     if (!sizeAllowed(local.width, local.height, 32))
         return NoMemory;
-    initMagick();
     QByteArray bytes;
-    if (!readWhole(fileName, bytes))
+    if (!readForMagick(fileName, bytes))
         return FileReadError;
     try {
-        Magick::Image img;
-        img.quiet(true);
-        img.magick(magickOf(kind));
-        // Read from memory with the format named: a file name would let GraphicsMagick act on
-        // prefixes such as "ps:" or "|" in the name.
-        img.read(Magick::Blob(bytes.constData(), size_t(bytes.size())));
+        Magick::Image img = magickImage(kind);
+        img.read(blobOf(bytes));
         const size_t w = img.columns(), h = img.rows();
         if (!sizeAllowed(int64_t(w), int64_t(h), 32))
             return NoMemory;
@@ -694,13 +718,8 @@ int calsLoad(const QString &fileName, const QByteArray &head, RasterKitImage &im
         at += 12;
     }
     put32(at, 0);
-    TIFFOpenOptions *opts = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(512) << 20);
-    TIFFOpenOptionsSetErrorHandlerExtR(opts, quietTiffHandler, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(opts, quietTiffHandler, nullptr);
     TiffPtr t(TIFFClientOpenExt("cals", "rm", &m, memRead, memWrite, memSeek, memClose, memSize, nullptr, nullptr,
-                                opts));
-    TIFFOpenOptionsFree(opts);
+                                tiffOptions(true).get()));
     if (!t)
         return FileFormatError;
     QImage out = newImage(local.width, local.height, QImage::Format_Mono);
@@ -741,11 +760,7 @@ int finishTemporary(const QString &temp, const QString &fileName)
 int writeTiff(const QString &fileName, const QImage &img, int xres, int yres, uint16_t compression, int quality)
 {
     const QString temp = temporaryBeside(fileName);
-    TIFFOpenOptions *opts = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(opts, quietTiffHandler, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(opts, quietTiffHandler, nullptr);
-    TIFF *t = TIFFOpenExt(QFile::encodeName(temp).constData(), "w", opts);
-    TIFFOpenOptionsFree(opts);
+    TIFF *t = TIFFOpenExt(QFile::encodeName(temp).constData(), "w", tiffOptions(false).get());
     if (!t)
         return FileCreateError;
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(img.width()));
