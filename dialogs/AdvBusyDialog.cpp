@@ -107,14 +107,6 @@ void TdlgAdvBusy::setStatusMessage(const QString &message)
     ProcessPendingMessages();
 }
 
-void TdlgAdvBusy::setFormStyle(TFormStyle style)
-{
-    const bool onTop = style == fsStayOnTop;
-    if (onTop == bool(windowFlags() & Qt::WindowStaysOnTopHint) || isVisible())
-        return;
-    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-}
-
 void TdlgAdvBusy::FormActivate()
 {
     TdlgAdvBasePanelNP::FormActivate();

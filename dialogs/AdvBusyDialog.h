@@ -33,7 +33,7 @@ public:
     bool CancelVisible() const { return !pnlButtons->isHidden(); }
     void setStatusMessage(const QString &message);
     QString StatusMessage() const { return Label3->text(); }
-    void setFormStyle(TFormStyle style);
+    void setFormStyle(TFormStyle style) { ApplyFormStyle(this, style); }
     int GaugeUpdates() const { return Job.GaugeUpdates(); }
 
     void PostJobMessage() { Job.Post(this); }

@@ -140,14 +140,6 @@ void TdlgBusy::setStatusMessage(const QString &message)
     ProcessPendingMessages();
 }
 
-void TdlgBusy::setFormStyle(TFormStyle style)
-{
-    const bool onTop = style == fsStayOnTop;
-    if (onTop == bool(windowFlags() & Qt::WindowStaysOnTopHint) || isVisible())
-        return;
-    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-}
-
 void TdlgBusy::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

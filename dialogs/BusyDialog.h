@@ -47,7 +47,7 @@ public:
     bool CancelVisible() const { return !pnlBottom->isHidden(); }
     void setStatusMessage(const QString &message);
     QString StatusMessage() const { return Label3->text(); }
-    void setFormStyle(TFormStyle style);
+    void setFormStyle(TFormStyle style) { ApplyFormStyle(this, style); }
     // How many times the gauge was moved (it moves only on a change).
     int GaugeUpdates() const { return Job.GaugeUpdates(); }
 

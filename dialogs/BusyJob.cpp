@@ -24,6 +24,14 @@ void ProcessPendingMessages()
     QApplication::processEvents();
 }
 
+void ApplyFormStyle(QWidget *form, TFormStyle style)
+{
+    const bool onTop = style == fsStayOnTop;
+    if (onTop == bool(form->windowFlags() & Qt::WindowStaysOnTopHint) || form->isVisible())
+        return;
+    form->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+}
+
 void BusyJob::Reset()
 {
     Executing = false;

@@ -9,12 +9,16 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class QWidget;
 
 // Lets pending window messages run; a call made while one is running does nothing, so jobs
 // that pump from inside a pump cannot recurse without bound.
 void ProcessPendingMessages();
 
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+
+// Keeps a busy form on top or not; a form already showing keeps what it has.
+void ApplyFormStyle(QWidget *form, TFormStyle style);
 
 // What both generations of busy form share: the job, its flags and the job message.
 class BusyJob
