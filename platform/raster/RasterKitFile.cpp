@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -963,34 +964,36 @@ int saveFile(const QString &fileName, const RasterKitImage &image, int format, i
     RasterKitImage copy = image;
     int bits = bitsPerPixel == 0 ? copy.bitsPerPixel() : bitsPerPixel;
     auto bring = [&](int target) { return target == copy.bitsPerPixel() ? Success : colorRes(copy, target, 2); };
+    // Checks that the format stores the depth asked for and brings the copy to it.
+    auto bringStored = [&](std::initializer_list<int> stored) -> int {
+        if (std::find(stored.begin(), stored.end(), bits) == stored.end())
+            return BitsPerPixelError;
+        return bring(bits);
+    };
+    // JPEG data is 8-bit grey or 24-bit colour.
+    auto bringForJpeg = [&]() -> int {
+        if (bits != 8 && bits != 24)
+            return BitsPerPixelError;
+        return bits == 8 ? grayScale(copy, 8) : bring(24);
+    };
     int code = Success;
     // JPEG quality factor: 2 is best, 255 worst; 0 the writer's default.
     int jpegQuality = quality <= 0 ? 90 : std::clamp(100 - (quality - 2) * 100 / 253, 1, 100);
     switch (format) {
     case FormatPng:
     case FormatBmp:
-        if (bits != 1 && bits != 8 && bits != 24 && bits != 32)
-            return BitsPerPixelError;
-        if ((code = bring(bits)) != Success)
+        if ((code = bringStored({1, 8, 24, 32})) != Success)
             return code;
         return writeQt(fileName, copy.image(), format == FormatPng ? "png" : "bmp", -1, copy.xResolution,
                        copy.yResolution);
     case FormatJpeg:
-        if (bits != 8 && bits != 24)
-            return BitsPerPixelError;
-        if (bits == 8) {
-            if ((code = grayScale(copy, 8)) != Success)
-                return code;
-        } else if ((code = bring(24)) != Success) {
+        if ((code = bringForJpeg()) != Success)
             return code;
-        }
         return writeQt(fileName, copy.image(), "jpeg", jpegQuality, copy.xResolution, copy.yResolution);
     case FormatTif:
     case FormatTifLzw:
     case FormatTifDeflate:
-        if (bits != 1 && bits != 8 && bits != 24)
-            return BitsPerPixelError;
-        if ((code = bring(bits)) != Success)
+        if ((code = bringStored({1, 8, 24})) != Success)
             return code;
         return writeTiff(fileName, copy.image(), copy.xResolution, copy.yResolution,
                          format == FormatTif      ? COMPRESSION_NONE
@@ -999,26 +1002,16 @@ int saveFile(const QString &fileName, const RasterKitImage &image, int format, i
                          0);
     case FormatTifG4:
     case FormatTifG3:
-        if (bits != 1)
-            return BitsPerPixelError;
-        if ((code = bring(1)) != Success)
+        if ((code = bringStored({1})) != Success)
             return code;
         return writeTiff(fileName, copy.image(), copy.xResolution, copy.yResolution,
                          format == FormatTifG4 ? COMPRESSION_CCITTFAX4 : COMPRESSION_CCITTFAX3, 0);
     case FormatTifJpeg:
-        if (bits != 8 && bits != 24)
-            return BitsPerPixelError;
-        if (bits == 8) {
-            if ((code = grayScale(copy, 8)) != Success)
-                return code;
-        } else if ((code = bring(24)) != Success) {
+        if ((code = bringForJpeg()) != Success)
             return code;
-        }
         return writeTiff(fileName, copy.image(), copy.xResolution, copy.yResolution, COMPRESSION_JPEG, jpegQuality);
     case FormatCals:
-        if (bits != 1)
-            return BitsPerPixelError;
-        if ((code = bring(1)) != Success)
+        if ((code = bringStored({1})) != Success)
             return code;
         return writeCals(fileName, copy.image(), copy.xResolution);
     case FormatCmp: return CmpFilterMissing;
