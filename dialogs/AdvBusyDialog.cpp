@@ -22,11 +22,7 @@ TdlgAdvBusy::TdlgAdvBusy(QWidget *parent) : TdlgAdvBasePanelNP(parent)
     Label3->setAlignment(Qt::AlignCenter);
     Label3->hide();
     gbProgress = new TZavAdvGroupBox(pnlDlgMain);
-    Gauge = new QProgressBar(gbProgress);
-    Gauge->setTextVisible(false);
-    Gauge->setMaximum(0);
-    Gauge->setValue(0);
-    Gauge->hide();
+    Gauge = NewBusyGauge(gbProgress);
 
     setButtonsAtBottom(true);
     btnOK->hide();
@@ -34,17 +30,9 @@ TdlgAdvBusy::TdlgAdvBusy(QWidget *parent) : TdlgAdvBasePanelNP(parent)
     btnCancel->setDefault(false);
     disconnect(btnCancel, &QPushButton::clicked, nullptr, nullptr);
     connect(btnCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
-    lblCancelling = new QLabel(QStringLiteral("Cancelling. Please be patient."), pnlButtons);
-    lblCancelling->setWordWrap(true);
-    lblCancelling->setAlignment(Qt::AlignCenter);
-    QPalette red = lblCancelling->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    lblCancelling->setPalette(red);
-    lblCancelling->hide();
+    lblCancelling = NewCancellingNotice(pnlButtons);
     pnlButtons->OnResize = [this](QObject *) { layoutButtons(); };
-    Timer1 = new QTimer(this);
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(500);
+    Timer1 = NewBusyTimer(this);
     layoutButtons();
     layoutBoxes();
 }

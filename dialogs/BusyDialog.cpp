@@ -60,26 +60,14 @@ TdlgBusy::TdlgBusy(QWidget *parent)
     Label3 = new QLabel(this);
     Label3->setAlignment(Qt::AlignCenter);
     pnlProgress = new QWidget(this);
-    Gauge = new QProgressBar(pnlProgress);
-    Gauge->setTextVisible(false);
-    Gauge->setMaximum(0);
-    Gauge->setValue(0);
-    Gauge->hide();
+    Gauge = NewBusyGauge(pnlProgress);
     pnlBottom = new QWidget(this);
     btnCancel = new QPushButton(QStringLiteral("Cancel"), pnlBottom);
     btnCancel->setFixedSize(81, 41);
     btnCancel->setAutoDefault(false);
-    lblCancelling = new QLabel(QStringLiteral("Cancelling. Please be patient."), pnlBottom);
-    lblCancelling->setWordWrap(true);
-    lblCancelling->setAlignment(Qt::AlignCenter);
-    QPalette red = lblCancelling->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    lblCancelling->setPalette(red);
-    lblCancelling->hide();
+    lblCancelling = NewCancellingNotice(pnlBottom);
     connect(btnCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
-    Timer1 = new QTimer(this);
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(500);
+    Timer1 = NewBusyTimer(this);
     resize(360, 225);
 }
 

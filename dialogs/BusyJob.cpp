@@ -24,6 +24,36 @@ void ProcessPendingMessages()
     QApplication::processEvents();
 }
 
+QProgressBar *NewBusyGauge(QWidget *parent)
+{
+    auto *gauge = new QProgressBar(parent);
+    gauge->setTextVisible(false);
+    gauge->setMaximum(0);
+    gauge->setValue(0);
+    gauge->hide();
+    return gauge;
+}
+
+QLabel *NewCancellingNotice(QWidget *parent)
+{
+    auto *notice = new QLabel(QStringLiteral("Cancelling. Please be patient."), parent);
+    notice->setWordWrap(true);
+    notice->setAlignment(Qt::AlignCenter);
+    QPalette red = notice->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    notice->setPalette(red);
+    notice->hide();
+    return notice;
+}
+
+QTimer *NewBusyTimer(QObject *parent)
+{
+    auto *timer = new QTimer(parent);
+    timer->setSingleShot(true);
+    timer->setInterval(500);
+    return timer;
+}
+
 void ApplyFormStyle(QWidget *form, TFormStyle style)
 {
     const bool onTop = style == fsStayOnTop;

@@ -20,6 +20,12 @@ enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 // Keeps a busy form on top or not; a form already showing keeps what it has.
 void ApplyFormStyle(QWidget *form, TFormStyle style);
 
+// Parts both busy forms build alike: the gauge (hidden, empty, without text), the red
+// "Cancelling" notice (hidden) and the half-second one-shot timer a timed job waits on.
+QProgressBar *NewBusyGauge(QWidget *parent);
+QLabel *NewCancellingNotice(QWidget *parent);
+QTimer *NewBusyTimer(QObject *parent);
+
 // What both generations of busy form share: the job, its flags and the job message.
 class BusyJob
 {
