@@ -51,7 +51,7 @@ public:
     // Moves the gauge only on a change, counting the moves.
     void MoveGauge(QProgressBar *gauge, int value);
     int GaugeUpdates() const { return m_gaugeUpdates; }
-    // With UseTimer, lets messages run until the started one-shot timer has fired.
+    // With UseTimer, starts the one-shot timer and lets messages run until it has fired.
     void WaitForTimer(QTimer *timer) const;
 
 private:
