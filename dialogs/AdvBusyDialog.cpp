@@ -1,7 +1,5 @@
 #include "dialogs/AdvBusyDialog.h"
 
-#include <QApplication>
-#include <QEventLoop>
 
 TdlgAdvBusy::TdlgAdvBusy(QWidget *parent) : TdlgAdvBasePanelNP(parent)
 {
@@ -24,11 +22,7 @@ TdlgAdvBusy::TdlgAdvBusy(QWidget *parent) : TdlgAdvBasePanelNP(parent)
     Label3->setAlignment(Qt::AlignCenter);
     Label3->hide();
     gbProgress = new TZavAdvGroupBox(pnlDlgMain);
-    Gauge = new QProgressBar(gbProgress);
-    Gauge->setTextVisible(false);
-    Gauge->setMaximum(0);
-    Gauge->setValue(0);
-    Gauge->hide();
+    Gauge = NewBusyGauge(gbProgress);
 
     setButtonsAtBottom(true);
     btnOK->hide();
@@ -36,17 +30,9 @@ TdlgAdvBusy::TdlgAdvBusy(QWidget *parent) : TdlgAdvBasePanelNP(parent)
     btnCancel->setDefault(false);
     disconnect(btnCancel, &QPushButton::clicked, nullptr, nullptr);
     connect(btnCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
-    lblCancelling = new QLabel(QStringLiteral("Cancelling. Please be patient."), pnlButtons);
-    lblCancelling->setWordWrap(true);
-    lblCancelling->setAlignment(Qt::AlignCenter);
-    QPalette red = lblCancelling->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    lblCancelling->setPalette(red);
-    lblCancelling->hide();
+    lblCancelling = NewCancellingNotice(pnlButtons);
     pnlButtons->OnResize = [this](QObject *) { layoutButtons(); };
-    Timer1 = new QTimer(this);
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(500);
+    Timer1 = NewBusyTimer(this);
     layoutButtons();
     layoutBoxes();
 }
@@ -79,23 +65,14 @@ void TdlgAdvBusy::resizeEvent(QResizeEvent *event)
 
 void TdlgAdvBusy::InitForm()
 {
-    Job.Executing = false;
-    Job.CancelPressed = false;
-    Job.Failure = nullptr;
+    Job.Reset();
     Label3->hide();
 }
 
 void TdlgAdvBusy::setProgress(int value)
 {
-    if (Gauge->value() != value) {
-        Gauge->setValue(value);
-        ++m_gaugeUpdates;
-    }
-    if (Job.UseTimer) {
-        Timer1->start();
-        while (Timer1->isActive())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    Job.MoveGauge(Gauge, value);
+    Job.WaitForTimer(Timer1);
 }
 
 void TdlgAdvBusy::setCancelVisible(bool visible)
@@ -118,22 +95,6 @@ void TdlgAdvBusy::setStatusMessage(const QString &message)
     ProcessPendingMessages();
 }
 
-void TdlgAdvBusy::setFormStyle(TFormStyle style)
-{
-    const bool onTop = style == fsStayOnTop;
-    if (onTop == bool(windowFlags() & Qt::WindowStaysOnTopHint) || isVisible())
-        return;
-    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-}
-
-void TdlgAdvBusy::CancelClick()
-{
-    Job.CancelPressed = true;
-    lblCancelling->show();
-    btnCancel->hide();
-    ProcessPendingMessages();
-}
-
 void TdlgAdvBusy::FormActivate()
 {
     TdlgAdvBasePanelNP::FormActivate();
@@ -153,33 +114,6 @@ void TdlgAdvBusy::PosSaverRestoring(QObject *sender)
         PosSaver->SetWindowState(wsNormal);
 }
 
-void TdlgAdvBusy::PostJobMessage()
-{
-    if (m_posted)
-        return;
-    m_posted = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_posted = false;
-        JobMessage();
-    }, Qt::QueuedConnection);
-}
-
-void TdlgAdvBusy::JobMessage()
-{
-    if (!Job.OnExecute || Job.Executing) {
-        done(rtl::mrAbort);
-        return;
-    }
-    Job.Executing = true;
-    try {
-        Job.OnExecute(this);
-    } catch (...) {
-        Job.CancelPressed = true;
-        Job.Failure = std::current_exception();
-        done(rtl::mrAbort);
-    }
-}
-
 // ---- component ----
 
 TAdvBusyDialog::TAdvBusyDialog(QObject *owner) : TZavAdvBasePanelDlgNP(owner) {}
@@ -191,53 +125,20 @@ TAdvBusyDialog::~TAdvBusyDialog()
     delete fForm.data();
 }
 
-bool TAdvBusyDialog::ProgressVisible() const { return fForm ? BusyForm()->ProgressVisible() : m_progressVisible; }
-void TAdvBusyDialog::setProgressVisible(bool value)
-{
-    m_progressVisible = value;
-    if (fForm)
-        BusyForm()->setProgressVisible(value);
-}
-int TAdvBusyDialog::ProgressMax() const { return fForm ? BusyForm()->ProgressMax() : m_progressMax; }
-void TAdvBusyDialog::setProgressMax(int value)
-{
-    m_progressMax = value;
-    if (fForm)
-        BusyForm()->setProgressMax(value);
-}
-int TAdvBusyDialog::Progress() const { return fForm ? BusyForm()->Progress() : m_progress; }
-void TAdvBusyDialog::setProgress(int value)
-{
-    m_progress = value;
-    if (fForm)
-        BusyForm()->setProgress(value);
-}
-bool TAdvBusyDialog::CancelVisible() const { return fForm ? BusyForm()->CancelVisible() : m_cancelVisible; }
-void TAdvBusyDialog::setCancelVisible(bool value)
-{
-    m_cancelVisible = value;
-    if (fForm)
-        BusyForm()->setCancelVisible(value);
-}
-bool TAdvBusyDialog::Cancelled() const { return fForm ? BusyForm()->Job.CancelPressed : false; }
-void TAdvBusyDialog::setCancelled(bool value)
-{
-    if (fForm)
-        BusyForm()->Job.CancelPressed = value;
-}
-QString TAdvBusyDialog::StatusMessage() const { return fForm ? BusyForm()->StatusMessage() : QString(); }
-void TAdvBusyDialog::setStatusMessage(const QString &value)
-{
-    if (fForm)
-        BusyForm()->setStatusMessage(value);
-}
-bool TAdvBusyDialog::UseTimer() const { return fForm ? BusyForm()->Job.UseTimer : m_useTimer; }
-void TAdvBusyDialog::setUseTimer(bool value)
-{
-    m_useTimer = value;
-    if (fForm)
-        BusyForm()->Job.UseTimer = value;
-}
+bool TAdvBusyDialog::ProgressVisible() const { return m_settings.ProgressVisible(BusyForm()); }
+void TAdvBusyDialog::setProgressVisible(bool value) { m_settings.setProgressVisible(BusyForm(), value); }
+int TAdvBusyDialog::ProgressMax() const { return m_settings.ProgressMax(BusyForm()); }
+void TAdvBusyDialog::setProgressMax(int value) { m_settings.setProgressMax(BusyForm(), value); }
+int TAdvBusyDialog::Progress() const { return m_settings.Progress(BusyForm()); }
+void TAdvBusyDialog::setProgress(int value) { m_settings.setProgress(BusyForm(), value); }
+bool TAdvBusyDialog::CancelVisible() const { return m_settings.CancelVisible(BusyForm()); }
+void TAdvBusyDialog::setCancelVisible(bool value) { m_settings.setCancelVisible(BusyForm(), value); }
+bool TAdvBusyDialog::Cancelled() const { return m_settings.Cancelled(BusyForm()); }
+void TAdvBusyDialog::setCancelled(bool value) { m_settings.setCancelled(BusyForm(), value); }
+QString TAdvBusyDialog::StatusMessage() const { return m_settings.StatusMessage(BusyForm()); }
+void TAdvBusyDialog::setStatusMessage(const QString &value) { m_settings.setStatusMessage(BusyForm(), value); }
+bool TAdvBusyDialog::UseTimer() const { return m_settings.UseTimer(BusyForm()); }
+void TAdvBusyDialog::setUseTimer(bool value) { m_settings.setUseTimer(BusyForm(), value); }
 
 void TAdvBusyDialog::freeFinishedForms()
 {
@@ -262,13 +163,7 @@ bool TAdvBusyDialog::Execute()
     f->Job.ScreenCenter = ScreenCenter;
     f->Job.Tag = Tag;
     f->InitForm();
-    f->Job.OnExecute = OnExecute;
-    f->setProgressMax(m_progressMax);
-    f->Gauge->setValue(m_progress);
-    f->setProgressVisible(m_progressVisible);
-    f->setFormStyle(FormStyle);
-    f->setCancelVisible(m_cancelVisible);
-    f->Job.UseTimer = m_useTimer;
+    m_settings.ApplyTo(f, OnExecute, FormStyle);
     if (f->isVisible()) {
         f->PostJobMessage();
         return true;

@@ -33,12 +33,12 @@ public:
     bool CancelVisible() const { return !pnlButtons->isHidden(); }
     void setStatusMessage(const QString &message);
     QString StatusMessage() const { return Label3->text(); }
-    void setFormStyle(TFormStyle style);
-    int GaugeUpdates() const { return m_gaugeUpdates; }
+    void setFormStyle(TFormStyle style) { ApplyFormStyle(this, style); }
+    int GaugeUpdates() const { return Job.GaugeUpdates(); }
 
-    void PostJobMessage();
-    void JobMessage();
-    void CancelClick();
+    void PostJobMessage() { Job.Post(this); }
+    void JobMessage() { Job.Run(this); }
+    void CancelClick() { Job.Cancel(btnCancel, lblCancelling); }
     void reject() override {} // Escape and the window's close do not end a busy dialog
 
 protected:
@@ -49,8 +49,6 @@ protected:
 private:
     void layoutButtons();
     void layoutBoxes();
-    bool m_posted = false;
-    int m_gaugeUpdates = 0;
 };
 
 class TAdvBusyDialog : public TZavAdvBasePanelDlgNP
@@ -88,6 +86,5 @@ public:
 private:
     void freeFinishedForms();
     std::vector<QPointer<TdlgAdvBusy>> m_retired;
-    bool m_progressVisible = false, m_cancelVisible = false, m_useTimer = false;
-    int m_progressMax = 0, m_progress = 0;
+    BusySettings<TdlgAdvBusy> m_settings;
 };

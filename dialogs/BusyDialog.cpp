@@ -3,23 +3,8 @@
 #include "platform/shell/ScreenMetrics.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QPainter>
 #include <QPainterPath>
-
-void ProcessPendingMessages()
-{
-    static bool running = false;
-    if (running)
-        return;
-    running = true;
-    struct Reset
-    {
-        bool &flag;
-        ~Reset() { flag = false; }
-    } reset{running};
-    QApplication::processEvents();
-}
 
 QPixmap HourglassPicture(int side)
 {
@@ -52,14 +37,6 @@ QPixmap HourglassPicture(int side)
     return pm;
 }
 
-// Lets messages run until a started one-shot timer has fired.
-static void waitForTimer(QTimer *timer)
-{
-    timer->start();
-    while (timer->isActive())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
 // ---- first-generation form ----
 
 TdlgBusy::TdlgBusy(QWidget *parent)
@@ -83,26 +60,14 @@ TdlgBusy::TdlgBusy(QWidget *parent)
     Label3 = new QLabel(this);
     Label3->setAlignment(Qt::AlignCenter);
     pnlProgress = new QWidget(this);
-    Gauge = new QProgressBar(pnlProgress);
-    Gauge->setTextVisible(false);
-    Gauge->setMaximum(0);
-    Gauge->setValue(0);
-    Gauge->hide();
+    Gauge = NewBusyGauge(pnlProgress);
     pnlBottom = new QWidget(this);
     btnCancel = new QPushButton(QStringLiteral("Cancel"), pnlBottom);
     btnCancel->setFixedSize(81, 41);
     btnCancel->setAutoDefault(false);
-    lblCancelling = new QLabel(QStringLiteral("Cancelling. Please be patient."), pnlBottom);
-    lblCancelling->setWordWrap(true);
-    lblCancelling->setAlignment(Qt::AlignCenter);
-    QPalette red = lblCancelling->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    lblCancelling->setPalette(red);
-    lblCancelling->hide();
+    lblCancelling = NewCancellingNotice(pnlBottom);
     connect(btnCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
-    Timer1 = new QTimer(this);
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(500);
+    Timer1 = NewBusyTimer(this);
     resize(360, 225);
 }
 
@@ -134,9 +99,7 @@ void TdlgBusy::InitForm()
     if (!Job.ScreenCenter && main && main != this)
         area = main->geometry();
     move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-    Job.Executing = false;
-    Job.CancelPressed = false;
-    Job.Failure = nullptr;
+    Job.Reset();
     Label3->clear();
 }
 
@@ -144,13 +107,9 @@ void TdlgBusy::setProgressVisible(bool visible) { Gauge->setVisible(visible); }
 
 void TdlgBusy::setProgress(int value)
 {
-    if (Gauge->value() != value) {
-        Gauge->setValue(value);
-        ++m_gaugeUpdates;
-    }
+    Job.MoveGauge(Gauge, value);
     ProcessPendingMessages();
-    if (Job.UseTimer)
-        waitForTimer(Timer1);
+    Job.WaitForTimer(Timer1);
 }
 
 void TdlgBusy::setCancelVisible(bool visible)
@@ -166,22 +125,6 @@ void TdlgBusy::setCancelVisible(bool visible)
 void TdlgBusy::setStatusMessage(const QString &message)
 {
     Label3->setText(message);
-    ProcessPendingMessages();
-}
-
-void TdlgBusy::setFormStyle(TFormStyle style)
-{
-    const bool onTop = style == fsStayOnTop;
-    if (onTop == bool(windowFlags() & Qt::WindowStaysOnTopHint) || isVisible())
-        return;
-    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-}
-
-void TdlgBusy::CancelClick()
-{
-    Job.CancelPressed = true;
-    lblCancelling->show();
-    btnCancel->hide();
     ProcessPendingMessages();
 }
 
@@ -208,33 +151,6 @@ void TdlgBusy::FormActivate()
         PostJobMessage();
 }
 
-void TdlgBusy::PostJobMessage()
-{
-    if (m_posted)
-        return;
-    m_posted = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_posted = false;
-        JobMessage();
-    }, Qt::QueuedConnection);
-}
-
-void TdlgBusy::JobMessage()
-{
-    if (!Job.OnExecute || Job.Executing) {
-        done(rtl::mrAbort);
-        return;
-    }
-    Job.Executing = true;
-    try {
-        Job.OnExecute(this);
-    } catch (...) {
-        Job.CancelPressed = true;
-        Job.Failure = std::current_exception();
-        done(rtl::mrAbort);
-    }
-}
-
 // ---- first-generation component ----
 
 TBusyDialog::TBusyDialog(QObject *owner) : QObject(owner) { createForm(); }
@@ -247,54 +163,20 @@ void TBusyDialog::createForm()
     m_form = new TdlgBusy(w ? w->window() : nullptr);
 }
 
-bool TBusyDialog::ProgressVisible() const { return m_form ? m_form->ProgressVisible() : m_progressVisible; }
-void TBusyDialog::setProgressVisible(bool value)
-{
-    m_progressVisible = value;
-    if (m_form)
-        m_form->setProgressVisible(value);
-}
-int TBusyDialog::ProgressMax() const { return m_form ? m_form->ProgressMax() : m_progressMax; }
-void TBusyDialog::setProgressMax(int value)
-{
-    m_progressMax = value;
-    if (m_form)
-        m_form->setProgressMax(value);
-}
-int TBusyDialog::Progress() const { return m_form ? m_form->Progress() : m_progress; }
-void TBusyDialog::setProgress(int value)
-{
-    m_progress = value;
-    if (m_form)
-        m_form->setProgress(value);
-}
-bool TBusyDialog::CancelVisible() const { return m_form ? m_form->CancelVisible() : m_cancelVisible; }
-void TBusyDialog::setCancelVisible(bool value)
-{
-    m_cancelVisible = value;
-    if (m_form)
-        m_form->setCancelVisible(value);
-}
-bool TBusyDialog::Cancelled() const { return m_form ? m_form->Job.CancelPressed : false; }
-void TBusyDialog::setCancelled(bool value)
-{
-    if (m_form)
-        m_form->Job.CancelPressed = value;
-}
-QString TBusyDialog::StatusMessage() const { return m_form ? m_form->StatusMessage() : QString(); }
-void TBusyDialog::setStatusMessage(const QString &value)
-{
-    m_status = value;
-    if (m_form)
-        m_form->setStatusMessage(value);
-}
-bool TBusyDialog::UseTimer() const { return m_form ? m_form->Job.UseTimer : m_useTimer; }
-void TBusyDialog::setUseTimer(bool value)
-{
-    m_useTimer = value;
-    if (m_form)
-        m_form->Job.UseTimer = value;
-}
+bool TBusyDialog::ProgressVisible() const { return m_settings.ProgressVisible(m_form); }
+void TBusyDialog::setProgressVisible(bool value) { m_settings.setProgressVisible(m_form, value); }
+int TBusyDialog::ProgressMax() const { return m_settings.ProgressMax(m_form); }
+void TBusyDialog::setProgressMax(int value) { m_settings.setProgressMax(m_form, value); }
+int TBusyDialog::Progress() const { return m_settings.Progress(m_form); }
+void TBusyDialog::setProgress(int value) { m_settings.setProgress(m_form, value); }
+bool TBusyDialog::CancelVisible() const { return m_settings.CancelVisible(m_form); }
+void TBusyDialog::setCancelVisible(bool value) { m_settings.setCancelVisible(m_form, value); }
+bool TBusyDialog::Cancelled() const { return m_settings.Cancelled(m_form); }
+void TBusyDialog::setCancelled(bool value) { m_settings.setCancelled(m_form, value); }
+QString TBusyDialog::StatusMessage() const { return m_settings.StatusMessage(m_form); }
+void TBusyDialog::setStatusMessage(const QString &value) { m_settings.setStatusMessage(m_form, value); }
+bool TBusyDialog::UseTimer() const { return m_settings.UseTimer(m_form); }
+void TBusyDialog::setUseTimer(bool value) { m_settings.setUseTimer(m_form, value); }
 
 void TBusyDialog::Execute()
 {
@@ -307,13 +189,7 @@ void TBusyDialog::Execute()
     f->Job.Tag = Tag;
     f->InitForm();
     f->setWindowTitle(DialogCaption);
-    f->Job.OnExecute = OnExecute;
-    f->setProgressMax(m_progressMax);
-    f->Gauge->setValue(m_progress);
-    f->setProgressVisible(m_progressVisible);
-    f->setFormStyle(FormStyle);
-    f->setCancelVisible(m_cancelVisible);
-    f->Job.UseTimer = m_useTimer;
+    m_settings.ApplyTo(f, OnExecute, FormStyle);
     if (f->isVisible()) {
         f->PostJobMessage();
         return;

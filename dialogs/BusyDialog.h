@@ -1,4 +1,5 @@
 #pragma once
+#include "dialogs/BusyJob.h"
 #include "dialogs/PosSaver.h"
 #include "dialogs/ZavAdvControls.h"
 
@@ -7,7 +8,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
-#include <exception>
 
 RTL_DECLARE_EXCEPTION(eNoExecuteException, rtl::Exception)
 
@@ -15,28 +15,8 @@ RTL_DECLARE_EXCEPTION(eNoExecuteException, rtl::Exception)
 constexpr int WM_USER = 0x0400;
 constexpr int kBusyJobMessage = WM_USER + 3;
 
-// Lets pending window messages run; a call made while one is running does nothing, so jobs
-// that pump from inside a pump cannot recurse without bound.
-void ProcessPendingMessages();
-
 // The hourglass both busy forms show.
 QPixmap HourglassPicture(int side);
-
-enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
-
-// What both generations of busy form share: the job, its flags and the job message.
-class BusyJob
-{
-public:
-    TNotifyEvent OnExecute;
-    bool Executing = false;
-    bool CancelPressed = false;
-    bool ScreenCenter = true;
-    bool UseTimer = false;
-    int Tag = 0;
-    // A failure of the job, kept for Execute to raise once the modal loop has ended.
-    std::exception_ptr Failure;
-};
 
 // The first-generation busy form: plain controls, always centred.
 class TdlgBusy : public QDialog
@@ -67,13 +47,13 @@ public:
     bool CancelVisible() const { return !pnlBottom->isHidden(); }
     void setStatusMessage(const QString &message);
     QString StatusMessage() const { return Label3->text(); }
-    void setFormStyle(TFormStyle style);
+    void setFormStyle(TFormStyle style) { ApplyFormStyle(this, style); }
     // How many times the gauge was moved (it moves only on a change).
-    int GaugeUpdates() const { return m_gaugeUpdates; }
+    int GaugeUpdates() const { return Job.GaugeUpdates(); }
 
-    void PostJobMessage();
-    void JobMessage();
-    void CancelClick();
+    void PostJobMessage() { Job.Post(this); }
+    void JobMessage() { Job.Run(this); }
+    void CancelClick() { Job.Cancel(btnCancel, lblCancelling); }
     void reject() override {} // Escape and the window's close do not end a busy dialog
 
 protected:
@@ -84,8 +64,6 @@ protected:
 private:
     void FormActivate();
     void layoutBottom();
-    bool m_posted = false;
-    int m_gaugeUpdates = 0;
 };
 
 // Runs a job inside a small modal window with progress and Cancel.
@@ -125,7 +103,5 @@ public:
 private:
     void createForm();
     QPointer<TdlgBusy> m_form;
-    bool m_progressVisible = false, m_cancelVisible = false, m_useTimer = false;
-    int m_progressMax = 0, m_progress = 0;
-    QString m_status;
+    BusySettings<TdlgBusy> m_settings;
 };

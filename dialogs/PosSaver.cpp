@@ -171,37 +171,39 @@ bool TZavSaver::eraseKey(const QString &Token)
 
 QStringList TZavSaver::sectionKeys() const { return m_ini ? m_ini->readSection(m_section) : QStringList(); }
 
-void TZavSaver::Save()
+void TZavSaver::runWithStore(const std::function<void()> &body, const TNotifyEvent *after)
 {
-    if (!Enabled)
-        return;
     const bool ini = !UseRegistry;
     OpenFiles();
     try {
-        if (Saving)
-            Saving(this);
+        body();
     } catch (...) {
         closeStore();
         throw;
     }
     closeStore();
-    if (ini && AfterSaving)
-        AfterSaving(this);
+    if (ini && after && *after)
+        (*after)(this);
+}
+
+void TZavSaver::Save()
+{
+    if (!Enabled)
+        return;
+    runWithStore([this] {
+        if (Saving)
+            Saving(this);
+    }, &AfterSaving);
 }
 
 void TZavSaver::Restore()
 {
     if (!Enabled)
         return;
-    OpenFiles();
-    try {
+    runWithStore([this] {
         if (Restoring)
             Restoring(this);
-    } catch (...) {
-        closeStore();
-        throw;
-    }
-    closeStore();
+    });
 }
 
 // ---- placement ----
@@ -449,8 +451,7 @@ void TFormPosSaver::Restore()
     const int screenPpi = metrics.pixelsPerInch();
     const QSize screen = metrics.screenRect().size();
     const bool ini = !UseRegistry;
-    OpenFiles();
-    try {
+    runWithStore([&] {
         QWidget *form = ownerForm();
         placement::StoredWindowKeys keys;
         bool firstRestore = false;
@@ -479,13 +480,7 @@ void TFormPosSaver::Restore()
         }
         if (Restoring)
             Restoring(this);
-    } catch (...) {
-        closeStore();
-        throw;
-    }
-    closeStore();
-    if (ini && AfterRestoring)
-        AfterRestoring(this);
+    }, &AfterRestoring);
 }
 
 void TFormPosSaver::Save()
@@ -495,8 +490,7 @@ void TFormPosSaver::Save()
     const auto &metrics = shell::ScreenMetrics();
     const int screenPpi = metrics.pixelsPerInch();
     const bool ini = !UseRegistry;
-    OpenFiles();
-    try {
+    runWithStore([&] {
         QWidget *form = ownerForm();
         WindowPlacement = ReadPlacement(form);
         const auto keys = placement::Save(WindowPlacement.rcNormalPosition, PixelsPerInch, screenPpi);
@@ -518,13 +512,7 @@ void TFormPosSaver::Save()
         }
         if (Saving)
             Saving(this);
-    } catch (...) {
-        closeStore();
-        throw;
-    }
-    closeStore();
-    if (ini && AfterSaving)
-        AfterSaving(this);
+    }, &AfterSaving);
 }
 
 #include "moc_PosSaver.cpp"

@@ -102,6 +102,9 @@ protected:
     // Closes the open store, writing an INI file that changed; a failed write goes to
     // OnMessageEvent and leaves the old file whole.
     void closeStore();
+    // Opens the store, runs body and closes the store again, also when body raises. After a
+    // body that did not raise, an INI store (as it was when the call began) fires after.
+    void runWithStore(const std::function<void()> &body, const TNotifyEvent *after = nullptr);
 
 private:
     void requireOpen(const char *text) const;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -98,15 +99,27 @@ struct TiffCloser
 };
 using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
 
+struct TiffOptionsFree
+{
+    void operator()(TIFFOpenOptions *o) const { TIFFOpenOptionsFree(o); }
+};
+using TiffOptionsPtr = std::unique_ptr<TIFFOpenOptions, TiffOptionsFree>;
+
+// Open options that keep libtiff's messages quiet; for reading, they also cap what any one
+// allocation may take, so a hostile header cannot ask for more.
+TiffOptionsPtr tiffOptions(bool reading)
+{
+    TiffOptionsPtr opts(TIFFOpenOptionsAlloc());
+    if (reading)
+        TIFFOpenOptionsSetMaxSingleMemAlloc(opts.get(), tmsize_t(512) << 20);
+    TIFFOpenOptionsSetErrorHandlerExtR(opts.get(), quietTiffHandler, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(opts.get(), quietTiffHandler, nullptr);
+    return opts;
+}
+
 TiffPtr openTiff(const QString &fileName)
 {
-    TIFFOpenOptions *opts = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(512) << 20);
-    TIFFOpenOptionsSetErrorHandlerExtR(opts, quietTiffHandler, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(opts, quietTiffHandler, nullptr);
-    TIFF *t = TIFFOpenExt(QFile::encodeName(fileName).constData(), "r", opts);
-    TIFFOpenOptionsFree(opts);
-    return TiffPtr(t);
+    return TiffPtr(TIFFOpenExt(QFile::encodeName(fileName).constData(), "r", tiffOptions(true).get()));
 }
 
 int tiffFormat(uint16_t compression)
@@ -525,6 +538,26 @@ const char *magickOf(Kind kind)
     }
 }
 
+// An image that reads in the format named for the file's kind and keeps warnings quiet. Files
+// are read from memory with the format named: a file name would let GraphicsMagick act on
+// prefixes such as "ps:" or "|" in the name.
+Magick::Image magickImage(Kind kind)
+{
+    Magick::Image img;
+    img.quiet(true);
+    img.magick(magickOf(kind));
+    return img;
+}
+
+// Makes GraphicsMagick ready and reads the whole file; false when the file cannot be read.
+bool readForMagick(const QString &fileName, QByteArray &bytes)
+{
+    initMagick();
+    return readWhole(fileName, bytes);
+}
+
+Magick::Blob blobOf(const QByteArray &bytes) { return Magick::Blob(bytes.constData(), size_t(bytes.size())); }
+
 int magickInfo(const QString &fileName, Kind kind, const QByteArray &head, FileInfo &info, bool wantTotal, int page)
 {
     if (page != 1)
@@ -538,15 +571,12 @@ int magickInfo(const QString &fileName, Kind kind, const QByteArray &head, FileI
         if (declaredVectorSize(kind, head, declaredW, declaredH) &&
             (declaredW > MaxSide || declaredH > MaxSide || declaredW * declaredH > double(GraphicsPixelCap)))
             return NoMemory;
-        initMagick();
         QByteArray bytes;
-        if (!readWhole(fileName, bytes))
+        if (!readForMagick(fileName, bytes))
             return FileReadError;
         try {
-            Magick::Image img;
-            img.quiet(true);
-            img.magick(magickOf(kind));
-            const Magick::Blob blob(bytes.constData(), size_t(bytes.size()));
+            Magick::Image img = magickImage(kind);
+            const Magick::Blob blob = blobOf(bytes);
             img.ping(blob);
             // Some vector readers only know their size once drawn; GraphicsMagick's own
             // resource limits bound that drawing.
@@ -579,17 +609,12 @@ int magickLoad(const QString &fileName, Kind kind, const QByteArray &head, Raste
         return code;
     if (!sizeAllowed(local.width, local.height, 32))
         return NoMemory;
-    initMagick();
     QByteArray bytes;
-    if (!readWhole(fileName, bytes))
+    if (!readForMagick(fileName, bytes))
         return FileReadError;
     try {
-        Magick::Image img;
-        img.quiet(true);
-        img.magick(magickOf(kind));
-        // Read from memory with the format named: a file name would let GraphicsMagick act on
-        // prefixes such as "ps:" or "|" in the name.
-        img.read(Magick::Blob(bytes.constData(), size_t(bytes.size())));
+        Magick::Image img = magickImage(kind);
+        img.read(blobOf(bytes));
         const size_t w = img.columns(), h = img.rows();
         if (!sizeAllowed(int64_t(w), int64_t(h), 32))
             return NoMemory;
@@ -694,13 +719,8 @@ int calsLoad(const QString &fileName, const QByteArray &head, RasterKitImage &im
         at += 12;
     }
     put32(at, 0);
-    TIFFOpenOptions *opts = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(512) << 20);
-    TIFFOpenOptionsSetErrorHandlerExtR(opts, quietTiffHandler, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(opts, quietTiffHandler, nullptr);
     TiffPtr t(TIFFClientOpenExt("cals", "rm", &m, memRead, memWrite, memSeek, memClose, memSize, nullptr, nullptr,
-                                opts));
-    TIFFOpenOptionsFree(opts);
+                                tiffOptions(true).get()));
     if (!t)
         return FileFormatError;
     QImage out = newImage(local.width, local.height, QImage::Format_Mono);
@@ -741,11 +761,7 @@ int finishTemporary(const QString &temp, const QString &fileName)
 int writeTiff(const QString &fileName, const QImage &img, int xres, int yres, uint16_t compression, int quality)
 {
     const QString temp = temporaryBeside(fileName);
-    TIFFOpenOptions *opts = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(opts, quietTiffHandler, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(opts, quietTiffHandler, nullptr);
-    TIFF *t = TIFFOpenExt(QFile::encodeName(temp).constData(), "w", opts);
-    TIFFOpenOptionsFree(opts);
+    TIFF *t = TIFFOpenExt(QFile::encodeName(temp).constData(), "w", tiffOptions(false).get());
     if (!t)
         return FileCreateError;
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(img.width()));
@@ -948,34 +964,36 @@ int saveFile(const QString &fileName, const RasterKitImage &image, int format, i
     RasterKitImage copy = image;
     int bits = bitsPerPixel == 0 ? copy.bitsPerPixel() : bitsPerPixel;
     auto bring = [&](int target) { return target == copy.bitsPerPixel() ? Success : colorRes(copy, target, 2); };
+    // Checks that the format stores the depth asked for and brings the copy to it.
+    auto bringStored = [&](std::initializer_list<int> stored) -> int {
+        if (std::find(stored.begin(), stored.end(), bits) == stored.end())
+            return BitsPerPixelError;
+        return bring(bits);
+    };
+    // JPEG data is 8-bit grey or 24-bit colour.
+    auto bringForJpeg = [&]() -> int {
+        if (bits != 8 && bits != 24)
+            return BitsPerPixelError;
+        return bits == 8 ? grayScale(copy, 8) : bring(24);
+    };
     int code = Success;
     // JPEG quality factor: 2 is best, 255 worst; 0 the writer's default.
     int jpegQuality = quality <= 0 ? 90 : std::clamp(100 - (quality - 2) * 100 / 253, 1, 100);
     switch (format) {
     case FormatPng:
     case FormatBmp:
-        if (bits != 1 && bits != 8 && bits != 24 && bits != 32)
-            return BitsPerPixelError;
-        if ((code = bring(bits)) != Success)
+        if ((code = bringStored({1, 8, 24, 32})) != Success)
             return code;
         return writeQt(fileName, copy.image(), format == FormatPng ? "png" : "bmp", -1, copy.xResolution,
                        copy.yResolution);
     case FormatJpeg:
-        if (bits != 8 && bits != 24)
-            return BitsPerPixelError;
-        if (bits == 8) {
-            if ((code = grayScale(copy, 8)) != Success)
-                return code;
-        } else if ((code = bring(24)) != Success) {
+        if ((code = bringForJpeg()) != Success)
             return code;
-        }
         return writeQt(fileName, copy.image(), "jpeg", jpegQuality, copy.xResolution, copy.yResolution);
     case FormatTif:
     case FormatTifLzw:
     case FormatTifDeflate:
-        if (bits != 1 && bits != 8 && bits != 24)
-            return BitsPerPixelError;
-        if ((code = bring(bits)) != Success)
+        if ((code = bringStored({1, 8, 24})) != Success)
             return code;
         return writeTiff(fileName, copy.image(), copy.xResolution, copy.yResolution,
                          format == FormatTif      ? COMPRESSION_NONE
@@ -984,26 +1002,16 @@ int saveFile(const QString &fileName, const RasterKitImage &image, int format, i
                          0);
     case FormatTifG4:
     case FormatTifG3:
-        if (bits != 1)
-            return BitsPerPixelError;
-        if ((code = bring(1)) != Success)
+        if ((code = bringStored({1})) != Success)
             return code;
         return writeTiff(fileName, copy.image(), copy.xResolution, copy.yResolution,
                          format == FormatTifG4 ? COMPRESSION_CCITTFAX4 : COMPRESSION_CCITTFAX3, 0);
     case FormatTifJpeg:
-        if (bits != 8 && bits != 24)
-            return BitsPerPixelError;
-        if (bits == 8) {
-            if ((code = grayScale(copy, 8)) != Success)
-                return code;
-        } else if ((code = bring(24)) != Success) {
+        if ((code = bringForJpeg()) != Success)
             return code;
-        }
         return writeTiff(fileName, copy.image(), copy.xResolution, copy.yResolution, COMPRESSION_JPEG, jpegQuality);
     case FormatCals:
-        if (bits != 1)
-            return BitsPerPixelError;
-        if ((code = bring(1)) != Success)
+        if ((code = bringStored({1})) != Success)
             return code;
         return writeCals(fileName, copy.image(), copy.xResolution);
     case FormatCmp: return CmpFilterMissing;

@@ -91,6 +91,27 @@ int parallelBands(int count, Body body, bool reports = false)
     return result;
 }
 
+// Runs body(y0, y1) for the rows 0..rows-1 cut into bands of bandRows rows [y0, y1), through
+// parallelBands (same threads, progress and stop).
+template <typename Body>
+int parallelRowBands(int rows, int bandRows, Body body, bool reports = false)
+{
+    return parallelBands((rows + bandRows - 1) / bandRows, [&](int band) {
+        const int y0 = band * bandRows;
+        body(y0, std::min(rows, y0 + bandRows));
+    }, reports);
+}
+
+// Runs body(y) for every row 0..rows-1, bandRows rows to a band, through parallelBands.
+template <typename Body>
+int parallelRows(int rows, int bandRows, Body body, bool reports = false)
+{
+    return parallelRowBands(rows, bandRows, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            body(y);
+    }, reports);
+}
+
 // Transposes an 8 x 8 byte block held as eight little-endian words (byte k of r[i] is row i,
 // column k) by swapping ever smaller off-diagonal blocks.
 inline void transpose8x8(uint64_t r[8])
@@ -124,9 +145,7 @@ int turnBytes(const QImage &src, QImage &dst, int quarterTurns)
     auto pixel = [&](int x, int y) -> uchar {
         return quarterTurns == 1 ? sbits[(sh - 1 - x) * sbpl + y] : sbits[qsizetype(x) * sbpl + (sw - 1 - y)];
     };
-    const int bands = (dh + Tile - 1) / Tile;
-    return parallelBands(bands, [&](int band) {
-        const int y0 = band * Tile, y1 = std::min(dh, y0 + Tile);
+    return parallelRowBands(dh, Tile, [&](int y0, int y1) {
         const int yFull = y0 + (y1 - y0) / 8 * 8;
         for (int x0 = 0; x0 < dw; x0 += Tile) {
             const int x1 = std::min(dw, x0 + Tile);
@@ -179,20 +198,14 @@ int turnTyped(const QImage &src, QImage &dst, int quarterTurns)
     const qsizetype sbpl = src.bytesPerLine(), dbpl = dst.bytesPerLine();
     constexpr int Tile = 64;
     if (quarterTurns == 2) {
-        const int bands = (dh + Tile - 1) / Tile;
-        return parallelBands(bands, [&](int band) {
-            int y0 = band * Tile, y1 = std::min(dh, y0 + Tile);
-            for (int y = y0; y < y1; ++y) {
-                const P *s = reinterpret_cast<const P *>(sbits + (sh - 1 - y) * sbpl);
-                P *d = reinterpret_cast<P *>(dbits + y * dbpl);
-                for (int x = 0; x < dw; ++x)
-                    d[x] = s[sw - 1 - x];
-            }
+        return parallelRows(dh, Tile, [&](int y) {
+            const P *s = reinterpret_cast<const P *>(sbits + (sh - 1 - y) * sbpl);
+            P *d = reinterpret_cast<P *>(dbits + y * dbpl);
+            for (int x = 0; x < dw; ++x)
+                d[x] = s[sw - 1 - x];
         }, true);
     }
-    const int bands = (dh + Tile - 1) / Tile;
-    return parallelBands(bands, [&](int band) {
-        int y0 = band * Tile, y1 = std::min(dh, y0 + Tile);
+    return parallelRowBands(dh, Tile, [&](int y0, int y1) {
         for (int x0 = 0; x0 < dw; x0 += Tile) {
             int x1 = std::min(dw, x0 + Tile);
             for (int y = y0; y < y1; ++y) {
@@ -242,15 +255,13 @@ QImage monoToIndexed(const QImage &mono, QImage::Format target, const QList<QRgb
     const uchar *sbits = mono.constBits();
     uchar *dbits = out.bits();
     const qsizetype sbpl = mono.bytesPerLine(), dbpl = out.bytesPerLine();
-    parallelBands((h + Band - 1) / Band, [&](int band) {
-        for (int y = band * Band, y1 = std::min(h, band * Band + Band); y < y1; ++y) {
-            const uchar *s = sbits + y * sbpl;
-            uchar *d = dbits + y * dbpl;
-            for (int i = 0; i < fullBytes; ++i)
-                std::memcpy(d + i * 8, &table[s[i]], 8);
-            for (int bit = 0; bit < rest; ++bit)
-                d[fullBytes * 8 + bit] = value[(s[fullBytes] >> (7 - bit)) & 1];
-        }
+    parallelRows(h, Band, [&](int y) {
+        const uchar *s = sbits + y * sbpl;
+        uchar *d = dbits + y * dbpl;
+        for (int i = 0; i < fullBytes; ++i)
+            std::memcpy(d + i * 8, &table[s[i]], 8);
+        for (int bit = 0; bit < rest; ++bit)
+            d[fullBytes * 8 + bit] = value[(s[fullBytes] >> (7 - bit)) & 1];
     });
     return out;
 }
@@ -268,15 +279,13 @@ QImage packToMono(const QImage &indexes, const QList<QRgb> &table)
     const int Band = 64;
     uchar *const outBits = out.bits(); // taken once: bits() detaches, which threads must not do
     const qsizetype outBpl = out.bytesPerLine();
-    parallelBands((h + Band - 1) / Band, [&](int band) {
-        for (int y = band * Band, y1 = std::min(h, band * Band + Band); y < y1; ++y) {
-            const uchar *s = indexes.constScanLine(y);
-            uchar *d = (outBits + qsizetype(y) * outBpl);
-            std::memset(d, 0, size_t(out.bytesPerLine()));
-            for (int x = 0; x < w; ++x)
-                if (s[x] & 1)
-                    d[x >> 3] |= uchar(0x80 >> (x & 7));
-        }
+    parallelRows(h, Band, [&](int y) {
+        const uchar *s = indexes.constScanLine(y);
+        uchar *d = (outBits + qsizetype(y) * outBpl);
+        std::memset(d, 0, size_t(out.bytesPerLine()));
+        for (int x = 0; x < w; ++x)
+            if (s[x] & 1)
+                d[x >> 3] |= uchar(0x80 >> (x & 7));
     });
     return out;
 }
@@ -963,31 +972,29 @@ int resize(RasterKitImage &image, int width, int height, bool resample)
         const int Band = 64;
         uchar *const outBits = out.bits(); // taken once: bits() detaches, which threads must not do
         const qsizetype outBpl = out.bytesPerLine();
-        int code = parallelBands((height + Band - 1) / Band, [&](int band) {
-            for (int y = band * Band, y1 = std::min(height, band * Band + Band); y < y1; ++y) {
-                const uchar *s = source.constScanLine(int(int64_t(y) * source.height() / height));
-                uchar *d = (outBits + qsizetype(y) * outBpl);
-                switch (bpp) {
-                case 1:
-                    std::memset(d, 0, out.bytesPerLine());
-                    for (int x = 0; x < width; ++x)
-                        if ((s[xs[x] >> 3] >> (7 - (xs[x] & 7))) & 1)
-                            d[x >> 3] |= uchar(0x80 >> (x & 7));
-                    break;
-                case 8:
-                    for (int x = 0; x < width; ++x)
-                        d[x] = s[xs[x]];
-                    break;
-                case 24:
-                    for (int x = 0; x < width; ++x)
-                        std::memcpy(d + 3 * x, s + 3 * xs[x], 3);
-                    break;
-                default: {
-                    const int bytes = bpp / 8;
-                    for (int x = 0; x < width; ++x)
-                        std::memcpy(d + bytes * x, s + bytes * xs[x], bytes);
-                }
-                }
+        int code = parallelRows(height, Band, [&](int y) {
+            const uchar *s = source.constScanLine(int(int64_t(y) * source.height() / height));
+            uchar *d = (outBits + qsizetype(y) * outBpl);
+            switch (bpp) {
+            case 1:
+                std::memset(d, 0, out.bytesPerLine());
+                for (int x = 0; x < width; ++x)
+                    if ((s[xs[x] >> 3] >> (7 - (xs[x] & 7))) & 1)
+                        d[x >> 3] |= uchar(0x80 >> (x & 7));
+                break;
+            case 8:
+                for (int x = 0; x < width; ++x)
+                    d[x] = s[xs[x]];
+                break;
+            case 24:
+                for (int x = 0; x < width; ++x)
+                    std::memcpy(d + 3 * x, s + 3 * xs[x], 3);
+                break;
+            default: {
+                const int bytes = bpp / 8;
+                for (int x = 0; x < width; ++x)
+                    std::memcpy(d + bytes * x, s + bytes * xs[x], bytes);
+            }
             }
         }, true);
         if (code != Success)
@@ -1022,25 +1029,23 @@ int sharpen(RasterKitImage &image, int change)
     const int Band = 32;
     uchar *const outBits = out.bits(); // taken once: bits() detaches, which threads must not do
     const qsizetype outBpl = out.bytesPerLine();
-    int code = parallelBands((h + Band - 1) / Band, [&](int band) {
-        for (int y = band * Band, y1 = std::min(h, band * Band + Band); y < y1; ++y) {
-            const uchar *rows[3] = {src.constScanLine(std::max(0, y - 1)), src.constScanLine(y),
-                                    src.constScanLine(std::min(h - 1, y + 1))};
-            uchar *d = (outBits + qsizetype(y) * outBpl);
-            for (int x = 0; x < w; ++x) {
-                int xl = std::max(0, x - 1), xr = std::min(w - 1, x + 1);
-                for (int c = 0; c < channels; ++c) {
-                    if (channels == 4 && c == 3) {
-                        d[x * 4 + 3] = 255;
-                        continue;
-                    }
-                    int sum = 0;
-                    for (const uchar *r : rows)
-                        sum += r[xl * channels + c] + r[x * channels + c] + r[xr * channels + c];
-                    int centre = rows[1][x * channels + c];
-                    int v = centre + (centre * 9 - sum) * amount / 9000;
-                    d[x * channels + c] = uchar(std::clamp(v, 0, 255));
+    int code = parallelRows(h, Band, [&](int y) {
+        const uchar *rows[3] = {src.constScanLine(std::max(0, y - 1)), src.constScanLine(y),
+                                src.constScanLine(std::min(h - 1, y + 1))};
+        uchar *d = (outBits + qsizetype(y) * outBpl);
+        for (int x = 0; x < w; ++x) {
+            int xl = std::max(0, x - 1), xr = std::min(w - 1, x + 1);
+            for (int c = 0; c < channels; ++c) {
+                if (channels == 4 && c == 3) {
+                    d[x * 4 + 3] = 255;
+                    continue;
                 }
+                int sum = 0;
+                for (const uchar *r : rows)
+                    sum += r[xl * channels + c] + r[x * channels + c] + r[xr * channels + c];
+                int centre = rows[1][x * channels + c];
+                int v = centre + (centre * 9 - sum) * amount / 9000;
+                d[x * channels + c] = uchar(std::clamp(v, 0, 255));
             }
         }
     }, true);

@@ -31,6 +31,23 @@ void parallelRows(int rows, Body body)
         th.join();
 }
 
+// A new w x h picture of the format whose rows are filled by fill(y, rowBits) on a few threads;
+// a null picture when it cannot be had.
+template <typename Fill>
+QImage fillRows(int w, int h, QImage::Format format, Fill fill)
+{
+    QImage out = newImage(w, h, format);
+    if (out.isNull())
+        return out;
+    uchar *const outBits = out.bits(); // taken once: bits() detaches, which threads must not do
+    const qsizetype outBpl = out.bytesPerLine();
+    parallelRows(h, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            fill(y, outBits + qsizetype(y) * outBpl);
+    });
+    return out;
+}
+
 } // namespace
 
 QImage halfSize(const QImage &image)
@@ -39,20 +56,11 @@ QImage halfSize(const QImage &image)
     if (image.width() < 2 || image.height() < 2)
         return image.scaled(w, h);
     if (image.format() == QImage::Format_Grayscale8) {
-        QImage out = newImage(w, h, QImage::Format_Grayscale8);
-        if (out.isNull())
-            return out;
-        uchar *const outBits = out.bits(); // taken once: bits() detaches, which threads must not do
-        const qsizetype outBpl = out.bytesPerLine();
-        parallelRows(h, [&](int y0, int y1) {
-            for (int y = y0; y < y1; ++y) {
-                const uchar *a = image.constScanLine(2 * y), *b = image.constScanLine(2 * y + 1);
-                uchar *d = (outBits + qsizetype(y) * outBpl);
-                for (int x = 0; x < w; ++x)
-                    d[x] = uchar((a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1] + 2) >> 2);
-            }
+        return fillRows(w, h, QImage::Format_Grayscale8, [&](int y, uchar *d) {
+            const uchar *a = image.constScanLine(2 * y), *b = image.constScanLine(2 * y + 1);
+            for (int x = 0; x < w; ++x)
+                d[x] = uchar((a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1] + 2) >> 2);
         });
-        return out;
     }
     QImage src = image;
     QList<QRgb> table;
@@ -64,40 +72,32 @@ QImage halfSize(const QImage &image)
     }
     const bool indexed = !table.isEmpty();
     const QRgb *const tab = table.constData();
-    QImage out = newImage(w, h, QImage::Format_RGB32);
-    if (out.isNull())
-        return out;
-    uchar *const outBits = out.bits(); // taken once: bits() detaches, which threads must not do
-    const qsizetype outBpl = out.bytesPerLine();
-    parallelRows(h, [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            QRgb *d = reinterpret_cast<QRgb *>((outBits + qsizetype(y) * outBpl));
-            const uchar *a = src.constScanLine(2 * y), *b = src.constScanLine(2 * y + 1);
-            for (int x = 0; x < w; ++x) {
-                QRgb p[4];
-                if (indexed) {
-                    p[0] = tab[a[2 * x]];
-                    p[1] = tab[a[2 * x + 1]];
-                    p[2] = tab[b[2 * x]];
-                    p[3] = tab[b[2 * x + 1]];
-                } else {
-                    const QRgb *ra = reinterpret_cast<const QRgb *>(a), *rb = reinterpret_cast<const QRgb *>(b);
-                    p[0] = ra[2 * x];
-                    p[1] = ra[2 * x + 1];
-                    p[2] = rb[2 * x];
-                    p[3] = rb[2 * x + 1];
-                }
-                int r = 2, g = 2, bl = 2;
-                for (QRgb c : p) {
-                    r += qRed(c);
-                    g += qGreen(c);
-                    bl += qBlue(c);
-                }
-                d[x] = qRgb(r >> 2, g >> 2, bl >> 2);
+    return fillRows(w, h, QImage::Format_RGB32, [&](int y, uchar *row) {
+        QRgb *d = reinterpret_cast<QRgb *>(row);
+        const uchar *a = src.constScanLine(2 * y), *b = src.constScanLine(2 * y + 1);
+        for (int x = 0; x < w; ++x) {
+            QRgb p[4];
+            if (indexed) {
+                p[0] = tab[a[2 * x]];
+                p[1] = tab[a[2 * x + 1]];
+                p[2] = tab[b[2 * x]];
+                p[3] = tab[b[2 * x + 1]];
+            } else {
+                const QRgb *ra = reinterpret_cast<const QRgb *>(a), *rb = reinterpret_cast<const QRgb *>(b);
+                p[0] = ra[2 * x];
+                p[1] = ra[2 * x + 1];
+                p[2] = rb[2 * x];
+                p[3] = rb[2 * x + 1];
             }
+            int r = 2, g = 2, bl = 2;
+            for (QRgb c : p) {
+                r += qRed(c);
+                g += qGreen(c);
+                bl += qBlue(c);
+            }
+            d[x] = qRgb(r >> 2, g >> 2, bl >> 2);
         }
     });
-    return out;
 }
 
 void RasterKitScaler::clear()

@@ -2,7 +2,8 @@
 // mapping for every depth and odd sizes), other angles enlarge the picture and fill the corners;
 // sizing, sharpening, grey scale and colour reduction keep the picture's kind as stated; saving
 // in each format code and loading again gives the same pixels (lossless formats) or close ones
-// (JPEG); a progress handler that cancels stops the operation with -100, leaves the picture as
+// (JPEG), and a depth the format cannot store is refused before anything is written; a
+// progress handler that cancels stops the operation with -100, leaves the picture as
 // it was and puts the earlier status callback back; painting fills what the picture does not
 // cover with the control's colour.
 #include "RasterFixtures.h"
@@ -260,6 +261,29 @@ TEST(LeadImageOperations, SaveInEachFormatAndLoadAgain)
     EXPECT_EQ(img.ErrorMsg(), QStringLiteral("CMP Filter missing"));
     EXPECT_FALSE(img.Save(fixtures::path("nowhere/x.png"), FormatPng, 8, 0, 0));
     EXPECT_GT(img.LastError(), 0);
+}
+
+TEST(LeadImageOperations, SaveRefusesADepthTheFormatCannotStore)
+{
+    struct Case
+    {
+        int format;
+        int bits;
+    };
+    const Case cases[] = {
+        {FormatPng, 4},      {FormatBmp, 16},  {FormatJpeg, 1},    {FormatJpeg, 32},   {FormatTif, 32},
+        {FormatTifLzw, 4},   {FormatTifG4, 8}, {FormatTifG3, 24},  {FormatTifJpeg, 1}, {FormatTifJpeg, 4},
+        {FormatCals, 8},
+    };
+    const QString file = fixtures::path(QStringLiteral("refused.out"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << ", " << c.bits << " bits");
+        TZavLEADImage img;
+        loadPicture(img, fixtures::fewColours(16, 8));
+        EXPECT_FALSE(img.Save(file, c.format, c.bits, 0, 0));
+        EXPECT_EQ(img.LastError(), 27);
+        EXPECT_FALSE(QFile::exists(file));
+    }
 }
 
 TEST(LeadImageOperations, ProgressHandlerCancelsAndCallbackIsRestored)
