@@ -128,7 +128,10 @@ void TZavCustomCellInfo::assign(const TZavCustomCellInfo &value)
 
 QString TZavCustomCellInfo::commonValues(const QString &key, TTabletAction kind) const
 {
-    QString s = key + u'=';
+    QString s;
+    s.reserve(320); // the whole line, extension included, without growing
+    s += key;
+    s += u'=';
     s += FloatText(MinX) + u',' + FloatText(MaxX) + u',' + FloatText(MinY) + u',' + FloatText(MaxY);
     s += u',' + num(LineColor) + u',' + num(kind) + u',' + num(PointStyle) + u',' + num(LineStyle);
     s += u',' + num(FillStyle) + u',' + num(Rounding) + u',' + StorableText(Scale) + u',' + FloatText(Factor);
@@ -138,7 +141,9 @@ QString TZavCustomCellInfo::commonValues(const QString &key, TTabletAction kind)
 
 QString TZavCustomCellInfo::MakeCellInfoString(int) const
 {
-    return commonValues(CellRef, TabletAction) + MakeExtensionString();
+    QString s = commonValues(CellRef, TabletAction);
+    s += MakeExtensionString();
+    return s;
 }
 
 QString TZavCustomCellInfo::MakeDefaultString(int, const QString &SRC) const
@@ -251,7 +256,9 @@ void TZavCellInfoOS::assign(const TZavCustomCellInfo &value)
 
 QString TZavCellInfoOS::MakeExtensionString() const
 {
-    QString s = QStringLiteral(",RFU,,,");                       // 14 to 16
+    QString s;
+    s.reserve(160);
+    s += QStringLiteral(",RFU,,,");                              // 14 to 16
     s += FormatSignificant(4, Zoom);                             // 17
     s += QStringLiteral(",,,,,,");                               // 18 to 22
     s += FlagText(RoundUp) + u',';                               // 23, 24

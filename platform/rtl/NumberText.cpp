@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace rtl {
 
@@ -15,8 +17,10 @@ namespace {
 // significant digits from an 18-digit representation, as the original run-time library did.
 struct Digits
 {
-    std::string digits; // no leading zeros; empty means zero
+    char digits[24] = {}; // no leading zeros, no trailing zeros; empty means zero
+    int count = 0;
     int exponent = 0;
+    std::string_view view() const { return std::string_view(digits, count); }
 };
 
 Digits decimalDigits(double value, int count)
@@ -27,31 +31,47 @@ Digits decimalDigits(double value, int count)
         return result;
     char buffer[64];
     auto res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 17);
-    std::string text(buffer, res.ptr);
-    const auto e = text.find('e');
-    std::string mantissa = text.substr(0, e);
-    mantissa.erase(1, 1); // drop the point: 18 digits
-    result.exponent = std::stoi(text.substr(e + 1)) + 1;
-    if (count < static_cast<int>(mantissa.size())) {
+    const std::string_view text(buffer, res.ptr - buffer);
+    const size_t e = text.find('e');
+    // 18 digits: the one before the point and the 17 after it.
+    char mantissa[24];
+    int n = 0;
+    for (size_t i = 0; i < e; ++i)
+        if (text[i] != '.')
+            mantissa[n++] = text[i];
+    int exponent = 0;
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
+    result.exponent = exponent + 1;
+    if (count < n) {
         const bool up = mantissa[count] >= '5';
-        mantissa.resize(count);
+        n = count;
         if (up) {
-            int i = count - 1;
+            int i = n - 1;
             while (i >= 0 && mantissa[i] == '9')
                 mantissa[i--] = '0';
             if (i < 0) {
-                mantissa.insert(mantissa.begin(), '1');
-                mantissa.pop_back();
+                // 99..9 rounded up: 100..0, one more whole digit.
+                mantissa[0] = '1';
+                for (int k = 1; k < n; ++k)
+                    mantissa[k] = '0';
                 ++result.exponent;
             } else {
                 ++mantissa[i];
             }
         }
     }
-    while (!mantissa.empty() && mantissa.back() == '0')
-        mantissa.pop_back();
-    result.digits = mantissa;
+    while (n > 0 && mantissa[n - 1] == '0')
+        --n;
+    std::copy(mantissa, mantissa + n, result.digits);
+    result.count = n;
     return result;
+}
+
+// Whole numbers below 10^15 are written as plain integers in every format: the common case
+// of stored extents and factors, done without the digit expansion.
+bool isSmallWhole(double value)
+{
+    return std::fabs(value) < 1e15 && value == std::trunc(value);
 }
 
 QString nonFinite(double value)
@@ -67,33 +87,37 @@ QString FloatToStr(double value, int precision, QChar decimalMark)
 {
     if (!std::isfinite(value))
         return nonFinite(value);
+    if (precision >= 15 && isSmallWhole(value))
+        return QString::number(static_cast<qint64>(value));
     const Digits d = decimalDigits(value, precision);
-    if (d.digits.empty())
+    if (d.count == 0)
         return QStringLiteral("0");
+    const std::string_view digits = d.view();
     std::string out = std::signbit(value) ? "-" : "";
+    out.reserve(32);
     const char mark = static_cast<char>(decimalMark.unicode());
     if (d.exponent > precision || d.exponent < -3) {
-        out += d.digits[0];
-        if (d.digits.size() > 1) {
+        out += digits[0];
+        if (digits.size() > 1) {
             out += mark;
-            out += d.digits.substr(1);
+            out += digits.substr(1);
         }
         out += 'E';
         out += std::to_string(d.exponent - 1);
     } else if (d.exponent <= 0) {
         out += '0';
         out += mark;
-        out += std::string(-d.exponent, '0');
-        out += d.digits;
-    } else if (static_cast<int>(d.digits.size()) <= d.exponent) {
-        out += d.digits;
-        out += std::string(d.exponent - d.digits.size(), '0');
+        out.append(-d.exponent, '0');
+        out += digits;
+    } else if (static_cast<int>(digits.size()) <= d.exponent) {
+        out += digits;
+        out.append(d.exponent - digits.size(), '0');
     } else {
-        out += d.digits.substr(0, d.exponent);
+        out += digits.substr(0, d.exponent);
         out += mark;
-        out += d.digits.substr(d.exponent);
+        out += digits.substr(d.exponent);
     }
-    return QString::fromLatin1(out.c_str());
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 QString FormatFixed(double value, int decimals, QChar decimalMark)
@@ -101,6 +125,12 @@ QString FormatFixed(double value, int decimals, QChar decimalMark)
     if (!std::isfinite(value))
         return nonFinite(value);
     decimals = std::max(0, std::min(decimals, 18));
+    if (isSmallWhole(value)) {
+        QString out = QString::number(static_cast<qint64>(value));
+        if (decimals > 0)
+            out += decimalMark + QString(decimals, u'0');
+        return out;
+    }
     Digits probe = decimalDigits(value, 18);
     if (probe.exponent > 18)
         return FloatToStr(value, 15, decimalMark);
@@ -108,19 +138,20 @@ QString FormatFixed(double value, int decimals, QChar decimalMark)
     Digits d;
     if (significant > 0) {
         d = decimalDigits(value, significant);
-    } else if (significant == 0 && !probe.digits.empty() && probe.digits[0] >= '5') {
-        d.digits = "1"; // rounds up into the last decimal place
+    } else if (significant == 0 && probe.count > 0 && probe.digits[0] >= '5') {
+        d.digits[0] = '1'; // rounds up into the last decimal place
+        d.count = 1;
         d.exponent = probe.exponent + 1;
     }
     // Lay the digits out on a fixed grid of whole and decimal places.
     const int whole = std::max(d.exponent, 1);
     std::string grid(whole + decimals, '0');
-    for (size_t i = 0; i < d.digits.size(); ++i) {
-        const int pos = whole - d.exponent + static_cast<int>(i);
+    for (int i = 0; i < d.count; ++i) {
+        const int pos = whole - d.exponent + i;
         if (pos >= 0 && pos < static_cast<int>(grid.size()))
             grid[pos] = d.digits[i];
     }
-    std::string out = (!d.digits.empty() && std::signbit(value)) ? "-" : "";
+    std::string out = (d.count > 0 && std::signbit(value)) ? "-" : "";
     out += grid.substr(0, whole);
     if (decimals > 0) {
         out += static_cast<char>(decimalMark.unicode());
