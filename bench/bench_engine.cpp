@@ -82,26 +82,31 @@ BENCHMARK(BM_MeasureFullCell)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadProject500x200(benchmark::State &state)
 {
-    // One drawing line per drawing and 200 cells each, as the host hands them over.
+    // One drawing line per drawing and 200 cells each, as the host hands them over: every
+    // cell's text was written for that cell, so its cell line carries the cell's own
+    // reference and names its drawing.
     TZavAdvDrawListN source;
     source.setDrawingFileInfo("/plans/A-000.tif", 1, 200, 200, 17000, 22000);
     source.setSRC("Sheet1!$A$1");
     source.CurrentList()->AddPoint(daPoint, TZavRealPoint{10, 10});
     const QString drawingLine = source.DrawingListOS()->getDrawingInfo(0);
     std::vector<QString> cellTexts;
+    std::vector<QString> hostCells;
     for (int d = 0; d < 500; ++d) {
-        source.CurrentCellList()->setDrawingIndex(d); // the cell line names its drawing
-        cellTexts.push_back(source.compressDrawing());
+        source.CurrentCellList()->setDrawingIndex(d);
+        for (int c = 0; c < 200; ++c) {
+            const QString cell = QStringLiteral("R%1C%2").arg(d).arg(c);
+            source.CurrentCellList()->setCellRef(cell);
+            cellTexts.push_back(source.compressDrawing());
+            hostCells.push_back(QStringLiteral("Sheet1!") + cell);
+        }
     }
     for (auto _ : state) {
         TZavAdvDrawListN draw;
         for (int d = 0; d < 500; ++d)
             draw.DrawingListOS()->setDrawingInfo(d, drawingLine);
-        for (int d = 0; d < 500; ++d) {
-            const QString &text = cellTexts[d];
-            for (int c = 0; c < 200; ++c)
-                draw.Append(text, QStringLiteral("Sheet1!R%1C%2").arg(d).arg(c));
-        }
+        for (size_t i = 0; i < cellTexts.size(); ++i)
+            draw.Append(cellTexts[i], hostCells[i]);
         benchmark::DoNotOptimize(draw.DrawingListOS()->Count());
     }
 }

@@ -5,10 +5,38 @@ TZavCustomCellList::TZavCustomCellList(std::unique_ptr<TZavCustomCellInfo> cellI
 {
 }
 
+QString TZavCustomCellList::foldedKey(const QString &line)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    return eq >= 0 ? line.left(eq).toCaseFolded() : QString();
+}
+
+void TZavCustomCellList::setLine(int index, const QString &line)
+{
+    QString &stored = m_entries[index].line;
+    if (m_keysValid) {
+        const qsizetype oldEq = stored.indexOf(u'=');
+        const qsizetype newEq = line.indexOf(u'=');
+        if (oldEq != newEq || QStringView(stored).left(std::max<qsizetype>(oldEq, 0)) !=
+                                  QStringView(line).left(std::max<qsizetype>(newEq, 0)))
+            invalidateKeys();
+    }
+    stored = line;
+}
+
+void TZavCustomCellList::appendEntry(const QString &line, std::unique_ptr<TZavPointList> list)
+{
+    m_entries.push_back(Entry{line, std::move(list)});
+    const QString key = foldedKey(line);
+    if (m_keysValid && !key.isEmpty() && !m_keys.contains(key))
+        m_keys.insert(key, Count() - 1);
+}
+
 TZavCustomCellList::~TZavCustomCellList()
 {
     m_cellInfo->setPointListRef(nullptr);
     m_entries.clear();
+    invalidateKeys();
 }
 
 QString TZavCustomCellList::Names(int index) const
@@ -47,20 +75,34 @@ void TZavCustomCellList::extractCellInfo()
 void TZavCustomCellList::WriteCellLine()
 {
     if (m_cellIndex >= 0 && m_cellIndex < Count())
-        m_entries[m_cellIndex].line = m_cellInfo->MakeCellInfoString(4);
+        setLine(m_cellIndex, m_cellInfo->MakeCellInfoString(4));
 }
 
 int TZavCustomCellList::FindCellInfo(const QString &sCellRef)
 {
     m_cellIndex = -1;
-    for (int i = 0; i < Count(); ++i) {
-        const QString &line = m_entries[i].line;
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq >= 0 && QStringView(line).left(eq).compare(sCellRef, Qt::CaseInsensitive) == 0) {
-            m_cellIndex = i;
-            extractCellInfo();
-            break;
+    if (!m_keysValid) {
+        m_keys.clear();
+        for (int i = 0; i < Count(); ++i) {
+            const QString key = foldedKey(m_entries[i].line);
+            if (!key.isEmpty() && !m_keys.contains(key))
+                m_keys.insert(key, i);
         }
+        m_keysValid = true;
+    }
+    // A line without "=" has no reference; an empty reference is found only on such a line
+    // written with an empty key ("=...").
+    int found = -1;
+    if (!sCellRef.isEmpty()) {
+        found = m_keys.value(sCellRef.toCaseFolded(), -1);
+    } else {
+        for (int i = 0; i < Count() && found < 0; ++i)
+            if (m_entries[i].line.startsWith(u'='))
+                found = i;
+    }
+    if (found >= 0) {
+        m_cellIndex = found;
+        extractCellInfo();
     }
     return m_cellIndex;
 }
@@ -70,7 +112,7 @@ void TZavCustomCellList::newCellInfo(const QString &sCellRef)
     auto list = std::make_unique<TZavPointList>();
     list->LocaleSettings = m_cellInfo->LocaleSettings;
     const QString line = m_cellInfo->MakeDefaultString(4, sCellRef);
-    m_entries.push_back(Entry{line, std::move(list)});
+    appendEntry(line, std::move(list));
     setCellIndex(Count() - 1);
 }
 
@@ -78,7 +120,7 @@ void TZavCustomCellList::AddCell(const QString &cellLine, QChar decimalMark)
 {
     auto list = std::make_unique<TZavPointList>();
     list->LocaleSettings.DecimalSeparator = decimalMark;
-    m_entries.push_back(Entry{cellLine, std::move(list)});
+    appendEntry(cellLine, std::move(list));
     setCellIndex(Count() - 1);
 }
 
@@ -127,6 +169,7 @@ void TZavCustomCellList::Delete(int Index)
     if (m_cellInfo->pointlist() == m_entries[Index].list.get())
         m_cellInfo->setPointListRef(nullptr);
     m_entries.erase(m_entries.begin() + Index);
+    invalidateKeys();
     if (m_cellIndex == Index)
         m_cellIndex = -1;
     else if (m_cellIndex > Index)
@@ -151,7 +194,7 @@ void TZavCustomCellList::setCellString(const QString &value)
 {
     if (m_cellIndex < 0 || m_cellIndex >= Count())
         return;
-    m_entries[m_cellIndex].line = value;
+    setLine(m_cellIndex, value);
     extractCellInfo();
 }
 

@@ -2,6 +2,7 @@
 #include "model/ZavCellInfo.h"
 
 #include <QString>
+#include <QHash>
 #include <memory>
 #include <vector>
 
@@ -117,6 +118,15 @@ protected:
         std::unique_ptr<TZavPointList> list;
     };
     std::vector<Entry> m_entries;
+
+    // Cell references (case-folded) to the first line carrying them, so finding a cell does
+    // not scan a drawing's cells. Rebuilt when a line's reference changes or a line goes.
+    static QString foldedKey(const QString &line);
+    void setLine(int index, const QString &line);
+    void appendEntry(const QString &line, std::unique_ptr<TZavPointList> list);
+    void invalidateKeys() { m_keysValid = false; }
+    mutable QHash<QString, int> m_keys;
+    mutable bool m_keysValid = false;
     std::unique_ptr<TZavCustomCellInfo> m_cellInfo;
     int m_cellIndex = -1;
     int m_version = 4;
