@@ -326,5 +326,4 @@ protected:
     int FMessageResult = 0;
 
     double fBoxMinX = 0, fBoxMinY = 0, fBoxMaxX = 0, fBoxMaxY = 0;
-    bool fAddingPoint = false;
 };
