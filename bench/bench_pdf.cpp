@@ -1,6 +1,7 @@
 // PDF page speed on an ARCH D sheet (36 x 24 in) with 300000 stroked segments in two layers, written
 // by this program: our render at the page image's resolution beside pdftoppm on the same file and
 // resolution, the content interpreter alone, and the whole load-parse-render of the page.
+#include "ArchDSheet.h"
 #include "display/ZavPDFLibrary.h"
 
 #include <QDir>
@@ -12,76 +13,7 @@
 
 namespace {
 
-constexpr int kSegments = 300000;
-constexpr double kWidth = 36 * 72, kHeight = 24 * 72;
-// The page image's automatic resolution for this sheet (ratio 10000 / 2592 -> 216 dots per inch);
-// above 72 the image control renders at half that into a quarter-size bitmap.
-constexpr int kPageImageDPI = 216;
-
-QByteArray makeContent()
-{
-    std::mt19937 rng(12345);
-    std::uniform_real_distribution<double> x(36, kWidth - 36), y(36, kHeight - 36), d(-40, 40);
-    QByteArray c;
-    c.reserve(kSegments * 40);
-    char buf[96];
-    for (int layer = 1; layer <= 2; ++layer) {
-        c += layer == 1 ? "/OC /L1 BDC 0 0 0 RG 0.5 w\n" : "/OC /L2 BDC 1 0 0 RG 1 w\n";
-        for (int i = 0; i < kSegments / 2; ++i) {
-            double x0 = x(rng), y0 = y(rng);
-            int n = std::snprintf(buf, sizeof buf, "%.2f %.2f m %.2f %.2f l S\n", x0, y0, x0 + d(rng), y0 + d(rng));
-            c.append(buf, n);
-        }
-        c += "EMC\n";
-    }
-    return c;
-}
-
-QByteArray makePdf(const QByteArray &content)
-{
-    QByteArray z = qCompress(content, 6).mid(4); // zlib stream without Qt's length prefix
-    std::vector<QByteArray> objs = {
-        "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R 6 0 R] /D << /Order [5 0 R 6 0 R] >> >> >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2592 1728] /Contents 4 0 R /Resources << /Properties << "
-        "/L1 5 0 R /L2 6 0 R >> >> >>",
-        "<< /Length " + QByteArray::number(z.size()) + " /Filter /FlateDecode >>\nstream\n" + z + "\nendstream",
-        "<< /Type /OCG /Name (Walls) >>",
-        "<< /Type /OCG /Name (Ducts) >>",
-    };
-    QByteArray out = "%PDF-1.7\n";
-    std::vector<qsizetype> offs;
-    for (size_t i = 0; i < objs.size(); ++i) {
-        offs.push_back(out.size());
-        out += QByteArray::number(qsizetype(i + 1)) + " 0 obj\n" + objs[i] + "\nendobj\n";
-    }
-    qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(qsizetype(objs.size() + 1)) + "\n0000000000 65535 f \n";
-    for (qsizetype o : offs)
-        out += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(qsizetype(objs.size() + 1)) + " /Root 1 0 R >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
-}
-
-struct Sheet
-{
-    QTemporaryDir dir{QDir::tempPath() + "/bench_pdf_XXXXXX"};
-    QByteArray content = makeContent();
-    QString file = dir.filePath("archd.pdf");
-    Sheet()
-    {
-        QFile f(file);
-        f.open(QIODevice::WriteOnly);
-        f.write(makePdf(content));
-    }
-};
-
-Sheet &sheet()
-{
-    static Sheet s;
-    return s;
-}
+using namespace archd;
 
 void BM_RenderKit(benchmark::State &state)
 {

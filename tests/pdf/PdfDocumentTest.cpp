@@ -41,21 +41,7 @@ int loadData(TZavPDFLibrary &lib, const QByteArray &data)
 // Every path entity's points, sampled along its segments, fall on dark rendered pixels.
 void expectEntitiesOnStrokes(const TZavPDFEntityArrayByLayer &layers, const QImage &img)
 {
-    int probes = 0;
-    for (const auto &layer : layers)
-        for (const auto &e : layer) {
-            if (e.FEntityType != pde_PolyLine || e.fPath.size() < 2)
-                continue;
-            for (size_t i = 1; i < e.fPath.size(); ++i) {
-                const auto &a = e.fPath[i - 1].Point, &b = e.fPath[i].Point;
-                for (double t : {0.25, 0.5, 0.75}) {
-                    double x = a.X + (b.X - a.X) * t, y = a.Y + (b.Y - a.Y) * t;
-                    EXPECT_LT(Darkness(img, x, y), 100) << "entity " << e.FEntityNumber << " at " << x << "," << y;
-                    ++probes;
-                }
-            }
-        }
-    EXPECT_GT(probes, 0);
+    EXPECT_GT(ExpectEntitiesOnStrokes(layers, img, 100, {0.25, 0.5, 0.75}), 0);
 }
 
 TEST(PdfDocument, PageWithoutLayersHasTheSingleDefaultLayer)

@@ -1,5 +1,7 @@
 #include "PdfFixtures.h"
 
+#include <gtest/gtest.h>
+
 #include "platform/pdf/PdfKitObject.h"
 #include <algorithm>
 #include <qpdf/QPDF.hh>
@@ -89,3 +91,24 @@ int Darkness(const QImage &img, double x, double y, int radius)
 }
 
 } // namespace pdffixtures
+
+int pdffixtures::ExpectEntitiesOnStrokes(const TZavPDFEntityArrayByLayer &layers, const QImage &img, int darknessLimit,
+                            std::initializer_list<double> fractions)
+{
+    int probes = 0;
+    for (const auto &layer : layers)
+        for (const auto &e : layer) {
+            if (e.FEntityType != pde_PolyLine || e.fPath.size() < 2)
+                continue;
+            for (size_t i = 1; i < e.fPath.size(); ++i) {
+                const auto &a = e.fPath[i - 1].Point, &b = e.fPath[i].Point;
+                for (double t : fractions) {
+                    const double x = a.X + (b.X - a.X) * t, y = a.Y + (b.Y - a.Y) * t;
+                    EXPECT_LT(Darkness(img, x, y), darknessLimit)
+                        << "entity " << e.FEntityNumber << " at " << x << "," << y;
+                    ++probes;
+                }
+            }
+        }
+    return probes;
+}

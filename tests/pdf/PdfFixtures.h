@@ -1,8 +1,11 @@
 #pragma once
+#include "display/QuickPDFParse.h"
+
 // Small PDF files written byte by byte for the tests: each names exactly the structure under test.
 
 #include <QByteArray>
 #include <QImage>
+#include <initializer_list>
 #include <vector>
 
 namespace pdffixtures {
@@ -26,5 +29,10 @@ QByteArray Encrypt(const QByteArray &pdf, const QByteArray &userPassword);
 
 // Darkest channel value in a small square around (x, y); 255 is white.
 int Darkness(const QImage &img, double x, double y, int radius = 1);
+
+// Samples every polyline entity's segments at the given fractions and expects each sample on
+// a rendered stroke (darkness below the limit); answers how many samples were checked.
+int ExpectEntitiesOnStrokes(const TZavPDFEntityArrayByLayer &layers, const QImage &img, int darknessLimit,
+                            std::initializer_list<double> fractions);
 
 } // namespace pdffixtures

@@ -78,21 +78,7 @@ QByteArray pageWithLine(double w, double h, double x1, double y1, double x2, dou
 // Every polyline entity's segments, sampled, fall on dark pixels of the drawing bitmap.
 int expectEntitiesOnStrokes(const TZavPDFEntityArrayByLayer &layers, const QImage &img)
 {
-    int probes = 0;
-    for (const auto &layer : layers)
-        for (const auto &e : layer) {
-            if (e.FEntityType != pde_PolyLine || e.fPath.size() < 2)
-                continue;
-            for (size_t i = 1; i < e.fPath.size(); ++i) {
-                const auto &a = e.fPath[i - 1].Point, &b = e.fPath[i].Point;
-                for (double t : {0.1, 0.5, 0.9}) {
-                    double x = a.X + (b.X - a.X) * t, y = a.Y + (b.Y - a.Y) * t;
-                    EXPECT_LT(Darkness(img, x, y), 80) << "entity " << e.FEntityNumber << " at " << x << "," << y;
-                    ++probes;
-                }
-            }
-        }
-    return probes;
+    return ExpectEntitiesOnStrokes(layers, img, 80, {0.1, 0.5, 0.9});
 }
 
 struct PdfControl
