@@ -373,15 +373,19 @@ TZavCustomCellList *TZavAdvDrawListOS::cellListOf(const QString &src, int *drawi
     return nullptr;
 }
 
+int TZavAdvDrawListOS::drawingOfCellOrCurrent(const QString &src) const
+{
+    int drawing;
+    cellListOf(src, &drawing);
+    return drawing >= 0 ? drawing : DrawingListOS()->DrawingIndex();
+}
+
 QString TZavAdvDrawListOS::ExtDrawingName(const QString &newSRC)
 {
     auto *list = DrawingListOS();
     if (list->Count() == 0)
         return {};
-    int drawing;
-    cellListOf(newSRC, &drawing);
-    if (drawing < 0)
-        drawing = list->DrawingIndex();
+    const int drawing = drawingOfCellOrCurrent(newSRC);
     const QString name = list->getDrawingFileName(drawing);
     if (name.isEmpty())
         return {};
@@ -403,11 +407,7 @@ QString TZavAdvDrawListOS::ExtFileName(const QString &newSRC)
     auto *list = DrawingListOS();
     if (list->Count() == 0)
         return {};
-    int drawing;
-    cellListOf(newSRC, &drawing);
-    if (drawing < 0)
-        drawing = list->DrawingIndex();
-    return list->getDrawingFilePathName(drawing);
+    return list->getDrawingFilePathName(drawingOfCellOrCurrent(newSRC));
 }
 
 QString TZavAdvDrawListOS::getDrawing_Page(int iDwg) const

@@ -134,6 +134,8 @@ protected:
 
     // The cell list of the first drawing that holds the cell, or none.
     TZavCustomCellList *cellListOf(const QString &src, int *drawing = nullptr) const;
+    // The drawing that holds the cell, else the current drawing.
+    int drawingOfCellOrCurrent(const QString &src) const;
 
     QString fDrawingFileName;
     int fPage = 0;

@@ -200,6 +200,19 @@ void AppendBulge(const TFPoint &a, const TFPoint &b, double bulge, double tolera
 void EntityOutline(const CadContainer &c, const CadEntity &e, double tol, std::vector<std::vector<TFPoint>> &out)
 {
     auto P = [&](uint32_t i) { return c.point(e, i); };
+    // Boundary loops stored one after the other; hatch loops are closed back to their start.
+    auto addLoops = [&](const auto &loopSizes, bool close) {
+        uint32_t at = 0;
+        for (uint32_t n : loopSizes) {
+            std::vector<TFPoint> v;
+            for (uint32_t i = 0; i < n && at + i < e.Count; ++i)
+                v.push_back(P(at + i));
+            if (close && !v.empty())
+                v.push_back(v.front());
+            at += n;
+            out.push_back(std::move(v));
+        }
+    };
     switch (e.Kind) {
     case CadEntityKind::Point:
         out.push_back({P(0)});
@@ -274,16 +287,7 @@ void EntityOutline(const CadContainer &c, const CadEntity &e, double tol, std::v
         const CadEntityExtra *x = c.extra(e);
         if (!x)
             break;
-        uint32_t at = 0;
-        for (uint32_t n : x->LoopSizes) {
-            std::vector<TFPoint> v;
-            for (uint32_t i = 0; i < n && at + i < e.Count; ++i)
-                v.push_back(P(at + i));
-            if (!v.empty())
-                v.push_back(v.front());
-            at += n;
-            out.push_back(std::move(v));
-        }
+        addLoops(x->LoopSizes, true);
         break;
     }
     case CadEntityKind::Image: {
@@ -320,14 +324,7 @@ void EntityOutline(const CadContainer &c, const CadEntity &e, double tol, std::v
         const CadEntityExtra *x = c.extra(e);
         if (!x)
             break;
-        uint32_t at = 0;
-        for (uint32_t n : x->LoopSizes) {
-            std::vector<TFPoint> v;
-            for (uint32_t i = 0; i < n && at + i < e.Count; ++i)
-                v.push_back(P(at + i));
-            at += n;
-            out.push_back(std::move(v));
-        }
+        addLoops(x->LoopSizes, false);
         break;
     }
     case CadEntityKind::Insert:
