@@ -355,17 +355,22 @@ void TPDFParser::Parse()
     try {
         interpret();
     } catch (const ContentError &e) {
-        FErrorDesc = ("Rendering exception: " + e.message + "\r\nToken position " + QString::number(m_pos)).toLatin1();
+        FErrorDesc = ContentErrorText(e.message, m_pos);
     } catch (const std::exception &e) {
-        FErrorDesc = (QStringLiteral("Rendering exception: ") + QString::fromUtf8(e.what()) +
-                      "\r\nToken position " + QString::number(m_pos))
-                         .toLatin1();
+        FErrorDesc = ContentErrorText(QString::fromUtf8(e.what()), m_pos);
     }
     Picasso = nullptr;
     ClearCachedResources();
     if (Entities)
         for (size_t i = 0; i < Entities->size(); ++i)
             (*Entities)[i].resize(size_t(fEntityCounts[i]));
+}
+
+QByteArray TPDFParser::ContentErrorText(const QString &message, qsizetype position)
+{
+    return (QStringLiteral("Rendering exception: ") + message + QStringLiteral("\r\nToken position ") +
+            QString::number(position))
+        .toLatin1();
 }
 
 bool TPDFParser::nextToken(std::string_view &tok)
@@ -593,7 +598,7 @@ QByteArray TPDFParser::resolveColorSpace(const QByteArray &name)
         QByteArray altName = alt.isArray() ? alt.at(0).name() : alt.name();
         if (altName == "/DeviceRGB" || altName == "/DeviceGray" || altName == "/DeviceCMYK")
             return altName.mid(1);
-        int n = int(stream.get("/N").number());
+        int n = rtl::TruncToInt(stream.get("/N").number());
         return n == 1 ? "DeviceGray" : n == 4 ? "DeviceCMYK" : "DeviceRGB";
     }
     if (fam == "/CalGray")
@@ -652,7 +657,7 @@ QByteArray deviceName(const pdfkit::PdfKitObject &space)
     pdfkit::PdfKitObject fam = space.isArray() ? space.at(0) : space;
     QByteArray n = fam.name();
     if (n == "/ICCBased") {
-        int k = int(space.at(1).get("/N").number());
+        int k = rtl::TruncToInt(space.at(1).get("/N").number());
         return k == 1 ? "DeviceGray" : k == 4 ? "DeviceCMYK" : "DeviceRGB";
     }
     if (n == "/DeviceRGB" || n == "/CalRGB")
@@ -668,7 +673,7 @@ bool evalType2(const pdfkit::PdfKitObject &fn, double t, std::vector<double> &ou
 {
     if (!fn.isDictionary() && !fn.isStream())
         return false;
-    if (int(fn.get("/FunctionType").number(-1)) != 2)
+    if (rtl::TruncToInt(fn.get("/FunctionType").number(-1)) != 2)
         return false;
     pdfkit::PdfKitObject c0 = fn.get("/C0"), c1 = fn.get("/C1");
     double n = fn.get("/N").number(1);
@@ -733,9 +738,12 @@ rtl::TColor TPDFParser::convertColor(const QByteArray &space, const std::vector<
         QByteArray baseName = deviceName(base);
         int n = baseName == "DeviceRGB" ? 3 : baseName == "DeviceCMYK" ? 4 : 1;
         pdfkit::PdfKitObject lookup = cs.at(3);
+        const double hival = cs.at(2).number(-1);
+        // A colour table holds at most 256 entries; any other highest index makes no valid space.
+        if (!(hival >= 0 && hival <= 255))
+            return deviceColor("DeviceGray", {0});
         QByteArray table = lookup.isString() ? lookup.stringBytes() : lookup.streamData();
-        int hival = int(cs.at(2).number(0));
-        int index = std::clamp(int(std::lround(t)), 0, std::max(hival, 0));
+        int index = int(std::clamp<int64_t>(rtl::Round(t), 0, int64_t(hival)));
         std::vector<double> c;
         for (int i = 0; i < n; ++i) {
             qsizetype k = qsizetype(index) * n + i;
@@ -831,11 +839,11 @@ void TPDFParser::skipInlineImage()
             bool ok = false;
             double v = pdfNumber(tok, &ok);
             if (key == "/W" || key == "/Width")
-                w = ok ? qint64(v) : -1;
+                w = ok ? rtl::Trunc(v) : -1;
             else if (key == "/H" || key == "/Height")
-                h = ok ? qint64(v) : -1;
+                h = ok ? rtl::Trunc(v) : -1;
             else if (key == "/BPC" || key == "/BitsPerComponent")
-                bpc = ok ? qint64(v) : -1;
+                bpc = ok ? rtl::Trunc(v) : -1;
             else if (key == "/F" || key == "/Filter")
                 filtered = true;
             else if (key == "/IM" || key == "/ImageMask")
@@ -1387,7 +1395,8 @@ void TQuickPDFParser::parseSelectedPage(double DPI, int Page)
     pdfkit::PdfKitLibrary *kit = FQuickPDF;
     TPDFParser parser(kit);
     parser.Document = FDocument;
-    parser.PageString = FPageString.isEmpty() ? kit->PageContent() : FPageString;
+    QString contentError;
+    parser.PageString = FPageString.isEmpty() ? kit->PageContent(&contentError) : FPageString;
     FPageString.clear();
     parser.OCGStateList = kit->OptionalContentGroupStates();
     parser.GDIPlusSettings = GDIPlusSettings;
@@ -1450,5 +1459,5 @@ void TQuickPDFParser::parseSelectedPage(double DPI, int Page)
         list.push_back(TLayerArrayEntry{1, 0, QStringLiteral("Default")});
 
     FOperandString = parser.OperandString();
-    FLastRenderError = parser.ErrorDesc();
+    FLastRenderError = contentError.isEmpty() ? parser.ErrorDesc() : TPDFParser::ContentErrorText(contentError, 0);
 }

@@ -213,6 +213,8 @@ public:
 
     int EntityNo() const { return fEntityNo; }
     const QByteArray &ErrorDesc() const { return FErrorDesc; }
+    // The text of a content error: what went wrong and where in the content it was found.
+    static QByteArray ContentErrorText(const QString &message, qsizetype position);
     const QString &LayerString() const { return FLayerString; }
     const QByteArray &OperandString() const { return FOperandString; }
     int MaxX() const { return FMaxX; }

@@ -400,10 +400,19 @@ void CadDrawing::computeBlockBox(int block, std::vector<uint8_t> &state, int dep
     state[size_t(block)] = 1;
     CadContainer &c = blk.Content;
     c.Box = TFBox{};
-    // Nested blocks first: only inserts and dimensions name one, through their extras.
+    // Nested blocks first: only inserts and dimensions name one, through their extras. Each
+    // reference draws its block once per array cell.
+    uint64_t drawn = 0;
+    const uint64_t limit = MaxDrawnEntities;
     for (const CadEntityExtra &x : c.Extras)
-        if (x.Block >= 0 && size_t(x.Block) < Blocks.size())
+        if (x.Block >= 0 && size_t(x.Block) < Blocks.size()) {
             computeBlockBox(x.Block, state, depth + 1);
+            const uint64_t cells = uint64_t(std::max(x.Columns, 1)) * uint64_t(std::max(x.Rows, 1));
+            const uint64_t inner = std::max<uint64_t>(m_drawnCount[size_t(x.Block)], 1);
+            drawn += inner > limit / cells ? limit + 1 : cells * inner;
+            drawn = std::min(drawn, limit + 1);
+        }
+    m_drawnCount[size_t(block)] = std::min(drawn + c.Entities.size(), limit + 1);
 
     // Then the entity boxes, which only read finished blocks: in parallel for big containers.
     struct Part
@@ -455,8 +464,13 @@ void CadDrawing::computeBlockBox(int block, std::vector<uint8_t> &state, int dep
 void CadDrawing::finish()
 {
     std::vector<uint8_t> state(Blocks.size(), 0);
+    m_drawnCount.assign(Blocks.size(), 0);
     for (size_t i = 0; i < Blocks.size(); ++i)
         computeBlockBox(int(i), state, 0);
+    for (const CadLayout &l : Layouts)
+        if (l.Block >= 0 && size_t(l.Block) < Blocks.size() && m_drawnCount[size_t(l.Block)] > MaxDrawnEntities)
+            throw CadLoadError(QStringLiteral("The block references of the drawing make more than %1 entities.")
+                                   .arg(MaxDrawnEntities));
     m_indexes.clear();
     for (CadLayout &l : Layouts) {
         auto idx = std::make_unique<CadSpatialIndex>();

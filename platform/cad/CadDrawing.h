@@ -241,8 +241,13 @@ public:
     std::vector<int> nonEmptyLayouts() const;
 
     // Computes block and layout extents, marks used layers and builds the spatial indexes.
-    // Throws CadLoadError for a block that inserts itself or nesting beyond MaxNesting.
+    // Throws CadLoadError for a block that inserts itself, nesting beyond MaxNesting, or a layout
+    // whose block references (arrays included) draw more than MaxDrawnEntities entities.
     void finish();
+
+    // How many entities a layout may draw once its block references are expanded. Readers lower
+    // it with the size of the file, so a few bytes of array inserts cannot make millions.
+    size_t MaxDrawnEntities = 20'000'000;
 
     const CadContainer &layoutContent(int layout) const;
     const CadSpatialIndex *spatialIndex(int layout) const;
@@ -263,6 +268,8 @@ public:
 
 private:
     void computeBlockBox(int block, std::vector<uint8_t> &state, int depth);
+    // Entities each block draws with its references expanded, saturating; filled by finish().
+    std::vector<uint64_t> m_drawnCount;
     QHash<QString, int> m_layerByName;
     QHash<QString, int> m_blockByName;
     std::vector<std::unique_ptr<CadSpatialIndex>> m_indexes;

@@ -1245,6 +1245,15 @@ void SkipSection(ReaderState &st)
     throw CadLoadError(QStringLiteral("The DXF file ends inside a section."));
 }
 
+// Entities a drawing may draw with its block references expanded: generous for real drawings,
+// whose every entity costs tens of bytes, but bounded by the size of the file.
+size_t DrawnEntityLimit(size_t fileBytes)
+{
+    constexpr size_t PerByte = 16, Floor = 250'000;
+    return std::clamp(fileBytes > DxfReader::MaxEntities / PerByte ? DxfReader::MaxEntities : fileBytes * PerByte, Floor,
+                      DxfReader::MaxEntities);
+}
+
 std::unique_ptr<CadDrawing> Parse(const char *data, size_t size, const QString &fileName)
 {
     auto drawing = std::make_unique<CadDrawing>();
@@ -1358,6 +1367,7 @@ std::unique_ptr<CadDrawing> Parse(const char *data, size_t size, const QString &
                 d.CurrentLayout = int(i);
     for (auto it = st.skipped.constBegin(); it != st.skipped.constEnd(); ++it)
         d.LoadLog << QStringLiteral("%1 entities of type %2 are not shown.").arg(it.value()).arg(it.key());
+    d.MaxDrawnEntities = DrawnEntityLimit(size);
     d.finish();
     return drawing;
 }

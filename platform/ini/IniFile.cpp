@@ -83,9 +83,11 @@ void IniDocument::parse(const QByteArray &bytes)
     m_lines.clear();
     m_defaultEol = QStringLiteral("\r\n");
     QString text;
+    // Exactly one byte-order mark is taken off; a second one is text and stays.
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         m_encoding = Encoding::Utf8Bom;
-        text = QString::fromUtf8(QByteArrayView(bytes).sliced(3));
+        QStringDecoder dec(QStringDecoder::Utf8, kDecodeFlags);
+        text = dec(QByteArrayView(bytes).sliced(3));
     } else if (bytes.startsWith("\xFF\xFE")) {
         m_encoding = Encoding::Utf16Le;
         QStringDecoder dec(QStringDecoder::Utf16LE, kDecodeFlags);
@@ -151,7 +153,9 @@ QByteArray IniDocument::serialize() const
         text += l.eol;
     }
     QByteArray out = text.toUtf8();
-    if (m_encoding == Encoding::Utf8Bom)
+    // Text that begins with U+FEFF gets a mark in front, or reading it back would take that
+    // character for the mark and lose it.
+    if (m_encoding == Encoding::Utf8Bom || text.startsWith(QChar(0xFEFF)))
         out.prepend("\xEF\xBB\xBF");
     return out;
 }

@@ -88,6 +88,17 @@ int saveDepth(const QByteArray &content)
     return deepest;
 }
 
+// Object numbers far beyond the objects a file has: a renderer that sizes its tables by the
+// largest number would allocate for every number never used.
+bool sparselyNumbered(QPDF &pdf)
+{
+    const auto table = pdf.getXRefTable();
+    if (table.empty())
+        return false;
+    const size_t largest = size_t(std::max(table.rbegin()->first.getObj(), 0));
+    return largest > 4096 && largest / 8 > table.size();
+}
+
 } // namespace
 
 PdfKitDocument::PdfKitDocument() = default;
@@ -139,6 +150,7 @@ std::unique_ptr<PdfKitDocument> PdfKitDocument::open(const QByteArray &data, con
             return nullptr;
         }
         doc->readOptionalContent();
+        doc->m_repaired = doc->m_qpdf->anyWarnings() || sparselyNumbered(*doc->m_qpdf);
     } catch (const QPDFExc &e) {
         errorCode = e.getErrorCode() == qpdf_e_password ? pkeInvalidPassword : pkeDamaged;
         return nullptr;
@@ -180,37 +192,42 @@ PdfKitObject PdfKitDocument::page(int pageNumber) const
     }
 }
 
-QByteArray PdfKitDocument::pageContent(int pageNumber) const
+QByteArray PdfKitDocument::pageContent(int pageNumber, QString *error) const
 {
-    PdfKitObject p = page(pageNumber);
-    if (!p.isDictionary())
-        return QByteArray();
-    try {
-        QByteArray out;
-        auto appendStream = [&](QPDFObjectHandle s) {
-            if (!s.isStream())
-                return;
-            try {
-                auto buf = s.getStreamData(qpdf_dl_generalized);
-                out.append(reinterpret_cast<const char *>(buf->getBuffer()), qsizetype(buf->getSize()));
-                out.append('\n');
-            } catch (...) {
-                // An undecodable piece leaves the rest of the page readable.
+    if (m_contentPage != pageNumber) {
+        m_content.clear();
+        m_contentError.clear();
+        m_contentPage = pageNumber;
+        PdfKitObject p = page(pageNumber);
+        PdfKitObject contents = p.get("/Contents");
+        // A page may list one stream many times; every copy counts against the one limit.
+        qint64 left = PdfKitObject::MaxDecodedBytes;
+        auto append = [&](const PdfKitObject &s) {
+            bool tooLarge = false;
+            QByteArray piece = s.streamData(left, &tooLarge);
+            if (tooLarge) {
+                m_content.clear();
+                m_contentError = QStringLiteral("Page content larger than %1 MB").arg(PdfKitObject::MaxDecodedBytes >> 20);
+                return false;
             }
+            // An undecodable piece leaves the rest of the page readable.
+            if (s.isStream()) {
+                m_content.append(piece);
+                m_content.append('\n');
+                left -= piece.size() + 1;
+            }
+            return true;
         };
-        QPDFObjectHandle pageHandle = p.handle();
-        QPDFObjectHandle contents = pageHandle.getKey("/Contents");
         if (contents.isArray()) {
-            int n = contents.getArrayNItems();
-            for (int i = 0; i < n; ++i)
-                appendStream(contents.getArrayItem(i));
+            for (int i = 0, n = contents.size(); i < n && append(contents.at(i)); ++i) {
+            }
         } else {
-            appendStream(contents);
+            append(contents);
         }
-        return out;
-    } catch (...) {
-        return QByteArray();
     }
+    if (error)
+        *error = m_contentError;
+    return m_content;
 }
 
 PdfKitObject PdfKitDocument::defaultConfig() const
@@ -380,9 +397,10 @@ Poppler::Document *PdfKitDocument::popplerFor(const std::set<int> &hiddenGroups,
     m_poppler.reset();
     QByteArray bytes = m_data;
     QByteArray password = m_password;
-    if (hiddenGroups != m_defaultHidden) {
-        // Layer visibility is written into the default configuration of a copy of the file, so the
-        // renderer hides exactly the groups asked for, identified by object number, never by name.
+    if (m_repaired || hiddenGroups != m_defaultHidden) {
+        // The renderer reads a copy written by the structure library: its cross-reference table is
+        // clean and its layer visibility is written into the default configuration, so exactly the
+        // groups asked for are hidden, identified by object number, never by name.
         try {
             QPDF copy;
             copy.setSuppressWarnings(true);
@@ -451,7 +469,13 @@ QImage PdfKitDocument::render(int pageNumber, double dpi, const std::set<int> &h
         error = QStringLiteral("Page bitmap too large");
         return QImage();
     }
-    if (saveDepth(pageContent(pageNumber)) > MaxRenderNesting) {
+    QString contentError;
+    const QByteArray content = pageContent(pageNumber, &contentError);
+    if (!contentError.isEmpty()) {
+        error = contentError;
+        return QImage();
+    }
+    if (saveDepth(content) > MaxRenderNesting) {
         error = QStringLiteral("Page content nested too deeply");
         return QImage();
     }

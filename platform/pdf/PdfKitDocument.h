@@ -65,12 +65,17 @@ public:
     int pageCount() const;
     // The page dictionary of page 1..pageCount(); null outside.
     PdfKitObject page(int pageNumber) const;
-    // The page's content streams decoded and joined by newlines; empty when unreadable.
-    QByteArray pageContent(int pageNumber) const;
+    // The page's content streams decoded and joined by newlines; empty when unreadable. Content
+    // that decodes to more than PdfKitObject::MaxDecodedBytes is refused: empty, with error set.
+    // The last page asked for is kept, so parsing and rendering a page decode it once.
+    QByteArray pageContent(int pageNumber, QString *error = nullptr) const;
 
     // The default optional-content configuration ("D" of "OCProperties"); null when none.
     PdfKitObject defaultConfig() const;
     const std::vector<PdfKitOrderItem> &orderItems() const { return m_order; }
+    // Whether the file had to be repaired (or numbers its objects far beyond their count), so that
+    // pages are rendered from a clean copy written by the structure library.
+    bool rendersFromCopy() const { return m_repaired; }
     // Object numbers of the groups listed in "OCGs", in order (handle = position + 1).
     const std::vector<int> &groups() const { return m_groups; }
     // Whether the default configuration shows the group with this object number.
@@ -108,6 +113,12 @@ private:
     std::set<int> m_defaultHidden;
     std::unique_ptr<Poppler::Document> m_poppler;
     std::set<int> m_popplerHidden;
+    // Set when the structure library had to repair the file: the renderer then reads the repaired
+    // copy, never the damaged original (its own repair sizes tables by the largest object number).
+    bool m_repaired = false;
+    mutable int m_contentPage = 0;
+    mutable QByteArray m_content;
+    mutable QString m_contentError;
 };
 
 } // namespace pdfkit

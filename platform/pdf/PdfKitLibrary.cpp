@@ -152,10 +152,12 @@ PdfKitObject PdfKitLibrary::PageDictionary() const
     return d ? d->page(m_page) : PdfKitObject();
 }
 
-QByteArray PdfKitLibrary::PageContent() const
+QByteArray PdfKitLibrary::PageContent(QString *error) const
 {
     PdfKitDocument *d = Document();
-    return d ? d->pageContent(m_page) : QByteArray();
+    if (error)
+        error->clear();
+    return d ? d->pageContent(m_page, error) : QByteArray();
 }
 
 PdfKitObject PdfKitLibrary::OptionalContentConfigDictionary() const

@@ -68,7 +68,8 @@ public:
     // The selected document (nullptr when none) and the selected page's dictionary and content.
     PdfKitDocument *Document() const;
     PdfKitObject PageDictionary() const;
-    QByteArray PageContent() const;
+    // The selected page's decoded content; empty with error set when it is refused as too large.
+    QByteArray PageContent(QString *error = nullptr) const;
     QByteArray GetPageContentToString() const { return PageContent(); }
 
     // Optional-content configuration 1 (the default one) and its flattened "Order" list.

@@ -1,5 +1,8 @@
 #include "platform/pdf/PdfKitObject.h"
 
+#include <algorithm>
+#include <qpdf/Pipeline.hh>
+
 namespace pdfkit {
 
 namespace {
@@ -12,6 +15,25 @@ T guarded(F &&f, T fallback)
         return fallback;
     }
 }
+// Collects decoded bytes up to a limit; beyond it the decode is abandoned by throwing.
+class LimitedSink : public Pipeline
+{
+public:
+    struct Overflow {};
+    LimitedSink(qint64 limit) : Pipeline("limited sink", nullptr), m_limit(limit) {}
+    void write(unsigned char const *data, size_t len) override
+    {
+        if (qint64(len) > m_limit - m_bytes.size()) {
+            m_overflow = true;
+            throw Overflow();
+        }
+        m_bytes.append(reinterpret_cast<const char *>(data), qsizetype(len));
+    }
+    void finish() override {}
+    QByteArray m_bytes;
+    qint64 m_limit;
+    bool m_overflow = false;
+};
 } // namespace
 
 bool PdfKitObject::isNull() const
@@ -113,16 +135,21 @@ QByteArray PdfKitObject::stringBytes() const
                    QByteArray());
 }
 
-QByteArray PdfKitObject::streamData() const
+QByteArray PdfKitObject::streamData(qint64 limit, bool *tooLarge) const
 {
-    return guarded(
-        [&] {
-            if (!isStream())
-                return QByteArray();
-            auto buf = m_h.getStreamData(qpdf_dl_generalized);
-            return QByteArray(reinterpret_cast<const char *>(buf->getBuffer()), qsizetype(buf->getSize()));
-        },
-        QByteArray());
+    if (tooLarge)
+        *tooLarge = false;
+    if (!isStream())
+        return QByteArray();
+    LimitedSink sink(std::max<qint64>(limit, 0));
+    bool ok = false;
+    try {
+        ok = m_h.pipeStreamData(&sink, 0, qpdf_dl_generalized, true, false);
+    } catch (...) {
+    }
+    if (sink.m_overflow && tooLarge)
+        *tooLarge = true;
+    return ok && !sink.m_overflow ? sink.m_bytes : QByteArray();
 }
 
 QByteArray PdfKitObject::typeName() const

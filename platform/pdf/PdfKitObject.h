@@ -37,7 +37,13 @@ public:
     double number(double fallback = 0) const;
     QByteArray name() const;        // with the leading "/"
     QByteArray stringBytes() const; // the decoded bytes of a string
-    QByteArray streamData() const;  // decoded stream data, empty on failure
+    // Decoded stream data, empty on failure. Decoding stops once it passes limit bytes (a few KB of
+    // compressed data can inflate to gigabytes): the result is then empty and *tooLarge set.
+    QByteArray streamData(qint64 limit = MaxDecodedBytes, bool *tooLarge = nullptr) const;
+
+    // Largest decoded stream, and largest decoded content of one page, that the kit accepts. The
+    // densest plan sheets decode to a few tens of megabytes.
+    static constexpr qint64 MaxDecodedBytes = qint64(64) << 20;
 
     // A dictionary's "Type" name without "/" (empty when none).
     QByteArray typeName() const;

@@ -216,6 +216,47 @@ TEST(DxfReader, MalformedInputFailsWithAClearError)
     }
 }
 
+// Array inserts draw their block once per cell, nested ones multiply; what a layout draws counts
+// against a limit that grows with the file, so a few bytes cannot make millions of entities.
+TEST(DxfReader, ArrayInsertsCountAgainstTheDrawnEntityLimit)
+{
+    auto array = [](const QByteArray &block, int columns, int rows) {
+        return "0\nINSERT\n2\n" + block + "\n10\n0\n20\n0\n70\n" + QByteArray::number(columns) + "\n71\n" +
+               QByteArray::number(rows) + "\n44\n1\n45\n1\n";
+    };
+    const QByteArray line = "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n";
+    const struct
+    {
+        const char *name;
+        QByteArray dxf;
+        int drawn; // -1: refused
+    } cases[] = {
+        {"20 x 30 array", Entities(array("A", 20, 30), Block("A", line)), 600},
+        {"array of a block holding an array", Entities(array("A", 10, 10), Block("A", array("B", 10, 10)) + Block("B", line)), 10000},
+        {"1000 x 1000 array", Entities(array("A", 1000, 1000), Block("A", line)), -1},
+        {"arrays nested three deep", Entities(array("A", 100, 100), Block("A", array("B", 100, 100)) + Block("B", array("C", 100, 100)) + Block("C", line)), -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.drawn < 0) {
+            try {
+                DxfReader::readData(c.dxf);
+                ADD_FAILURE() << "loaded";
+            } catch (const CadLoadError &e) {
+                EXPECT_EQ(e.message(), QStringLiteral("The block references of the drawing make more than 250000 entities."));
+            }
+            continue;
+        }
+        auto d = DxfReader::readData(c.dxf);
+        int lines = 0;
+        ForEachEntity(*d, 0, true, [&](const CadEntityVisit &v) {
+            lines += v.Entity.Kind == CadEntityKind::Line;
+            return true;
+        });
+        EXPECT_EQ(lines, c.drawn);
+    }
+}
+
 TEST(DxfReader, HandWrittenR12WithoutTablesLoads)
 {
     auto d = DxfReader::readData(Entities("0\nLINE\n8\nA\n10\n0\n20\n0\n11\n3\n21\n4\n0\nARC\n10\n0\n20\n0\n40\n2\n50\n0\n51\n90\n"));

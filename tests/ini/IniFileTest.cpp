@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -44,6 +45,38 @@ TEST(IniFile, UnchangedDocumentSerialisesByteForByte)
         ini::IniDocument doc;
         doc.parse(in);
         EXPECT_EQ(doc.serialize(), in);
+    }
+}
+
+// Exactly one byte-order mark is taken off on read; text that begins with U+FEFF keeps it, so a
+// save and a reload give back the same text, and saving that again the same bytes.
+TEST(IniFile, ByteOrderMarksSurviveSaveAndReload)
+{
+    const QString feff(QChar(0xFEFF));
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"UTF-16 text starting with U+FEFF", QByteArray("\xFF\xFE\xFF\xFE\xFF\xFE", 6), feff + feff},
+        {"UTF-16 section", QByteArray("\xFF\xFE[\0S\0]\0", 8), QStringLiteral("[S]")},
+        {"two UTF-8 marks", QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[S]\r\nk=v\r\n"), feff + QStringLiteral("[S]\r\nk=v\r\n")},
+        {"one UTF-8 mark", QByteArray("\xEF\xBB\xBF[S]\r\nk=v\r\n"), QStringLiteral("[S]\r\nk=v\r\n")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ini::IniDocument doc;
+        doc.parse(c.bytes);
+        QString text;
+        for (const QByteArray &b : {doc.serialize()}) {
+            ini::IniDocument again;
+            again.parse(b);
+            EXPECT_EQ(again.serialize(), b);
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+            text = utf8(b.startsWith("\xEF\xBB\xBF") ? b.mid(3) : b);
+        }
+        EXPECT_EQ(text, c.text);
     }
 }
 

@@ -155,6 +155,31 @@ TEST(Interpreter, ColoursAreConvertedWithRedInTheLowByte)
     EXPECT_EQ(all[1].FFillColor, rtl::RGB(0, 255, 0));
 }
 
+// An indexed space picks its entry from the table; a highest index outside 0..255 makes no valid
+// space, and its colours read as black instead of an entry of the table.
+TEST(Interpreter, IndexedColoursComeFromTheTableWithinItsHighestIndex)
+{
+    const struct
+    {
+        const char *hival;
+        const char *pick;
+        rtl::TColor colour;
+    } cases[] = {
+        {"1", "1", rtl::RGB(0, 255, 0)},     {"1", "0", rtl::RGB(255, 0, 0)},
+        {"1", "7", rtl::RGB(0, 255, 0)},     {"1", "99999999999999999999999", rtl::RGB(0, 255, 0)},
+        {"1000000000000000000000000000000.0", "1", rtl::RGB(0, 0, 0)},    {"-1", "0", rtl::RGB(0, 0, 0)},
+        {"256", "1", rtl::RGB(0, 0, 0)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("hival ") + c.hival + ", index " + c.pick);
+        const QByteArray page = "<< /MediaBox [0 0 200 100] /Resources << /ColorSpace << /CS0 [/Indexed /DeviceRGB " +
+                                QByteArray(c.hival) + " <FF000000FF00>] >> >> >>";
+        ParseRun r = interpret("/CS0 CS " + QByteArray(c.pick) + " SC 0 0 m 10 10 l S", 72, page);
+        ASSERT_EQ(r.all().size(), 1u) << r.error.constData();
+        EXPECT_EQ(r.all()[0].FStrokeColor, c.colour);
+    }
+}
+
 TEST(Interpreter, TextArrayGivesOneEntityPerStringAtTheSamePoint)
 {
     ParseRun r = interpret("BT /F1 10 Tf 10 20 Td [(a) -250 (b) <63>] TJ ET");
@@ -310,6 +335,14 @@ TEST(Interpreter, InlineImageIsAnEntityAndItsDataIsSkipped)
     EXPECT_TRUE(all[0].fPath.empty());
     EXPECT_EQ(all[1].FEntityType, pde_PolyLine);
     EXPECT_NEAR(all[1].fPath[0].Point.X, 0, 1e-9);
+
+    // Sizes beyond any integer give no data length: the data is skipped up to its EI instead.
+    for (const char *dict : {"/W 1e30 /H 2 /BPC 8", "/W 2 /H -1e300 /BPC 8", "/W 2 /H 2 /BPC 11111111111111111111"}) {
+        SCOPED_TRACE(dict);
+        ParseRun odd = interpret("BI " + QByteArray(dict) + " /CS /G ID \x01\x02\x03\x04 EI 0 0 m 1 1 l S");
+        ASSERT_EQ(odd.all().size(), 2u) << odd.error.constData();
+        EXPECT_EQ(odd.all()[1].FEntityType, pde_PolyLine);
+    }
 }
 
 TEST(Interpreter, MalformedTokensNeverCrash)

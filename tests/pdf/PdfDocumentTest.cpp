@@ -411,6 +411,91 @@ TEST(PdfDocument, RunawayNestingIsAContentErrorForParseAndRender)
     EXPECT_EQ(lib.LastRenderError(), "Page content nested too deeply");
 }
 
+// A page's content is decoded under one size limit: a few kilobytes of compressed data (or one
+// stream listed many times) that inflate past it are refused by parse and render alike.
+TEST(PdfDocument, ContentInflatingPastTheLimitIsRefused)
+{
+    const QByteArray op = "0 0 m 100 100 l S\n";
+    const qint64 limit = pdfkit::PdfKitObject::MaxDecodedBytes;
+    auto flate = [](const QByteArray &data) { return Stream(qCompress(data, 9).mid(4), "/Filter /FlateDecode"); };
+    auto pageListing = [&](const QByteArray &stream, int times) {
+        QByteArray refs;
+        for (int i = 0; i < times; ++i)
+            refs += "4 0 R ";
+        return MakePdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents [" + refs + "] >>", stream});
+    };
+    const QByteArray megabyte = op.repeated(qsizetype((1 << 20) / op.size()));
+    const struct
+    {
+        const char *name;
+        QByteArray pdf;
+        bool refused;
+    } cases[] = {
+        {"one stream past the limit", pageListing(flate(op.repeated(qsizetype(limit / op.size() + 1000))), 1), true},
+        {"one stream listed past the limit", pageListing(flate(megabyte), int(limit >> 20) + 2), true},
+        {"one stream listed within the limit", pageListing(flate(megabyte), 3), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TZavPDFLibrary lib;
+        int id = loadData(lib, c.pdf);
+        ASSERT_EQ(lib.ParsePage(72, 1, id), 1);
+        const QByteArray parseError = lib.PDFParser()->LastRenderError();
+        const QImage image = lib.RenderPageToImage(18);
+        if (c.refused) {
+            EXPECT_TRUE(parseError.startsWith("Rendering exception: Page content larger than 64 MB")) << parseError.constData();
+            EXPECT_EQ(lib.EntityCount(), 0);
+            EXPECT_TRUE(image.isNull());
+            EXPECT_EQ(lib.LastRenderError(), "Page content larger than 64 MB");
+        } else {
+            EXPECT_TRUE(parseError.isEmpty()) << parseError.constData();
+            EXPECT_EQ(lib.EntityCount(), 3 * int(megabyte.size() / op.size()));
+            EXPECT_FALSE(image.isNull());
+        }
+    }
+}
+
+// A file the structure library had to repair, or one numbering its objects far beyond their
+// count, is rendered from the clean copy the structure library writes, and still renders right.
+TEST(PdfKit, DamagedOrSparselyNumberedFilesRenderFromACleanCopy)
+{
+    const QByteArray intact = OnePage("0 G 8 w 0 50 m 200 50 l S");
+    QByteArray brokenXref = intact;
+    brokenXref.replace(brokenXref.lastIndexOf("startxref\n") + 10, 1, "9");
+    QByteArray noXref = intact.left(intact.indexOf("xref\n")) + "trailer\n<< /Root 1 0 R >>\n%%EOF\n";
+    // A valid table whose second section lists one object under a number near twenty million.
+    QByteArray sparse = intact.left(intact.indexOf("xref\n"));
+    const qsizetype far = sparse.size();
+    sparse += "20000001 0 obj\n<< /Unused true >>\nendobj\n";
+    const qsizetype table = sparse.size();
+    sparse += "xref\n0 5\n0000000000 65535 f \n";
+    for (int n = 1; n <= 4; ++n)
+        sparse += QByteArray::number(intact.indexOf(QByteArray::number(n) + " 0 obj")).rightJustified(10, '0') + " 00000 n \n";
+    sparse += "20000001 1\n" + QByteArray::number(far).rightJustified(10, '0') + " 00000 n \n";
+    sparse += "trailer\n<< /Size 20000002 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
+
+    const struct
+    {
+        const char *name;
+        QByteArray pdf;
+        bool fromCopy;
+    } cases[] = {{"intact", intact, false}, {"broken xref offset", brokenXref, true},
+                 {"no xref table", noXref, true}, {"sparse object numbers", sparse, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int code = 0;
+        auto doc = pdfkit::PdfKitDocument::fromData(c.pdf, QByteArray(), code);
+        ASSERT_TRUE(doc) << code;
+        EXPECT_EQ(doc->rendersFromCopy(), c.fromCopy);
+        QString error;
+        const QImage image = doc->render(1, 72, doc->defaultHiddenGroups(), error);
+        ASSERT_FALSE(image.isNull()) << error.toStdString();
+        EXPECT_LT(Darkness(image, 100, 50), 64);
+        EXPECT_GT(Darkness(image, 100, 20), 200);
+    }
+}
+
 TEST(PdfDocument, EachDocumentObjectKeepsItsOwnParseTable)
 {
     TZavPDFLibrary first;
