@@ -161,8 +161,9 @@ bool TZavAdvCustomDrawListVB::PreviewPrep()
         return true;
     }
     raiseMessage(QStringLiteral("Print Error"), QStringLiteral("Nothing to print."), rtl::TMsgDlgType::mtError);
-    if (auto *window = qobject_cast<QWidget *>(parent()))
-        QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+    // The preview window that owns this list has nothing to show: it closes once this call is over.
+    if (parent() && parent()->metaObject()->indexOfSlot("close()") >= 0)
+        QMetaObject::invokeMethod(parent(), "close", Qt::QueuedConnection);
     return false;
 }
 

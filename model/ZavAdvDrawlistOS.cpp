@@ -338,7 +338,7 @@ static void extendExtent(TZavCustomCellList &cells, int v, int before, int after
 void TZavAdvDrawListOS::ExtendExtentX(int x)
 {
     if (TZavCustomCellList *cells = CurrentCellList()) {
-        const int w = fLinkedControl ? fLinkedControl->width() : 0;
+        const int w = fLinkedControl.width();
         extendExtent(*cells, x, w / 4, (w / 4) * 3, false);
     }
 }
@@ -346,7 +346,7 @@ void TZavAdvDrawListOS::ExtendExtentX(int x)
 void TZavAdvDrawListOS::ExtendExtentY(int y)
 {
     if (TZavCustomCellList *cells = CurrentCellList()) {
-        const int h = fLinkedControl ? fLinkedControl->height() : 0;
+        const int h = fLinkedControl.height();
         extendExtent(*cells, y, h / 3, (h / 3) * 2, true);
     }
 }

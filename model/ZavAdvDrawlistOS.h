@@ -33,8 +33,8 @@ public:
 
     double DrawScale() const { return fDrawScale; }
     void setDrawScale(double value) { fDrawScale = value; }
-    QWidget *PaintBox() const { return LinkedControl(); }
-    void setPaintBox(QWidget *value) { setLinkedControl(value); }
+    const TZavLinkedControl &PaintBox() const { return LinkedControl(); }
+    void setPaintBox(const TZavLinkedControl &value) { setLinkedControl(value); }
     double OrgX() const { return lOrgX; }
     void setOrgX(double value);
     double OrgY() const { return lOrgY; }

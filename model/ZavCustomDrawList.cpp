@@ -404,7 +404,7 @@ void TZavCustomDrawList::setCopyObject(bool value)
         fCopyCursor = TCopyCursor{};
 }
 
-void TZavCustomDrawList::setLinkedControl(QWidget *value)
+void TZavCustomDrawList::setLinkedControl(const TZavLinkedControl &value)
 {
     fLinkedControl = value;
     Redraw = true;
@@ -784,7 +784,7 @@ QPoint TZavCustomDrawList::DrawingToScreen(double x, double y)
     const TZavCustomCellList *cells = CurrentCellList();
     const double minX = cells ? cells->MinX() : 0;
     const double minY = cells ? cells->MinY() : 0;
-    const double h = fLinkedControl ? fLinkedControl->height() : 0;
+    const double h = fLinkedControl.height();
     if (fRotate)
         return QPoint(rtl::TruncToInt((y - minY) * fDrawScale + h - lOrgY), rtl::TruncToInt((x - minX) * fDrawScale + lOrgX));
     return QPoint(rtl::TruncToInt((x - minX) * fDrawScale + lOrgX),
@@ -800,7 +800,7 @@ int TZavCustomDrawList::DrawingToScreenX(double x)
 int TZavCustomDrawList::DrawingToScreenY(double y)
 {
     const TZavCustomCellList *cells = CurrentCellList();
-    const double h = fLinkedControl ? fLinkedControl->height() : 0;
+    const double h = fLinkedControl.height();
     return rtl::TruncToInt(static_cast<double>(rtl::Trunc((y - (cells ? cells->MinY() : 0)) * fDrawScale)) + h - lOrgY);
 }
 
@@ -809,7 +809,7 @@ void TZavCustomDrawList::ExtendExtentX(int x)
     TZavCustomCellList *cells = CurrentCellList();
     if (!cells)
         return;
-    const int w = fLinkedControl ? fLinkedControl->width() : 0;
+    const int w = fLinkedControl.width();
     if (cells->MaxX() == -2147483648.0) {
         cells->setMaxX(x + (w / 4) * 3);
         cells->setMinX(x - w / 4);
@@ -831,7 +831,7 @@ void TZavCustomDrawList::ExtendExtentY(int y)
     TZavCustomCellList *cells = CurrentCellList();
     if (!cells)
         return;
-    const int h = fLinkedControl ? fLinkedControl->height() : 0;
+    const int h = fLinkedControl.height();
     if (cells->MaxY() == -2147483648.0) {
         cells->setMaxY(y + (h / 3) * 2);
         cells->setMinY(y - h / 3);

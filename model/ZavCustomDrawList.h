@@ -1,4 +1,5 @@
 #pragma once
+#include "model/LinkedControl.h"
 #include "model/TakeoffConstants.h"
 
 #include "platform/paint/Canvas.h"
@@ -6,9 +7,7 @@
 
 #include <QObject>
 #include <QPoint>
-#include <QPointer>
 #include <QRect>
-#include <QWidget>
 #include <array>
 #include <functional>
 #include <vector>
@@ -182,8 +181,8 @@ public:
     bool CopyObject() const { return fCopyObject; }
     void setCopyObject(bool value);
     TCopyCursor CopyCursor() const { return fCopyCursor; }
-    QWidget *LinkedControl() const { return fLinkedControl; }
-    void setLinkedControl(QWidget *value);
+    const TZavLinkedControl &LinkedControl() const { return fLinkedControl; }
+    void setLinkedControl(const TZavLinkedControl &value);
     paint::TCanvas *DrawCanvas() const { return fDrawCanvas; }
     virtual void SetDrawCanvas(paint::TCanvas *value) { fDrawCanvas = value; }
     QString SheetDescription() const { return fSheetDescription; }
@@ -289,7 +288,7 @@ protected:
 
     TZavCustomDrawingList *fDrawingList = nullptr;
     TAnnotation *fAnnotation = nullptr;
-    QPointer<QWidget> fLinkedControl;
+    TZavLinkedControl fLinkedControl;
     paint::TCanvas *fDrawCanvas = nullptr;
 
     QString fSRC, fCellRef, fSheet, fSheetDescription;

@@ -4,7 +4,7 @@
 // changes the rendered pixels, entities lie on the rendered strokes, parse results belong to their
 // own document object, and the parse cache's bookkeeping follows document removal.
 
-#include "PdfFixtures.h"
+#include "common/PdfFixtures.h"
 #include "display/ZavPDFLibrary.h"
 
 #include <QBuffer>
@@ -329,77 +329,6 @@ TEST(PdfDocument, LoadingErrors)
     EXPECT_GT(Darkness(lib.RenderPageToImage(72, {groupB}), 100, 50), 200);
 }
 
-TEST(PdfKit, PageSizeRotationAndBoxesComeFromThePageTree)
-{
-    struct
-    {
-        const char *name;
-        QByteArray pages, page;
-        double width, height;
-        int rotation;
-        QSize bitmap144;
-    } cases[] = {
-        {"plain", "", "/MediaBox [0 0 200 100]", 200, 100, 0, {400, 200}},
-        {"inherited rotate and box", "/Rotate 270 /MediaBox [0 0 200 100]", "", 200, 100, 270, {200, 400}},
-        {"own rotate wins", "/Rotate 270", "/MediaBox [0 0 200 100] /Rotate 180", 200, 100, 180, {400, 200}},
-        {"crop box clipped to media box", "", "/MediaBox [0 0 200 100] /CropBox [-50 10 150 300]", 150, 90, 0,
-         {300, 180}},
-        {"odd rotate rounds down to a quarter", "", "/MediaBox [0 0 200 100] /Rotate 100", 200, 100, 90,
-         {200, 400}},
-        {"fractional size rounds up", "", "/MediaBox [0 0 100.2 50.1]", 100.2, 50.1, 0, {201, 101}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        QByteArray pdf = MakePdf({
-            "<< /Type /Catalog /Pages 2 0 R >>",
-            "<< /Type /Pages /Kids [3 0 R] /Count 1 " + c.pages + " >>",
-            "<< /Type /Page /Parent 2 0 R /Contents 4 0 R " + c.page + " >>",
-            Stream("0 0 m 10 10 l S"),
-        });
-        TZavPDFLibrary lib;
-        loadData(lib, pdf);
-        EXPECT_NEAR(lib.PageWidth(), c.width, 1e-9);
-        EXPECT_NEAR(lib.PageHeight(), c.height, 1e-9);
-        EXPECT_EQ(lib.PageRotation(), c.rotation);
-        QImage img = lib.RenderPageToImage(144);
-        EXPECT_EQ(img.size(), c.bitmap144);
-        EXPECT_EQ(lib.PageContent(), "0 0 m 10 10 l S\n");
-    }
-}
-
-TEST(PdfKit, EachDocumentKeepsItsSelectedPage)
-{
-    QByteArray twoPages = MakePdf({
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox [0 0 200 100] /Resources << /Font << /F1 << "
-        "/Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>",
-        "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>",
-        Stream("0 0 m 10 10 l S"),
-        "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>",
-    });
-    TZavPDFLibrary lib;
-    int a = loadData(lib, twoPages);
-    EXPECT_EQ(lib.SelectPage(2), 1);
-    EXPECT_EQ(lib.SelectPage(3), 0);
-    int b = loadData(lib, twoPages);
-    EXPECT_EQ(lib.SelectedPage(), 1);
-    EXPECT_EQ(lib.DocumentCount(), 2);
-    EXPECT_EQ(lib.GetDocumentID(2), b);
-    EXPECT_EQ(lib.GetDocumentID(3), 0);
-    lib.SelectDocument(a);
-    EXPECT_EQ(lib.SelectedPage(), 2);
-    EXPECT_TRUE(lib.PageResources().get("/Font").get("/F1").isDictionary());
-    EXPECT_EQ(lib.SelectDocument(999), 0);
-
-    QBuffer stream;
-    stream.setData(ThreeLayers());
-    stream.open(QIODevice::ReadOnly);
-    EXPECT_EQ(lib.LoadFromStream(&stream, QByteArray()), 1);
-    EXPECT_EQ(lib.DocumentCount(), 3);
-    EXPECT_EQ(lib.GetOptionalContentConfigOrderCount(), 4);
-    EXPECT_TRUE(lib.GetDocumentFileName().isEmpty());
-}
-
 TEST(PdfDocument, RunawayNestingIsAContentErrorForParseAndRender)
 {
     TZavPDFLibrary lib;
@@ -453,46 +382,6 @@ TEST(PdfDocument, ContentInflatingPastTheLimitIsRefused)
             EXPECT_EQ(lib.EntityCount(), 3 * int(megabyte.size() / op.size()));
             EXPECT_FALSE(image.isNull());
         }
-    }
-}
-
-// A file the structure library had to repair, or one numbering its objects far beyond their
-// count, is rendered from the clean copy the structure library writes, and still renders right.
-TEST(PdfKit, DamagedOrSparselyNumberedFilesRenderFromACleanCopy)
-{
-    const QByteArray intact = OnePage("0 G 8 w 0 50 m 200 50 l S");
-    QByteArray brokenXref = intact;
-    brokenXref.replace(brokenXref.lastIndexOf("startxref\n") + 10, 1, "9");
-    QByteArray noXref = intact.left(intact.indexOf("xref\n")) + "trailer\n<< /Root 1 0 R >>\n%%EOF\n";
-    // A valid table whose second section lists one object under a number near twenty million.
-    QByteArray sparse = intact.left(intact.indexOf("xref\n"));
-    const qsizetype far = sparse.size();
-    sparse += "20000001 0 obj\n<< /Unused true >>\nendobj\n";
-    const qsizetype table = sparse.size();
-    sparse += "xref\n0 5\n0000000000 65535 f \n";
-    for (int n = 1; n <= 4; ++n)
-        sparse += QByteArray::number(intact.indexOf(QByteArray::number(n) + " 0 obj")).rightJustified(10, '0') + " 00000 n \n";
-    sparse += "20000001 1\n" + QByteArray::number(far).rightJustified(10, '0') + " 00000 n \n";
-    sparse += "trailer\n<< /Size 20000002 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
-
-    const struct
-    {
-        const char *name;
-        QByteArray pdf;
-        bool fromCopy;
-    } cases[] = {{"intact", intact, false}, {"broken xref offset", brokenXref, true},
-                 {"no xref table", noXref, true}, {"sparse object numbers", sparse, true}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        int code = 0;
-        auto doc = pdfkit::PdfKitDocument::fromData(c.pdf, QByteArray(), code);
-        ASSERT_TRUE(doc) << code;
-        EXPECT_EQ(doc->rendersFromCopy(), c.fromCopy);
-        QString error;
-        const QImage image = doc->render(1, 72, doc->defaultHiddenGroups(), error);
-        ASSERT_FALSE(image.isNull()) << error.toStdString();
-        EXPECT_LT(Darkness(image, 100, 50), 64);
-        EXPECT_GT(Darkness(image, 100, 20), 200);
     }
 }
 

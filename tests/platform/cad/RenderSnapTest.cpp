@@ -2,8 +2,9 @@
 // at any zoom and after a quarter turn, and draws only what the spatial index finds in view;
 // object snap answers the nearest characteristic point of the modes asked for, within the pixel
 // distance, with the entity and its transform.
-#include "platform/cad/CadNavigator.h"
-#include "platform/cad/DxfReader.h"
+#include "common/CadFixtures.h"
+#include "platform/cad/CadRenderer.h"
+#include "platform/cad/CadSnapper.h"
 
 #include <QFile>
 #include <QPainter>
@@ -11,41 +12,9 @@
 #include <gtest/gtest.h>
 
 using namespace cad;
+using namespace cadfixtures;
 
 namespace {
-
-QByteArray Dxf(const QByteArray &entities, const QByteArray &blocks = {})
-{
-    return "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nRED\n62\n1\n70\n0\n0\nENDTAB\n0\nENDSEC\n"
-           "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
-}
-
-std::unique_ptr<CadDrawing> PictureDrawing()
-{
-    return DxfReader::readData(Dxf(
-        "0\nLINE\n8\nRED\n10\n0\n20\n0\n11\n100\n21\n0\n"
-        "0\nARC\n8\n0\n10\n50\n20\n50\n40\n20\n50\n0\n51\n90\n"
-        "0\nHATCH\n8\n0\n62\n5\n2\nSOLID\n70\n1\n71\n0\n91\n1\n92\n2\n72\n0\n73\n1\n93\n4\n"
-        "10\n200\n20\n0\n10\n300\n20\n0\n10\n300\n20\n100\n10\n200\n20\n100\n97\n0\n"));
-}
-
-// True when some pixel within r of p is not the background.
-bool Inked(const QImage &img, QPointF p, int r = 1, QColor *seen = nullptr)
-{
-    for (int dy = -r; dy <= r; ++dy)
-        for (int dx = -r; dx <= r; ++dx) {
-            const int x = int(std::floor(p.x())) + dx, y = int(std::floor(p.y())) + dy;
-            if (x < 0 || y < 0 || x >= img.width() || y >= img.height())
-                continue;
-            const QColor c = img.pixelColor(x, y);
-            if (c != QColor(Qt::white)) {
-                if (seen)
-                    *seen = c;
-                return true;
-            }
-        }
-    return false;
-}
 
 QImage Render(const CadDrawing &d, const CadViewTransform &v, CadRenderStats *stats = nullptr)
 {
@@ -202,42 +171,6 @@ TEST(CadRenderer, ImageEntityShowsItsRasterBesideTheDrawing)
     // The image spans (0,0)-(100,50): green on the left, blue in its last quarter.
     EXPECT_EQ(img.pixelColor(v.toDevice({20, 40, 0}).toPoint()), QColor(Qt::green));
     EXPECT_EQ(img.pixelColor(v.toDevice({90, 10, 0}).toPoint()), QColor(Qt::blue));
-}
-
-TEST(CadNavigator, SeveralViewsShareOneDrawing)
-{
-    std::shared_ptr<CadDrawing> d = PictureDrawing();
-    CadNavigator a, b;
-    a.resize(400, 300);
-    b.resize(200, 150);
-    a.setDrawing(d);
-    b.setDrawing(d);
-    a.fitToSize();
-    b.fitToSize();
-    double seen = 0;
-    QObject::connect(&b, &CadNavigator::scaleChanged, [&](double s) { seen = s; });
-    b.alterScale(4, false, QPointF(100, 75));
-    EXPECT_DOUBLE_EQ(seen, b.scale());
-    EXPECT_NE(a.pixelsPerUnit(), b.pixelsPerUnit());
-    b.rotate(9000);
-    EXPECT_EQ(b.quarterTurns(), 1);
-    EXPECT_EQ(a.quarterTurns(), 0);
-    // Screen and drawing convert back and forth in each view.
-    for (CadNavigator *n : {&a, &b}) {
-        const TFPoint p = n->screenToDrawing(QPointF(37, 58));
-        const QPointF q = n->drawingToScreen(p);
-        EXPECT_NEAR(q.x(), 37, 1e-9);
-        EXPECT_NEAR(q.y(), 58, 1e-9);
-    }
-    const QImage ia = a.grab().toImage(), ib = b.grab().toImage();
-    EXPECT_TRUE(Inked(ia, a.drawingToScreen({250, 50, 0}), 0));
-    EXPECT_EQ(ib.size(), QSize(200, 150));
-    // Zoom to a screen rectangle: what was inside fills the window.
-    const TFBox before = a.view().drawingBox(QRectF(100, 100, 40, 30));
-    ASSERT_TRUE(a.zoomToRect(QRectF(100, 100, 40, 30)));
-    const TFBox after = a.view().drawingBox(QRectF(0, 0, 400, 300));
-    EXPECT_NEAR(after.width(), before.width(), 1e-9);
-    EXPECT_NEAR((after.MinY + after.MaxY) / 2, (before.MinY + before.MaxY) / 2, 1e-9);
 }
 
 TEST(CadRenderer, ShapeFontTextUsesTheBuiltInStrokeFont)

@@ -1,4 +1,4 @@
-#include "PdfFixtures.h"
+#include "common/PdfFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -84,8 +84,8 @@ TEST_F(EngineTest, AddPointRedrawsWhenTheLinkedControlChangesMeanwhile)
     counting.AddPoint(10, 0, daLine);
     EXPECT_EQ(counting.draws, 0); // only the new pieces
 
-    QWidget control;
-    QTimer::singleShot(0, &control, [&] { counting.setLinkedControl(&control); });
+    const TZavLinkedControl control{[] { return QSize(640, 480); }, {}};
+    QTimer::singleShot(0, [&] { counting.setLinkedControl(control); });
     counting.AddPoint(20, 0, daLine);
     EXPECT_EQ(counting.draws, 1);
     EXPECT_EQ(counting.CurrentList()->count(), 3);

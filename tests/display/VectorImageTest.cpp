@@ -11,7 +11,7 @@
 // - error codes and their texts are verbatim; selection failures go through the message event;
 // - a raster file through the control behaves exactly as through the raster control.
 
-#include "PdfFixtures.h"
+#include "common/PdfFixtures.h"
 #include "display/VectorImage.h"
 
 #include <QBuffer>

@@ -1,0 +1,28 @@
+#pragma once
+// The one main of every test program: the headless platform, the application object the suite
+// needs, and a message service under which any message box a test did not script fails it.
+#include "platform/rtl/MessageService.h"
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+template <typename Application>
+int RunAllTests(int argc, char **argv)
+{
+    // Test discovery runs the program without the test environment, so the headless platform is
+    // chosen here rather than left to ctest.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application app(argc, argv);
+    // A real message box would wait for a click that never comes. Tests that expect one install
+    // their own scripted service; any other box fails the running test and is answered at once.
+    rtl::SetMessageService([](const QString &caption, const QString &text, rtl::TMsgDlgType, rtl::TMsgDlgButtons) {
+        ADD_FAILURE() << "unexpected message box: " << caption.toStdString() << ": " << text.toStdString();
+        return static_cast<int>(rtl::mrOk);
+    });
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+} // namespace testsupport
