@@ -60,7 +60,7 @@ inline QByteArray makePdf(const QByteArray &content)
     for (qsizetype o : offs)
         out += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
     out += "trailer\n<< /Size " + QByteArray::number(qsizetype(objs.size() + 1)) + " /Root 1 0 R >>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
+        QByteArray::number(xref) + "\n%%EOF\n";
     return out;
 }
 

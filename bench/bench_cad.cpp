@@ -141,10 +141,16 @@ void Draw(benchmark::State &state, bool zoomed)
     state.counters["drawn"] = double(stats.Drawn);
 }
 
-void BM_DrawFullExtent(benchmark::State &state) { Draw(state, false); }
+void BM_DrawFullExtent(benchmark::State &state)
+{
+    Draw(state, false);
+}
 BENCHMARK(BM_DrawFullExtent)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_DrawZoomedOnePercent(benchmark::State &state) { Draw(state, true); }
+void BM_DrawZoomedOnePercent(benchmark::State &state)
+{
+    Draw(state, true);
+}
 BENCHMARK(BM_DrawZoomedOnePercent)->Unit(benchmark::kMillisecond);
 
 void BM_SnapQuery(benchmark::State &state)

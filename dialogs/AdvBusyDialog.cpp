@@ -1,6 +1,5 @@
 #include "dialogs/AdvBusyDialog.h"
 
-
 TdlgAdvBusy::TdlgAdvBusy(QWidget *parent) : TdlgAdvBasePanelNP(parent)
 {
     setObjectName(QStringLiteral("dlgAdvBusy"));
@@ -116,7 +115,7 @@ void TdlgAdvBusy::PosSaverRestoring(QObject *sender)
 
 // ---- component ----
 
-TAdvBusyDialog::TAdvBusyDialog(QObject *owner) : TZavAdvBasePanelDlgNP(owner) {}
+TAdvBusyDialog::TAdvBusyDialog(QObject *owner) : TZavAdvBasePanelDlgNP(owner) { }
 
 TAdvBusyDialog::~TAdvBusyDialog()
 {
@@ -125,20 +124,62 @@ TAdvBusyDialog::~TAdvBusyDialog()
     delete fForm.data();
 }
 
-bool TAdvBusyDialog::ProgressVisible() const { return m_settings.ProgressVisible(BusyForm()); }
-void TAdvBusyDialog::setProgressVisible(bool value) { m_settings.setProgressVisible(BusyForm(), value); }
-int TAdvBusyDialog::ProgressMax() const { return m_settings.ProgressMax(BusyForm()); }
-void TAdvBusyDialog::setProgressMax(int value) { m_settings.setProgressMax(BusyForm(), value); }
-int TAdvBusyDialog::Progress() const { return m_settings.Progress(BusyForm()); }
-void TAdvBusyDialog::setProgress(int value) { m_settings.setProgress(BusyForm(), value); }
-bool TAdvBusyDialog::CancelVisible() const { return m_settings.CancelVisible(BusyForm()); }
-void TAdvBusyDialog::setCancelVisible(bool value) { m_settings.setCancelVisible(BusyForm(), value); }
-bool TAdvBusyDialog::Cancelled() const { return m_settings.Cancelled(BusyForm()); }
-void TAdvBusyDialog::setCancelled(bool value) { m_settings.setCancelled(BusyForm(), value); }
-QString TAdvBusyDialog::StatusMessage() const { return m_settings.StatusMessage(BusyForm()); }
-void TAdvBusyDialog::setStatusMessage(const QString &value) { m_settings.setStatusMessage(BusyForm(), value); }
-bool TAdvBusyDialog::UseTimer() const { return m_settings.UseTimer(BusyForm()); }
-void TAdvBusyDialog::setUseTimer(bool value) { m_settings.setUseTimer(BusyForm(), value); }
+bool TAdvBusyDialog::ProgressVisible() const
+{
+    return m_settings.ProgressVisible(BusyForm());
+}
+void TAdvBusyDialog::setProgressVisible(bool value)
+{
+    m_settings.setProgressVisible(BusyForm(), value);
+}
+int TAdvBusyDialog::ProgressMax() const
+{
+    return m_settings.ProgressMax(BusyForm());
+}
+void TAdvBusyDialog::setProgressMax(int value)
+{
+    m_settings.setProgressMax(BusyForm(), value);
+}
+int TAdvBusyDialog::Progress() const
+{
+    return m_settings.Progress(BusyForm());
+}
+void TAdvBusyDialog::setProgress(int value)
+{
+    m_settings.setProgress(BusyForm(), value);
+}
+bool TAdvBusyDialog::CancelVisible() const
+{
+    return m_settings.CancelVisible(BusyForm());
+}
+void TAdvBusyDialog::setCancelVisible(bool value)
+{
+    m_settings.setCancelVisible(BusyForm(), value);
+}
+bool TAdvBusyDialog::Cancelled() const
+{
+    return m_settings.Cancelled(BusyForm());
+}
+void TAdvBusyDialog::setCancelled(bool value)
+{
+    m_settings.setCancelled(BusyForm(), value);
+}
+QString TAdvBusyDialog::StatusMessage() const
+{
+    return m_settings.StatusMessage(BusyForm());
+}
+void TAdvBusyDialog::setStatusMessage(const QString &value)
+{
+    m_settings.setStatusMessage(BusyForm(), value);
+}
+bool TAdvBusyDialog::UseTimer() const
+{
+    return m_settings.UseTimer(BusyForm());
+}
+void TAdvBusyDialog::setUseTimer(bool value)
+{
+    m_settings.setUseTimer(BusyForm(), value);
+}
 
 void TAdvBusyDialog::freeFinishedForms()
 {

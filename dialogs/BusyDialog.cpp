@@ -103,7 +103,10 @@ void TdlgBusy::InitForm()
     Label3->clear();
 }
 
-void TdlgBusy::setProgressVisible(bool visible) { Gauge->setVisible(visible); }
+void TdlgBusy::setProgressVisible(bool visible)
+{
+    Gauge->setVisible(visible);
+}
 
 void TdlgBusy::setProgress(int value)
 {
@@ -153,9 +156,15 @@ void TdlgBusy::FormActivate()
 
 // ---- first-generation component ----
 
-TBusyDialog::TBusyDialog(QObject *owner) : QObject(owner) { createForm(); }
+TBusyDialog::TBusyDialog(QObject *owner) : QObject(owner)
+{
+    createForm();
+}
 
-TBusyDialog::~TBusyDialog() { delete m_form.data(); }
+TBusyDialog::~TBusyDialog()
+{
+    delete m_form.data();
+}
 
 void TBusyDialog::createForm()
 {
@@ -163,20 +172,62 @@ void TBusyDialog::createForm()
     m_form = new TdlgBusy(w ? w->window() : nullptr);
 }
 
-bool TBusyDialog::ProgressVisible() const { return m_settings.ProgressVisible(m_form); }
-void TBusyDialog::setProgressVisible(bool value) { m_settings.setProgressVisible(m_form, value); }
-int TBusyDialog::ProgressMax() const { return m_settings.ProgressMax(m_form); }
-void TBusyDialog::setProgressMax(int value) { m_settings.setProgressMax(m_form, value); }
-int TBusyDialog::Progress() const { return m_settings.Progress(m_form); }
-void TBusyDialog::setProgress(int value) { m_settings.setProgress(m_form, value); }
-bool TBusyDialog::CancelVisible() const { return m_settings.CancelVisible(m_form); }
-void TBusyDialog::setCancelVisible(bool value) { m_settings.setCancelVisible(m_form, value); }
-bool TBusyDialog::Cancelled() const { return m_settings.Cancelled(m_form); }
-void TBusyDialog::setCancelled(bool value) { m_settings.setCancelled(m_form, value); }
-QString TBusyDialog::StatusMessage() const { return m_settings.StatusMessage(m_form); }
-void TBusyDialog::setStatusMessage(const QString &value) { m_settings.setStatusMessage(m_form, value); }
-bool TBusyDialog::UseTimer() const { return m_settings.UseTimer(m_form); }
-void TBusyDialog::setUseTimer(bool value) { m_settings.setUseTimer(m_form, value); }
+bool TBusyDialog::ProgressVisible() const
+{
+    return m_settings.ProgressVisible(m_form);
+}
+void TBusyDialog::setProgressVisible(bool value)
+{
+    m_settings.setProgressVisible(m_form, value);
+}
+int TBusyDialog::ProgressMax() const
+{
+    return m_settings.ProgressMax(m_form);
+}
+void TBusyDialog::setProgressMax(int value)
+{
+    m_settings.setProgressMax(m_form, value);
+}
+int TBusyDialog::Progress() const
+{
+    return m_settings.Progress(m_form);
+}
+void TBusyDialog::setProgress(int value)
+{
+    m_settings.setProgress(m_form, value);
+}
+bool TBusyDialog::CancelVisible() const
+{
+    return m_settings.CancelVisible(m_form);
+}
+void TBusyDialog::setCancelVisible(bool value)
+{
+    m_settings.setCancelVisible(m_form, value);
+}
+bool TBusyDialog::Cancelled() const
+{
+    return m_settings.Cancelled(m_form);
+}
+void TBusyDialog::setCancelled(bool value)
+{
+    m_settings.setCancelled(m_form, value);
+}
+QString TBusyDialog::StatusMessage() const
+{
+    return m_settings.StatusMessage(m_form);
+}
+void TBusyDialog::setStatusMessage(const QString &value)
+{
+    m_settings.setStatusMessage(m_form, value);
+}
+bool TBusyDialog::UseTimer() const
+{
+    return m_settings.UseTimer(m_form);
+}
+void TBusyDialog::setUseTimer(bool value)
+{
+    m_settings.setUseTimer(m_form, value);
+}
 
 void TBusyDialog::Execute()
 {

@@ -54,7 +54,7 @@ public:
     void PostJobMessage() { Job.Post(this); }
     void JobMessage() { Job.Run(this); }
     void CancelClick() { Job.Cancel(btnCancel, lblCancelling); }
-    void reject() override {} // Escape and the window's close do not end a busy dialog
+    void reject() override { } // Escape and the window's close do not end a busy dialog
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -75,10 +75,13 @@ void BusyJob::Post(QDialog *form)
         return;
     m_posted = true;
     // The job lives inside the form, so the form as context also guards this object.
-    QMetaObject::invokeMethod(form, [this, form] {
-        m_posted = false;
-        Run(form);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        form,
+        [this, form] {
+            m_posted = false;
+            Run(form);
+        },
+        Qt::QueuedConnection);
 }
 
 void BusyJob::Run(QDialog *form)

@@ -61,8 +61,7 @@ private:
 
 // The settings a busy component keeps for its form: read from and passed to the form while it
 // exists, remembered while it does not, and handed to the form when a run starts.
-template <class Form>
-class BusySettings
+template <class Form> class BusySettings
 {
 public:
     bool ProgressVisible(const Form *f) const { return f ? f->ProgressVisible() : m_progressVisible; }

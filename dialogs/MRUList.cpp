@@ -44,7 +44,7 @@ QString MinimizeName(const QString &fileName, const std::function<int(const QStr
     return result;
 }
 
-TMRUFileList::TMRUFileList(QObject *owner) : QObject(owner) {}
+TMRUFileList::TMRUFileList(QObject *owner) : QObject(owner) { }
 
 TMRUFileList::~TMRUFileList()
 {
@@ -137,7 +137,10 @@ void TMRUFileList::InsertStrings(const QStringList &Files)
     rebuild();
 }
 
-void TMRUFileList::RemoveAllItems() { removeEntries(); }
+void TMRUFileList::RemoveAllItems()
+{
+    removeEntries();
+}
 
 void TMRUFileList::setMaximum(int value)
 {

@@ -21,7 +21,8 @@ class TMRUMenuItem : public QAction
     Q_OBJECT
 public:
     TMRUMenuItem(const QString &fullCaption, int number, QObject *parent)
-        : QAction(parent), FullCaption(fullCaption), ItemNumber(number) {}
+        : QAction(parent), FullCaption(fullCaption), ItemNumber(number)
+    { }
     QString FullCaption;
     int ItemNumber;
 };

@@ -10,7 +10,7 @@
 
 // ---- TZavSaver ----
 
-TZavSaver::TZavSaver(QObject *owner) : QObject(owner) {}
+TZavSaver::TZavSaver(QObject *owner) : QObject(owner) { }
 
 TZavSaver::~TZavSaver()
 {
@@ -28,9 +28,15 @@ void TZavSaver::setRegRootKey(TPosSaverHKEY value)
     m_rootKey = 0x80000000u + static_cast<uint32_t>(value);
 }
 
-QString TZavSaver::ownerName() const { return parent() ? parent()->objectName() : QString(); }
+QString TZavSaver::ownerName() const
+{
+    return parent() ? parent()->objectName() : QString();
+}
 
-bool TZavSaver::isOpen() const { return UseRegistry ? m_regOpen : m_ini != nullptr; }
+bool TZavSaver::isOpen() const
+{
+    return UseRegistry ? m_regOpen : m_ini != nullptr;
+}
 
 bool TZavSaver::OpenFiles()
 {
@@ -123,8 +129,8 @@ QString TZavSaver::restoreString(const QString &Token, const QString &Def)
         return m_ini->readString(m_section, Token, Def);
     uint32_t type = 0;
     QByteArray data;
-    if (!reg::RegistryStore::machine().queryValue(m_rootKey, m_regPath, Token, type, data)
-        || (type != reg::REG_SZ && type != reg::REG_EXPAND_SZ))
+    if (!reg::RegistryStore::machine().queryValue(m_rootKey, m_regPath, Token, type, data) ||
+        (type != reg::REG_SZ && type != reg::REG_EXPAND_SZ))
         return Def;
     const QString s = reg::RegistryStore::decodeString(data);
     return s.isEmpty() ? Def : s;
@@ -137,8 +143,8 @@ int TZavSaver::restoreInteger(const QString &Token, int Def)
         return m_ini->readInteger(m_section, Token, Def);
     uint32_t type = 0, value = 0;
     QByteArray data;
-    if (!reg::RegistryStore::machine().queryValue(m_rootKey, m_regPath, Token, type, data) || type != reg::REG_DWORD
-        || !reg::RegistryStore::decodeDword(data, value))
+    if (!reg::RegistryStore::machine().queryValue(m_rootKey, m_regPath, Token, type, data) || type != reg::REG_DWORD ||
+        !reg::RegistryStore::decodeDword(data, value))
         return Def;
     return static_cast<int>(value);
 }
@@ -169,7 +175,10 @@ bool TZavSaver::eraseKey(const QString &Token)
     return true;
 }
 
-QStringList TZavSaver::sectionKeys() const { return m_ini ? m_ini->readSection(m_section) : QStringList(); }
+QStringList TZavSaver::sectionKeys() const
+{
+    return m_ini ? m_ini->readSection(m_section) : QStringList();
+}
 
 void TZavSaver::runWithStore(const std::function<void()> &body, const TNotifyEvent *after)
 {
@@ -190,10 +199,12 @@ void TZavSaver::Save()
 {
     if (!Enabled)
         return;
-    runWithStore([this] {
-        if (Saving)
-            Saving(this);
-    }, &AfterSaving);
+    runWithStore(
+        [this] {
+            if (Saving)
+                Saving(this);
+        },
+        &AfterSaving);
 }
 
 void TZavSaver::Restore()
@@ -210,7 +221,10 @@ void TZavSaver::Restore()
 
 namespace placement {
 
-static int scaled(double f, int v) { return rtl::RoundToInt(f * v); }
+static int scaled(double f, int v)
+{
+    return rtl::RoundToInt(f * v);
+}
 
 RestoreResult Restore(const StoredWindowKeys &keys, const Defaults &d, int storePpi, int screenPpi, QSize screen,
                       bool registryMode, const TWindowPlacement &current)
@@ -232,13 +246,17 @@ RestoreResult Restore(const StoredWindowKeys &keys, const Defaults &d, int store
     const int storedTop = keys.Top.value_or(-1);
     r.firstRestore = storedTop == -1;
     switch (state) {
-    case 1: r.placement.showCmd = SW_SHOWMINIMIZED; break;
+    case 1:
+        r.placement.showCmd = SW_SHOWMINIMIZED;
+        break;
     case 2:
         r.placement.showCmd = SW_SHOWMAXIMIZED;
         if (registryMode)
             r.placement.ptMaxPosition = QPoint(0, 0);
         break;
-    default: r.placement.showCmd = SW_SHOWNORMAL; break;
+    default:
+        r.placement.showCmd = SW_SHOWNORMAL;
+        break;
     }
     TPlacementRect rc;
     rc.Top = scaled(f, keys.Top.value_or(d.Top));
@@ -262,7 +280,8 @@ RestoreResult Restore(const StoredWindowKeys &keys, const Defaults &d, int store
 SavedKeys Save(const TPlacementRect &normal, int storePpi, int screenPpi)
 {
     const double g = screenPpi > 0 ? static_cast<double>(storePpi) / screenPpi : 1.0;
-    return SavedKeys{scaled(g, normal.Top), scaled(g, normal.Left), scaled(g, normal.width()), scaled(g, normal.height())};
+    return SavedKeys{scaled(g, normal.Top), scaled(g, normal.Left), scaled(g, normal.width()),
+                     scaled(g, normal.height())};
 }
 
 TPlacementRect FitDialogToDesign(const TPlacementRect &restored, QSize designSize, int storePpi, int screenPpi,
@@ -324,11 +343,17 @@ QPoint CenteredDefault(QSize size, const QRect &area, QSize screen, bool onScree
 
 static QPointer<QWidget> g_mainForm;
 
-TFormPosSaver::TFormPosSaver(QObject *owner) : TZavSaver(owner) {}
+TFormPosSaver::TFormPosSaver(QObject *owner) : TZavSaver(owner) { }
 
-void TFormPosSaver::SetApplicationMainForm(QWidget *form) { g_mainForm = form; }
+void TFormPosSaver::SetApplicationMainForm(QWidget *form)
+{
+    g_mainForm = form;
+}
 
-QWidget *TFormPosSaver::ApplicationMainForm() { return g_mainForm; }
+QWidget *TFormPosSaver::ApplicationMainForm()
+{
+    return g_mainForm;
+}
 
 QWidget *TFormPosSaver::ownerForm() const
 {
@@ -391,8 +416,8 @@ TWindowPlacement TFormPosSaver::ReadPlacement(const QWidget *window)
     if (!window)
         return p;
     const QRect g = (window->isMaximized() || window->isMinimized()) && !window->normalGeometry().isNull()
-                        ? window->normalGeometry()
-                        : window->geometry();
+        ? window->normalGeometry()
+        : window->geometry();
     p.rcNormalPosition = TPlacementRect{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
     p.showCmd = window->isMinimized() ? SW_SHOWMINIMIZED : window->isMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
     return p;
@@ -415,8 +440,12 @@ void TFormPosSaver::PlaceWindow(QWidget *window) const
 void TFormPosSaver::SetWindowState(TWindowState AState)
 {
     switch (AState) {
-    case wsNormal: WindowPlacement.showCmd = SW_SHOWNORMAL; break;
-    case wsMinimized: WindowPlacement.showCmd = SW_SHOWMINIMIZED; break;
+    case wsNormal:
+        WindowPlacement.showCmd = SW_SHOWNORMAL;
+        break;
+    case wsMinimized:
+        WindowPlacement.showCmd = SW_SHOWMINIMIZED;
+        break;
     case wsMaximized:
         WindowPlacement.showCmd = SW_SHOWMAXIMIZED;
         WindowPlacement.ptMaxPosition = QPoint(0, 0);
@@ -435,7 +464,10 @@ void TFormPosSaver::SetWindowHeight(int AHeight)
     WindowPlacement.rcNormalPosition.Bottom = WindowPlacement.rcNormalPosition.Top + AHeight;
 }
 
-void TFormPosSaver::AdjustWindowHeight(int Adjustment) { WindowPlacement.rcNormalPosition.Bottom += Adjustment; }
+void TFormPosSaver::AdjustWindowHeight(int Adjustment)
+{
+    WindowPlacement.rcNormalPosition.Bottom += Adjustment;
+}
 
 void TFormPosSaver::SetWindowPosition(QPoint APosition)
 {
@@ -451,36 +483,38 @@ void TFormPosSaver::Restore()
     const int screenPpi = metrics.pixelsPerInch();
     const QSize screen = metrics.screenRect().size();
     const bool ini = !UseRegistry;
-    runWithStore([&] {
-        QWidget *form = ownerForm();
-        placement::StoredWindowKeys keys;
-        bool firstRestore = false;
-        if (ini && sectionKeys().isEmpty()) {
-            keys.sectionEmpty = true;
-        } else {
-            keys.WindowState = restoreInteger(QStringLiteral("WindowState"), 0);
-            // "Top" decides the first restore with its default -1, but the rectangle takes
-            // the default position for a missing value.
-            firstRestore = restoreInteger(QStringLiteral("Top"), -1) == -1;
-            keys.Top = restoreInteger(QStringLiteral("Top"), DefaultTop);
-            keys.Left = restoreInteger(QStringLiteral("Left"), DefaultLeft);
-            keys.Width = restoreInteger(QStringLiteral("Width"), DefaultWidth);
-            keys.Height = restoreInteger(QStringLiteral("Height"), DefaultHeight);
-        }
-        const placement::Defaults defaults{DefaultLeft, DefaultTop, DefaultWidth, DefaultHeight};
-        auto result = placement::Restore(keys, defaults, PixelsPerInch, screenPpi, screen, UseRegistry,
-                                         ReadPlacement(form));
-        result.firstRestore = result.firstRestore || firstRestore;
-        WindowPlacement = result.placement;
-        FirstRestore = result.firstRestore;
-        WindowState = result.windowState;
-        if (!UsePlacement && form) {
-            const TPlacementRect &r = WindowPlacement.rcNormalPosition;
-            form->setGeometry(r.Left, r.Top, r.width(), r.height());
-        }
-        if (Restoring)
-            Restoring(this);
-    }, &AfterRestoring);
+    runWithStore(
+        [&] {
+            QWidget *form = ownerForm();
+            placement::StoredWindowKeys keys;
+            bool firstRestore = false;
+            if (ini && sectionKeys().isEmpty()) {
+                keys.sectionEmpty = true;
+            } else {
+                keys.WindowState = restoreInteger(QStringLiteral("WindowState"), 0);
+                // "Top" decides the first restore with its default -1, but the rectangle takes
+                // the default position for a missing value.
+                firstRestore = restoreInteger(QStringLiteral("Top"), -1) == -1;
+                keys.Top = restoreInteger(QStringLiteral("Top"), DefaultTop);
+                keys.Left = restoreInteger(QStringLiteral("Left"), DefaultLeft);
+                keys.Width = restoreInteger(QStringLiteral("Width"), DefaultWidth);
+                keys.Height = restoreInteger(QStringLiteral("Height"), DefaultHeight);
+            }
+            const placement::Defaults defaults{DefaultLeft, DefaultTop, DefaultWidth, DefaultHeight};
+            auto result =
+                placement::Restore(keys, defaults, PixelsPerInch, screenPpi, screen, UseRegistry, ReadPlacement(form));
+            result.firstRestore = result.firstRestore || firstRestore;
+            WindowPlacement = result.placement;
+            FirstRestore = result.firstRestore;
+            WindowState = result.windowState;
+            if (!UsePlacement && form) {
+                const TPlacementRect &r = WindowPlacement.rcNormalPosition;
+                form->setGeometry(r.Left, r.Top, r.width(), r.height());
+            }
+            if (Restoring)
+                Restoring(this);
+        },
+        &AfterRestoring);
 }
 
 void TFormPosSaver::Save()
@@ -490,29 +524,38 @@ void TFormPosSaver::Save()
     const auto &metrics = shell::ScreenMetrics();
     const int screenPpi = metrics.pixelsPerInch();
     const bool ini = !UseRegistry;
-    runWithStore([&] {
-        QWidget *form = ownerForm();
-        WindowPlacement = ReadPlacement(form);
-        const auto keys = placement::Save(WindowPlacement.rcNormalPosition, PixelsPerInch, screenPpi);
-        saveInteger(QStringLiteral("Top"), keys.Top);
-        saveInteger(QStringLiteral("Left"), keys.Left);
-        saveInteger(QStringLiteral("Width"), keys.Width);
-        saveInteger(QStringLiteral("Height"), keys.Height);
-        int state = 0;
-        if (form)
-            state = form->isMinimized() ? 1 : form->isMaximized() ? 2 : 0;
-        saveInteger(QStringLiteral("WindowState"), state);
-        if (ini) {
-            switch (WindowPlacement.showCmd) {
-            case SW_SHOWNORMAL: saveInteger(QStringLiteral("WindowState"), 0); break;
-            case SW_SHOWMINIMIZED: saveInteger(QStringLiteral("WindowState"), 1); break;
-            case SW_SHOWMAXIMIZED: saveInteger(QStringLiteral("WindowState"), 2); break;
-            default: break;
+    runWithStore(
+        [&] {
+            QWidget *form = ownerForm();
+            WindowPlacement = ReadPlacement(form);
+            const auto keys = placement::Save(WindowPlacement.rcNormalPosition, PixelsPerInch, screenPpi);
+            saveInteger(QStringLiteral("Top"), keys.Top);
+            saveInteger(QStringLiteral("Left"), keys.Left);
+            saveInteger(QStringLiteral("Width"), keys.Width);
+            saveInteger(QStringLiteral("Height"), keys.Height);
+            int state = 0;
+            if (form)
+                state = form->isMinimized() ? 1 : form->isMaximized() ? 2 : 0;
+            saveInteger(QStringLiteral("WindowState"), state);
+            if (ini) {
+                switch (WindowPlacement.showCmd) {
+                case SW_SHOWNORMAL:
+                    saveInteger(QStringLiteral("WindowState"), 0);
+                    break;
+                case SW_SHOWMINIMIZED:
+                    saveInteger(QStringLiteral("WindowState"), 1);
+                    break;
+                case SW_SHOWMAXIMIZED:
+                    saveInteger(QStringLiteral("WindowState"), 2);
+                    break;
+                default:
+                    break;
+                }
             }
-        }
-        if (Saving)
-            Saving(this);
-    }, &AfterSaving);
+            if (Saving)
+                Saving(this);
+        },
+        &AfterSaving);
 }
 
 #include "moc_PosSaver.cpp"

@@ -10,9 +10,9 @@
 #include <QString>
 #include <exception>
 #include <functional>
-#include <utility>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QWidget;
 namespace ini {
@@ -21,9 +21,14 @@ class IniFile;
 
 RTL_DECLARE_EXCEPTION(ePosSaverException, rtl::Exception)
 
-
 enum TPosSaverHKEY : int {
-    _CLASSES_ROOT, _CURRENT_USER, _LOCAL_MACHINE, _USERS, _PERFORMANCE_DATA, _CURRENT_CONFIG, _DYN_DATA
+    _CLASSES_ROOT,
+    _CURRENT_USER,
+    _LOCAL_MACHINE,
+    _USERS,
+    _PERFORMANCE_DATA,
+    _CURRENT_CONFIG,
+    _DYN_DATA
 };
 
 // A rectangle by its edges, right and bottom exclusive (as the placement record keeps it).
@@ -140,8 +145,8 @@ struct RestoreResult
 
 // The restore steps: scale stored values from storePpi to screenPpi, fall back to the defaults
 // for a corner off the primary screen, shrink and centre what does not fit.
-RestoreResult Restore(const StoredWindowKeys &keys, const Defaults &defaults, int storePpi, int screenPpi,
-                      QSize screen, bool registryMode, const TWindowPlacement &current);
+RestoreResult Restore(const StoredWindowKeys &keys, const Defaults &defaults, int storePpi, int screenPpi, QSize screen,
+                      bool registryMode, const TWindowPlacement &current);
 
 struct SavedKeys
 {

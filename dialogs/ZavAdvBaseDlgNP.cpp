@@ -100,8 +100,8 @@ void TdlgAdvBaseNP::FormCreate()
     // The button images are drawn at 96 pixels per inch and follow the screen.
     if (ppi != 96) {
         const QSize s = ilBase->size();
-        auto *scaled = new TImageList(this, QSize(rtl::RoundToInt(s.width() * ppi / 96.0),
-                                                  rtl::RoundToInt(s.height() * ppi / 96.0)));
+        auto *scaled = new TImageList(
+            this, QSize(rtl::RoundToInt(s.width() * ppi / 96.0), rtl::RoundToInt(s.height() * ppi / 96.0)));
         for (int i = 0; i < ilBase->count(); ++i)
             scaled->add(ilBase->image(i).scaled(scaled->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         delete ilBase;
@@ -129,12 +129,27 @@ void TdlgAdvBaseNP::setAppColor(rtl::TColor color)
         afsDialog->AppColor = color;
 }
 
-void TdlgAdvBaseNP::SetTheme(TTMSStyle style) { afsDialog->setStyle(style); }
+void TdlgAdvBaseNP::SetTheme(TTMSStyle style)
+{
+    afsDialog->setStyle(style);
+}
 
-void TdlgAdvBaseNP::setINIFile(const QString &value) { PosSaver->IniName = value; }
-void TdlgAdvBaseNP::setRegKey(const QString &value) { PosSaver->RegKey = value; }
-void TdlgAdvBaseNP::setUseINI(bool value) { PosSaver->UseRegistry = !value; }
-void TdlgAdvBaseNP::setINISection(const QString &value) { PosSaver->IniSection = value; }
+void TdlgAdvBaseNP::setINIFile(const QString &value)
+{
+    PosSaver->IniName = value;
+}
+void TdlgAdvBaseNP::setRegKey(const QString &value)
+{
+    PosSaver->RegKey = value;
+}
+void TdlgAdvBaseNP::setUseINI(bool value)
+{
+    PosSaver->UseRegistry = !value;
+}
+void TdlgAdvBaseNP::setINISection(const QString &value)
+{
+    PosSaver->IniSection = value;
+}
 
 int TdlgAdvBaseNP::DoMessageEvent(const QString &ACaption, const QString &AMessage, rtl::TMsgDlgType AMessageType,
                                   rtl::TMsgDlgButtons AButtonSet, int AHelpContext, rtl::TMsgDlgBtn ADefaultButton)
@@ -188,7 +203,10 @@ void TdlgAdvBaseNP::setVisible(bool visible)
     QDialog::setVisible(visible);
 }
 
-void TdlgAdvBaseNP::FormShow() { fCurrentStyle = afsDialog->Style(); }
+void TdlgAdvBaseNP::FormShow()
+{
+    fCurrentStyle = afsDialog->Style();
+}
 
 void TdlgAdvBaseNP::FormActivate()
 {
@@ -199,7 +217,10 @@ void TdlgAdvBaseNP::FormActivate()
     fActivated = true;
 }
 
-bool TdlgAdvBaseNP::FormCloseQuery() { return true; }
+bool TdlgAdvBaseNP::FormCloseQuery()
+{
+    return true;
+}
 
 void TdlgAdvBaseNP::showEvent(QShowEvent *event)
 {
@@ -245,9 +266,15 @@ void TdlgAdvBaseNP::resizeEvent(QResizeEvent *event)
     pnlDialog->setGeometry(rect());
 }
 
-void TdlgAdvBaseNP::done(int result) { QDialog::done(result); }
+void TdlgAdvBaseNP::done(int result)
+{
+    QDialog::done(result);
+}
 
-void TdlgAdvBaseNP::reject() { done(rtl::mrCancel); }
+void TdlgAdvBaseNP::reject()
+{
+    done(rtl::mrCancel);
+}
 
 // ---- panel form ----
 
@@ -303,7 +330,7 @@ void TdlgAdvBasePanelNP::setButtonsAtBottom(bool bottom)
 
 // ---- component ----
 
-TZavAdvBaseDlgNP::TZavAdvBaseDlgNP(QObject *owner) : QObject(owner) {}
+TZavAdvBaseDlgNP::TZavAdvBaseDlgNP(QObject *owner) : QObject(owner) { }
 
 TZavAdvBaseDlgNP::~TZavAdvBaseDlgNP() = default;
 
@@ -329,7 +356,9 @@ void TZavAdvBaseDlgNP::InitDialog()
     form->SetDialogCaption(Caption);
     form->OnMessageEvent = [this](const QString &caption, const QString &message, rtl::TMsgDlgType type,
                                   rtl::TMsgDlgButtons buttons, int helpContext, rtl::TMsgDlgBtn def, int &result,
-                                  QObject *) { result = DoMessageEvent(caption, message, type, buttons, helpContext, def); };
+                                  QObject *) {
+        result = DoMessageEvent(caption, message, type, buttons, helpContext, def);
+    };
     if (Font)
         form->setFont(*Font);
     if (FormStyler) {
@@ -372,6 +401,9 @@ int TZavAdvBaseDlgNP::Execute_Int()
     return result;
 }
 
-bool TZavAdvBaseDlgNP::Execute() { return Execute_Int() == rtl::mrOk; }
+bool TZavAdvBaseDlgNP::Execute()
+{
+    return Execute_Int() == rtl::mrOk;
+}
 
 #include "moc_ZavAdvBaseDlgNP.cpp"

@@ -4,13 +4,16 @@
 #include "platform/rtl/Rounding.h"
 #include "platform/shell/ScreenMetrics.h"
 
-#include <QChildEvent>
 #include <QApplication>
+#include <QChildEvent>
 #include <QDialog>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
-QColor ZavColor(rtl::TColor color) { return rtl::ToQColor(color); }
+QColor ZavColor(rtl::TColor color)
+{
+    return rtl::ToQColor(color);
+}
 
 // ---- styler ----
 
@@ -48,7 +51,7 @@ TAlign GetAlign(const QWidget *control)
     return v.isValid() ? static_cast<TAlign>(v.toInt()) : alNone;
 }
 
-TZavAlignPanel::TZavAlignPanel(QWidget *parent) : QFrame(parent) {}
+TZavAlignPanel::TZavAlignPanel(QWidget *parent) : QFrame(parent) { }
 
 void TZavAlignPanel::Realign()
 {
@@ -76,8 +79,11 @@ void TZavAlignPanel::Realign()
                 w->setGeometry(area.right() + 1 - w->width(), area.top(), w->width(), area.height());
                 area.setRight(area.right() - w->width());
                 break;
-            case alClient: w->setGeometry(area); break;
-            case alNone: break;
+            case alClient:
+                w->setGeometry(area);
+                break;
+            case alNone:
+                break;
             }
         }
     };
@@ -126,7 +132,7 @@ void TZavAdvGlowButton::setImage(TImageList *images, int index)
     setIcon(p.isNull() ? QIcon() : QIcon(p));
 }
 
-TZavAdvGroupBox::TZavAdvGroupBox(QWidget *parent) : TZavAlignPanel(parent) {}
+TZavAdvGroupBox::TZavAdvGroupBox(QWidget *parent) : TZavAlignPanel(parent) { }
 
 void TZavAdvGroupBox::setBorderWidth(int width)
 {
@@ -231,9 +237,9 @@ StyleItemLayout LayoutStyleItem(const QString &itemText, int index, const QRect 
     if (haveImages && l.text != QLatin1String("Custom")) {
         const int side = itemRect.height();
         const QRect square(itemRect.right() + 1 - side, itemRect.top(), side, side);
-        l.imageRect = QRect(QPoint(square.left() + (side - imageSize.width()) / 2,
-                                   square.top() + (side - imageSize.height()) / 2),
-                            imageSize);
+        l.imageRect = QRect(
+            QPoint(square.left() + (side - imageSize.width()) / 2, square.top() + (side - imageSize.height()) / 2),
+            imageSize);
         l.imageIndex = index + imageOffset;
     }
     return l;
@@ -244,7 +250,7 @@ namespace {
 class StyleItemDelegate : public QStyledItemDelegate
 {
 public:
-    explicit StyleItemDelegate(TZavAdvStyleComboBox *combo) : QStyledItemDelegate(combo), m_combo(combo) {}
+    explicit StyleItemDelegate(TZavAdvStyleComboBox *combo) : QStyledItemDelegate(combo), m_combo(combo) { }
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const bool selected = option.state & QStyle::State_Selected;
@@ -276,7 +282,7 @@ private:
 class ImageListDelegate : public QStyledItemDelegate
 {
 public:
-    explicit ImageListDelegate(TZavImageListBox *box) : QStyledItemDelegate(box), m_box(box) {}
+    explicit ImageListDelegate(TZavImageListBox *box) : QStyledItemDelegate(box), m_box(box) { }
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         TImageList *images = m_box->ImageList;
@@ -318,7 +324,10 @@ void TZavAdvStyleComboBox::SetComponentStyle(TTMSStyle style)
 
 static const char kTagProperty[] = "tag";
 
-static int normalisedUnits(int units) { return (units >= -4 && units <= -2) ? 1 : units; }
+static int normalisedUnits(int units)
+{
+    return (units >= -4 && units <= -2) ? 1 : units;
+}
 
 void LoadRoundingChoices(QComboBox *combo, int units)
 {
@@ -339,7 +348,7 @@ void LoadRoundingChoices(QComboBox *combo, int units)
     combo->setCurrentIndex(0);
 }
 
-TZavAdvRoundingCombo::TZavAdvRoundingCombo(QWidget *parent) : QComboBox(parent) {}
+TZavAdvRoundingCombo::TZavAdvRoundingCombo(QWidget *parent) : QComboBox(parent) { }
 
 void TZavAdvRoundingCombo::LoadList(int units)
 {
@@ -347,7 +356,10 @@ void TZavAdvRoundingCombo::LoadList(int units)
     Units = normalisedUnits(units);
 }
 
-static bool imperial(int units) { return units == kUnitsArchitectural || units == kUnitsEngineering; }
+static bool imperial(int units)
+{
+    return units == kUnitsArchitectural || units == kUnitsEngineering;
+}
 
 int TZavAdvRoundingCombo::Rounding() const
 {
@@ -442,11 +454,19 @@ void TZavAdvLabel::SetComponentStyle(TTMSStyle style)
 {
     switch (style) {
     case tsOffice2016White:
-    case tsOffice2019White: FontColor = rtl::MakeColor(0x505050); break;
+    case tsOffice2019White:
+        FontColor = rtl::MakeColor(0x505050);
+        break;
     case tsOffice2016Black:
-    case tsOffice2019Black: FontColor = rtl::MakeColor(0xA6A6A6); break;
-    case tsOffice2019Gray: FontColor = rtl::MakeColor(0x424242); break;
-    default: FontColor = rtl::clWindowText; break;
+    case tsOffice2019Black:
+        FontColor = rtl::MakeColor(0xA6A6A6);
+        break;
+    case tsOffice2019Gray:
+        FontColor = rtl::MakeColor(0x424242);
+        break;
+    default:
+        FontColor = rtl::clWindowText;
+        break;
     }
     applyFontColor(this, FontColor);
 }
@@ -487,17 +507,25 @@ TZavImageListBox::TZavImageListBox(QWidget *parent) : QListWidget(parent)
     setItemDelegate(new ImageListDelegate(this));
 }
 
-TZavAdvToolbar::TZavAdvToolbar(QWidget *parent) : QToolBar(parent) {}
+TZavAdvToolbar::TZavAdvToolbar(QWidget *parent) : QToolBar(parent) { }
 
 QRect TZavAdvToolbar::ButtonArea(int screenPpi) const
 {
     const int ch = rtl::RoundToInt(CaptionHeight * screenPpi / 96.0);
     QRect r = rect();
     switch (CaptionPosition) {
-    case cpTop: r.setTop(r.top() + ch); break;
-    case cpBottom: r.setBottom(r.bottom() - ch); break;
-    case cpLeft: r.setLeft(r.left() + ch); break;
-    case cpRight: r.setRight(r.right() - ch); break;
+    case cpTop:
+        r.setTop(r.top() + ch);
+        break;
+    case cpBottom:
+        r.setBottom(r.bottom() - ch);
+        break;
+    case cpLeft:
+        r.setLeft(r.left() + ch);
+        break;
+    case cpRight:
+        r.setRight(r.right() - ch);
+        break;
     }
     return r;
 }

@@ -23,11 +23,33 @@
 
 // The toolkit's styles, in their stored order.
 enum TTMSStyle : int {
-    tsOffice2003Blue, tsOffice2003Silver, tsOffice2003Olive, tsOffice2003Classic, tsOffice2007Luna,
-    tsOffice2007Obsidian, tsWindowsXP, tsWhidbey, tsCustom, tsOffice2007Silver, tsWindowsVista, tsWindows7,
-    tsTerminal, tsOffice2010Blue, tsOffice2010Silver, tsOffice2010Black, tsWindows8, tsOffice2013White,
-    tsOffice2013LightGray, tsOffice2013Gray, tsWindows10, tsOffice2016White, tsOffice2016Gray, tsOffice2016Black,
-    tsOffice2019White, tsOffice2019Gray, tsOffice2019Black
+    tsOffice2003Blue,
+    tsOffice2003Silver,
+    tsOffice2003Olive,
+    tsOffice2003Classic,
+    tsOffice2007Luna,
+    tsOffice2007Obsidian,
+    tsWindowsXP,
+    tsWhidbey,
+    tsCustom,
+    tsOffice2007Silver,
+    tsWindowsVista,
+    tsWindows7,
+    tsTerminal,
+    tsOffice2010Blue,
+    tsOffice2010Silver,
+    tsOffice2010Black,
+    tsWindows8,
+    tsOffice2013White,
+    tsOffice2013LightGray,
+    tsOffice2013Gray,
+    tsWindows10,
+    tsOffice2016White,
+    tsOffice2016Gray,
+    tsOffice2016Black,
+    tsOffice2019White,
+    tsOffice2019Gray,
+    tsOffice2019Black
 };
 
 // Implemented by every control that follows the form's style.
@@ -46,7 +68,7 @@ class TImageList : public QObject
 {
     Q_OBJECT
 public:
-    explicit TImageList(QObject *owner, QSize size = QSize(16, 16)) : QObject(owner), m_size(size) {}
+    explicit TImageList(QObject *owner, QSize size = QSize(16, 16)) : QObject(owner), m_size(size) { }
     QSize size() const { return m_size; }
     int count() const { return static_cast<int>(m_images.size()); }
     void add(const QPixmap &image) { m_images.append(image); }
@@ -63,7 +85,7 @@ class TAdvFormStyler : public QObject
 {
     Q_OBJECT
 public:
-    explicit TAdvFormStyler(QObject *owner) : QObject(owner) {}
+    explicit TAdvFormStyler(QObject *owner) : QObject(owner) { }
     bool Enabled = true;
     TTMSStyle Style() const { return m_style; }
     void setStyle(TTMSStyle style);
@@ -80,7 +102,7 @@ class TAdvPanelStyler : public QObject
 {
     Q_OBJECT
 public:
-    explicit TAdvPanelStyler(QObject *owner) : QObject(owner) {}
+    explicit TAdvPanelStyler(QObject *owner) : QObject(owner) { }
     rtl::TColor FaceColor = rtl::clBtnFace;
     rtl::TColor FontColor = rtl::clWindowText;
 };
@@ -113,7 +135,7 @@ public:
     int ModalResult = 0;
     void setImage(TImageList *images, int index);
     int ImageIndex() const { return m_imageIndex; }
-    void SetComponentStyle(TTMSStyle) override {}
+    void SetComponentStyle(TTMSStyle) override { }
 
 private:
     QPointer<TImageList> m_images;
@@ -173,7 +195,7 @@ class TZavAdvComboBox : public QComboBox, public ITMSStyle
 {
     Q_OBJECT
 public:
-    explicit TZavAdvComboBox(QWidget *parent = nullptr) : QComboBox(parent) {}
+    explicit TZavAdvComboBox(QWidget *parent = nullptr) : QComboBox(parent) { }
     QPointer<TAdvPanelStyler> Styler;
     bool Flat = false;
     rtl::TColor BorderColor = rtl::MakeColor(0xE4E3E2);
@@ -186,9 +208,9 @@ public:
 // What one item of the point-style and line-style list shows.
 struct StyleItemLayout
 {
-    QString text;     // before the first TAB
-    QRect textRect;   // the item rectangle inset by 2
-    QRect imageRect;  // empty when no image is drawn
+    QString text; // before the first TAB
+    QRect textRect; // the item rectangle inset by 2
+    QRect imageRect; // empty when no image is drawn
     int imageIndex = -1;
 };
 StyleItemLayout LayoutStyleItem(const QString &itemText, int index, const QRect &itemRect, int imageOffset,
@@ -227,7 +249,7 @@ public:
     using QComboBox::QComboBox;
     rtl::TColor BorderColor = rtl::MakeColor(0xE4E3E2);
     rtl::TColor ButtonColor = rtl::MakeColor(0xFDEADA);
-    void SetComponentStyle(TTMSStyle) override {}
+    void SetComponentStyle(TTMSStyle) override { }
     void SetStyle(TTMSStyle style);
 };
 

@@ -3,16 +3,22 @@
 #include "platform/rtl/StringList.h"
 #include "platform/shell/ScreenMetrics.h"
 
+#include "platform/rtl/Rounding.h"
 #include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include "platform/rtl/Rounding.h"
 
-int FontTextMeasure::textHeight(const QString &) const { return QFontMetrics(m_font).height(); }
+int FontTextMeasure::textHeight(const QString &) const
+{
+    return QFontMetrics(m_font).height();
+}
 
-int FontTextMeasure::textWidth(const QString &text) const { return QFontMetrics(m_font).horizontalAdvance(text); }
+int FontTextMeasure::textWidth(const QString &text) const
+{
+    return QFontMetrics(m_font).horizontalAdvance(text);
+}
 
 MessageLayout LayoutMessage(const QString &message, const TextMeasure &measure, int formHeight,
                             int mainPanelClientWidth, int labelLeft)
@@ -123,8 +129,9 @@ struct ArrowCursorScope
 } // namespace
 
 TdlgAdvMessage::TdlgAdvMessage(QWidget *parent, std::shared_ptr<TextMeasure> measure)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                          | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                  Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("dlgAdvMessage"));
     setWindowTitle(QStringLiteral("Information"));
@@ -200,8 +207,11 @@ void TdlgAdvMessage::setDefaultButton(rtl::TMsgDlgBtn button)
     btnNo->setDefault(button == rtl::mbNo);
     btnOK->setDefault(button == rtl::mbOK);
     btnCancel->setDefault(button == rtl::mbCancel);
-    if (auto *def = button == rtl::mbYes ? btnYes : button == rtl::mbNo ? btnNo
-                  : button == rtl::mbOK ? btnOK : button == rtl::mbCancel ? btnCancel : nullptr)
+    if (auto *def = button == rtl::mbYes ? btnYes
+            : button == rtl::mbNo        ? btnNo
+            : button == rtl::mbOK        ? btnOK
+            : button == rtl::mbCancel    ? btnCancel
+                                         : nullptr)
         def->setFocus();
     else
         pnlDlgMain->setFocus();
@@ -250,7 +260,10 @@ void TdlgAdvMessage::setMessage(const QString &message)
     }
 }
 
-void TdlgAdvMessage::reject() { done(rtl::mrCancel); }
+void TdlgAdvMessage::reject()
+{
+    done(rtl::mrCancel);
+}
 
 void TdlgAdvMessage::ResolutionChanged(int newPpi, const QRect &suggested)
 {
@@ -282,9 +295,12 @@ void TdlgAdvMessage::resizeEvent(QResizeEvent *event)
 
 // ---- component ----
 
-TZavAdvMessageDlg::TZavAdvMessageDlg(QObject *owner) : QObject(owner) {}
+TZavAdvMessageDlg::TZavAdvMessageDlg(QObject *owner) : QObject(owner) { }
 
-TZavAdvMessageDlg::~TZavAdvMessageDlg() { delete m_form.data(); }
+TZavAdvMessageDlg::~TZavAdvMessageDlg()
+{
+    delete m_form.data();
+}
 
 TZavAdvMessageDlg::TMessageScript TZavAdvMessageDlg::SetMessageScript(TMessageScript s)
 {
@@ -338,7 +354,11 @@ int TZavAdvMessageDlg::ZavMessageDlg(const QString &ACaption, const QString &AMe
         struct FreeForm
         {
             QPointer<TdlgAdvMessage> &form;
-            ~FreeForm() { delete form.data(); form = nullptr; }
+            ~FreeForm()
+            {
+                delete form.data();
+                form = nullptr;
+            }
         } freeForm{m_form};
         CopyToForm();
         result = m_form->exec();

@@ -23,7 +23,7 @@ public:
 class FontTextMeasure : public TextMeasure
 {
 public:
-    explicit FontTextMeasure(const QFont &font) : m_font(font) {}
+    explicit FontTextMeasure(const QFont &font) : m_font(font) { }
     int textHeight(const QString &text) const override;
     int textWidth(const QString &text) const override;
 

@@ -159,9 +159,15 @@ TZavDriveMapper::TZavDriveMapper(QObject *owner, std::shared_ptr<NetworkMountPro
     MountRoot = shell::FolderFile(shell::ShellFolder::LocalAppData, QStringLiteral("Brennaveld/Network Drives"));
 }
 
-TZavDriveMapper::~TZavDriveMapper() { UnMapAll(); }
+TZavDriveMapper::~TZavDriveMapper()
+{
+    UnMapAll();
+}
 
-QString TZavDriveMapper::MountPointFor(QChar letter) const { return MountRoot + QLatin1Char('/') + letter; }
+QString TZavDriveMapper::MountPointFor(QChar letter) const
+{
+    return MountRoot + QLatin1Char('/') + letter;
+}
 
 QString TZavDriveMapper::MapDrive(const QString &thePath)
 {
@@ -206,7 +212,10 @@ QString TZavDriveMapper::MapDrive(const QString &thePath)
     return QString();
 }
 
-bool TZavDriveMapper::cancel(const TZavMap &map) { return m_provider->Disconnect(map.MountPoint) == 0; }
+bool TZavDriveMapper::cancel(const TZavMap &map)
+{
+    return m_provider->Disconnect(map.MountPoint) == 0;
+}
 
 void TZavDriveMapper::UnMapDrive(const QString &theDrive)
 {

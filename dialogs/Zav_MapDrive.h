@@ -16,10 +16,10 @@ struct TNetworkMount
 };
 
 // Error codes the mapper understands.
-constexpr int ERROR_ALREADY_ASSIGNED = 85;       // the local device (mount point) is in use
-constexpr int ERROR_BAD_NET_NAME = 67;           // not a network path
+constexpr int ERROR_ALREADY_ASSIGNED = 85; // the local device (mount point) is in use
+constexpr int ERROR_BAD_NET_NAME = 67; // not a network path
 constexpr int ERROR_DEVICE_ALREADY_REMEMBERED = 1202;
-constexpr int ERROR_DEVICE_IN_USE = 2404;        // files on the connection are open
+constexpr int ERROR_DEVICE_IN_USE = 2404; // files on the connection are open
 
 // Reads network mounts from mount-table text (the /proc/self/mounts format): CIFS/SMB
 // "//server/share" and NFS "server:/export" sources become "\\server\share" names.

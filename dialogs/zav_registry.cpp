@@ -13,11 +13,16 @@ namespace {
 TRegDataType dataType(uint32_t type)
 {
     switch (type) {
-    case reg::REG_SZ: return rdString;
-    case reg::REG_EXPAND_SZ: return rdExpandString;
-    case reg::REG_DWORD: return rdInteger;
-    case reg::REG_BINARY: return rdBinary;
-    default: return rdUnknown;
+    case reg::REG_SZ:
+        return rdString;
+    case reg::REG_EXPAND_SZ:
+        return rdExpandString;
+    case reg::REG_DWORD:
+        return rdInteger;
+    case reg::REG_BINARY:
+        return rdBinary;
+    default:
+        return rdUnknown;
     }
 }
 
@@ -41,11 +46,17 @@ constexpr int kMaxCopyDepth = reg::kMaxKeyDepth;
 
 TZavRegistry::TZavRegistry() = default;
 
-TZavRegistry::TZavRegistry(reg::RegistryStore *store) : m_store(store) {}
+TZavRegistry::TZavRegistry(reg::RegistryStore *store) : m_store(store) { }
 
-TZavRegistry::~TZavRegistry() { CloseKey(); }
+TZavRegistry::~TZavRegistry()
+{
+    CloseKey();
+}
 
-reg::RegistryStore &TZavRegistry::store() const { return m_store ? *m_store : reg::RegistryStore::machine(); }
+reg::RegistryStore &TZavRegistry::store() const
+{
+    return m_store ? *m_store : reg::RegistryStore::machine();
+}
 
 void TZavRegistry::setRootKey(reg::HKEY value)
 {
@@ -82,14 +93,17 @@ bool TZavRegistry::OpenKey(const QString &Key, bool CanCreate)
     if (!ok)
         return false;
     const bool relative = !Key.startsWith(u'\\');
-    const QString newPath = (m_open && relative) ? m_currentPath + QLatin1Char('\\') + Key
-                                                 : (relative ? Key : Key.mid(1));
+    const QString newPath =
+        (m_open && relative) ? m_currentPath + QLatin1Char('\\') + Key : (relative ? Key : Key.mid(1));
     m_open = true;
     m_currentPath = newPath;
     return true;
 }
 
-bool TZavRegistry::OpenKeyReadOnly(const QString &Key) { return OpenKey(Key, false); }
+bool TZavRegistry::OpenKeyReadOnly(const QString &Key)
+{
+    return OpenKey(Key, false);
+}
 
 bool TZavRegistry::CreateKey(const QString &Key)
 {
@@ -119,7 +133,10 @@ bool TZavRegistry::DeleteValue(const QString &Name)
     return m_open && store().deleteValue(m_root, m_currentPath, Name);
 }
 
-bool TZavRegistry::KeyExists(const QString &Key) { return store().keyExists(m_root, resolve(Key)); }
+bool TZavRegistry::KeyExists(const QString &Key)
+{
+    return store().keyExists(m_root, resolve(Key));
+}
 
 bool TZavRegistry::readValue(const QString &name, uint32_t &type, QByteArray &data) const
 {
@@ -230,9 +247,15 @@ void TZavRegistry::WriteInteger(const QString &Name, int Value)
     putData(Name, reg::REG_DWORD, reg::RegistryStore::encodeDword(static_cast<uint32_t>(Value)));
 }
 
-void TZavRegistry::WriteBool(const QString &Name, bool Value) { WriteInteger(Name, Value ? 1 : 0); }
+void TZavRegistry::WriteBool(const QString &Name, bool Value)
+{
+    WriteInteger(Name, Value ? 1 : 0);
+}
 
-void TZavRegistry::WriteFloat(const QString &Name, double Value) { putData(Name, reg::REG_BINARY, eightBytes(&Value)); }
+void TZavRegistry::WriteFloat(const QString &Name, double Value)
+{
+    putData(Name, reg::REG_BINARY, eightBytes(&Value));
+}
 
 void TZavRegistry::WriteCurrency(const QString &Name, double Value)
 {
@@ -240,14 +263,22 @@ void TZavRegistry::WriteCurrency(const QString &Name, double Value)
     putData(Name, reg::REG_BINARY, eightBytes(&units));
 }
 
-void TZavRegistry::WriteDateTime(const QString &Name, TDateTime Value) { WriteFloat(Name, Value); }
-void TZavRegistry::WriteDate(const QString &Name, TDateTime Value) { WriteDateTime(Name, Value); }
-void TZavRegistry::WriteTime(const QString &Name, TDateTime Value) { WriteDateTime(Name, Value); }
+void TZavRegistry::WriteDateTime(const QString &Name, TDateTime Value)
+{
+    WriteFloat(Name, Value);
+}
+void TZavRegistry::WriteDate(const QString &Name, TDateTime Value)
+{
+    WriteDateTime(Name, Value);
+}
+void TZavRegistry::WriteTime(const QString &Name, TDateTime Value)
+{
+    WriteDateTime(Name, Value);
+}
 
 void TZavRegistry::WriteBinaryData(const QString &Name, const void *Buffer, int BufSize)
 {
-    putData(Name, reg::REG_BINARY,
-            BufSize > 0 ? QByteArray(static_cast<const char *>(Buffer), BufSize) : QByteArray());
+    putData(Name, reg::REG_BINARY, BufSize > 0 ? QByteArray(static_cast<const char *>(Buffer), BufSize) : QByteArray());
 }
 
 QString TZavRegistry::ReadString(const QString &Name)
@@ -271,7 +302,10 @@ int TZavRegistry::ReadInteger(const QString &Name)
     return static_cast<int>(v);
 }
 
-bool TZavRegistry::ReadBool(const QString &Name) { return ReadInteger(Name) != 0; }
+bool TZavRegistry::ReadBool(const QString &Name)
+{
+    return ReadInteger(Name) != 0;
+}
 
 QByteArray TZavRegistry::getFixed8(const QString &name)
 {
@@ -298,9 +332,18 @@ double TZavRegistry::ReadCurrency(const QString &Name)
     return static_cast<double>(units) / 10000.0;
 }
 
-TDateTime TZavRegistry::ReadDateTime(const QString &Name) { return ReadFloat(Name); }
-TDateTime TZavRegistry::ReadDate(const QString &Name) { return ReadDateTime(Name); }
-TDateTime TZavRegistry::ReadTime(const QString &Name) { return ReadDateTime(Name); }
+TDateTime TZavRegistry::ReadDateTime(const QString &Name)
+{
+    return ReadFloat(Name);
+}
+TDateTime TZavRegistry::ReadDate(const QString &Name)
+{
+    return ReadDateTime(Name);
+}
+TDateTime TZavRegistry::ReadTime(const QString &Name)
+{
+    return ReadDateTime(Name);
+}
 
 int TZavRegistry::ReadBinaryData(const QString &Name, void *Buffer, int BufSize)
 {
@@ -357,8 +400,8 @@ void TZavRegistry::copyValues(const QString &from, const QString &to)
     for (const QString &n : names) {
         uint32_t type;
         QByteArray data;
-        if (store().queryValue(m_root, from, n, type, data) && data.size() > 0
-            && !store().setValue(m_root, to, n, type, data))
+        if (store().queryValue(m_root, from, n, type, data) && data.size() > 0 &&
+            !store().setValue(m_root, to, n, type, data))
             throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(n));
     }
 }
@@ -396,7 +439,10 @@ void TZavRegistry::MoveKey(const QString &OldName, const QString &NewName, bool 
         DeleteKey(OldName);
 }
 
-bool TZavRegistry::RegistryConnect(const QString &) { return false; }
+bool TZavRegistry::RegistryConnect(const QString &)
+{
+    return false;
+}
 
 bool TZavRegistry::SaveKey(const QString &Key, const QString &FileName)
 {
@@ -430,11 +476,14 @@ bool TZavRegistry::LoadKey(const QString &Key, const QString &FileName)
 {
     QByteArray bytes;
     const QString path = resolve(Key);
-    return !path.isEmpty() && !store().keyExists(m_root, path) && readHive(FileName, bytes)
-           && store().importKey(m_root, path, bytes);
+    return !path.isEmpty() && !store().keyExists(m_root, path) && readHive(FileName, bytes) &&
+        store().importKey(m_root, path, bytes);
 }
 
-bool TZavRegistry::UnLoadKey(const QString &Key) { return store().deleteTree(m_root, resolve(Key)); }
+bool TZavRegistry::UnLoadKey(const QString &Key)
+{
+    return store().deleteTree(m_root, resolve(Key));
+}
 
 bool TZavRegistry::ReplaceKey(const QString &Key, const QString &FileName, const QString &BackUpFileName)
 {

@@ -4,76 +4,29 @@
 #include <utility>
 
 namespace {
-struct FilterName { int code; const char *name; };
+struct FilterName
+{
+    int code;
+    const char *name;
+};
 constexpr FilterName kFilters[] = {
-    {-309, "DXF"},
-    {-319, "JBIG"},
-    {-349, "WMF"},
-    {-355, "CMW"},
-    {-356, "CMP"},
-    {-357, "FAX"},
-    {-358, "PDF"},
-    {-359, "TIF"},
-    {-541, "J2K"},
-    {-819, "DCR"},
-    {-820, "KDC"},
-    {-821, "DCS"},
-    {-822, "ABC"},
-    {-823, "ABI"},
-    {-824, "JB2"},
-    {-825, "PNG"},
-    {-1496, "BMP"},
-    {-1497, "RAW"},
-    {-1543, "CGM"},
-    {-1544, "CLP"},
-    {-1545, "CRW"},
-    {-1546, "DJV"},
-    {-1547, "DRW"},
-    {-1548, "DWF"},
-    {-1549, "DWG"},
-    {-1550, "EPS"},
-    {-1551, "FIT"},
-    {-1552, "FLC"},
-    {-1553, "GIF"},
-    {-1554, "HDP"},
-    {-1555, "IFF"},
-    {-1556, "JP2"},
-    {-1557, "JPM"},
-    {-1558, "CIN"},
-    {-1559, "LMB"},
-    {-1560, "MIF"},
-    {-1561, "MNG"},
-    {-1562, "MSP"},
-    {-1563, "NTF"},
-    {-1564, "PCD"},
-    {-1565, "PCX"},
-    {-1566, "PSD"},
-    {-1567, "PSP"},
-    {-1568, "RAS"},
-    {-1569, "SFF"},
-    {-1570, "SGI"},
-    {-1571, "SGM"},
-    {-1572, "SHP"},
-    {-1573, "SID"},
-    {-1574, "SNP"},
-    {-1575, "SVG"},
-    {-1576, "TDB"},
-    {-1577, "TGA"},
-    {-1578, "VEC"},
-    {-1579, "VPG"},
-    {-1580, "WFX"},
-    {-1581, "WMX"},
-    {-1582, "WPG"},
-    {-1583, "XPS"},
-    {-1584, "XWD"},
-    {-1585, "ITG"},
-    {-1586, "VFF"},
-    {-1587, "JXR"},
-    {-1588, "JLS"},
-    {-1589, "DCF"},
+    {-309, "DXF"},  {-319, "JBIG"}, {-349, "WMF"},  {-355, "CMW"},  {-356, "CMP"},  {-357, "FAX"},  {-358, "PDF"},
+    {-359, "TIF"},  {-541, "J2K"},  {-819, "DCR"},  {-820, "KDC"},  {-821, "DCS"},  {-822, "ABC"},  {-823, "ABI"},
+    {-824, "JB2"},  {-825, "PNG"},  {-1496, "BMP"}, {-1497, "RAW"}, {-1543, "CGM"}, {-1544, "CLP"}, {-1545, "CRW"},
+    {-1546, "DJV"}, {-1547, "DRW"}, {-1548, "DWF"}, {-1549, "DWG"}, {-1550, "EPS"}, {-1551, "FIT"}, {-1552, "FLC"},
+    {-1553, "GIF"}, {-1554, "HDP"}, {-1555, "IFF"}, {-1556, "JP2"}, {-1557, "JPM"}, {-1558, "CIN"}, {-1559, "LMB"},
+    {-1560, "MIF"}, {-1561, "MNG"}, {-1562, "MSP"}, {-1563, "NTF"}, {-1564, "PCD"}, {-1565, "PCX"}, {-1566, "PSD"},
+    {-1567, "PSP"}, {-1568, "RAS"}, {-1569, "SFF"}, {-1570, "SGI"}, {-1571, "SGM"}, {-1572, "SHP"}, {-1573, "SID"},
+    {-1574, "SNP"}, {-1575, "SVG"}, {-1576, "TDB"}, {-1577, "TGA"}, {-1578, "VEC"}, {-1579, "VPG"}, {-1580, "WFX"},
+    {-1581, "WMX"}, {-1582, "WPG"}, {-1583, "XPS"}, {-1584, "XWD"}, {-1585, "ITG"}, {-1586, "VFF"}, {-1587, "JXR"},
+    {-1588, "JLS"}, {-1589, "DCF"},
 };
 
-struct Single { int code; const char *text; };
+struct Single
+{
+    int code;
+    const char *text;
+};
 constexpr Single kTexts[] = {
     {104, "Success (Dialog Export and Exit)"},
     {103, "Success (Dialog Exit)"},
@@ -263,19 +216,16 @@ constexpr Single kTexts[] = {
     {-1541, "Unsupported bitmap format"},
 };
 
-struct Range { int low, high; const char *text; };
+struct Range
+{
+    int low, high;
+    const char *text;
+};
 constexpr Range kRanges[] = {
-    {-84, -80, "Twain Error"},
-    {-562, -560, "Twain Error"},
-    {-589, -564, "Twain Error"},
-    {-333, -320, "Capture Error"},
-    {-340, -335, "Capture Error"},
-    {-403, -400, "Vector Error"},
-    {-519, -500, "Vector Error"},
-    {-433, -410, "Barcode Error"},
-    {-1382, -1380, "Barcode Error"},
-    {-497, -435, "Net Error"},
-    {-1352, -1200, "Doc Error"},
+    {-84, -80, "Twain Error"},     {-562, -560, "Twain Error"},   {-589, -564, "Twain Error"},
+    {-333, -320, "Capture Error"}, {-340, -335, "Capture Error"}, {-403, -400, "Vector Error"},
+    {-519, -500, "Vector Error"},  {-433, -410, "Barcode Error"}, {-1382, -1380, "Barcode Error"},
+    {-497, -435, "Net Error"},     {-1352, -1200, "Doc Error"},
 };
 
 } // namespace

@@ -62,7 +62,10 @@ TZavLEADImage::TZavLEADImage(QWidget *parent) : QWidget(parent)
 
 TZavLEADImage::~TZavLEADImage() = default;
 
-bool TZavLEADImage::BitmapAllocated(const RasterKitImage *bitmap) { return bitmap && bitmap->allocated(); }
+bool TZavLEADImage::BitmapAllocated(const RasterKitImage *bitmap)
+{
+    return bitmap && bitmap->allocated();
+}
 
 // ------------------------------------------------------------------------------ loading
 
@@ -161,7 +164,10 @@ void TZavLEADImage::setFileName(const QString &v)
 
 // ------------------------------------------------------------------------------ properties
 
-int TZavLEADImage::BitmapBits() const { return BitmapAllocated(&fhBitmap) ? fhBitmap.bitsPerPixel() : 8; }
+int TZavLEADImage::BitmapBits() const
+{
+    return BitmapAllocated(&fhBitmap) ? fhBitmap.bitsPerPixel() : 8;
+}
 
 int TZavLEADImage::BitmapWidth() const
 {
@@ -173,8 +179,14 @@ int TZavLEADImage::BitmapHeight() const
     return BitmapAllocated(&fhBitmap) ? fhBitmap.height() : FDrawingBitmap.height();
 }
 
-int TZavLEADImage::BitmapXRes() const { return BitmapAllocated(&fhBitmap) ? fhBitmap.xResolution : 0; }
-int TZavLEADImage::BitmapYRes() const { return BitmapAllocated(&fhBitmap) ? fhBitmap.yResolution : 0; }
+int TZavLEADImage::BitmapXRes() const
+{
+    return BitmapAllocated(&fhBitmap) ? fhBitmap.xResolution : 0;
+}
+int TZavLEADImage::BitmapYRes() const
+{
+    return BitmapAllocated(&fhBitmap) ? fhBitmap.yResolution : 0;
+}
 
 void TZavLEADImage::setBitmapXRes(int v)
 {
@@ -209,15 +221,30 @@ int TZavLEADImage::ColorCount()
     return 0;
 }
 
-QString TZavLEADImage::ErrorMsg() const { return LEADErrorText(fLastError); }
+QString TZavLEADImage::ErrorMsg() const
+{
+    return LEADErrorText(fLastError);
+}
 
-int TZavLEADImage::InfoTotalPages() const { return fFileInfo.totalPageNumber; }
+int TZavLEADImage::InfoTotalPages() const
+{
+    return fFileInfo.totalPageNumber;
+}
 
-int TZavLEADImage::IsGrayScaleBitmap() const { return isGrayScale(fhBitmap); }
+int TZavLEADImage::IsGrayScaleBitmap() const
+{
+    return isGrayScale(fhBitmap);
+}
 
-int TZavLEADImage::Page() const { return fFileInfo.pageNumber; }
+int TZavLEADImage::Page() const
+{
+    return fFileInfo.pageNumber;
+}
 
-void TZavLEADImage::setPage(int v) { fFileInfo.pageNumber = v; }
+void TZavLEADImage::setPage(int v)
+{
+    fFileInfo.pageNumber = v;
+}
 
 // The engine switch is a setting of the kit shared by every control: bit 4096 of the 22nd
 // field, with the 4th and 5th fields 2 (on) or 1 (off).
@@ -244,7 +271,10 @@ void TZavLEADImage::setUsePDFEngine(bool v)
     setPdfOptions(options);
 }
 
-int TZavLEADImage::ViewPerspective() const { return fhBitmap.viewPerspective; }
+int TZavLEADImage::ViewPerspective() const
+{
+    return fhBitmap.viewPerspective;
+}
 
 void TZavLEADImage::setViewPerspective(int v)
 {
@@ -367,7 +397,10 @@ bool TZavLEADImage::LEADToBitmap(QImage &ABitmap)
     return true;
 }
 
-void TZavLEADImage::UpdateDrawingBitmap() { LEADToBitmap(FDrawingBitmap); }
+void TZavLEADImage::UpdateDrawingBitmap()
+{
+    LEADToBitmap(FDrawingBitmap);
+}
 
 QImage *TZavLEADImage::GetBitmap()
 {
@@ -395,8 +428,11 @@ bool TZavLEADImage::SetDDB(const QImage &theDDB)
     case QImage::Format_Mono:
     case QImage::Format_Indexed8:
     case QImage::Format_Grayscale8:
-    case QImage::Format_RGB888: break;
-    default: img = img.convertToFormat(QImage::Format_RGB888); break;
+    case QImage::Format_RGB888:
+        break;
+    default:
+        img = img.convertToFormat(QImage::Format_RGB888);
+        break;
     }
     if (img.isNull()) {
         fLastError = NoMemory;
@@ -491,7 +527,10 @@ bool TZavLEADImage::Copy(int iFlags)
     return fLastError == Success;
 }
 
-bool TZavLEADImage::ClipboardReady() { return clipboardReady(); }
+bool TZavLEADImage::ClipboardReady()
+{
+    return clipboardReady();
+}
 
 bool TZavLEADImage::CopyFromClipboard(QWidget *hWnd)
 {

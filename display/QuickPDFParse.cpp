@@ -12,7 +12,7 @@ namespace {
 class ContentError : public std::exception
 {
 public:
-    explicit ContentError(QString m) : message(std::move(m)) {}
+    explicit ContentError(QString m) : message(std::move(m)) { }
     const char *what() const noexcept override { return "content error"; }
     QString message;
 };
@@ -78,16 +78,27 @@ QByteArray decodeLiteral(std::string_view tok)
             break;
         ch = s[i];
         switch (ch) {
-        case 'n': out.append('\n'); break;
-        case 'r': out.append('\r'); break;
-        case 't': out.append('\t'); break;
-        case 'b': out.append('\b'); break;
-        case 'f': out.append('\f'); break;
+        case 'n':
+            out.append('\n');
+            break;
+        case 'r':
+            out.append('\r');
+            break;
+        case 't':
+            out.append('\t');
+            break;
+        case 'b':
+            out.append('\b');
+            break;
+        case 'f':
+            out.append('\f');
+            break;
         case '\r':
             if (i + 1 < s.size() && s[i + 1] == '\n')
                 ++i;
             break;
-        case '\n': break;
+        case '\n':
+            break;
         default:
             if (ch >= '0' && ch <= '7') {
                 int v = 0, n = 0;
@@ -161,8 +172,8 @@ inline int to255(double v)
 
 TPDFMatrix TPDFMatrix::operator*(const TPDFMatrix &m) const
 {
-    return TPDFMatrix{a * m.a + b * m.c,     a * m.b + b * m.d,     c * m.a + d * m.c,
-                      c * m.b + d * m.d,     e * m.a + f * m.c + m.e, e * m.b + f * m.d + m.f};
+    return TPDFMatrix{a * m.a + b * m.c, a * m.b + b * m.d,       c * m.a + d * m.c,
+                      c * m.b + d * m.d, e * m.a + f * m.c + m.e, e * m.b + f * m.d + m.f};
 }
 
 void TZavPDFEntity::Create(int)
@@ -237,8 +248,7 @@ void TPDFParsePicasso::AddLineToPath(double EndX, double EndY)
     FPath.push_back(TZavEntityPoint{TZavRealPoint{EndX, EndY}, ept_Line});
 }
 
-void TPDFParsePicasso::AddBezierToPath(double CtAX, double CtAY, double CtBX, double CtBY, double EndX,
-                                       double EndY)
+void TPDFParsePicasso::AddBezierToPath(double CtAX, double CtAY, double CtBX, double CtBY, double EndX, double EndY)
 {
     FPath.push_back(TZavEntityPoint{TZavRealPoint{CtAX, CtAY}, ept_Curve2});
     FPath.push_back(TZavEntityPoint{TZavRealPoint{CtBX, CtBY}, ept_Curve3});
@@ -270,7 +280,7 @@ void TPDFParsePicasso::SetClippingPath(TPDFFillMode FillMode)
 
 // ---- interpreter -------------------------------------------------------------------------------
 
-TPDFParser::TPDFParser(pdfkit::PdfKitLibrary *FontCollection) : QuickPDF(FontCollection) {}
+TPDFParser::TPDFParser(pdfkit::PdfKitLibrary *FontCollection) : QuickPDF(FontCollection) { }
 
 TPDFParser::~TPDFParser()
 {
@@ -303,10 +313,17 @@ void TPDFParser::setUpPage()
     FMaxY = size.height();
     TPDFMatrix m = TPDFMatrix::translate(-g.Left, -g.Bottom);
     switch (g.Rotation) {
-    case 90: m = m * TPDFMatrix{0, -1, 1, 0, 0, w}; break;
-    case 180: m = m * TPDFMatrix{-1, 0, 0, -1, w, h}; break;
-    case 270: m = m * TPDFMatrix{0, 1, -1, 0, h, 0}; break;
-    default: break;
+    case 90:
+        m = m * TPDFMatrix{0, -1, 1, 0, 0, w};
+        break;
+    case 180:
+        m = m * TPDFMatrix{-1, 0, 0, -1, w, h};
+        break;
+    case 270:
+        m = m * TPDFMatrix{0, 1, -1, 0, h, 0};
+        break;
+    default:
+        break;
     }
     double s = DPI / 72.0;
     m = m * TPDFMatrix{s, 0, 0, -s, 0, double(FMaxY)};
@@ -701,7 +718,9 @@ rtl::TColor labColor(const pdfkit::PdfKitObject &space, const std::vector<double
     double r = 3.2406 * X - 1.5372 * Y - 0.4986 * Z;
     double gg = -0.9689 * X + 1.8758 * Y + 0.0415 * Z;
     double b = 0.0557 * X - 0.2040 * Y + 1.0570 * Z;
-    auto gamma = [](double v) { return v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(std::max(v, 0.0), 1 / 2.4) - 0.055; };
+    auto gamma = [](double v) {
+        return v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(std::max(v, 0.0), 1 / 2.4) - 0.055;
+    };
     return rtl::RGB(to255(gamma(r)), to255(gamma(gg)), to255(gamma(b)));
 }
 
@@ -981,8 +1000,8 @@ void TPDFParser::interpret()
         const size_t n = tok.size();
         const char c0 = tok[0];
         // Operators are at most three letters (plus * or ' and "): anything longer is an operand.
-        bool maybeOp = n <= 3 && ((c0 >= 'A' && c0 <= 'Z') || (c0 >= 'a' && c0 <= 'z') || c0 == '\'' ||
-                                  c0 == '"' || c0 == '[');
+        bool maybeOp =
+            n <= 3 && ((c0 >= 'A' && c0 <= 'Z') || (c0 >= 'a' && c0 <= 'z') || c0 == '\'' || c0 == '"' || c0 == '[');
         if (!maybeOp) {
             push(tok);
             continue;
@@ -1193,10 +1212,7 @@ void TPDFParser::interpret()
 
 // ---- parse cache -------------------------------------------------------------------------------
 
-TQuickPDFParser::TQuickPDFParser()
-    : FDocLayerOCGArray(1), FDocPageLayerArray(1), FDocPageParsedArray(1)
-{
-}
+TQuickPDFParser::TQuickPDFParser() : FDocLayerOCGArray(1), FDocPageLayerArray(1), FDocPageParsedArray(1) { }
 
 TQuickPDFParser::~TQuickPDFParser() = default;
 

@@ -124,12 +124,12 @@ public:
     virtual void MoveTo(double NewX, double NewY);
     virtual void AddLineToPath(double EndX, double EndY);
     virtual void AddBezierToPath(double CtAX, double CtAY, double CtBX, double CtBY, double EndX, double EndY);
-    virtual void AddQBezierToPath(double, double, double, double) {}
+    virtual void AddQBezierToPath(double, double, double, double) { }
     virtual void ClosePath();
-    virtual void StrokePath() {}
-    virtual void FillPath() {}
-    virtual void StrokeAndFillPath() {}
-    virtual void DrawBitmap() {}
+    virtual void StrokePath() { }
+    virtual void FillPath() { }
+    virtual void StrokeAndFillPath() { }
+    virtual void DrawBitmap() { }
 
     int GetCurrentClipRegion() const { return FLastClipRegion; }
     void SetClippingRegion(int Region) { FLastClipRegion = Region; }

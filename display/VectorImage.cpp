@@ -24,9 +24,15 @@ constexpr int MaxDPI = 792;
 constexpr double ZoomExtent = 262144;
 constexpr double ZoomCap = 400;
 
-double roundToHundredths(double v) { return double(rtl::Round(v * 100)) / 100; }
+double roundToHundredths(double v)
+{
+    return double(rtl::Round(v * 100)) / 100;
+}
 
-int nearest(double v) { return rtl::RoundToInt(v); }
+int nearest(double v)
+{
+    return rtl::RoundToInt(v);
+}
 
 // Shows the busy cursor for the life of the scope, and restores the previous one also when the
 // work fails or throws.
@@ -45,32 +51,75 @@ QString PDFErrorText(int code)
 {
     const char *text = "Unknown error";
     switch (code) {
-    case 101: text = "The Strength parameter passed to the Encrypt function was invalid"; break;
+    case 101:
+        text = "The Strength parameter passed to the Encrypt function was invalid";
+        break;
     case 102:
         text = "The Permissions parameter passed to the Encrypt function was invalid. Use the "
                "EncodePermissions function to construct a value for this parameter";
         break;
-    case 103: text = "The Encrypt function was used on a document that was already encrypted"; break;
-    case 104: text = "The Encrypt function failed for an unknown reason"; break;
-    case 201: text = "The SetInformation function failed because the document is encrypted"; break;
-    case 202: text = "The Key parameter passed to the SetInformation function was out of range"; break;
-    case 301: text = "An invalid combination of barcode and option was sent to the DrawBarcode function"; break;
-    case 302: text = "Non-numeric characters were sent to DrawBarcode using EAN-13"; break;
-    case 303: text = "The EAN-13 barcode has an invalid checksum character"; break;
-    case 401: text = "Could not open input file"; break;
-    case 402: text = "Output file already exists and could not be deleted"; break;
-    case 403: text = "Could not open output file"; break;
-    case 404: text = "Invalid password"; break;
-    case 405: text = "Document is not encrypted"; break;
-    case 406: text = "Document is already encrypted"; break;
-    case 407: text = "Invalid encryption strength"; break;
-    case 408: text = "Invalid permissions"; break;
-    case 409: text = "Invalid file structure, file is damaged"; break;
-    case 410: text = "One of the input files is encrypted"; break;
-    case 411: text = "File not found"; break;
-    case 412: text = "Invalid page range list"; break;
-    case 501: text = "The specified FileHandle was invalid"; break;
-    default: break;
+    case 103:
+        text = "The Encrypt function was used on a document that was already encrypted";
+        break;
+    case 104:
+        text = "The Encrypt function failed for an unknown reason";
+        break;
+    case 201:
+        text = "The SetInformation function failed because the document is encrypted";
+        break;
+    case 202:
+        text = "The Key parameter passed to the SetInformation function was out of range";
+        break;
+    case 301:
+        text = "An invalid combination of barcode and option was sent to the DrawBarcode function";
+        break;
+    case 302:
+        text = "Non-numeric characters were sent to DrawBarcode using EAN-13";
+        break;
+    case 303:
+        text = "The EAN-13 barcode has an invalid checksum character";
+        break;
+    case 401:
+        text = "Could not open input file";
+        break;
+    case 402:
+        text = "Output file already exists and could not be deleted";
+        break;
+    case 403:
+        text = "Could not open output file";
+        break;
+    case 404:
+        text = "Invalid password";
+        break;
+    case 405:
+        text = "Document is not encrypted";
+        break;
+    case 406:
+        text = "Document is already encrypted";
+        break;
+    case 407:
+        text = "Invalid encryption strength";
+        break;
+    case 408:
+        text = "Invalid permissions";
+        break;
+    case 409:
+        text = "Invalid file structure, file is damaged";
+        break;
+    case 410:
+        text = "One of the input files is encrypted";
+        break;
+    case 411:
+        text = "File not found";
+        break;
+    case 412:
+        text = "Invalid page range list";
+        break;
+    case 501:
+        text = "The specified FileHandle was invalid";
+        break;
+    default:
+        break;
     }
     return QString::fromLatin1(text) + QStringLiteral(" (") + QString::number(code) + QLatin1Char(')');
 }
@@ -241,7 +290,10 @@ void TZavVectorImage::setPDFDocument(int v)
     fFileInfo.pageNumber = -1;
 }
 
-bool TZavVectorImage::LoadFile(const QString &sFileName, int iPage) { return TZavLEADImage::LoadFile(sFileName, iPage); }
+bool TZavVectorImage::LoadFile(const QString &sFileName, int iPage)
+{
+    return TZavLEADImage::LoadFile(sFileName, iPage);
+}
 
 bool TZavVectorImage::Load(const QString &sFileName, int iBitsPerPixel, int iPage, int iPages)
 {
@@ -255,14 +307,14 @@ bool TZavVectorImage::QuickPDFToBitmap(bool ADraw, bool AParse)
     BusyCursor busy;
     const rtl::TMsgDlgButtons ok{rtl::mbOK};
     if (!fQuickPDF || fQuickPDF->SelectDocument(fPDFDocument) != 1) {
-        DoMessage(QStringLiteral("PDF Library"), QStringLiteral("Error selecting document."),
-                  rtl::TMsgDlgType::mtError, ok, 0, rtl::mbOK);
+        DoMessage(QStringLiteral("PDF Library"), QStringLiteral("Error selecting document."), rtl::TMsgDlgType::mtError,
+                  ok, 0, rtl::mbOK);
         return false;
     }
     const int page = Page();
     if (fQuickPDF->SelectPage(page) != 1) {
-        DoMessage(QStringLiteral("PDF Library"), QStringLiteral("Error selecting page."), rtl::TMsgDlgType::mtError,
-                  ok, 0, rtl::mbOK);
+        DoMessage(QStringLiteral("PDF Library"), QStringLiteral("Error selecting page."), rtl::TMsgDlgType::mtError, ok,
+                  0, rtl::mbOK);
         return false;
     }
 
@@ -447,11 +499,20 @@ void TZavVectorImage::setPage(int v)
         fQuickPDF->SelectPage(v);
 }
 
-int TZavVectorImage::DocumentIndex() const { return fQuickPDF ? fQuickPDF->DocumentIndex() : 0; }
+int TZavVectorImage::DocumentIndex() const
+{
+    return fQuickPDF ? fQuickPDF->DocumentIndex() : 0;
+}
 
-int TZavVectorImage::EntityCount() const { return fQuickPDF ? fQuickPDF->EntityCount() : 0; }
+int TZavVectorImage::EntityCount() const
+{
+    return fQuickPDF ? fQuickPDF->EntityCount() : 0;
+}
 
-QRect TZavVectorImage::ImageRect() const { return QRect(QPoint(0, 0), QPoint(BitmapWidth() - 1, BitmapHeight() - 1)); }
+QRect TZavVectorImage::ImageRect() const
+{
+    return QRect(QPoint(0, 0), QPoint(BitmapWidth() - 1, BitmapHeight() - 1));
+}
 
 bool TZavVectorImage::IsVector() const
 {
@@ -478,7 +539,10 @@ int TZavVectorImage::LayerCount() const
     return fQuickPDF->DocumentCount() > 0 ? 1 : 0;
 }
 
-bool TZavVectorImage::PageParsed() const { return fQuickPDF ? fQuickPDF->GetPageParsed(Page()) : false; }
+bool TZavVectorImage::PageParsed() const
+{
+    return fQuickPDF ? fQuickPDF->GetPageParsed(Page()) : false;
+}
 
 int TZavVectorImage::PageRotation() const
 {
@@ -511,7 +575,10 @@ bool TZavVectorImage::CanDelete(int ADocumentID, int APage) const
     return !fQuickPDF->Parsed(index, APage);
 }
 
-bool TZavVectorImage::CanRemove(int ADocumentID) const { return CanDelete(ADocumentID, -1); }
+bool TZavVectorImage::CanRemove(int ADocumentID) const
+{
+    return CanDelete(ADocumentID, -1);
+}
 
 void TZavVectorImage::DeleteDrawing(const QString &AFileName, int APage)
 {
@@ -524,7 +591,10 @@ int TZavVectorImage::GetPageEntityCount(int APage) const
     return fQuickPDF ? fQuickPDF->GetPageEntityCount(APage) : 0;
 }
 
-int TZavVectorImage::GetPageLayerCount(int APage) const { return fQuickPDF ? fQuickPDF->PageLayerCount(APage) : 0; }
+int TZavVectorImage::GetPageLayerCount(int APage) const
+{
+    return fQuickPDF ? fQuickPDF->PageLayerCount(APage) : 0;
+}
 
 QString TZavVectorImage::getLayerName(int Index) const
 {

@@ -58,8 +58,7 @@ public:
     // The resolution arithmetic, kept apart so it can be checked without a document.
     // The automatic choice for a page of the given size in points and turn, on a screen of
     // screenPPI pixels per inch.
-    static TZavPageResolution AutomaticResolution(double pageWidth, double pageHeight, int rotation,
-                                                  int screenPPI);
+    static TZavPageResolution AutomaticResolution(double pageWidth, double pageHeight, int rotation, int screenPPI);
     // The zoom limit for a picture of the given size; maxZoom unchanged when the size is empty.
     static double ZoomLimit(int bitmapWidth, int bitmapHeight, double maxZoom);
     // Size of the drawing bitmap of a page rendered at dpi.

@@ -107,8 +107,8 @@ bool TZavCustomNav::wheelStep(bool up, Qt::KeyboardModifiers modifiers, Qt::Mous
     if (!AllowWheelZoom || hasState(stZooming))
         return false;
     double factor;
-    if (modifiers == Qt::ShiftModifier || (modifiers == Qt::NoModifier && buttons == Qt::LeftButton)
-        || (modifiers == Qt::NoModifier && ScaleOnWheel))
+    if (modifiers == Qt::ShiftModifier || (modifiers == Qt::NoModifier && buttons == Qt::LeftButton) ||
+        (modifiers == Qt::NoModifier && ScaleOnWheel))
         factor = up ? ZoomInChange : ZoomOutChange;
     else if (modifiers == Qt::ControlModifier)
         factor = up ? 1.01 : 0.99;
@@ -266,7 +266,8 @@ void TZavCustomNav::RestoreScale()
 
 bool TZavCustomNav::ZoomToProject(const QRect &ProjRect)
 {
-    const bool ok = zoomToRect(QRectF(QPointF(ProjRect.left(), ProjRect.top()), QPointF(ProjRect.right(), ProjRect.bottom())));
+    const bool ok =
+        zoomToRect(QRectF(QPointF(ProjRect.left(), ProjRect.top()), QPointF(ProjRect.right(), ProjRect.bottom())));
     raise(OnSetScrollsRange);
     raise(OnSetScrollsPosition);
     return ok;
@@ -294,13 +295,22 @@ void TZavCustomNav::UpdateCursor(Qt::KeyboardModifiers KeyState)
     const bool shift = KeyState & Qt::ShiftModifier, ctrl = KeyState & Qt::ControlModifier;
     const TTool tool = shift && ctrl ? ToolControlShift : shift ? ToolShift : ctrl ? ToolControl : Tool;
     switch (tool) {
-    case 0: fCursor = fTakeoffCursor; break;
+    case 0:
+        fCursor = fTakeoffCursor;
+        break;
     case 1:
-    case 4: fCursor = crZavZoomIn; break;
-    case 2: fCursor = crZavZoomRect; break;
+    case 4:
+        fCursor = crZavZoomIn;
+        break;
+    case 2:
+        fCursor = crZavZoomRect;
+        break;
     case 3:
-    case 5: fCursor = crZavHand; break;
-    default: break;
+    case 5:
+        fCursor = crZavHand;
+        break;
+    default:
+        break;
     }
     ApplyCursor(this, fCursor);
     fMouseRect = tool == 2;
@@ -324,12 +334,23 @@ TFPoint TZavCustomNav::GetDrawingCoords(int ACoordX, int ACoordY, QString &AUnit
     AUnits.clear();
     if (drawing())
         switch (drawing()->Units) {
-        case 1: AUnits = QStringLiteral("in"); break;
-        case 2: AUnits = QStringLiteral("ft"); break;
-        case 4: AUnits = QStringLiteral("mm"); break;
-        case 5: AUnits = QStringLiteral("cm"); break;
-        case 6: AUnits = QStringLiteral("m"); break;
-        default: break;
+        case 1:
+            AUnits = QStringLiteral("in");
+            break;
+        case 2:
+            AUnits = QStringLiteral("ft");
+            break;
+        case 4:
+            AUnits = QStringLiteral("mm");
+            break;
+        case 5:
+            AUnits = QStringLiteral("cm");
+            break;
+        case 6:
+            AUnits = QStringLiteral("m");
+            break;
+        default:
+            break;
         }
     const QPointF at(ACoordX, ACoordY);
     if (SnapMask != 0) {
@@ -401,14 +422,29 @@ TZavsgImage::TZavsgImage(QWidget *parent) : QWidget(parent)
     FNav = new TZavCustomNav(this);
     FNav->setFocusPolicy(Qt::WheelFocus);
     FNav->renderOptions().Background = Qt::white;
-    FNav->OnMouseEnter = [this](QObject *) { if (OnMouseEnter) OnMouseEnter(this); };
-    FNav->OnMouseExit = [this](QObject *) { if (OnMouseExit) OnMouseExit(this); };
+    FNav->OnMouseEnter = [this](QObject *) {
+        if (OnMouseEnter)
+            OnMouseEnter(this);
+    };
+    FNav->OnMouseExit = [this](QObject *) {
+        if (OnMouseExit)
+            OnMouseExit(this);
+    };
     FNav->OnSetScrollsRange = [this](QObject *) { SetScrollsRange(); };
     FNav->OnSetScrollsPosition = [this](QObject *) { SetScrollsPosition(); };
     FNav->OnPictureChange = [this](QObject *) { PictureChange(); };
-    FNav->OnUpdateCursor = [this](bool isTakeoff, QObject *) { if (OnUpdateCursor) OnUpdateCursor(isTakeoff, this); };
-    connect(FNav, &CadNavigator::scaleChanged, this, [this] { if (OnChangeScale) OnChangeScale(this); });
-    connect(FNav, &CadNavigator::pictureMoved, this, [this] { if (OnPictureMove) OnPictureMove(this); });
+    FNav->OnUpdateCursor = [this](bool isTakeoff, QObject *) {
+        if (OnUpdateCursor)
+            OnUpdateCursor(isTakeoff, this);
+    };
+    connect(FNav, &CadNavigator::scaleChanged, this, [this] {
+        if (OnChangeScale)
+            OnChangeScale(this);
+    });
+    connect(FNav, &CadNavigator::pictureMoved, this, [this] {
+        if (OnPictureMove)
+            OnPictureMove(this);
+    });
     FNav->installEventFilter(this);
     FNav->OnPaintOverlay = [this](QPainter &p, const QRect &r) {
         if (OnPaint && !(FPanning && !ShowTakeoffWhilePanning))
@@ -420,14 +456,29 @@ TZavsgImage::TZavsgImage(QWidget *parent) : QWidget(parent)
                 return;
             TScrollCode code;
             switch (action) {
-            case QAbstractSlider::SliderSingleStepAdd: code = scLineDown; break;
-            case QAbstractSlider::SliderSingleStepSub: code = scLineUp; break;
-            case QAbstractSlider::SliderPageStepAdd: code = scPageDown; break;
-            case QAbstractSlider::SliderPageStepSub: code = scPageUp; break;
-            case QAbstractSlider::SliderMove: code = scTrack; break;
-            case QAbstractSlider::SliderToMinimum: code = scTop; break;
-            case QAbstractSlider::SliderToMaximum: code = scBottom; break;
-            default: return;
+            case QAbstractSlider::SliderSingleStepAdd:
+                code = scLineDown;
+                break;
+            case QAbstractSlider::SliderSingleStepSub:
+                code = scLineUp;
+                break;
+            case QAbstractSlider::SliderPageStepAdd:
+                code = scPageDown;
+                break;
+            case QAbstractSlider::SliderPageStepSub:
+                code = scPageUp;
+                break;
+            case QAbstractSlider::SliderMove:
+                code = scTrack;
+                break;
+            case QAbstractSlider::SliderToMinimum:
+                code = scTop;
+                break;
+            case QAbstractSlider::SliderToMaximum:
+                code = scBottom;
+                break;
+            default:
+                return;
             }
             scrollEvent(horizontal, code, bar->sliderPosition());
         });
@@ -523,7 +574,8 @@ void TZavsgImage::LoadFromFile(const QString &AFileName, bool ADraw)
 bool TZavsgImage::OpenDrawing()
 {
     const auto &d = FNav->Picture();
-    if (d && FNav->layout() >= 0 && size_t(FNav->layout()) < d->Layouts.size() && d->Layouts[size_t(FNav->layout())].IsModel)
+    if (d && FNav->layout() >= 0 && size_t(FNav->layout()) < d->Layouts.size() &&
+        d->Layouts[size_t(FNav->layout())].IsModel)
         FNav->OpenVPort();
     return true;
 }
@@ -654,7 +706,8 @@ void TZavsgImage::SetScrollsRange()
             m_v.PageSize = pageSize(FVScrollBar->height(), m_vBarWidth, navH, std::abs(TRectHeight(R)), h);
             m_v.Min = 0;
             m_v.Max = b + m_v.PageSize;
-            m_v.Position = std::clamp(vInv ? b + R.bottom() + FVScrollOffset : FVScrollOffset - R.top(), m_v.Min, m_v.Max);
+            m_v.Position =
+                std::clamp(vInv ? b + R.bottom() + FVScrollOffset : FVScrollOffset - R.top(), m_v.Min, m_v.Max);
             changes(b, m_v);
         }
     }

@@ -18,7 +18,8 @@ constexpr TCursor crZavZoomRect = 1788;
 
 using TOnUpdateCursorEvent = std::function<void(bool IsTakeoffCursor, QObject *Sender)>;
 using TZavNavPaintEvent = std::function<void(QPainter &Canvas, const QRect &ClientRect, QObject *Sender)>;
-using TMouseEvent = std::function<void(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
+using TMouseEvent =
+    std::function<void(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
 
 // Rectangles here follow the drawing convention of the picture: the corners are kept as given,
@@ -27,8 +28,14 @@ inline QRect MakeTRect(int left, int top, int right, int bottom)
 {
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
-inline int TRectWidth(const QRect &r) { return r.right() - r.left(); }
-inline int TRectHeight(const QRect &r) { return r.bottom() - r.top(); }
+inline int TRectWidth(const QRect &r)
+{
+    return r.right() - r.left();
+}
+inline int TRectHeight(const QRect &r)
+{
+    return r.bottom() - r.top();
+}
 
 // The CAD navigator: the kit's navigator with rotation bookkeeping, the initial picture
 // rectangle its owner's scroll bars measure against, wheel zoom rules with a minimum zoom,
@@ -113,7 +120,11 @@ private:
     bool wheelStep(bool up, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons, const QPoint &pos);
     void setInitialRectangle();
     cad::TFRect visibleDrawingRect() const;
-    void raise(const TNotifyEvent &e) { if (e) e(this); }
+    void raise(const TNotifyEvent &e)
+    {
+        if (e)
+            e(this);
+    }
 
     TCursor fTakeoffCursor = 0;
     TCursor fCursor = 0;

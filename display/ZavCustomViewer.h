@@ -27,8 +27,8 @@ using TZavDrawSelectedPointEvent = std::function<void(const cad::TFPoint &P0, QO
 using TZavDrawSelectedLineEvent = std::function<void(const cad::TFPoint &P0, const cad::TFPoint &P1, QObject *Sender)>;
 using TZavDrawSelectedCurveEvent = std::function<void(const cad::TFPoint &P0, const cad::TFPoint &P1,
                                                       const cad::TFPoint &A0, const cad::TFPoint &A1, QObject *Sender)>;
-using TIteratePointEvent = std::function<void(cad::TFPoint &thePoint, bool FirstPoint, bool LastPoint, int PointType,
-                                              QObject *Sender)>;
+using TIteratePointEvent =
+    std::function<void(cad::TFPoint &thePoint, bool FirstPoint, bool LastPoint, int PointType, QObject *Sender)>;
 
 // Raised by a viewer for an operation its kind does not offer.
 RTL_DECLARE_EXCEPTION(eInvalidMethod, rtl::Exception)
@@ -65,7 +65,7 @@ public:
     virtual bool Allow_Deskew() const { return false; }
     virtual bool Allow_Rotation() const { return false; }
     virtual int Rotation() const { return 0; }
-    virtual void setRotation(int) {}
+    virtual void setRotation(int) { }
     virtual bool Allow_Save() const { return false; }
     virtual int ColorCount() const { return fColorCount; }
     virtual void setColorCount(int value) { fColorCount = value; }
@@ -147,15 +147,15 @@ public:
     virtual int ImageHeight() const = 0;
     virtual int ImageWidth() const = 0;
     virtual void setMinZoom(double value) { fMinZoom = value; }
-    virtual void BeginUpdate() {}
-    virtual void ChangeBuffer() {}
-    virtual void EndUpdate() {}
+    virtual void BeginUpdate() { }
+    virtual void ChangeBuffer() { }
+    virtual void EndUpdate() { }
     virtual bool Error(QString &ErrorMess);
     virtual TZavRealPoint GetObjectPoint(const TZavRealPoint &InPoint) { return InPoint; }
     virtual void KeyPressed(Qt::KeyboardModifiers Shift);
-    virtual void RegisterCallbacks() {}
+    virtual void RegisterCallbacks() { }
     virtual void ResetDrawing() { setRotation(0); }
-    virtual void ResetView() {}
+    virtual void ResetView() { }
     virtual void RestoreToFullSize() { SizeChange(); }
     virtual void SizeChange();
     virtual void StatusChange();
@@ -170,7 +170,7 @@ public:
     virtual cad::TFPoint GetDrawingCoords(int ACoordX, int ACoordY, QString &AUnits) = 0;
     virtual QPoint GetPoint(const cad::TFPoint &P) = 0;
     virtual void HideWindows() = 0;
-    virtual void Initialize() {}
+    virtual void Initialize() { }
     virtual void IterateEntityPoints() = 0;
     virtual QPoint PointDrawingToScreen(TZavRealPoint inPoint) = 0;
     virtual TZavRealPoint PointScreenToDrawing(QPoint InPoint) = 0;
@@ -180,7 +180,8 @@ public:
     virtual void doRotate(int newRotation, rtl::TColor Color);
     virtual void setAllTools(TTool newTool, TTool newToolShift, TTool newToolControl, TTool newToolControlShift) = 0;
     virtual void setFileNamePaged(const QString &AFileName, int APage) = 0;
-    virtual void setFileNamePaged(const QString &AFileName, int APage, std::shared_ptr<cad::CadDrawing> ACADGraphic) = 0;
+    virtual void setFileNamePaged(const QString &AFileName, int APage,
+                                  std::shared_ptr<cad::CadDrawing> ACADGraphic) = 0;
     virtual void UpdateLayersVisible(QString &AVisibility) = 0;
     virtual void UpdatePanWindow() = 0;
     virtual void UpdateMagWindow(const TZavRealPoint &AMagCenter) = 0;

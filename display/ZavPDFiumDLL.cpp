@@ -30,8 +30,7 @@ enum Entry {
     eBitmapFillRect
 };
 
-template <typename F>
-void bind(F &field, void *symbol)
+template <typename F> void bind(F &field, void *symbol)
 {
     field = reinterpret_cast<F>(symbol);
 }

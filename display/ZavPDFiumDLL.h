@@ -58,10 +58,8 @@ public:
     void (*FPDFPage_SetCropBox)(FPDF_PAGE page, float left, float bottom, float right, float top) = nullptr;
     int (*FPDFPage_HasTransparency)(FPDF_PAGE page) = nullptr;
     FPDF_BITMAP (*FPDFBitmap_Create)(int Width, int Height, int HasTransparency) = nullptr;
-    FPDF_BITMAP (*FPDFBitmap_CreateEX)(int AWidth, int AHeight, int AFormat, void *AFirstScan,
-                                       int AStride) = nullptr;
-    int (*FPDFBitmap_FillRect)(FPDF_BITMAP bitmap, int left, int top, int width, int height,
-                               uint32_t color) = nullptr;
+    FPDF_BITMAP (*FPDFBitmap_CreateEX)(int AWidth, int AHeight, int AFormat, void *AFirstScan, int AStride) = nullptr;
+    int (*FPDFBitmap_FillRect)(FPDF_BITMAP bitmap, int left, int top, int width, int height, uint32_t color) = nullptr;
 
 private:
     void *lookup(int index);

@@ -25,8 +25,7 @@ inline void EnsureApplication(const char *programName)
     (void)app;
 }
 
-template <typename Drawing>
-void DrawAndSnap(const Drawing &d)
+template <typename Drawing> void DrawAndSnap(const Drawing &d)
 {
     for (int layout : d.nonEmptyLayouts()) {
         QImage img(64, 48, QImage::Format_ARGB32_Premultiplied);

@@ -5,16 +5,14 @@
 #include "model/GeometryKernel.h"
 #include "model/PolygonHelpers.h"
 
+#include "tests/common/PlainEdgeCrossing.h"
 #include <cmath>
 #include <cstdint>
-#include "tests/common/PlainEdgeCrossing.h"
 
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-} // namespace
+namespace { } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -23,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size > cap)
         size = cap;
 
-    const QString text = QString::fromLatin1(reinterpret_cast<const char *>(data),
-                                             static_cast<qsizetype>(size));
+    const QString text = QString::fromLatin1(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const QString flags = DecodeLayerFlags(text);
     if (EncodeLayerFlags(flags).size() * 4 != flags.size())
         std::abort();
@@ -64,8 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         TLineArray gridLines;
         BuildEdgeList(gridLines, grid, static_cast<int>(grid.size()) - 1);
         int gi = -1, gj = -1, gpi = -1, gpj = -1;
-        if (FindEdgeCrossing(gridLines, gi, gj) != PlainEdgeCrossing(gridLines, gpi, gpj) || gi != gpi
-            || gj != gpj)
+        if (FindEdgeCrossing(gridLines, gi, gj) != PlainEdgeCrossing(gridLines, gpi, gpj) || gi != gpi || gj != gpj)
             std::abort();
     }
 

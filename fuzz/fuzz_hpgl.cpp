@@ -11,7 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         auto d = cad::HpglReader::readData(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
         cadfuzz::DrawAndSnap(*d);
-    } catch (const cad::CadLoadError &) {
-    }
+    } catch (const cad::CadLoadError &) { }
     return 0;
 }

@@ -14,10 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     doc.parse(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
     // Text that is already UTF-8 (no byte-order mark) comes back byte for byte.
     const QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString decoded = utf8(input);
-    if (!utf8.hasError() && !input.startsWith("\xEF\xBB\xBF") && !input.startsWith("\xFF\xFE")
-        && doc.serialize() != input)
+    if (!utf8.hasError() && !input.startsWith("\xEF\xBB\xBF") && !input.startsWith("\xFF\xFE") &&
+        doc.serialize() != input)
         std::abort();
     const QStringList sections = doc.sectionNames();
     for (const QString &s : sections)

@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         lib.ParsePage(36, page, id);
         for (int i = 0; i < lib.PageLayerCount(page - 1); ++i)
             (void)lib.PageLayerName(page - 1, i);
-        pdfkit::PdfKitPageGeometry g =
-            pdfkit::PdfKitDocument::pageGeometry(lib.PageDictionary(), pdfkit::pkbCropBox);
+        pdfkit::PdfKitPageGeometry g = pdfkit::PdfKitDocument::pageGeometry(lib.PageDictionary(), pdfkit::pkbCropBox);
         QSize size = pdfkit::PdfKitDocument::bitmapSize(g, 18);
         if (qint64(size.width()) * size.height() <= 4'000'000) {
             lib.SelectPage(page);

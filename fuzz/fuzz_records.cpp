@@ -60,16 +60,16 @@ void cells(const rtl::StringList &lines)
 
 void drawings(const QString &text, const rtl::StringList &lines)
 {
-    TZavDrawingListOS list(nullptr, [](const QString &, const QString &, rtl::TMsgDlgType, rtl::TMsgDlgButtons,
-                                       int, rtl::TMsgDlgBtn, int &, QObject *) {});
+    TZavDrawingListOS list(nullptr,
+                           [](const QString &, const QString &, rtl::TMsgDlgType, rtl::TMsgDlgButtons, int,
+                              rtl::TMsgDlgBtn, int &, QObject *) {});
     list.setPathData(text);
     for (const QString &line : lines.lines()) {
         // The first field doubles as the host's drawing index, negative and huge ones included.
         const int index = rtl::StrToIntDef(line.section(u',', 0, 0), 0);
         try {
             list.setDrawingInfo(index, line);
-        } catch (const eDrawListException &) {
-        }
+        } catch (const eDrawListException &) { }
         list.LoadDrawingInfo(line);
         list.LoadDrawingInfo_V3(line);
         list.setDescription(list.DrawingNo(), line);

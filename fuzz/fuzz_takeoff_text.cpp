@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     draw.setDrawingFileInfo("/plans/A-101.tif", 1, 200, 200, 17000, 22000);
     try {
         draw.Append(text, "Sheet1!$A$1");
-    } catch (const rtl::Exception &) {
-    }
+    } catch (const rtl::Exception &) { }
     draw.compressDrawing();
     TZavCustomCellList *cells = draw.CurrentCellList();
     if (!cells)
@@ -38,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             draw.CalcSecLength();
             draw.CalcContLength();
             draw.CalcArea(true);
-        } catch (const rtl::Exception &) {
-        }
+        } catch (const rtl::Exception &) { }
         draw.compressDrawing();
     }
     return 0;

@@ -27,9 +27,8 @@ int FindStandardScale(int units, double factor, QString &name);
 // The arc from PStart through PMid to PEnd: its start and end angles about the circle's centre,
 // the signed sweep that passes through PMid (negative: clockwise) and 145 segments per full
 // turn, at least 3. Collinear points set circle.R to -1 and leave the other outputs alone.
-void ArcThroughPoints(int &segments, double &startAngle, double &endAngle, double &sweep,
-                      const RXYCoord &pStart, const RXYCoord &pMid, const RXYCoord &pEnd,
-                      RCircle &circle);
+void ArcThroughPoints(int &segments, double &startAngle, double &endAngle, double &sweep, const RXYCoord &pStart,
+                      const RXYCoord &pMid, const RXYCoord &pEnd, RCircle &circle);
 
 // Eight characters "0"/"1", most significant bit first.
 QString ByteToBitText(uint8_t b);

@@ -32,13 +32,20 @@ TsvFileType FileTypeOfName(const QString &fileName)
 QString ViewerTypeName(TZavViewerType kind, bool vectorAsPDF)
 {
     switch (kind) {
-    case tv_Default: return QStringLiteral("Default");
-    case tv_Raster: return QStringLiteral("Raster");
-    case tv_Acrobat: return QStringLiteral("Acrobat");
-    case tv_CAD: return QStringLiteral("CAD");
-    case tv_Vector: return vectorAsPDF ? QStringLiteral("Vector PDF") : QStringLiteral("PDF");
-    case tv_RasterPDF: return QStringLiteral("Raster (PDF)");
-    default: return QStringLiteral("Unknown");
+    case tv_Default:
+        return QStringLiteral("Default");
+    case tv_Raster:
+        return QStringLiteral("Raster");
+    case tv_Acrobat:
+        return QStringLiteral("Acrobat");
+    case tv_CAD:
+        return QStringLiteral("CAD");
+    case tv_Vector:
+        return vectorAsPDF ? QStringLiteral("Vector PDF") : QStringLiteral("PDF");
+    case tv_RasterPDF:
+        return QStringLiteral("Raster (PDF)");
+    default:
+        return QStringLiteral("Unknown");
     }
 }
 

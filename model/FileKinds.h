@@ -10,13 +10,24 @@
 enum TsvFileType : int { svft_Unknown, svft_LEAD, svft_CAD, svft_PDF, svft_CAD2 };
 
 enum TZavViewerType : int {
-    tv_Default, tv_Raster, tv_Acrobat, tv_CAD, tv_Unknown, tv_Vector, tv_RFU, tv_RasterPDF, tv_RasterPDF_L
+    tv_Default,
+    tv_Raster,
+    tv_Acrobat,
+    tv_CAD,
+    tv_Unknown,
+    tv_Vector,
+    tv_RFU,
+    tv_RasterPDF,
+    tv_RasterPDF_L
 };
 constexpr int kViewerTypeCount = 9;
 
 enum TZavScrollDir : int { sm_Left, sm_Right, sm_Up, sm_Down };
 using TZavScrollMode = unsigned; // a set of TZavScrollDir bits
-constexpr TZavScrollMode ScrollBit(TZavScrollDir d) { return 1u << d; }
+constexpr TZavScrollMode ScrollBit(TZavScrollDir d)
+{
+    return 1u << d;
+}
 
 struct TOCGArrayEntry
 {

@@ -90,21 +90,63 @@ void SetGeometryTolerance(double tol)
     g_relTol = 2 * tol;
 }
 
-double GeometryTolerance() { return g_tol; }
-double GeometryRelTolerance() { return g_relTol; }
-int GetGeometryStatus() { return g_status; }
+double GeometryTolerance()
+{
+    return g_tol;
+}
+double GeometryRelTolerance()
+{
+    return g_relTol;
+}
+int GetGeometryStatus()
+{
+    return g_status;
+}
 
-bool ZeroTol(double x) { return std::abs(x) <= g_tol; }
-bool NotZeroTol(double x) { return std::abs(x) > g_tol; }
-bool GEZeroTol(double x) { return x >= -g_tol; }
-bool GTZeroTol(double x) { return x > g_tol; }
-bool LEZeroTol(double x) { return x <= g_tol; }
-bool LTZeroTol(double x) { return x < -g_tol; }
-bool EqualTol(double a, double b) { return std::abs(b - a) <= std::abs(a) * g_relTol; }
-bool GETol(double a, double b) { return b >= a - std::abs(a) * g_relTol; }
-bool GTTol(double a, double b) { return b > a + std::abs(a) * g_relTol; }
-bool LETol(double a, double b) { return b <= a + std::abs(a) * g_relTol; }
-bool LTTol(double a, double b) { return b < a - std::abs(a) * g_relTol; }
+bool ZeroTol(double x)
+{
+    return std::abs(x) <= g_tol;
+}
+bool NotZeroTol(double x)
+{
+    return std::abs(x) > g_tol;
+}
+bool GEZeroTol(double x)
+{
+    return x >= -g_tol;
+}
+bool GTZeroTol(double x)
+{
+    return x > g_tol;
+}
+bool LEZeroTol(double x)
+{
+    return x <= g_tol;
+}
+bool LTZeroTol(double x)
+{
+    return x < -g_tol;
+}
+bool EqualTol(double a, double b)
+{
+    return std::abs(b - a) <= std::abs(a) * g_relTol;
+}
+bool GETol(double a, double b)
+{
+    return b >= a - std::abs(a) * g_relTol;
+}
+bool GTTol(double a, double b)
+{
+    return b > a + std::abs(a) * g_relTol;
+}
+bool LETol(double a, double b)
+{
+    return b <= a + std::abs(a) * g_relTol;
+}
+bool LTTol(double a, double b)
+{
+    return b < a - std::abs(a) * g_relTol;
+}
 
 double DistPntPnt(const RXYCoord &p1, const RXYCoord &p2)
 {
@@ -113,8 +155,7 @@ double DistPntPnt(const RXYCoord &p1, const RXYCoord &p2)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-void CircleEquation(int mode, const RXYCoord &p1, const RXYCoord &p2, const RXYCoord &p3,
-                    RCircle &circle)
+void CircleEquation(int mode, const RXYCoord &p1, const RXYCoord &p2, const RXYCoord &p3, RCircle &circle)
 {
     g_status = kGeoOk;
     RCircle c;

@@ -90,8 +90,7 @@ double DistPntPnt(const RXYCoord &p1, const RXYCoord &p2);
 // Mode 0: circle on the diameter P1-P2; 1: through P1, P2, P3; 2: inscribed in the triangle
 // P1, P2, P3; 3: in the square box with opposite corners P1 and P2. Circle is written only on
 // success (status 0).
-void CircleEquation(int mode, const RXYCoord &p1, const RXYCoord &p2, const RXYCoord &p3,
-                    RCircle &circle);
+void CircleEquation(int mode, const RXYCoord &p1, const RXYCoord &p2, const RXYCoord &p3, RCircle &circle);
 
 // Angle of P about the circle's centre, radians in [0, 2*pi); 0 with status 2 at the centre.
 double PointAngle(const RCircle &circle, const RXYCoord &p);
@@ -103,8 +102,7 @@ double PseudoAngle(double dx, double dy);
 double PseudoAngleToRadians(double s);
 
 // Mode 0 fills coef (not normalised); mode 1 fills dir from P1 with the direction P2 -> P1.
-void LineEquation(int mode, const RXYCoord &p1, const RXYCoord &p2, RLineCoef &coef,
-                  RLineDir &dir);
+void LineEquation(int mode, const RXYCoord &p1, const RXYCoord &p2, RLineCoef &coef, RLineDir &dir);
 
 // Area of the closed polygon of entries 1..N (N repeats entry 1), never negative. Status 41
 // for fewer than three vertices, 62 when not closed; the result is then 0. N is clamped to the

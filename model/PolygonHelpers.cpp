@@ -47,8 +47,14 @@ void AppendVertex(TNewPolyArray &poly, int &count, const RXYCoord &p)
     poly[static_cast<size_t>(count)] = TPolyArrayEntry{p, true};
 }
 
-RXYCoord Start(const TZavLine &l) { return RXYCoord{l.X1, l.Y1}; }
-RXYCoord End(const TZavLine &l) { return RXYCoord{l.X2, l.Y2}; }
+RXYCoord Start(const TZavLine &l)
+{
+    return RXYCoord{l.X1, l.Y1};
+}
+RXYCoord End(const TZavLine &l)
+{
+    return RXYCoord{l.X2, l.Y2};
+}
 
 // Below this many edges the plain search over every pair is as quick as any other.
 constexpr int kPlainSearchEdges = 48;
@@ -60,8 +66,8 @@ bool AllModest(const TLineArray &lines)
 {
     constexpr double kLimit = 1e150;
     for (const TZavLine &l : lines)
-        if (!(std::abs(l.X1) <= kLimit && std::abs(l.Y1) <= kLimit && std::abs(l.X2) <= kLimit
-              && std::abs(l.Y2) <= kLimit))
+        if (!(std::abs(l.X1) <= kLimit && std::abs(l.Y1) <= kLimit && std::abs(l.X2) <= kLimit &&
+              std::abs(l.Y2) <= kLimit))
             return false;
     return true;
 }
@@ -80,8 +86,8 @@ int PairCrossing(const TZavLine &ei, const TZavLine &ej)
 
 } // namespace
 
-void ArcGeometry(int &n, double &startAngle, double &endAngle, double &sweep, RCircle &circle,
-                 const RXYCoord &start, const RXYCoord &mid, const RXYCoord &end)
+void ArcGeometry(int &n, double &startAngle, double &endAngle, double &sweep, RCircle &circle, const RXYCoord &start,
+                 const RXYCoord &mid, const RXYCoord &end)
 {
     CircleEquation(1, start, mid, end, circle);
     if (GetGeometryStatus() == kGeoNoCircle) {
@@ -102,8 +108,8 @@ void ArcGeometry(int &n, double &startAngle, double &endAngle, double &sweep, RC
     n = std::max(3, static_cast<int>(rtl::Round(std::abs(s * 4 * 90 / kPi))));
 }
 
-void ArcSteps(int &n, double &startAngle, double &step, RCircle &circle, const RXYCoord &start,
-              const RXYCoord &mid, const RXYCoord &end)
+void ArcSteps(int &n, double &startAngle, double &step, RCircle &circle, const RXYCoord &start, const RXYCoord &mid,
+              const RXYCoord &end)
 {
     double endAngle = 0;
     double sweep = 0;
@@ -113,8 +119,7 @@ void ArcSteps(int &n, double &startAngle, double &step, RCircle &circle, const R
     step = sweep / (n - 1);
 }
 
-void ArcToPolyline(TNewPolyArray &poly, int &count, const RXYCoord &start, const RXYCoord &mid,
-                   const RXYCoord &end)
+void ArcToPolyline(TNewPolyArray &poly, int &count, const RXYCoord &start, const RXYCoord &mid, const RXYCoord &end)
 {
     count = ClampCount(poly, count);
     int n = 0;
@@ -163,8 +168,7 @@ int FindEdgeCrossing(const TLineArray &lines, int &i, int &j)
             for (int b = a + 1; b <= edges - 1; ++b) {
                 i = a;
                 j = b;
-                if (const int kind = PairCrossing(lines[static_cast<size_t>(a)],
-                                                  lines[static_cast<size_t>(b)]))
+                if (const int kind = PairCrossing(lines[static_cast<size_t>(a)], lines[static_cast<size_t>(b)]))
                     return kind;
             }
         return 0;
@@ -174,7 +178,11 @@ int FindEdgeCrossing(const TLineArray &lines, int &i, int &j)
     // cross. A sweep over the boxes sorted by their left side finds those pairs; the first
     // crossing in the order of the plain search (lowest first edge, then lowest second edge)
     // is the one reported, so the answer is the plain search's.
-    struct Box { double x0, x1, y0, y1; int edge; };
+    struct Box
+    {
+        double x0, x1, y0, y1;
+        int edge;
+    };
     std::vector<Box> boxes;
     boxes.reserve(lines.size());
     const double relTol = GeometryRelTolerance();
@@ -182,12 +190,11 @@ int FindEdgeCrossing(const TLineArray &lines, int &i, int &j)
         const TZavLine &l = lines[static_cast<size_t>(k)];
         const double big = std::max({std::abs(l.X1), std::abs(l.X2), std::abs(l.Y1), std::abs(l.Y2)});
         const double pad = relTol * (1 + big) + 1e-12 * big;
-        boxes.push_back(Box{std::min(l.X1, l.X2) - pad, std::max(l.X1, l.X2) + pad,
-                            std::min(l.Y1, l.Y2) - pad, std::max(l.Y1, l.Y2) + pad, k});
+        boxes.push_back(Box{std::min(l.X1, l.X2) - pad, std::max(l.X1, l.X2) + pad, std::min(l.Y1, l.Y2) - pad,
+                            std::max(l.Y1, l.Y2) + pad, k});
     }
-    std::sort(boxes.begin(), boxes.end(), [](const Box &p, const Box &q) {
-        return p.x0 < q.x0 || (p.x0 == q.x0 && p.edge < q.edge);
-    });
+    std::sort(boxes.begin(), boxes.end(),
+              [](const Box &p, const Box &q) { return p.x0 < q.x0 || (p.x0 == q.x0 && p.edge < q.edge); });
     int bestA = edges;
     int bestB = edges;
     int bestKind = 0;
@@ -230,8 +237,8 @@ int PointOrientation(const RXYCoord &p, const RXYCoord &q, const RXYCoord &r)
 
 bool PointOnSegment(const RXYCoord &p, const RXYCoord &q, const RXYCoord &r)
 {
-    return LETol(std::max(p.X, r.X), q.X) && GETol(std::min(p.X, r.X), q.X)
-           && LETol(std::max(p.Y, r.Y), q.Y) && GETol(std::min(p.Y, r.Y), q.Y);
+    return LETol(std::max(p.X, r.X), q.X) && GETol(std::min(p.X, r.X), q.X) && LETol(std::max(p.Y, r.Y), q.Y) &&
+        GETol(std::min(p.Y, r.Y), q.Y);
 }
 
 bool SegmentsIntersect(const TZavLine &a, const TZavLine &b)

@@ -26,18 +26,17 @@ using TLineArray = std::vector<TZavLine>;
 // The circle through Start, Mid and End and the arc's angles about it. The sweep is signed so
 // that the arc passes through Mid (negative: clockwise); n is two vertices per degree of sweep,
 // at least 3. Collinear points set circle.R to -1 and leave the other outputs alone.
-void ArcGeometry(int &n, double &startAngle, double &endAngle, double &sweep, RCircle &circle,
-                 const RXYCoord &start, const RXYCoord &mid, const RXYCoord &end);
+void ArcGeometry(int &n, double &startAngle, double &endAngle, double &sweep, RCircle &circle, const RXYCoord &start,
+                 const RXYCoord &mid, const RXYCoord &end);
 // As ArcGeometry, with the step sweep / (n - 1) in place of the end angle and the sweep.
-void ArcSteps(int &n, double &startAngle, double &step, RCircle &circle, const RXYCoord &start,
-              const RXYCoord &mid, const RXYCoord &end);
+void ArcSteps(int &n, double &startAngle, double &step, RCircle &circle, const RXYCoord &start, const RXYCoord &mid,
+              const RXYCoord &end);
 
 // Appends the arc from Start through Mid to End after vertex Count: the inner vertices rounded
 // to 4 decimals (a vertex the same as the last one is skipped), then End itself. Start is not
 // appended: the caller holds it as the last vertex. Every appended vertex is marked ByArc and
 // advances Count. Collinear points append End only.
-void ArcToPolyline(TNewPolyArray &poly, int &count, const RXYCoord &start, const RXYCoord &mid,
-                   const RXYCoord &end);
+void ArcToPolyline(TNewPolyArray &poly, int &count, const RXYCoord &start, const RXYCoord &mid, const RXYCoord &end);
 
 // Edges between consecutive distinct vertices 1..Count, plus a closing edge when the outline is
 // open and has at least two edges. Returns the number of edges.

@@ -26,17 +26,23 @@ rtl::TColor GetStyleButtonColor(int style)
 int UnitsFromRadioIndex(int radioIndex)
 {
     switch (radioIndex) {
-    case 1: return kUnitsEngineering;
-    case 2: return kUnitsMetric;
-    default: return kUnitsArchitectural;
+    case 1:
+        return kUnitsEngineering;
+    case 2:
+        return kUnitsMetric;
+    default:
+        return kUnitsArchitectural;
     }
 }
 
 int RadioIndexFromUnits(int units)
 {
     switch (units) {
-    case kUnitsMetric: return 2;
-    case kUnitsEngineering: return 1;
-    default: return 0;
+    case kUnitsMetric:
+        return 2;
+    case kUnitsEngineering:
+        return 1;
+    default:
+        return 0;
     }
 }

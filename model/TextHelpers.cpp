@@ -21,11 +21,26 @@ QString NextField(QString &src, const QString &sep)
     return head;
 }
 
-QString NextCommaField(QString &src) { return NextField(src, QStringLiteral(",")); }
-QString NextEqualsField(QString &src) { return NextField(src, QStringLiteral("=")); }
-QString NextTabField(QString &src) { return NextField(src, QStringLiteral("\t")); }
-QString NextBarField(QString &src) { return NextField(src, QStringLiteral("|")); }
-QString NextDotField(QString &src) { return NextField(src, QStringLiteral(".")); }
+QString NextCommaField(QString &src)
+{
+    return NextField(src, QStringLiteral(","));
+}
+QString NextEqualsField(QString &src)
+{
+    return NextField(src, QStringLiteral("="));
+}
+QString NextTabField(QString &src)
+{
+    return NextField(src, QStringLiteral("\t"));
+}
+QString NextBarField(QString &src)
+{
+    return NextField(src, QStringLiteral("|"));
+}
+QString NextDotField(QString &src)
+{
+    return NextField(src, QStringLiteral("."));
+}
 
 QString NextFieldLast(QString &src, const QString &sep)
 {
@@ -42,7 +57,10 @@ QString NextFieldLast(QString &src, const QString &sep)
     return head;
 }
 
-QString NextCommaFieldLast(QString &src) { return NextFieldLast(src, QStringLiteral(",")); }
+QString NextCommaFieldLast(QString &src)
+{
+    return NextFieldLast(src, QStringLiteral(","));
+}
 
 void SplitNamePagePath(const QString &text, QString &name, QString &rest, int &page, int &pathIdx)
 {

@@ -6,7 +6,7 @@
 
 #include <limits>
 
-TZavAdvCustomDrawListVB::TZavAdvCustomDrawListVB(QObject *owner) : TZavCustomDrawList(owner) {}
+TZavAdvCustomDrawListVB::TZavAdvCustomDrawListVB(QObject *owner) : TZavCustomDrawList(owner) { }
 
 QString TZavAdvCustomDrawListVB::Scale() const
 {

@@ -1,7 +1,7 @@
 #include "model/ZavAdvDrawlistN.h"
 #include "model/ZavDrawingList.h"
 
-TZavAdvDrawListN::TZavAdvDrawListN(QObject *owner) : TZavAdvDrawListOS(owner) {}
+TZavAdvDrawListN::TZavAdvDrawListN(QObject *owner) : TZavAdvDrawListOS(owner) { }
 
 bool TZavAdvDrawListN::DrawGrid() const
 {
@@ -25,9 +25,7 @@ void TZavAdvDrawListN::setGridSize(double value)
         list->setGridSize(value);
 }
 
-void TZavAdvDrawListN::ChangeDrawingIndex(int)
-{
-}
+void TZavAdvDrawListN::ChangeDrawingIndex(int) { }
 
 void TZavAdvDrawListN::TestPoint(double x, double y)
 {

@@ -65,59 +65,198 @@ void TZavAdvDrawListOS::setOrgY(double value)
     }
 }
 
-double TZavAdvDrawListOS::Zoom() const { return DrawingListOS() ? DrawingListOS()->Zoom() : fZoom; }
+double TZavAdvDrawListOS::Zoom() const
+{
+    return DrawingListOS() ? DrawingListOS()->Zoom() : fZoom;
+}
 void TZavAdvDrawListOS::setZoom(double value)
 {
     fZoom = value;
     if (auto *list = DrawingListOS())
         list->setZoom(value);
 }
-QPoint TZavAdvDrawListOS::ZoomOrigin() const { return DrawingListOS() ? DrawingListOS()->ZoomOrigin() : fZoomOrigin; }
+QPoint TZavAdvDrawListOS::ZoomOrigin() const
+{
+    return DrawingListOS() ? DrawingListOS()->ZoomOrigin() : fZoomOrigin;
+}
 void TZavAdvDrawListOS::setZoomOrigin(const QPoint &value)
 {
     fZoomOrigin = value;
     if (auto *list = DrawingListOS())
         list->setZoomOrigin(value);
 }
-bool TZavAdvDrawListOS::ShowThickLines() const { return DrawingListOS() ? DrawingListOS()->ShowThickLines() : true; }
-void TZavAdvDrawListOS::setShowThickLines(bool v) { if (auto *l = DrawingListOS()) l->setShowThickLines(v); }
-bool TZavAdvDrawListOS::ShowColors() const { return DrawingListOS() ? DrawingListOS()->ShowColors() : true; }
-void TZavAdvDrawListOS::setShowColors(bool v) { if (auto *l = DrawingListOS()) l->setShowColors(v); }
-bool TZavAdvDrawListOS::WhiteBackground() const { return DrawingListOS() ? DrawingListOS()->WhiteBackground() : true; }
-void TZavAdvDrawListOS::setWhiteBackground(bool v) { if (auto *l = DrawingListOS()) l->setWhiteBackground(v); }
-QString TZavAdvDrawListOS::LayersVisible() const { return DrawingListOS() ? DrawingListOS()->LayersVisible() : QStringLiteral("1"); }
-void TZavAdvDrawListOS::setLayersVisible(const QString &v) { if (auto *l = DrawingListOS()) l->setLayersVisible(v); }
-int TZavAdvDrawListOS::LayerCount() const { return DrawingListOS() ? DrawingListOS()->LayerCount() : 1; }
-int TZavAdvDrawListOS::LayoutIndex() const { return DrawingListOS() ? DrawingListOS()->LayoutIndex() : 0; }
-void TZavAdvDrawListOS::setLayoutIndex(int v) { if (auto *l = DrawingListOS()) l->setLayoutIndex(v); }
-int TZavAdvDrawListOS::DpiX() const { return DrawingListOS() ? DrawingListOS()->DpiX() : 200; }
-void TZavAdvDrawListOS::setDpiX(int v) { if (auto *l = DrawingListOS(); l && l->DpiX() != v) l->setDpiX(v); }
-int TZavAdvDrawListOS::DpiY() const { return DrawingListOS() ? DrawingListOS()->DpiY() : 200; }
-void TZavAdvDrawListOS::setDpiY(int v) { if (auto *l = DrawingListOS(); l && l->DpiY() != v) l->setDpiY(v); }
-int TZavAdvDrawListOS::SizeX() const { return DrawingListOS() ? DrawingListOS()->SizeX() : 17000; }
-void TZavAdvDrawListOS::setSizeX(int v) { if (auto *l = DrawingListOS(); l && l->SizeX() != v) l->setSizeX(v); }
-int TZavAdvDrawListOS::SizeY() const { return DrawingListOS() ? DrawingListOS()->SizeY() : 22000; }
-void TZavAdvDrawListOS::setSizeY(int v) { if (auto *l = DrawingListOS(); l && l->SizeY() != v) l->setSizeY(v); }
-int TZavAdvDrawListOS::Rotation() const { return DrawingListOS() ? DrawingListOS()->Rotation() : 0; }
-void TZavAdvDrawListOS::setRotation(int v) { if (auto *l = DrawingListOS(); l && l->Rotation() != v) l->setRotation(v); }
-TZavViewerType TZavAdvDrawListOS::ViewerType() const { return DrawingListOS() ? DrawingListOS()->ViewerType() : tv_Default; }
-void TZavAdvDrawListOS::setViewerType(TZavViewerType v) { if (auto *l = DrawingListOS()) l->setViewerType(v); }
-int TZavAdvDrawListOS::ViewerVersion() const { return DrawingListOS() ? DrawingListOS()->ViewerVersion() : 4; }
-void TZavAdvDrawListOS::setViewerVersion(int v) { if (auto *l = DrawingListOS()) l->setViewerVersion(v); }
-bool TZavAdvDrawListOS::EnableHatches() const { return DrawingListOS() && DrawingListOS()->EnableHatches(); }
-void TZavAdvDrawListOS::setEnableHatches(bool v) { if (auto *l = DrawingListOS()) l->setEnableHatches(v); }
-double TZavAdvDrawListOS::Acrobat_Multiplier() { return DrawingListOS() ? DrawingListOS()->getAcrobatMultiplier() : 0; }
-void TZavAdvDrawListOS::setAcrobat_Multiplier(double v) { if (auto *l = DrawingListOS()) l->setAcrobat_Multiplier(v); }
-int TZavAdvDrawListOS::Page() const { return DrawingListOS() ? DrawingListOS()->Page() : 0; }
-QString TZavAdvDrawListOS::FileName() const { return DrawingListOS() ? DrawingListOS()->FileName() : QString(); }
-QString TZavAdvDrawListOS::DrawingScale() const { return DrawingListOS() ? DrawingListOS()->Scale() : QString(); }
-int TZavAdvDrawListOS::DrawingIndex() const { return DrawingListOS() ? DrawingListOS()->DrawingIndex() : -1; }
-int TZavAdvDrawListOS::PathCount() const { return DrawingListOS() ? DrawingListOS()->PathCount() : 0; }
-QString TZavAdvDrawListOS::PathData() const { return DrawingListOS() ? DrawingListOS()->PathData() : QString(); }
-bool TZavAdvDrawListOS::RoundUp() const { return DrawingListOS() && DrawingListOS()->RoundUp(); }
-void TZavAdvDrawListOS::setRoundUp(bool v) { if (auto *l = DrawingListOS()) l->setRoundUp(v); }
-int TZavAdvDrawListOS::Rounding() const { return DrawingListOS() ? DrawingListOS()->Rounding() : 0; }
-void TZavAdvDrawListOS::setRounding(int v) { if (auto *l = DrawingListOS()) l->setRounding(v); }
+bool TZavAdvDrawListOS::ShowThickLines() const
+{
+    return DrawingListOS() ? DrawingListOS()->ShowThickLines() : true;
+}
+void TZavAdvDrawListOS::setShowThickLines(bool v)
+{
+    if (auto *l = DrawingListOS())
+        l->setShowThickLines(v);
+}
+bool TZavAdvDrawListOS::ShowColors() const
+{
+    return DrawingListOS() ? DrawingListOS()->ShowColors() : true;
+}
+void TZavAdvDrawListOS::setShowColors(bool v)
+{
+    if (auto *l = DrawingListOS())
+        l->setShowColors(v);
+}
+bool TZavAdvDrawListOS::WhiteBackground() const
+{
+    return DrawingListOS() ? DrawingListOS()->WhiteBackground() : true;
+}
+void TZavAdvDrawListOS::setWhiteBackground(bool v)
+{
+    if (auto *l = DrawingListOS())
+        l->setWhiteBackground(v);
+}
+QString TZavAdvDrawListOS::LayersVisible() const
+{
+    return DrawingListOS() ? DrawingListOS()->LayersVisible() : QStringLiteral("1");
+}
+void TZavAdvDrawListOS::setLayersVisible(const QString &v)
+{
+    if (auto *l = DrawingListOS())
+        l->setLayersVisible(v);
+}
+int TZavAdvDrawListOS::LayerCount() const
+{
+    return DrawingListOS() ? DrawingListOS()->LayerCount() : 1;
+}
+int TZavAdvDrawListOS::LayoutIndex() const
+{
+    return DrawingListOS() ? DrawingListOS()->LayoutIndex() : 0;
+}
+void TZavAdvDrawListOS::setLayoutIndex(int v)
+{
+    if (auto *l = DrawingListOS())
+        l->setLayoutIndex(v);
+}
+int TZavAdvDrawListOS::DpiX() const
+{
+    return DrawingListOS() ? DrawingListOS()->DpiX() : 200;
+}
+void TZavAdvDrawListOS::setDpiX(int v)
+{
+    if (auto *l = DrawingListOS(); l && l->DpiX() != v)
+        l->setDpiX(v);
+}
+int TZavAdvDrawListOS::DpiY() const
+{
+    return DrawingListOS() ? DrawingListOS()->DpiY() : 200;
+}
+void TZavAdvDrawListOS::setDpiY(int v)
+{
+    if (auto *l = DrawingListOS(); l && l->DpiY() != v)
+        l->setDpiY(v);
+}
+int TZavAdvDrawListOS::SizeX() const
+{
+    return DrawingListOS() ? DrawingListOS()->SizeX() : 17000;
+}
+void TZavAdvDrawListOS::setSizeX(int v)
+{
+    if (auto *l = DrawingListOS(); l && l->SizeX() != v)
+        l->setSizeX(v);
+}
+int TZavAdvDrawListOS::SizeY() const
+{
+    return DrawingListOS() ? DrawingListOS()->SizeY() : 22000;
+}
+void TZavAdvDrawListOS::setSizeY(int v)
+{
+    if (auto *l = DrawingListOS(); l && l->SizeY() != v)
+        l->setSizeY(v);
+}
+int TZavAdvDrawListOS::Rotation() const
+{
+    return DrawingListOS() ? DrawingListOS()->Rotation() : 0;
+}
+void TZavAdvDrawListOS::setRotation(int v)
+{
+    if (auto *l = DrawingListOS(); l && l->Rotation() != v)
+        l->setRotation(v);
+}
+TZavViewerType TZavAdvDrawListOS::ViewerType() const
+{
+    return DrawingListOS() ? DrawingListOS()->ViewerType() : tv_Default;
+}
+void TZavAdvDrawListOS::setViewerType(TZavViewerType v)
+{
+    if (auto *l = DrawingListOS())
+        l->setViewerType(v);
+}
+int TZavAdvDrawListOS::ViewerVersion() const
+{
+    return DrawingListOS() ? DrawingListOS()->ViewerVersion() : 4;
+}
+void TZavAdvDrawListOS::setViewerVersion(int v)
+{
+    if (auto *l = DrawingListOS())
+        l->setViewerVersion(v);
+}
+bool TZavAdvDrawListOS::EnableHatches() const
+{
+    return DrawingListOS() && DrawingListOS()->EnableHatches();
+}
+void TZavAdvDrawListOS::setEnableHatches(bool v)
+{
+    if (auto *l = DrawingListOS())
+        l->setEnableHatches(v);
+}
+double TZavAdvDrawListOS::Acrobat_Multiplier()
+{
+    return DrawingListOS() ? DrawingListOS()->getAcrobatMultiplier() : 0;
+}
+void TZavAdvDrawListOS::setAcrobat_Multiplier(double v)
+{
+    if (auto *l = DrawingListOS())
+        l->setAcrobat_Multiplier(v);
+}
+int TZavAdvDrawListOS::Page() const
+{
+    return DrawingListOS() ? DrawingListOS()->Page() : 0;
+}
+QString TZavAdvDrawListOS::FileName() const
+{
+    return DrawingListOS() ? DrawingListOS()->FileName() : QString();
+}
+QString TZavAdvDrawListOS::DrawingScale() const
+{
+    return DrawingListOS() ? DrawingListOS()->Scale() : QString();
+}
+int TZavAdvDrawListOS::DrawingIndex() const
+{
+    return DrawingListOS() ? DrawingListOS()->DrawingIndex() : -1;
+}
+int TZavAdvDrawListOS::PathCount() const
+{
+    return DrawingListOS() ? DrawingListOS()->PathCount() : 0;
+}
+QString TZavAdvDrawListOS::PathData() const
+{
+    return DrawingListOS() ? DrawingListOS()->PathData() : QString();
+}
+bool TZavAdvDrawListOS::RoundUp() const
+{
+    return DrawingListOS() && DrawingListOS()->RoundUp();
+}
+void TZavAdvDrawListOS::setRoundUp(bool v)
+{
+    if (auto *l = DrawingListOS())
+        l->setRoundUp(v);
+}
+int TZavAdvDrawListOS::Rounding() const
+{
+    return DrawingListOS() ? DrawingListOS()->Rounding() : 0;
+}
+void TZavAdvDrawListOS::setRounding(int v)
+{
+    if (auto *l = DrawingListOS())
+        l->setRounding(v);
+}
 
 void TZavAdvDrawListOS::setDrawingIndex(int value)
 {
@@ -453,11 +592,21 @@ void TZavAdvDrawListOS::get_CellInfo(const QString &src, QString &scale, QString
                 scale = cells->Scale();
                 lineColor = cells->LineColor();
                 switch (cells->TabletAction()) {
-                case taCount: cellType = QStringLiteral("Count"); break;
-                case taContLine: cellType = QStringLiteral("Cont. Ln."); break;
-                case taSecLine: cellType = QStringLiteral("Sec. Ln."); break;
-                case taArea: cellType = QStringLiteral("Area"); break;
-                default: cellType = QStringLiteral("None"); break;
+                case taCount:
+                    cellType = QStringLiteral("Count");
+                    break;
+                case taContLine:
+                    cellType = QStringLiteral("Cont. Ln.");
+                    break;
+                case taSecLine:
+                    cellType = QStringLiteral("Sec. Ln.");
+                    break;
+                case taArea:
+                    cellType = QStringLiteral("Area");
+                    break;
+                default:
+                    cellType = QStringLiteral("None");
+                    break;
                 }
             }
         }
@@ -547,8 +696,8 @@ void TZavAdvDrawListOS::setDrawingFileInfo(const QString &name, int newPage, int
     fYRes = dpiY;
 }
 
-void TZavAdvDrawListOS::ReplaceDrawingFileInfo(const QString &oldName, const QString &newName, int oldPage,
-                                               int newPage, TZavViewerType viewerType)
+void TZavAdvDrawListOS::ReplaceDrawingFileInfo(const QString &oldName, const QString &newName, int oldPage, int newPage,
+                                               TZavViewerType viewerType)
 {
     auto *list = DrawingListOS();
     const int oldPath = list->AddPath(rtl::ExtractFilePath(oldName));
@@ -590,8 +739,8 @@ void TZavAdvDrawListOS::ConvertPDF()
             for (int k = 0; k < points->count(); ++k) {
                 points->setIndex(k);
                 const TZavRealPoint p = points->RealPoint();
-                points->setRealPoint(TZavRealPoint{static_cast<double>(rtl::Round(m * p.X)),
-                                                   static_cast<double>(rtl::Round(m * p.Y))});
+                points->setRealPoint(
+                    TZavRealPoint{static_cast<double>(rtl::Round(m * p.X)), static_cast<double>(rtl::Round(m * p.Y))});
             }
         }
         cells->setPDFConverted(true);

@@ -1,7 +1,7 @@
 #include "model/ZavCellInfo.h"
 
-#include "model/TextHelpers.h"
 #include "model/DrawingHelpers.h"
+#include "model/TextHelpers.h"
 #include "model/ZavRecordText.h"
 #include "platform/rtl/NumberText.h"
 
@@ -37,11 +37,17 @@ int lineStyleField(const QString &text)
     return v >= 0 && v <= 255 ? v : 0;
 }
 
-QString num(int64_t v) { return QString::number(v); }
+QString num(int64_t v)
+{
+    return QString::number(v);
+}
 
 } // namespace
 
-TZavCustomCellInfo::TZavCustomCellInfo(int DefaultUnits) { TZavCustomCellInfo::Initialize(DefaultUnits); }
+TZavCustomCellInfo::TZavCustomCellInfo(int DefaultUnits)
+{
+    TZavCustomCellInfo::Initialize(DefaultUnits);
+}
 
 TZavCustomCellInfo::~TZavCustomCellInfo() = default;
 
@@ -191,9 +197,8 @@ void TZavCellInfo::Initialize(int DefaultUnits)
 
 QString TZavCellInfo::MakeExtensionString() const
 {
-    return u',' + num(DrawingIndex) + u',' + num(Style) + u',' + FlagText(RoundUp) + u',' + num(Units)
-           + u',' + FlagText(DualScale) + u',' + FloatText(ScaleSkew) + u',' + StorableText(ScaleY) + u','
-           + FloatText(FactorY);
+    return u',' + num(DrawingIndex) + u',' + num(Style) + u',' + FlagText(RoundUp) + u',' + num(Units) + u',' +
+        FlagText(DualScale) + u',' + FloatText(ScaleSkew) + u',' + StorableText(ScaleY) + u',' + FloatText(FactorY);
 }
 
 QString TZavCellInfo::ExtractFromString(int AVersion, const QString &sInput)
@@ -212,8 +217,8 @@ QString TZavCellInfo::ExtractFromString(int AVersion, const QString &sInput)
 
 QString TZavCellInfo::MakeDefaultString(int AVersion, const QString &SRC) const
 {
-    return TZavCustomCellInfo::MakeDefaultString(AVersion, SRC) + u',' + num(DrawingIndex) + u','
-           + num(Style) + u',' + FlagText(RoundUp) + u',' + num(Units);
+    return TZavCustomCellInfo::MakeDefaultString(AVersion, SRC) + u',' + num(DrawingIndex) + u',' + num(Style) + u',' +
+        FlagText(RoundUp) + u',' + num(Units);
 }
 
 TZavCellInfoOS::TZavCellInfoOS(int DefaultUnits) : TZavCustomCellInfo(DefaultUnits)
@@ -258,20 +263,20 @@ QString TZavCellInfoOS::MakeExtensionString() const
 {
     QString s;
     s.reserve(160);
-    s += QStringLiteral(",RFU,,,");                              // 14 to 16
-    s += FormatSignificant(4, Zoom);                             // 17
-    s += QStringLiteral(",,,,,,");                               // 18 to 22
-    s += FlagText(RoundUp) + u',';                               // 23, 24
-    s += u',' + num(SnapAngle) + u',' + num(SnapGrid);           // 25, 26
-    s += u',' + num(DrawingIndex) + u',' + num(Style) + u',';    // 27 to 29
-    s += u',' + num(Units);                                      // 30
+    s += QStringLiteral(",RFU,,,"); // 14 to 16
+    s += FormatSignificant(4, Zoom); // 17
+    s += QStringLiteral(",,,,,,"); // 18 to 22
+    s += FlagText(RoundUp) + u','; // 23, 24
+    s += u',' + num(SnapAngle) + u',' + num(SnapGrid); // 25, 26
+    s += u',' + num(DrawingIndex) + u',' + num(Style) + u','; // 27 to 29
+    s += u',' + num(Units); // 30
     s += u',' + num((WhiteBackground ? 2 : 0) + (ShowColors ? 1 : 0));
     s += u',' + FlagText(ShowThickLines);
-    s += u',' + EncodeLayerFlags(LayersVisible) + u',';          // 33, 34
+    s += u',' + EncodeLayerFlags(LayersVisible) + u','; // 33, 34
     s += u',' + num(ZoomOrigin.x()) + u',' + num(ZoomOrigin.y());
     s += u',' + FlagText(SnapObject) + u',' + FlagText(PDFConverted) + u',' + FlagText(DualScale);
     s += u',' + FloatText(ScaleSkew) + u',' + StorableText(ScaleY) + u',' + FloatText(FactorY);
-    s += QStringLiteral(",4");                                   // 43
+    s += QStringLiteral(",4"); // 43
     return s;
 }
 
@@ -282,23 +287,23 @@ QString TZavCellInfoOS::ExtractFromString(int AVersion, const QString &sInput)
         for (int i = 0; i < n; ++i)
             NextCommaField(rest);
     };
-    skip(3);                                                     // 14 to 16
-    Zoom = FloatField(NextCommaField(rest), -1);                 // 17
-    skip(5);                                                     // 18 to 22
-    RoundUp = FlagField(NextCommaField(rest));                   // 23
-    skip(1);                                                     // 24
+    skip(3); // 14 to 16
+    Zoom = FloatField(NextCommaField(rest), -1); // 17
+    skip(5); // 18 to 22
+    RoundUp = FlagField(NextCommaField(rest)); // 23
+    skip(1); // 24
     SnapAngle = IntField(NextCommaField(rest), 0);
     SnapGrid = IntField(NextCommaField(rest), 0);
     DrawingIndex = IntField(NextCommaField(rest), 0);
     Style = IntField(NextCommaField(rest), 1);
-    skip(1);                                                     // 29
+    skip(1); // 29
     Units = IntField(NextCommaField(rest), 1);
     const int colourFlags = IntField(NextCommaField(rest), 3);
     ShowColors = (colourFlags & 1) != 0;
     WhiteBackground = (colourFlags & 2) != 0;
     ShowThickLines = IntField(NextCommaField(rest), 1) == 1;
-    LayersVisible = NextCommaField(rest).left(kMaxLayerFlags);   // 33
-    skip(1);                                                     // 34
+    LayersVisible = NextCommaField(rest).left(kMaxLayerFlags); // 33
+    skip(1); // 34
     const int ox = IntField(NextCommaField(rest), 0);
     const int oy = IntField(NextCommaField(rest), 0);
     ZoomOrigin = QPoint(ox, oy);
@@ -308,7 +313,7 @@ QString TZavCellInfoOS::ExtractFromString(int AVersion, const QString &sInput)
     ScaleSkew = FloatField(NextCommaField(rest), 0);
     ScaleY = NextCommaField(rest);
     FactorY = FloatField(NextCommaField(rest), 0);
-    m_cellInfoVersion = IntField(NextCommaField(rest), 0);       // 43
+    m_cellInfoVersion = IntField(NextCommaField(rest), 0); // 43
     if (m_cellInfoVersion > 3)
         LayersVisible = DecodeLayerFlags(LayersVisible);
     return rest;

@@ -1,9 +1,7 @@
 #include "model/ZavCellList.h"
 
-TZavCustomCellList::TZavCustomCellList(std::unique_ptr<TZavCustomCellInfo> cellInfo)
-    : m_cellInfo(std::move(cellInfo))
-{
-}
+TZavCustomCellList::TZavCustomCellList(std::unique_ptr<TZavCustomCellInfo> cellInfo) : m_cellInfo(std::move(cellInfo))
+{ }
 
 QString TZavCustomCellList::foldedKey(const QString &line)
 {
@@ -17,8 +15,9 @@ void TZavCustomCellList::setLine(int index, const QString &line)
     if (m_keysValid) {
         const qsizetype oldEq = stored.indexOf(u'=');
         const qsizetype newEq = line.indexOf(u'=');
-        if (oldEq != newEq || QStringView(stored).left(std::max<qsizetype>(oldEq, 0)) !=
-                                  QStringView(line).left(std::max<qsizetype>(newEq, 0)))
+        if (oldEq != newEq ||
+            QStringView(stored).left(std::max<qsizetype>(oldEq, 0)) !=
+                QStringView(line).left(std::max<qsizetype>(newEq, 0)))
             invalidateKeys();
     }
     stored = line;
@@ -210,29 +209,92 @@ void TZavCustomCellList::setPointlist(std::unique_ptr<TZavPointList> list)
     }
 }
 
-void TZavCustomCellList::setCellRef(const QString &v) { change(m_cellInfo->CellRef, v); }
-void TZavCustomCellList::setDualScale(bool v) { change(m_cellInfo->DualScale, v); }
-void TZavCustomCellList::setLineColor(rtl::TColor v) { change(m_cellInfo->LineColor, v); }
-void TZavCustomCellList::setFactor(double v) { change(m_cellInfo->Factor, v); }
-void TZavCustomCellList::setFactorY(double v) { change(m_cellInfo->FactorY, v); }
-void TZavCustomCellList::setFillStyle(int v) { change(m_cellInfo->FillStyle, v); }
-void TZavCustomCellList::setLineStyle(int v) { change(m_cellInfo->LineStyle, v); }
-void TZavCustomCellList::setLineWidth(int v) { change(m_cellInfo->LineWidth, v); }
-void TZavCustomCellList::setMinX(double v) { change(m_cellInfo->MinX, v); }
-void TZavCustomCellList::setMaxX(double v) { change(m_cellInfo->MaxX, v); }
-void TZavCustomCellList::setMinY(double v) { change(m_cellInfo->MinY, v); }
-void TZavCustomCellList::setMaxY(double v) { change(m_cellInfo->MaxY, v); }
-void TZavCustomCellList::setPointStyle(TQyxPointStyle v) { change(m_cellInfo->PointStyle, v); }
-void TZavCustomCellList::setRounding(int v) { change(m_cellInfo->Rounding, v); }
-void TZavCustomCellList::setScale(const QString &v) { change(m_cellInfo->Scale, v); }
-void TZavCustomCellList::setScaleSkew(double v) { change(m_cellInfo->ScaleSkew, v); }
-void TZavCustomCellList::setScaleY(const QString &v) { change(m_cellInfo->ScaleY, v); }
-void TZavCustomCellList::setStyle(int v) { change(m_cellInfo->Style, v); }
-void TZavCustomCellList::setTabletAction(TTabletAction v) { change(m_cellInfo->TabletAction, v); }
-void TZavCustomCellList::setUnits(int v) { change(m_cellInfo->Units, v); }
-void TZavCustomCellList::setRoundUp(bool v) { change(m_cellInfo->RoundUp, v); }
+void TZavCustomCellList::setCellRef(const QString &v)
+{
+    change(m_cellInfo->CellRef, v);
+}
+void TZavCustomCellList::setDualScale(bool v)
+{
+    change(m_cellInfo->DualScale, v);
+}
+void TZavCustomCellList::setLineColor(rtl::TColor v)
+{
+    change(m_cellInfo->LineColor, v);
+}
+void TZavCustomCellList::setFactor(double v)
+{
+    change(m_cellInfo->Factor, v);
+}
+void TZavCustomCellList::setFactorY(double v)
+{
+    change(m_cellInfo->FactorY, v);
+}
+void TZavCustomCellList::setFillStyle(int v)
+{
+    change(m_cellInfo->FillStyle, v);
+}
+void TZavCustomCellList::setLineStyle(int v)
+{
+    change(m_cellInfo->LineStyle, v);
+}
+void TZavCustomCellList::setLineWidth(int v)
+{
+    change(m_cellInfo->LineWidth, v);
+}
+void TZavCustomCellList::setMinX(double v)
+{
+    change(m_cellInfo->MinX, v);
+}
+void TZavCustomCellList::setMaxX(double v)
+{
+    change(m_cellInfo->MaxX, v);
+}
+void TZavCustomCellList::setMinY(double v)
+{
+    change(m_cellInfo->MinY, v);
+}
+void TZavCustomCellList::setMaxY(double v)
+{
+    change(m_cellInfo->MaxY, v);
+}
+void TZavCustomCellList::setPointStyle(TQyxPointStyle v)
+{
+    change(m_cellInfo->PointStyle, v);
+}
+void TZavCustomCellList::setRounding(int v)
+{
+    change(m_cellInfo->Rounding, v);
+}
+void TZavCustomCellList::setScale(const QString &v)
+{
+    change(m_cellInfo->Scale, v);
+}
+void TZavCustomCellList::setScaleSkew(double v)
+{
+    change(m_cellInfo->ScaleSkew, v);
+}
+void TZavCustomCellList::setScaleY(const QString &v)
+{
+    change(m_cellInfo->ScaleY, v);
+}
+void TZavCustomCellList::setStyle(int v)
+{
+    change(m_cellInfo->Style, v);
+}
+void TZavCustomCellList::setTabletAction(TTabletAction v)
+{
+    change(m_cellInfo->TabletAction, v);
+}
+void TZavCustomCellList::setUnits(int v)
+{
+    change(m_cellInfo->Units, v);
+}
+void TZavCustomCellList::setRoundUp(bool v)
+{
+    change(m_cellInfo->RoundUp, v);
+}
 
-TZavCellList::TZavCellList() : TZavCustomCellList(std::make_unique<TZavCellInfo>(0)) {}
+TZavCellList::TZavCellList() : TZavCustomCellList(std::make_unique<TZavCellInfo>(0)) { }
 
 void TZavCellList::setLineColor(rtl::TColor v)
 {
@@ -275,7 +337,10 @@ void TZavCellList::SetDrawingIndex(int v)
         change(m_cellInfo->DrawingIndex, v);
 }
 
-void TZavCellList::setStyleModified(bool v) { change(m_cellInfo->StyleModified, v); }
+void TZavCellList::setStyleModified(bool v)
+{
+    change(m_cellInfo->StyleModified, v);
+}
 
 void TZavCellList::setScaleInfo(int newUnits, const QString &newScale, double newFactor)
 {
@@ -292,9 +357,12 @@ void TZavCellList::setRoundingInfo(int newRounding, bool newRoundUp)
     WriteCellLine();
 }
 
-TZavCellListOS::TZavCellListOS() : TZavCustomCellList(std::make_unique<TZavCellInfoOS>(0)) {}
+TZavCellListOS::TZavCellListOS() : TZavCustomCellList(std::make_unique<TZavCellInfoOS>(0)) { }
 
-void TZavCellListOS::SetDrawingIndex(int v) { change(m_cellInfo->DrawingIndex, v); }
+void TZavCellListOS::SetDrawingIndex(int v)
+{
+    change(m_cellInfo->DrawingIndex, v);
+}
 
 void TZavCellListOS::setScaleInfo(int newUnits, const QString &newScale, double newFactor)
 {
@@ -311,12 +379,30 @@ void TZavCellListOS::setRoundingInfo(int newRounding, bool newRoundUp)
     WriteCellLine();
 }
 
-void TZavCellListOS::setPDFConverted(bool v) { change(Info()->PDFConverted, v); }
-void TZavCellListOS::setSnapAngle(int v) { change(Info()->SnapAngle, v); }
-void TZavCellListOS::setSnapGrid(int v) { change(Info()->SnapGrid, v); }
-void TZavCellListOS::setSnapObject(bool v) { change(Info()->SnapObject, v); }
-void TZavCellListOS::setZoom(double v) { change(Info()->Zoom, v); }
-void TZavCellListOS::setZoomOrigin(const QPoint &v) { change(Info()->ZoomOrigin, v); }
+void TZavCellListOS::setPDFConverted(bool v)
+{
+    change(Info()->PDFConverted, v);
+}
+void TZavCellListOS::setSnapAngle(int v)
+{
+    change(Info()->SnapAngle, v);
+}
+void TZavCellListOS::setSnapGrid(int v)
+{
+    change(Info()->SnapGrid, v);
+}
+void TZavCellListOS::setSnapObject(bool v)
+{
+    change(Info()->SnapObject, v);
+}
+void TZavCellListOS::setZoom(double v)
+{
+    change(Info()->Zoom, v);
+}
+void TZavCellListOS::setZoomOrigin(const QPoint &v)
+{
+    change(Info()->ZoomOrigin, v);
+}
 
 // The display flags are written on every call.
 void TZavCellListOS::setShowColors(bool v)

@@ -1,8 +1,8 @@
 #pragma once
 #include "model/ZavCellInfo.h"
 
-#include <QString>
 #include <QHash>
+#include <QString>
 #include <memory>
 #include <vector>
 

@@ -16,7 +16,9 @@ TZavCustomDrawList::TZavCustomDrawList(QObject *owner) : QObject(owner)
 {
     fAnnotation = new TAnnotation(this);
     fAnnotation->CellAnnotation = true;
-    fAnnotation->OffsetScalePointEvent = [this](double x, double y, QPoint &p, QObject *) { p = DrawingToScreen(x, y); };
+    fAnnotation->OffsetScalePointEvent = [this](double x, double y, QPoint &p, QObject *) {
+        p = DrawingToScreen(x, y);
+    };
     setDecimalSeparator(0);
     fScaleSkew = 0;
     fSlopeX = std::tan(0.0);
@@ -98,7 +100,8 @@ TZavCustomDrawList::DecodedScope::DecodedScope(TZavCustomDrawList &engine)
         int action;
         engine.ParsePointLine(engine.lineAt(i), action, engine.fDecoded[i].point);
         // The same reading as the point list's: an unknown code is no action.
-        engine.fDecoded[i].action = (action >= 0 && action < kDrawActionCount) ? static_cast<TDrawAction>(action) : daNone;
+        engine.fDecoded[i].action =
+            (action >= 0 && action < kDrawActionCount) ? static_cast<TDrawAction>(action) : daNone;
     }
     engine.fDecodedValid = true;
 }
@@ -362,10 +365,17 @@ void TZavCustomDrawList::setDecimalSeparator(int value)
 {
     FDecimalSeparator = value;
     switch (value) {
-    case 0: fDecimalMark = rtl::LocaleDecimalMark(); break;
-    case 1: fDecimalMark = u'.'; break;
-    case 2: fDecimalMark = u','; break;
-    default: break;
+    case 0:
+        fDecimalMark = rtl::LocaleDecimalMark();
+        break;
+    case 1:
+        fDecimalMark = u'.';
+        break;
+    case 2:
+        fDecimalMark = u',';
+        break;
+    default:
+        break;
     }
 }
 
@@ -786,7 +796,8 @@ QPoint TZavCustomDrawList::DrawingToScreen(double x, double y)
     const double minY = cells ? cells->MinY() : 0;
     const double h = fLinkedControl.height();
     if (fRotate)
-        return QPoint(rtl::TruncToInt((y - minY) * fDrawScale + h - lOrgY), rtl::TruncToInt((x - minX) * fDrawScale + lOrgX));
+        return QPoint(rtl::TruncToInt((y - minY) * fDrawScale + h - lOrgY),
+                      rtl::TruncToInt((x - minX) * fDrawScale + lOrgX));
     return QPoint(rtl::TruncToInt((x - minX) * fDrawScale + lOrgX),
                   rtl::TruncToInt(static_cast<double>(rtl::Trunc((y - minY) * fDrawScale)) + h - lOrgY));
 }

@@ -241,9 +241,12 @@ protected:
     virtual void ClearCanvas();
     virtual TZavCustomCellList *CreateCellList() = 0;
 
-    void raiseMessage(const QString &caption, const QString &text,
-                      rtl::TMsgDlgType type = rtl::TMsgDlgType::mtWarning);
-    void raise(const TNotifyEvent &event) { if (event) event(this); }
+    void raiseMessage(const QString &caption, const QString &text, rtl::TMsgDlgType type = rtl::TMsgDlgType::mtWarning);
+    void raise(const TNotifyEvent &event)
+    {
+        if (event)
+            event(this);
+    }
     int lineCount() const;
     QString lineAt(int i) const;
     TDrawAction actionAt(int i) const;

@@ -1,8 +1,8 @@
 // Counts, lengths and areas of the current cell.
-#include "model/ZavCustomDrawList.h"
 #include "model/GeometryKernel.h"
 #include "model/PolygonHelpers.h"
 #include "model/TextHelpers.h"
+#include "model/ZavCustomDrawList.h"
 #include "model/ZavPointList.h"
 
 #include "platform/rtl/NumberText.h"
@@ -443,8 +443,9 @@ void TZavCustomDrawList::areaSubTotal(double area, bool deviceUnits)
 double TZavCustomDrawList::figureArea(int s, int e, int r, bool showErrors)
 {
     if (r > kMaxAreaPoints) {
-        raiseMessage(QStringLiteral("Area Calculation"),
-                     QStringLiteral("Too many points (%1) to calculate area. Break area into several sub areas.").arg(r));
+        raiseMessage(
+            QStringLiteral("Area Calculation"),
+            QStringLiteral("Too many points (%1) to calculate area. Break area into several sub areas.").arg(r));
         return 0;
     }
     TNewPolyArray poly(1);

@@ -1,20 +1,29 @@
 #include "model/ZavDrawingList.h"
 
-#include "model/TextHelpers.h"
 #include "model/DrawingHelpers.h"
+#include "model/TextHelpers.h"
 #include "model/ZavRecordText.h"
 
 using namespace zavrecord;
 
 namespace {
 
-QString num(int64_t v) { return QString::number(v); }
+QString num(int64_t v)
+{
+    return QString::number(v);
+}
 
-QString storableText(const QString &text) { return StorableText(text); }
+QString storableText(const QString &text)
+{
+    return StorableText(text);
+}
 
 } // namespace
 
-QString StorableDescription(const QString &text) { return storableText(text); }
+QString StorableDescription(const QString &text)
+{
+    return storableText(text);
+}
 
 bool IsStorableDrawingFileName(const QString &name)
 {
@@ -37,8 +46,8 @@ void ReadDrawingValues(const QString &values, TZavDrawingInfo &info)
     info.Style = IntField(next(), 0);
     info.LineStyle = IntField(next(), 0);
     const int pointStyle = IntField(next(), 0);
-    info.PointStyle = pointStyle >= 0 && pointStyle < kPointStyleCount ? static_cast<TQyxPointStyle>(pointStyle)
-                                                                       : qyxpsCross;
+    info.PointStyle =
+        pointStyle >= 0 && pointStyle < kPointStyleCount ? static_cast<TQyxPointStyle>(pointStyle) : qyxpsCross;
     info.LineColor = IntField(next(), 0);
     info.LineWidth = IntField(next(), 1);
     info.FillStyle = IntField(next(), 4);
@@ -85,17 +94,15 @@ QString WriteDrawingValues(const TZavDrawingInfo &i, int drawingNo)
 {
     QStringList v;
     v.reserve(43);
-    v << num(drawingNo) << num(i.DpiX) << num(i.DpiY) << num(i.SizeX) << num(i.SizeY) << num(i.Rotation)
-      << num(i.Units) << storableText(i.Scale) << FloatText(i.Factor) << num(i.Style) << num(i.LineStyle)
-      << num(i.PointStyle) << num(i.LineColor) << num(i.LineWidth) << num(i.FillStyle) << num(i.Rounding)
-      << FlagText(i.RoundUp) << FlagText(i.Deleted)
-      << num((i.WhiteBackground ? 2 : 0) + (i.ShowColors ? 1 : 0)) << FlagText(i.ShowThickLines)
-      << EncodeLayerFlags(i.LayersVisible) << num(i.LayoutIndex) << FloatText(i.Zoom)
-      << num(i.ZoomOrigin.x()) << num(i.ZoomOrigin.y()) << num(i.ViewerVersion) << num(i.ViewerType)
-      << FloatText(i.Acrobat_Multiplier) << FlagText(i.Hide) << QStringLiteral("4")
-      << storableText(i.Description) << storableText(i.LastTakeoffCell) << FlagText(i.DualScale)
-      << FloatText(i.ScaleSkew) << storableText(i.ScaleY) << FloatText(i.FactorY) << FlagText(i.FirstOpen)
-      << num(i.PanWindowHeight) << num(i.PanWindowWidth) << FlagText(i.DrawGrid) << FloatText(i.GridSize)
-      << EncodeLayerFlags(i.LayersFrozen) << FlagText(i.EnableHatches);
+    v << num(drawingNo) << num(i.DpiX) << num(i.DpiY) << num(i.SizeX) << num(i.SizeY) << num(i.Rotation) << num(i.Units)
+      << storableText(i.Scale) << FloatText(i.Factor) << num(i.Style) << num(i.LineStyle) << num(i.PointStyle)
+      << num(i.LineColor) << num(i.LineWidth) << num(i.FillStyle) << num(i.Rounding) << FlagText(i.RoundUp)
+      << FlagText(i.Deleted) << num((i.WhiteBackground ? 2 : 0) + (i.ShowColors ? 1 : 0)) << FlagText(i.ShowThickLines)
+      << EncodeLayerFlags(i.LayersVisible) << num(i.LayoutIndex) << FloatText(i.Zoom) << num(i.ZoomOrigin.x())
+      << num(i.ZoomOrigin.y()) << num(i.ViewerVersion) << num(i.ViewerType) << FloatText(i.Acrobat_Multiplier)
+      << FlagText(i.Hide) << QStringLiteral("4") << storableText(i.Description) << storableText(i.LastTakeoffCell)
+      << FlagText(i.DualScale) << FloatText(i.ScaleSkew) << storableText(i.ScaleY) << FloatText(i.FactorY)
+      << FlagText(i.FirstOpen) << num(i.PanWindowHeight) << num(i.PanWindowWidth) << FlagText(i.DrawGrid)
+      << FloatText(i.GridSize) << EncodeLayerFlags(i.LayersFrozen) << FlagText(i.EnableHatches);
     return v.join(u',');
 }

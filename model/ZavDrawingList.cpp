@@ -19,7 +19,7 @@ QString badIndexMessage(int index)
 
 } // namespace
 
-TZavCustomDrawingList::TZavCustomDrawingList(QObject *parent) : QObject(parent) {}
+TZavCustomDrawingList::TZavCustomDrawingList(QObject *parent) : QObject(parent) { }
 
 TZavCustomDrawingList::~TZavCustomDrawingList() = default;
 
@@ -240,14 +240,20 @@ QString TZavCustomDrawingList::keyValue(int index, int valueNumber) const
     return NextCommaField(rest);
 }
 
-bool TZavCustomDrawingList::getHidden(int Index) const { return keyValue(Index, 29) == QLatin1String("1"); }
+bool TZavCustomDrawingList::getHidden(int Index) const
+{
+    return keyValue(Index, 29) == QLatin1String("1");
+}
 
 bool TZavCustomDrawingList::getDrawingDualScale(int Index) const
 {
     return keyValue(Index, 33) == QLatin1String("1");
 }
 
-QString TZavCustomDrawingList::getDrawingScale(int Index) const { return keyValue(Index, 8); }
+QString TZavCustomDrawingList::getDrawingScale(int Index) const
+{
+    return keyValue(Index, 8);
+}
 
 int TZavCustomDrawingList::getDrawing_Rotation(int Index) const
 {
@@ -331,13 +337,19 @@ void TZavCustomDrawingList::setPointStyle(TQyxPointStyle v)
     m_info.PointStyle = v;
     reachCell([v](TZavCustomCellList &c) { c.setPointStyle(v); });
 }
-QString TZavCustomDrawingList::Scale() const { return hasCurrentCell() ? celllist()->Scale() : m_info.Scale; }
+QString TZavCustomDrawingList::Scale() const
+{
+    return hasCurrentCell() ? celllist()->Scale() : m_info.Scale;
+}
 void TZavCustomDrawingList::setScale(const QString &v)
 {
     m_info.Scale = v;
     reachCell([&v](TZavCustomCellList &c) { c.setScale(v); });
 }
-QString TZavCustomDrawingList::ScaleY() const { return hasCurrentCell() ? celllist()->ScaleY() : m_info.ScaleY; }
+QString TZavCustomDrawingList::ScaleY() const
+{
+    return hasCurrentCell() ? celllist()->ScaleY() : m_info.ScaleY;
+}
 void TZavCustomDrawingList::setScaleY(const QString &v)
 {
     m_info.ScaleY = v;
@@ -352,13 +364,19 @@ void TZavCustomDrawingList::setScaleSkew(double v)
     m_info.ScaleSkew = v;
     reachCell([v](TZavCustomCellList &c) { c.setScaleSkew(v); });
 }
-double TZavCustomDrawingList::Factor() const { return hasCurrentCell() ? celllist()->Factor() : m_info.Factor; }
+double TZavCustomDrawingList::Factor() const
+{
+    return hasCurrentCell() ? celllist()->Factor() : m_info.Factor;
+}
 void TZavCustomDrawingList::setFactor(double v)
 {
     m_info.Factor = v;
     reachCell([v](TZavCustomCellList &c) { c.setFactor(v); });
 }
-double TZavCustomDrawingList::FactorY() const { return hasCurrentCell() ? celllist()->FactorY() : m_info.FactorY; }
+double TZavCustomDrawingList::FactorY() const
+{
+    return hasCurrentCell() ? celllist()->FactorY() : m_info.FactorY;
+}
 void TZavCustomDrawingList::setFactorY(double v)
 {
     m_info.FactorY = v;
@@ -378,8 +396,14 @@ void TZavCustomDrawingList::SetUnits(int v)
     m_info.Units = v;
     reachCell([v](TZavCustomCellList &c) { c.setUnits(v); });
 }
-int TZavCustomDrawingList::GetCellUnits() const { return hasCurrentCell() ? celllist()->Units() : m_info.Units; }
-int TZavCustomDrawingList::GetStyle() const { return hasCurrentCell() ? celllist()->Style() : m_info.Style; }
+int TZavCustomDrawingList::GetCellUnits() const
+{
+    return hasCurrentCell() ? celllist()->Units() : m_info.Units;
+}
+int TZavCustomDrawingList::GetStyle() const
+{
+    return hasCurrentCell() ? celllist()->Style() : m_info.Style;
+}
 void TZavCustomDrawingList::SetStyle(int v)
 {
     m_info.Style = v;
@@ -394,7 +418,10 @@ void TZavCustomDrawingList::SetRounding(int v)
     m_info.Rounding = v;
     reachCell([v](TZavCustomCellList &c) { c.setRounding(v); });
 }
-bool TZavCustomDrawingList::GetRoundUp() const { return hasCurrentCell() ? celllist()->RoundUp() : m_info.RoundUp; }
+bool TZavCustomDrawingList::GetRoundUp() const
+{
+    return hasCurrentCell() ? celllist()->RoundUp() : m_info.RoundUp;
+}
 void TZavCustomDrawingList::SetRoundUp(bool v)
 {
     m_info.RoundUp = v;
@@ -406,8 +433,14 @@ void TZavCustomDrawingList::setDeleted(bool v)
     m_info.Deleted = v;
     WriteDrawingInfo();
 }
-void TZavCustomDrawingList::SetHide(bool v) { changeValue(m_info.Hide, v); }
-void TZavCustomDrawingList::SetLastTakeoffCell(const QString &v) { changeValue(m_info.LastTakeoffCell, v); }
+void TZavCustomDrawingList::SetHide(bool v)
+{
+    changeValue(m_info.Hide, v);
+}
+void TZavCustomDrawingList::SetLastTakeoffCell(const QString &v)
+{
+    changeValue(m_info.LastTakeoffCell, v);
+}
 
 void TZavCustomDrawingList::setDefaultFillStyle(int v)
 {
@@ -442,8 +475,7 @@ void TZavCustomDrawingList::setDefaultLineColor(rtl::TColor v)
 
 // ---------------------------------------------------------------------------------------------
 
-TZavDrawingListOS::TZavDrawingListOS(QObject *parent, TZavMessageDialogEvent onMessage)
-    : TZavCustomDrawingList(parent)
+TZavDrawingListOS::TZavDrawingListOS(QObject *parent, TZavMessageDialogEvent onMessage) : TZavCustomDrawingList(parent)
 {
     OnMessageEvent = std::move(onMessage);
     m_info.LayersVisible = QStringLiteral("FF");
@@ -459,22 +491,24 @@ std::unique_ptr<TZavCustomCellList> TZavDrawingListOS::CreateCellList(int versio
     return cells;
 }
 
-TZavCellListOS *TZavDrawingListOS::celllistOS() const { return static_cast<TZavCellListOS *>(celllist()); }
+TZavCellListOS *TZavDrawingListOS::celllistOS() const
+{
+    return static_cast<TZavCellListOS *>(celllist());
+}
 
 void TZavDrawingListOS::decodeNoDrawing()
 {
-    ReadDrawingInfo(QStringLiteral("(None),0,-1=") + QString::number(m_highestDrawing)
-                    + MakeDefaultDrawingInfo(200, 200, 1700, 2200, 4));
+    ReadDrawingInfo(QStringLiteral("(None),0,-1=") + QString::number(m_highestDrawing) +
+                    MakeDefaultDrawingInfo(200, 200, 1700, 2200, 4));
 }
 
-QString TZavDrawingListOS::MakeDefaultDrawingInfo(int DpiX, int DpiY, int SizeX, int SizeY,
-                                                  int ViewerVersion) const
+QString TZavDrawingListOS::MakeDefaultDrawingInfo(int DpiX, int DpiY, int SizeX, int SizeY, int ViewerVersion) const
 {
     auto n = [](int64_t v) { return QString::number(v); };
-    return u',' + n(DpiX) + u',' + n(DpiY) + u',' + n(SizeX) + u',' + n(SizeY) + QStringLiteral(",0,1,,0.0,1,")
-           + n(m_defaultLineStyle) + u',' + n(m_defaultPointStyle) + u',' + n(m_defaultLineColor) + u','
-           + n(m_defaultLineWidth) + u',' + n(m_defaultFillStyle) + QStringLiteral(",0,0,0,3,1,FF,-1,-1,0,0,")
-           + n(ViewerVersion) + QStringLiteral(",0,-1,0,4,,**,0,0.0,,0.0,1,200,200,0,10.0,0,1");
+    return u',' + n(DpiX) + u',' + n(DpiY) + u',' + n(SizeX) + u',' + n(SizeY) + QStringLiteral(",0,1,,0.0,1,") +
+        n(m_defaultLineStyle) + u',' + n(m_defaultPointStyle) + u',' + n(m_defaultLineColor) + u',' +
+        n(m_defaultLineWidth) + u',' + n(m_defaultFillStyle) + QStringLiteral(",0,0,0,3,1,FF,-1,-1,0,0,") +
+        n(ViewerVersion) + QStringLiteral(",0,-1,0,4,,**,0,0.0,,0.0,1,200,200,0,10.0,0,1");
 }
 
 QString TZavDrawingListOS::folderOf(int pathIdx) const
@@ -507,10 +541,9 @@ void TZavDrawingListOS::ReadDrawingInfo(const QString &Line)
     if (OnMessageEvent) {
         int result = 0;
         OnMessageEvent(QStringLiteral("Drawing Information"),
-                       QStringLiteral("Invalid path for drawing ") + m_fileName + QStringLiteral(".\n")
-                           + QStringLiteral("Defaulting to no path."),
-                       rtl::TMsgDlgType::mtWarning, rtl::TMsgDlgButtons{rtl::mbOK}, 0, rtl::mbRetry, result,
-                       this);
+                       QStringLiteral("Invalid path for drawing ") + m_fileName + QStringLiteral(".\n") +
+                           QStringLiteral("Defaulting to no path."),
+                       rtl::TMsgDlgType::mtWarning, rtl::TMsgDlgButtons{rtl::mbOK}, 0, rtl::mbRetry, result, this);
     }
 }
 
@@ -518,35 +551,37 @@ void TZavDrawingListOS::WriteDrawingInfo()
 {
     if (!inRange(m_drawingNo))
         return;
-    m_drawings[m_drawingNo].line = rtl::ExtractFileName(m_fileName) + u',' + QString::number(m_info.Page) + u','
-                                   + QString::number(m_info.PathIdx) + u'=' + WriteDrawingValues(m_info, m_drawingNo);
+    m_drawings[m_drawingNo].line = rtl::ExtractFileName(m_fileName) + u',' + QString::number(m_info.Page) + u',' +
+        QString::number(m_info.PathIdx) + u'=' + WriteDrawingValues(m_info, m_drawingNo);
 }
 
-QString TZavDrawingListOS::getDrawingInfo(int iIndex) const { return TZavCustomDrawingList::getDrawingInfo(iIndex); }
+QString TZavDrawingListOS::getDrawingInfo(int iIndex) const
+{
+    return TZavCustomDrawingList::getDrawingInfo(iIndex);
+}
 
 void TZavDrawingListOS::AddDrawing(const QString &DrawingFile, int Page, int newVersion, int VwrVer)
 {
     const QString name = rtl::ExtractFileName(DrawingFile);
     if (!IsStorableDrawingFileName(name))
-        throw eDrawListException(QStringLiteral("A drawing file name cannot contain \"=\" or a line break: ")
-                                 + name);
+        throw eDrawListException(QStringLiteral("A drawing file name cannot contain \"=\" or a line break: ") + name);
     ++m_highestDrawing;
     const int path = AddPath(rtl::ExtractFilePath(DrawingFile));
-    const QString line = name + u',' + QString::number(Page) + u',' + QString::number(path) + u'='
-                         + QString::number(m_highestDrawing) + MakeDefaultDrawingInfo(200, 200, 1700, 2200, VwrVer);
+    const QString line = name + u',' + QString::number(Page) + u',' + QString::number(path) + u'=' +
+        QString::number(m_highestDrawing) + MakeDefaultDrawingInfo(200, 200, 1700, 2200, VwrVer);
     appendDrawing(line, QString(), newVersion);
     SetDrawingNo(Count() - 1);
 }
 
-void TZavDrawingListOS::AddDrawingEntry(const QString &FileName, int Page, int DpiX, int DpiY, int SizeX,
-                                        int SizeY, int Path)
+void TZavDrawingListOS::AddDrawingEntry(const QString &FileName, int Page, int DpiX, int DpiY, int SizeX, int SizeY,
+                                        int Path)
 {
     if (!IsStorableDrawingFileName(FileName))
-        throw eDrawListException(QStringLiteral("A drawing file name cannot contain \"=\" or a line break: ")
-                                 + FileName);
+        throw eDrawListException(QStringLiteral("A drawing file name cannot contain \"=\" or a line break: ") +
+                                 FileName);
     ++m_highestDrawing;
-    const QString line = FileName + u',' + QString::number(Page) + u',' + QString::number(Path) + u'='
-                         + QString::number(m_highestDrawing) + MakeDefaultDrawingInfo(DpiX, DpiY, SizeX, SizeY, 4);
+    const QString line = FileName + u',' + QString::number(Page) + u',' + QString::number(Path) + u'=' +
+        QString::number(m_highestDrawing) + MakeDefaultDrawingInfo(DpiX, DpiY, SizeX, SizeY, 4);
     appendDrawing(line, QString(), 4);
     SetDrawingNo(Count() - 1);
 }
@@ -591,8 +626,8 @@ void TZavDrawingListOS::LoadDrawingInfo_V3(const QString &DrawingInfo)
     SplitNamePagePath(DrawingInfo, name, rest, page, path);
     if (name.isEmpty()) {
         const int invalid = AddPath(QStringLiteral("C:\\Invalid Path\\"));
-        AddDrawingString(QStringLiteral("Invalid Drawing ") + QString::number(Count()) + QStringLiteral(",0,")
-                         + QString::number(invalid) + u'=' + rest);
+        AddDrawingString(QStringLiteral("Invalid Drawing ") + QString::number(Count()) + QStringLiteral(",0,") +
+                         QString::number(invalid) + u'=' + rest);
         return;
     }
     const int index = IndexOf(name, page, path);
@@ -619,12 +654,16 @@ void TZavDrawingListOS::setDescription(int iDwg, const QString &Value)
     if (values[30] == stored)
         return;
     values[30] = stored;
-    m_drawings[iDwg].line = name + u',' + QString::number(page) + u',' + QString::number(path) + u'=' + values.join(u',');
+    m_drawings[iDwg].line =
+        name + u',' + QString::number(page) + u',' + QString::number(path) + u'=' + values.join(u',');
     if (OnDescriptionChange)
         OnDescriptionChange(iDwg, stored, this);
 }
 
-void TZavDrawingListOS::setDescription(const QString &v) { changeValue(m_info.Description, StorableDescription(v)); }
+void TZavDrawingListOS::setDescription(const QString &v)
+{
+    changeValue(m_info.Description, StorableDescription(v));
+}
 
 void TZavDrawingListOS::Delete(int Index)
 {
@@ -731,8 +770,8 @@ void TZavDrawingListOS::ReplaceDrawingFileInfo(const QString &ANewName, int ANew
     if (!inRange(m_drawingNo))
         return;
     if (!IsStorableDrawingFileName(rtl::ExtractFileName(ANewName)))
-        throw eDrawListException(QStringLiteral("A drawing file name cannot contain \"=\" or a line break: ")
-                                 + rtl::ExtractFileName(ANewName));
+        throw eDrawListException(QStringLiteral("A drawing file name cannot contain \"=\" or a line break: ") +
+                                 rtl::ExtractFileName(ANewName));
     const int path = AddPath(rtl::ExtractFilePath(ANewName));
     m_fileName = ANewName;
     m_info.FileName = rtl::ExtractFileName(ANewName);
@@ -753,9 +792,8 @@ void TZavDrawingListOS::UpdateDrawingPaths(const QString &sFileName, int iPage, 
     case 0:
         if (inRange(m_drawingNo)) {
             if (!IsStorableDrawingFileName(rtl::ExtractFileName(sFileName)))
-                throw eDrawListException(
-                    QStringLiteral("A drawing file name cannot contain \"=\" or a line break: ")
-                    + rtl::ExtractFileName(sFileName));
+                throw eDrawListException(QStringLiteral("A drawing file name cannot contain \"=\" or a line break: ") +
+                                         rtl::ExtractFileName(sFileName));
             const int path = AddPath(folder);
             m_fileName = sFileName;
             m_info.FileName = rtl::ExtractFileName(sFileName);
@@ -811,7 +849,10 @@ int TZavDrawingListOS::FindPath(const QString &PathString, int AStart) const
     return -1;
 }
 
-void TZavDrawingListOS::LoadPathInfo(const QString &PathString) { PathList.append(PathString); }
+void TZavDrawingListOS::LoadPathInfo(const QString &PathString)
+{
+    PathList.append(PathString);
+}
 
 QString TZavDrawingListOS::PathData() const
 {
@@ -852,7 +893,10 @@ void TZavDrawingListOS::setPathIdx(int v)
     WriteDrawingInfo();
 }
 
-bool TZavDrawingListOS::ShowColors() const { return hasCells() ? celllistOS()->ShowColors() : m_info.ShowColors; }
+bool TZavDrawingListOS::ShowColors() const
+{
+    return hasCells() ? celllistOS()->ShowColors() : m_info.ShowColors;
+}
 void TZavDrawingListOS::setShowColors(bool v)
 {
     m_info.ShowColors = v;
@@ -902,7 +946,10 @@ void TZavDrawingListOS::setLayerVisible(int Index, bool Value)
     WriteDrawingInfo();
 }
 
-double TZavDrawingListOS::Zoom() const { return hasCurrentCell() ? celllistOS()->Zoom() : m_info.Zoom; }
+double TZavDrawingListOS::Zoom() const
+{
+    return hasCurrentCell() ? celllistOS()->Zoom() : m_info.Zoom;
+}
 void TZavDrawingListOS::setZoom(double v)
 {
     m_info.Zoom = v;
@@ -910,7 +957,10 @@ void TZavDrawingListOS::setZoom(double v)
         celllistOS()->setZoom(v);
     WriteDrawingInfo();
 }
-QPoint TZavDrawingListOS::ZoomOrigin() const { return hasCells() ? celllistOS()->ZoomOrigin() : m_info.ZoomOrigin; }
+QPoint TZavDrawingListOS::ZoomOrigin() const
+{
+    return hasCells() ? celllistOS()->ZoomOrigin() : m_info.ZoomOrigin;
+}
 void TZavDrawingListOS::setZoomOrigin(const QPoint &v)
 {
     m_info.ZoomOrigin = v;
@@ -918,8 +968,14 @@ void TZavDrawingListOS::setZoomOrigin(const QPoint &v)
         cells->setZoomOrigin(v);
     WriteDrawingInfo();
 }
-void TZavDrawingListOS::setOriginX(double v) { m_info.ZoomOrigin.setX(rtl::RoundToInt(v)); }
-void TZavDrawingListOS::setOriginY(double v) { m_info.ZoomOrigin.setY(rtl::RoundToInt(v)); }
+void TZavDrawingListOS::setOriginX(double v)
+{
+    m_info.ZoomOrigin.setX(rtl::RoundToInt(v));
+}
+void TZavDrawingListOS::setOriginY(double v)
+{
+    m_info.ZoomOrigin.setY(rtl::RoundToInt(v));
+}
 
 void TZavDrawingListOS::setAcrobat_Multiplier(double v)
 {
@@ -935,8 +991,14 @@ double TZavDrawingListOS::getAcrobatMultiplier()
     return m_info.Acrobat_Multiplier;
 }
 
-int TZavDrawingListOS::GetCellUnits() const { return hasCells() ? celllist()->Units() : m_info.Units; }
-int TZavDrawingListOS::GetStyle() const { return hasCells() ? celllist()->Style() : m_info.Style; }
+int TZavDrawingListOS::GetCellUnits() const
+{
+    return hasCells() ? celllist()->Units() : m_info.Units;
+}
+int TZavDrawingListOS::GetStyle() const
+{
+    return hasCells() ? celllist()->Style() : m_info.Style;
+}
 void TZavDrawingListOS::SetStyle(int v)
 {
     m_info.Style = v;
@@ -945,8 +1007,14 @@ void TZavDrawingListOS::SetStyle(int v)
         WriteDrawingInfo();
     }
 }
-int TZavDrawingListOS::GetRounding() const { return hasCells() ? celllist()->Rounding() : m_info.Rounding; }
-bool TZavDrawingListOS::GetRoundUp() const { return hasCells() ? celllist()->RoundUp() : m_info.RoundUp; }
+int TZavDrawingListOS::GetRounding() const
+{
+    return hasCells() ? celllist()->Rounding() : m_info.Rounding;
+}
+bool TZavDrawingListOS::GetRoundUp() const
+{
+    return hasCells() ? celllist()->RoundUp() : m_info.RoundUp;
+}
 void TZavDrawingListOS::SetUnits(int v)
 {
     m_info.Units = v;

@@ -21,49 +21,49 @@ struct TZavDrawingInfo
     int Page = 0;
     int PathIdx = -1;
 
-    int DrawingNumber = 0;       // 1
-    int DpiX = 0;                // 2
-    int DpiY = 0;                // 3
-    int SizeX = 0;               // 4
-    int SizeY = 0;               // 5
-    int Rotation = 0;            // 6, hundredths of a degree
-    int Units = 1;               // 7
-    QString Scale;               // 8
-    double Factor = 0;           // 9
-    int Style = 0;               // 10
-    int LineStyle = 0;           // 11
+    int DrawingNumber = 0; // 1
+    int DpiX = 0; // 2
+    int DpiY = 0; // 3
+    int SizeX = 0; // 4
+    int SizeY = 0; // 5
+    int Rotation = 0; // 6, hundredths of a degree
+    int Units = 1; // 7
+    QString Scale; // 8
+    double Factor = 0; // 9
+    int Style = 0; // 10
+    int LineStyle = 0; // 11
     TQyxPointStyle PointStyle = qyxpsCross; // 12
-    rtl::TColor LineColor = 0;   // 13
-    int LineWidth = 1;           // 14
-    int FillStyle = 4;           // 15
-    int Rounding = 0;            // 16
-    bool RoundUp = false;        // 17
-    bool Deleted = false;        // 18
-    bool ShowColors = true;      // 19, bit 0
+    rtl::TColor LineColor = 0; // 13
+    int LineWidth = 1; // 14
+    int FillStyle = 4; // 15
+    int Rounding = 0; // 16
+    bool RoundUp = false; // 17
+    bool Deleted = false; // 18
+    bool ShowColors = true; // 19, bit 0
     bool WhiteBackground = true; // 19, bit 1
-    bool ShowThickLines = true;  // 20
-    QString LayersVisible;       // 21
-    int LayoutIndex = -1;        // 22
-    double Zoom = 0;             // 23
-    QPoint ZoomOrigin;           // 24, 25
-    int ViewerVersion = 1;       // 26
+    bool ShowThickLines = true; // 20
+    QString LayersVisible; // 21
+    int LayoutIndex = -1; // 22
+    double Zoom = 0; // 23
+    QPoint ZoomOrigin; // 24, 25
+    int ViewerVersion = 1; // 26
     TZavViewerType ViewerType = tv_Default; // 27
     double Acrobat_Multiplier = 0; // 28
-    bool Hide = false;           // 29
-    int ListVersion = 1;         // 30
-    QString Description;         // 31
-    QString LastTakeoffCell;     // 32
-    bool DualScale = false;      // 33
-    double ScaleSkew = 0;        // 34
-    QString ScaleY;              // 35
-    double FactorY = 0;          // 36
-    bool FirstOpen = false;      // 37
-    int PanWindowHeight = 200;   // 38
-    int PanWindowWidth = 280;    // 39
-    bool DrawGrid = false;       // 40
-    double GridSize = 0;         // 41
-    QString LayersFrozen;        // 42
-    bool EnableHatches = true;   // 43
+    bool Hide = false; // 29
+    int ListVersion = 1; // 30
+    QString Description; // 31
+    QString LastTakeoffCell; // 32
+    bool DualScale = false; // 33
+    double ScaleSkew = 0; // 34
+    QString ScaleY; // 35
+    double FactorY = 0; // 36
+    bool FirstOpen = false; // 37
+    int PanWindowHeight = 200; // 38
+    int PanWindowWidth = 280; // 39
+    bool DrawGrid = false; // 40
+    double GridSize = 0; // 41
+    QString LayersFrozen; // 42
+    bool EnableHatches = true; // 43
 };
 
 // Reads values 1 to 43 from the text after the key's "="; decodes the layer texts when the list
@@ -77,8 +77,7 @@ QString StorableDescription(const QString &text);
 // True when a file name can be a drawing line's key: no "=" and no line break.
 bool IsStorableDrawingFileName(const QString &name);
 
-using TDescriptionChangeEvent =
-    std::function<void(int DrawingNo, const QString &Description, QObject *Sender)>;
+using TDescriptionChangeEvent = std::function<void(int DrawingNo, const QString &Description, QObject *Sender)>;
 
 // The drawings of one workbook's project: one drawing-information line per drawing, each owning
 // its drawing's cell list (which also keeps the drawing's comment lines), with the current
@@ -289,8 +288,7 @@ public:
     // Appends a new drawing for a file and makes it current. A file name that cannot be stored
     // in the line (with "=" or a line break) raises eDrawListException.
     virtual void AddDrawing(const QString &DrawingFile, int Page, int newVersion, int VwrVer);
-    void AddDrawingEntry(const QString &FileName, int Page, int DpiX, int DpiY, int SizeX, int SizeY,
-                         int Path);
+    void AddDrawingEntry(const QString &FileName, int Page, int DpiX, int DpiY, int SizeX, int SizeY, int Path);
     int IndexOf(const QString &FileName, int Page, int Path) const;
     void Delete(int Index) override;
     void Empty() override;
@@ -307,8 +305,8 @@ public:
     QString getDrawingFilePathName(int Index) const { return getDrawingAndPath(Index); }
     void ReplaceDrawingFileInfo(const QString &ANewName, int ANewPage, TZavViewerType AViewerType);
     void UpdateDrawingPaths(const QString &sFileName, int iPage, int UpdateType);
-    void UpdateAfterSave(int ASizeX, int ASizeY, int AXRes, int AYRes, TZavViewerType AViewer,
-                         int AMultiplier, int ARotation);
+    void UpdateAfterSave(int ASizeX, int ASizeY, int AXRes, int AYRes, TZavViewerType AViewer, int AMultiplier,
+                         int ARotation);
 
     int AddPath(const QString &PathString);
     int FindPath(const QString &PathString, int AStart) const;

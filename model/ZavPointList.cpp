@@ -20,20 +20,35 @@ const QString kBadIndex = QStringLiteral("Invalid Point List index");
 bool isFigureStart(TDrawAction a)
 {
     switch (a) {
-    case daMove: case daPoint: case daNegMove: case daCircle1: case daRect1: case daNegCircle1:
-    case daNegRect1: case daAnnotateStart: case daHighlightStart:
+    case daMove:
+    case daPoint:
+    case daNegMove:
+    case daCircle1:
+    case daRect1:
+    case daNegCircle1:
+    case daNegRect1:
+    case daAnnotateStart:
+    case daHighlightStart:
         return true;
     default:
         return false;
     }
 }
 
-bool isBoundary(TDrawAction a) { return isFigureStart(a) || a == daNegPoint; }
+bool isBoundary(TDrawAction a)
+{
+    return isFigureStart(a) || a == daNegPoint;
+}
 
 bool isClosing(TDrawAction a)
 {
     switch (a) {
-    case daNone: case daClose: case daCircle3: case daRect3: case daAnnotateEnd: case daHighlightEnd:
+    case daNone:
+    case daClose:
+    case daCircle3:
+    case daRect3:
+    case daAnnotateEnd:
+    case daHighlightEnd:
     case daBez4:
         return true;
     default:
@@ -44,7 +59,12 @@ bool isClosing(TDrawAction a)
 bool isOpenStart(TDrawAction a)
 {
     switch (a) {
-    case daMove: case daNegMove: case daCircle1: case daRect1: case daNegCircle1: case daNegRect1:
+    case daMove:
+    case daNegMove:
+    case daCircle1:
+    case daRect1:
+    case daNegCircle1:
+    case daNegRect1:
     case daHighlightStart:
         return true;
     default:
@@ -55,8 +75,16 @@ bool isOpenStart(TDrawAction a)
 bool isSegmentCode(TDrawAction a)
 {
     switch (a) {
-    case daMove: case daPoint: case daLine: case daClose: case daNegMove: case daArc3:
-    case daHighlightStart: case daHighlightLine: case daHighlightEnd: case daBez4:
+    case daMove:
+    case daPoint:
+    case daLine:
+    case daClose:
+    case daNegMove:
+    case daArc3:
+    case daHighlightStart:
+    case daHighlightLine:
+    case daHighlightEnd:
+    case daBez4:
         return true;
     default:
         return false;
@@ -64,8 +92,8 @@ bool isSegmentCode(TDrawAction a)
 }
 
 // Circle through three points; false when they are collinear within the tolerance.
-bool circleThrough(const TZavRealPoint &p1, const TZavRealPoint &p2, const TZavRealPoint &p3,
-                   double &cx, double &cy, double &r)
+bool circleThrough(const TZavRealPoint &p1, const TZavRealPoint &p2, const TZavRealPoint &p3, double &cx, double &cy,
+                   double &r)
 {
     const double ex = p2.X - p1.X, ey = p2.Y - p1.Y;
     const double fx = p3.X - p1.X, fy = p3.Y - p1.Y;
@@ -93,7 +121,10 @@ TZavRealPoint linePoint(const QString &line, const TZavPointList &list)
 
 } // namespace
 
-TZavPointList::~TZavPointList() { Clear(); }
+TZavPointList::~TZavPointList()
+{
+    Clear();
+}
 
 TDrawAction TZavPointList::LineAction(const QString &line)
 {
@@ -147,8 +178,8 @@ void TZavPointList::EncodePointLine()
 {
     if (m_index < 0 || m_index >= Count())
         return;
-    (*this)[m_index] = QString::number(static_cast<int>(m_action)) + u',' + CoordToStr(m_realPoint.X)
-                       + u',' + CoordToStr(m_realPoint.Y);
+    (*this)[m_index] = QString::number(static_cast<int>(m_action)) + u',' + CoordToStr(m_realPoint.X) + u',' +
+        CoordToStr(m_realPoint.Y);
 }
 
 QString TZavPointList::CoordToStr(double Coord) const
@@ -170,12 +201,14 @@ QString TZavPointList::CoordToStr(double Coord) const
     return text;
 }
 
-double TZavPointList::getCoord(const QString &sCoord) const { return zavrecord::FloatField(sCoord, 0); }
+double TZavPointList::getCoord(const QString &sCoord) const
+{
+    return zavrecord::FloatField(sCoord, 0);
+}
 
 void TZavPointList::AddPoint(TDrawAction theAction, const TZavRealPoint &thePoint)
 {
-    add(QString::number(static_cast<int>(theAction)) + u',' + CoordToStr(thePoint.X) + u','
-        + CoordToStr(thePoint.Y));
+    add(QString::number(static_cast<int>(theAction)) + u',' + CoordToStr(thePoint.X) + u',' + CoordToStr(thePoint.Y));
     ++PointCount;
 }
 
@@ -259,28 +292,44 @@ void TZavPointList::DeletePoint(int iIndex)
     if (iIndex < 0)
         return;
     switch (m_action) {
-    case daNone: case daPoint: case daNegPoint:
+    case daNone:
+    case daPoint:
+    case daNegPoint:
         removeAt(iIndex);
         PointCount = std::max(0, PointCount - 1);
         break;
-    case daMove: case daLine: case daClose: case daNegMove: case daArc2: case daArc3:
-    case daAnnotateStart: case daAnnotateLine: case daAnnotateEnd: case daHighlightStart:
-    case daHighlightLine: case daHighlightEnd: {
+    case daMove:
+    case daLine:
+    case daClose:
+    case daNegMove:
+    case daArc2:
+    case daArc3:
+    case daAnnotateStart:
+    case daAnnotateLine:
+    case daAnnotateEnd:
+    case daHighlightStart:
+    case daHighlightLine:
+    case daHighlightEnd: {
         const int first = FindFirst(iIndex);
         const int last = FindLast(iIndex);
         deleteRun(first, last - first + 1);
         PointCount = 0;
         break;
     }
-    case daCircle1: case daRect1: case daNegCircle1: case daNegRect1:
+    case daCircle1:
+    case daRect1:
+    case daNegCircle1:
+    case daNegRect1:
         deleteRun(iIndex, 3);
         PointCount = 0;
         break;
-    case daCircle2: case daRect2:
+    case daCircle2:
+    case daRect2:
         deleteRun(iIndex - 1, 3);
         PointCount = 0;
         break;
-    case daCircle3: case daRect3:
+    case daCircle3:
+    case daRect3:
         deleteRun(iIndex - 2, 3);
         PointCount = 0;
         break;
@@ -307,8 +356,12 @@ void TZavPointList::GetMinMax(double &MinX, double &MinY, double &MaxX, double &
     for (int i = 0; i < Count(); ++i) {
         const TDrawAction a = LineAction((*this)[i]);
         switch (a) {
-        case daNone: case daAnnotateLine: case daAnnotateEnd: case daHighlightLine:
-        case daHighlightEnd: case daAnnotateFont:
+        case daNone:
+        case daAnnotateLine:
+        case daAnnotateEnd:
+        case daHighlightLine:
+        case daHighlightEnd:
+        case daAnnotateFont:
             continue;
         case daCircle3: {
             if (i < 2)
@@ -392,14 +445,13 @@ void TZavEditPointList::InsertPoint(TDrawAction AAction, const TZavRealPoint &AP
 {
     if (AIndex < 0 || AIndex > Count())
         throw eCellRefException(kBadIndex);
-    insert(AIndex, QString::number(static_cast<int>(AAction)) + u',' + CoordToStr(APoint.X) + u','
-                       + CoordToStr(APoint.Y));
+    insert(AIndex,
+           QString::number(static_cast<int>(AAction)) + u',' + CoordToStr(APoint.X) + u',' + CoordToStr(APoint.Y));
     setIndex(AIndex);
     ++PointCount;
 }
 
-double TZavEditPointList::PointLineDistance(const TZavRealPoint &APoint, int AStartIndex,
-                                            int AEndIndex) const
+double TZavEditPointList::PointLineDistance(const TZavRealPoint &APoint, int AStartIndex, int AEndIndex) const
 {
     if (AStartIndex < 0 || AEndIndex < 0 || AStartIndex >= Count() || AEndIndex >= Count())
         return kLargest;
@@ -418,8 +470,8 @@ double TZavEditPointList::PointLineDistance(const TZavRealPoint &APoint, int ASt
     return std::fabs(ca * APoint.X + cb * APoint.Y + cc) / std::sqrt(ca * ca + cb * cb);
 }
 
-double TZavEditPointList::ClosestLineDistance(const TZavRealPoint &APoint, int &StartIndex,
-                                              int &EndIndex, TTabletAction TakeoffType) const
+double TZavEditPointList::ClosestLineDistance(const TZavRealPoint &APoint, int &StartIndex, int &EndIndex,
+                                              TTabletAction TakeoffType) const
 {
     double best = kLargest;
     auto test = [&](int k, int l) {
@@ -440,25 +492,46 @@ double TZavEditPointList::ClosestLineDistance(const TZavRealPoint &APoint, int &
 QString DrawActionName(TDrawAction Action)
 {
     switch (Action) {
-    case daMove: case daNegMove: return QStringLiteral(" - Move");
-    case daLine: return QStringLiteral(" - Line");
-    case daArc2: return QStringLiteral(" - Arc 2");
-    case daArc3: return QStringLiteral(" - Arc 3");
-    case daCircle1: return QStringLiteral(" - Circle 1");
-    case daCircle2: return QStringLiteral(" - Circle 2");
-    case daCircle3: return QStringLiteral(" - Circle 3");
-    case daRect1: return QStringLiteral(" - Rectangle 1");
-    case daRect2: return QStringLiteral(" - Rectangle 2");
-    case daRect3: return QStringLiteral(" - Rectangle 3");
-    case daHighlightStart: return QStringLiteral(" - Highlight Start");
-    case daHighlightLine: return QStringLiteral(" - Highlight Line");
-    case daHighlightEnd: return QStringLiteral(" - Highlight End");
-    case daArrowStart: return QStringLiteral(" - Arrow Start");
-    case daArrowPoint: return QStringLiteral("Arrow Line");
-    case daArrowEnd: return QStringLiteral("Arrow End");
-    case daBez2: return QStringLiteral(" - Bezier 2");
-    case daBez3: return QStringLiteral(" - Bezier 3");
-    case daBez4: return QStringLiteral(" - Bezier 4");
-    default: return QStringLiteral(" - Other");
+    case daMove:
+    case daNegMove:
+        return QStringLiteral(" - Move");
+    case daLine:
+        return QStringLiteral(" - Line");
+    case daArc2:
+        return QStringLiteral(" - Arc 2");
+    case daArc3:
+        return QStringLiteral(" - Arc 3");
+    case daCircle1:
+        return QStringLiteral(" - Circle 1");
+    case daCircle2:
+        return QStringLiteral(" - Circle 2");
+    case daCircle3:
+        return QStringLiteral(" - Circle 3");
+    case daRect1:
+        return QStringLiteral(" - Rectangle 1");
+    case daRect2:
+        return QStringLiteral(" - Rectangle 2");
+    case daRect3:
+        return QStringLiteral(" - Rectangle 3");
+    case daHighlightStart:
+        return QStringLiteral(" - Highlight Start");
+    case daHighlightLine:
+        return QStringLiteral(" - Highlight Line");
+    case daHighlightEnd:
+        return QStringLiteral(" - Highlight End");
+    case daArrowStart:
+        return QStringLiteral(" - Arrow Start");
+    case daArrowPoint:
+        return QStringLiteral("Arrow Line");
+    case daArrowEnd:
+        return QStringLiteral("Arrow End");
+    case daBez2:
+        return QStringLiteral(" - Bezier 2");
+    case daBez3:
+        return QStringLiteral(" - Bezier 3");
+    case daBez4:
+        return QStringLiteral(" - Bezier 4");
+    default:
+        return QStringLiteral(" - Other");
     }
 }

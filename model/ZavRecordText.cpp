@@ -6,7 +6,10 @@
 
 namespace zavrecord {
 
-int32_t IntField(const QString &text, int32_t def) { return rtl::StrToIntDef(text, def); }
+int32_t IntField(const QString &text, int32_t def)
+{
+    return rtl::StrToIntDef(text, def);
+}
 
 double FloatField(const QString &text, double def)
 {
@@ -16,7 +19,10 @@ double FloatField(const QString &text, double def)
     return value;
 }
 
-QString FloatText(double value) { return rtl::FloatToStr(value, 15); }
+QString FloatText(double value)
+{
+    return rtl::FloatToStr(value, 15);
+}
 
 QString StorableText(const QString &text)
 {
@@ -27,6 +33,9 @@ QString StorableText(const QString &text)
     return out;
 }
 
-bool FlagField(const QString &text) { return text == QLatin1String("1"); }
+bool FlagField(const QString &text)
+{
+    return text == QLatin1String("1");
+}
 
 } // namespace zavrecord

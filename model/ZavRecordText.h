@@ -16,7 +16,10 @@ double FloatField(const QString &text, double def);
 QString FloatText(double value);
 // "1" reads true, anything else false.
 bool FlagField(const QString &text);
-inline QString FlagText(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+inline QString FlagText(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 // A free text as one value of a comma-separated line: "," becomes ";" and line breaks become
 // blanks, so the text can never split the line or shift the values after it.

@@ -10,14 +10,16 @@
 
 namespace {
 
-template <typename List>
-void checkIndex(const List &list, int index)
+template <typename List> void checkIndex(const List &list, int index)
 {
     if (index < 0 || index >= static_cast<int>(list.size()))
         throw rtl::Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
 }
 
-QString num(double v) { return rtl::FloatToStr(v); }
+QString num(double v)
+{
+    return rtl::FloatToStr(v);
+}
 
 struct LineFields
 {
@@ -47,7 +49,7 @@ TZavRealPoint readPoint(QString &rest)
 
 } // namespace
 
-TAnnotation::TAnnotation(QObject *owner) : QObject(owner) {}
+TAnnotation::TAnnotation(QObject *owner) : QObject(owner) { }
 
 void TAnnotation::raiseSelectionChange()
 {
@@ -93,13 +95,37 @@ void TAnnotation::AddHighlight(const THighlightInfo &info)
     raiseSelectionChange();
 }
 
-TCommentInfo TAnnotation::getCommentInfo(int index) const { checkIndex(m_comments, index); return m_comments[index]; }
-TArrowInfo TAnnotation::getArrowInfo(int index) const { checkIndex(m_arrows, index); return m_arrows[index]; }
-THighlightInfo TAnnotation::getHighlightInfo(int index) const { checkIndex(m_highlights, index); return m_highlights[index]; }
+TCommentInfo TAnnotation::getCommentInfo(int index) const
+{
+    checkIndex(m_comments, index);
+    return m_comments[index];
+}
+TArrowInfo TAnnotation::getArrowInfo(int index) const
+{
+    checkIndex(m_arrows, index);
+    return m_arrows[index];
+}
+THighlightInfo TAnnotation::getHighlightInfo(int index) const
+{
+    checkIndex(m_highlights, index);
+    return m_highlights[index];
+}
 
-void TAnnotation::setCommentInfo(int index, const TCommentInfo &info) { checkIndex(m_comments, index); m_comments[index] = info; }
-void TAnnotation::setArrowInfo(int index, const TArrowInfo &info) { checkIndex(m_arrows, index); m_arrows[index] = info; }
-void TAnnotation::setHighlightInfo(int index, const THighlightInfo &info) { checkIndex(m_highlights, index); m_highlights[index] = info; }
+void TAnnotation::setCommentInfo(int index, const TCommentInfo &info)
+{
+    checkIndex(m_comments, index);
+    m_comments[index] = info;
+}
+void TAnnotation::setArrowInfo(int index, const TArrowInfo &info)
+{
+    checkIndex(m_arrows, index);
+    m_arrows[index] = info;
+}
+void TAnnotation::setHighlightInfo(int index, const THighlightInfo &info)
+{
+    checkIndex(m_highlights, index);
+    m_highlights[index] = info;
+}
 
 void TAnnotation::Clear()
 {
@@ -164,15 +190,24 @@ QPoint TAnnotation::getArrowStart(int comment, int arrowStartPoint) const
     const int left = b.left(), top = b.top(), right = b.left() + b.width(), bottom = b.top() + b.height();
     const int cx = (left + right) / 2, cy = (top + bottom) / 2;
     switch (arrowStartPoint) {
-    case 0: return {left, top};
-    case 1: return {left, cy};
-    case 2: return {left, bottom};
-    case 3: return {cx, bottom};
-    case 4: return {right, bottom};
-    case 5: return {right, cy};
-    case 6: return {right, top};
-    case 7: return {cx, top};
-    default: return {left, top}; // an unknown anchor starts at the box's corner
+    case 0:
+        return {left, top};
+    case 1:
+        return {left, cy};
+    case 2:
+        return {left, bottom};
+    case 3:
+        return {cx, bottom};
+    case 4:
+        return {right, bottom};
+    case 5:
+        return {right, cy};
+    case 6:
+        return {right, top};
+    case 7:
+        return {cx, top};
+    default:
+        return {left, top}; // an unknown anchor starts at the box's corner
     }
 }
 
@@ -203,7 +238,8 @@ QString TAnnotation::Text() const
 {
     rtl::StringList lines;
     for (const TCommentInfo &c : m_comments) {
-        lines.add(QStringLiteral("%1,%2,%3,%4,%5").arg(daAnnotateStart).arg(num(c.X), num(c.Y)).arg(c.Width).arg(c.Style));
+        lines.add(
+            QStringLiteral("%1,%2,%3,%4,%5").arg(daAnnotateStart).arg(num(c.X), num(c.Y)).arg(c.Width).arg(c.Style));
         lines.add(QStringLiteral("%1,0,0,").arg(daAnnotateFont) + FontToText(c.Font));
         for (const QString &line : c.Comment)
             lines.add(QStringLiteral("%1,0,0,").arg(daAnnotateLine) + line);
@@ -235,7 +271,8 @@ QString TAnnotation::Text() const
                       .arg(h.FillStyle));
         auto point = [&](int code, size_t i, bool trailingComma) {
             const TZavRealPoint p = i < pts.size() ? pts[i] : TZavRealPoint{};
-            lines.add(QStringLiteral("%1,%2,%3").arg(code).arg(num(p.X), num(p.Y)) + (trailingComma ? QStringLiteral(",") : QString()));
+            lines.add(QStringLiteral("%1,%2,%3").arg(code).arg(num(p.X), num(p.Y)) +
+                      (trailingComma ? QStringLiteral(",") : QString()));
         };
         switch (h.Action) {
         case daCircle1:

@@ -16,7 +16,13 @@
 
 enum TAnnotationSelection : int { ats_None, ats_Comment, ats_Arrow, ats_Highlight };
 enum TAnnotationType : int {
-    at_None, at_Comment, at_Arrow, at_HighlightPoly, at_HighlightCtrRad, at_HighlightCirc3Pt, at_HighlightRect
+    at_None,
+    at_Comment,
+    at_Arrow,
+    at_HighlightPoly,
+    at_HighlightCtrRad,
+    at_HighlightCirc3Pt,
+    at_HighlightRect
 };
 
 struct TCommentInfo

@@ -17,8 +17,23 @@ namespace cad {
 RTL_DECLARE_EXCEPTION(CadLoadError, rtl::Exception)
 
 enum class CadEntityKind : uint8_t {
-    Point, Line, Solid, Circle, Arc, Ellipse, LwPolyline, Polyline2D, Polyline3D, Spline,
-    Insert, Text, MText, Hatch, Dimension, Image, Proxy
+    Point,
+    Line,
+    Solid,
+    Circle,
+    Arc,
+    Ellipse,
+    LwPolyline,
+    Polyline2D,
+    Polyline3D,
+    Spline,
+    Insert,
+    Text,
+    MText,
+    Hatch,
+    Dimension,
+    Image,
+    Proxy
 };
 constexpr int CadEntityKindCount = 17;
 QString EntityKindName(CadEntityKind kind);
@@ -33,8 +48,8 @@ constexpr int LineWeightDefault = -3;
 uint32_t AciToRgb(int aci); // 0xRRGGBB
 
 enum CadEntityFlag : uint8_t {
-    efClosed = 1,      // polylines, splines
-    efSolidFill = 2,   // hatches
+    efClosed = 1, // polylines, splines
+    efSolidFill = 2, // hatches
     efInvisible = 4,
 };
 
@@ -76,8 +91,8 @@ struct CadHatchLoops
 
 struct CadEntityExtra
 {
-    QString Text;      // text contents, proxy class name, dimension text
-    int Block = -1;    // inserts and dimensions: index into the drawing's blocks
+    QString Text; // text contents, proxy class name, dimension text
+    int Block = -1; // inserts and dimensions: index into the drawing's blocks
     TFPoint Scale{1, 1, 1};
     int Columns = 1, Rows = 1;
     double ColumnSpacing = 0, RowSpacing = 0;
@@ -86,7 +101,7 @@ struct CadEntityExtra
     int ImageDef = -1;
     double PixelsU = 0, PixelsV = 0;
     QString Pattern; // hatch pattern name
-    int Style = -1;  // text style, index into the drawing's styles
+    int Style = -1; // text style, index into the drawing's styles
 };
 
 // The entities of one block or layout, with their point pool.
@@ -123,11 +138,11 @@ struct CadContainer
 struct CadLayer
 {
     QString Name;
-    int Color = 7;          // index colour, positive (negative in the file means off)
+    int Color = 7; // index colour, positive (negative in the file means off)
     int32_t TrueColor = -1;
     bool Visible = true;
     bool Frozen = false;
-    bool Used = false;      // some entity lies on it
+    bool Used = false; // some entity lies on it
     int LineType = -1;
     int LineWeight = LineWeightDefault;
 };
@@ -144,9 +159,9 @@ struct CadBlock
 {
     QString Name;
     TFPoint Base;
-    int Flags = 0;           // 4 external reference, 1 anonymous
-    QString XRefPath;        // recorded path of an external reference
-    QString XRefLoadedPath;  // the file it was loaded from
+    int Flags = 0; // 4 external reference, 1 anonymous
+    QString XRefPath; // recorded path of an external reference
+    QString XRefLoadedPath; // the file it was loaded from
     bool XRefLoaded = false;
     CadContainer Content;
     bool isXRef() const { return (Flags & 4) != 0 || !XRefPath.isEmpty(); }
@@ -154,11 +169,11 @@ struct CadBlock
 
 struct CadViewport
 {
-    TFPoint Center;       // paper space
+    TFPoint Center; // paper space
     double Width = 0, Height = 0;
-    TFPoint ViewCenter;   // model space point shown at the centre
+    TFPoint ViewCenter; // model space point shown at the centre
     double ViewHeight = 0;
-    double Twist = 0;     // degrees
+    double Twist = 0; // degrees
     int Id = 0;
 };
 
@@ -176,9 +191,9 @@ struct CadLayout
     QString Name;
     int TabOrder = 0;
     bool IsModel = false;
-    int Block = -1;                  // the container block (*Model_Space, *Paper_Space...)
+    int Block = -1; // the container block (*Model_Space, *Paper_Space...)
     std::vector<CadViewport> Viewports;
-    TFBox Extents;                   // of what it shows
+    TFBox Extents; // of what it shows
 };
 
 struct CadImageDef
@@ -191,7 +206,7 @@ struct CadImageDef
 struct CadStyle
 {
     QString Name;
-    QString Font;        // font file of the style
+    QString Font; // font file of the style
     bool isShx() const { return !Font.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive); }
 };
 
@@ -213,14 +228,14 @@ public:
     CadDrawing &operator=(const CadDrawing &) = delete;
 
     QString FileName;
-    QString Version;                // $ACADVER, or "HPGL/2"
-    int Units = 0;                  // $INSUNITS
-    std::vector<CadLayer> Layers;   // in table order
+    QString Version; // $ACADVER, or "HPGL/2"
+    int Units = 0; // $INSUNITS
+    std::vector<CadLayer> Layers; // in table order
     std::vector<CadLineType> LineTypes;
     std::vector<CadStyle> Styles;
-    std::deque<CadBlock> Blocks;    // a deque: readers add blocks while filling others
+    std::deque<CadBlock> Blocks; // a deque: readers add blocks while filling others
     std::vector<CadLayout> Layouts; // in tab order, model first
-    int CurrentLayout = 0;          // the layout the file was saved showing
+    int CurrentLayout = 0; // the layout the file was saved showing
     std::vector<CadImageDef> ImageDefs;
     CadActiveViewport ActiveViewport;
     QStringList XRefSearchFolders;
@@ -228,12 +243,12 @@ public:
     // resolver is asked only for the record.
     CadFontResolver FontResolver;
     CadXRefResolver XRefResolver;
-    QStringList LoadLog;            // what the reader skipped or could not resolve
+    QStringList LoadLog; // what the reader skipped or could not resolve
 
-    int layerIndex(const QString &name) const;      // -1 when absent
-    int blockIndex(const QString &name) const;      // -1 when absent
-    int addLayer(const QString &name);              // finds or appends
-    int addBlock(const QString &name);              // finds or appends
+    int layerIndex(const QString &name) const; // -1 when absent
+    int blockIndex(const QString &name) const; // -1 when absent
+    int addLayer(const QString &name); // finds or appends
+    int addBlock(const QString &name); // finds or appends
 
     // Index of the model-space layout, or -1.
     int modelLayout() const;
@@ -280,9 +295,9 @@ struct CadEntityVisit
 {
     const CadEntity &Entity;
     const CadContainer &Container;
-    const TFMatrix &Matrix;    // into the layout's coordinates
-    int Layer;                 // the layer it is drawn on (entities on layer 0 in a block take the insert's)
-    const CadEntity *Insert;   // the innermost insert it came through, or null
+    const TFMatrix &Matrix; // into the layout's coordinates
+    int Layer; // the layer it is drawn on (entities on layer 0 in a block take the insert's)
+    const CadEntity *Insert; // the innermost insert it came through, or null
 };
 
 // Walks the entities of a layout in drawing order. With expandInserts the entities inside
@@ -300,12 +315,10 @@ TFBox EntityBox(const CadDrawing &d, const CadContainer &c, const CadEntity &e);
 
 // Outline of an entity as polylines in the coordinates of its container: lines and arcs
 // flattened to segments no longer than the chord tolerance allows.
-void EntityOutline(const CadContainer &c, const CadEntity &e, double tolerance,
-                   std::vector<std::vector<TFPoint>> &out);
+void EntityOutline(const CadContainer &c, const CadEntity &e, double tolerance, std::vector<std::vector<TFPoint>> &out);
 
 // Appends the points of an arc with the given bulge from a to b (excluding a, including b).
-void AppendBulge(const TFPoint &a, const TFPoint &b, double bulge, double tolerance,
-                 std::vector<TFPoint> &out);
+void AppendBulge(const TFPoint &a, const TFPoint &b, double bulge, double tolerance, std::vector<TFPoint> &out);
 
 // Grid index over the entities of one container: which entities may meet a rectangle.
 class CadSpatialIndex
@@ -322,7 +335,7 @@ private:
     double m_cellW = 1, m_cellH = 1;
     std::vector<uint32_t> m_cellStart; // CSR layout: cell i holds m_items[start[i]..start[i+1])
     std::vector<uint32_t> m_items;
-    std::vector<uint32_t> m_large;     // entities spanning many cells, checked one by one
+    std::vector<uint32_t> m_large; // entities spanning many cells, checked one by one
     const CadContainer *m_container = nullptr;
     mutable std::vector<uint32_t> m_stamp;
     mutable uint32_t m_stampValue = 0;

@@ -22,13 +22,14 @@ std::unique_ptr<CadDrawing> CadLoader::load(const QString &fileName)
         return DwgConverter::load(fileName);
     }
     if (head.startsWith("(DWF V") || ext == QLatin1String("dwf") || ext == QLatin1String("dwfx"))
-        throw CadLoadError(QStringLiteral("DWF drawings cannot be opened: \"%1\". Save the drawing as DXF or DWG.").arg(fileName));
+        throw CadLoadError(
+            QStringLiteral("DWF drawings cannot be opened: \"%1\". Save the drawing as DXF or DWG.").arg(fileName));
     if (ext == QLatin1String("dxf") || head.startsWith("AutoCAD Binary DXF"))
         return DxfReader::readFile(fileName);
-    static const QStringList plotExtensions = {QStringLiteral("plt"), QStringLiteral("hgl"), QStringLiteral("hg"),
-                                               QStringLiteral("hpg"), QStringLiteral("plo"), QStringLiteral("hp"),
+    static const QStringList plotExtensions = {QStringLiteral("plt"), QStringLiteral("hgl"),  QStringLiteral("hg"),
+                                               QStringLiteral("hpg"), QStringLiteral("plo"),  QStringLiteral("hp"),
                                                QStringLiteral("hp1"), QStringLiteral("hpgl"), QStringLiteral("hpgl2"),
-                                               QStringLiteral("gl2"), QStringLiteral("prn"), QStringLiteral("spl")};
+                                               QStringLiteral("gl2"), QStringLiteral("prn"),  QStringLiteral("spl")};
     if (HpglReader::looksLikeHpgl(head) || plotExtensions.contains(ext))
         return HpglReader::readFile(fileName);
     // Unknown names: DXF is the most common exchange format.

@@ -104,7 +104,8 @@ bool CadNavigator::alterScale(double factor, bool absolute, const QPointF &pos)
 {
     if (!std::isfinite(factor) || factor <= 0)
         return false;
-    const double target = std::clamp(absolute ? factor * m_baseScale : m_view.Scale * factor, kMinPixelsPerUnit, kMaxPixelsPerUnit);
+    const double target =
+        std::clamp(absolute ? factor * m_baseScale : m_view.Scale * factor, kMinPixelsPerUnit, kMaxPixelsPerUnit);
     if (target == m_view.Scale)
         return false;
     const TFPoint at = m_view.toDrawing(pos);
@@ -173,8 +174,8 @@ TFBox CadNavigator::activeViewportRect() const
 
 bool CadNavigator::openActiveViewport()
 {
-    if (!m_drawing || m_layout < 0 || size_t(m_layout) >= m_drawing->Layouts.size()
-        || !m_drawing->Layouts[size_t(m_layout)].IsModel)
+    if (!m_drawing || m_layout < 0 || size_t(m_layout) >= m_drawing->Layouts.size() ||
+        !m_drawing->Layouts[size_t(m_layout)].IsModel)
         return false;
     const TFBox r = activeViewportRect();
     if (r.isEmpty() || height() < 1)
@@ -274,8 +275,8 @@ void CadNavigator::paintEvent(QPaintEvent *)
 bool CadNavigator::wheelZoom(bool up, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons, const QPoint &pos)
 {
     double factor;
-    if (modifiers == Qt::ShiftModifier || (modifiers == Qt::NoModifier && buttons == Qt::LeftButton)
-        || (modifiers == Qt::NoModifier && buttons == Qt::NoButton && ScaleOnWheel))
+    if (modifiers == Qt::ShiftModifier || (modifiers == Qt::NoModifier && buttons == Qt::LeftButton) ||
+        (modifiers == Qt::NoModifier && buttons == Qt::NoButton && ScaleOnWheel))
         factor = up ? ZoomInChange : ZoomOutChange;
     else if (modifiers == Qt::ControlModifier)
         factor = up ? 1.01 : 0.99;

@@ -107,7 +107,7 @@ protected:
     bool wheelZoom(bool up, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons, const QPoint &pos);
     void viewChanged(bool scaleChangedToo);
     // Called after every change of the view so owners can keep scroll bars in step.
-    virtual void updateScrollBars() {}
+    virtual void updateScrollBars() { }
 
 private:
     std::shared_ptr<CadDrawing> m_drawing;

@@ -46,31 +46,50 @@ struct TFMatrix
 
 namespace cad {
 
-inline TFPoint operator+(const TFPoint &a, const TFPoint &b) { return {a.X + b.X, a.Y + b.Y, a.Z + b.Z}; }
-inline TFPoint operator-(const TFPoint &a, const TFPoint &b) { return {a.X - b.X, a.Y - b.Y, a.Z - b.Z}; }
-inline TFPoint operator*(const TFPoint &a, double k) { return {a.X * k, a.Y * k, a.Z * k}; }
-inline double Dot(const TFPoint &a, const TFPoint &b) { return a.X * b.X + a.Y * b.Y + a.Z * b.Z; }
+inline TFPoint operator+(const TFPoint &a, const TFPoint &b)
+{
+    return {a.X + b.X, a.Y + b.Y, a.Z + b.Z};
+}
+inline TFPoint operator-(const TFPoint &a, const TFPoint &b)
+{
+    return {a.X - b.X, a.Y - b.Y, a.Z - b.Z};
+}
+inline TFPoint operator*(const TFPoint &a, double k)
+{
+    return {a.X * k, a.Y * k, a.Z * k};
+}
+inline double Dot(const TFPoint &a, const TFPoint &b)
+{
+    return a.X * b.X + a.Y * b.Y + a.Z * b.Z;
+}
 inline TFPoint Cross(const TFPoint &a, const TFPoint &b)
 {
     return {a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X};
 }
-inline double Length(const TFPoint &a) { return std::sqrt(Dot(a, a)); }
-inline double Distance2D(const TFPoint &a, const TFPoint &b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
-inline bool IsFinite(const TFPoint &p) { return std::isfinite(p.X) && std::isfinite(p.Y) && std::isfinite(p.Z); }
+inline double Length(const TFPoint &a)
+{
+    return std::sqrt(Dot(a, a));
+}
+inline double Distance2D(const TFPoint &a, const TFPoint &b)
+{
+    return std::hypot(a.X - b.X, a.Y - b.Y);
+}
+inline bool IsFinite(const TFPoint &p)
+{
+    return std::isfinite(p.X) && std::isfinite(p.Y) && std::isfinite(p.Z);
+}
 
 // The point a transform maps p to.
 inline TFPoint Transform(const TFMatrix &m, const TFPoint &p)
 {
-    return {m.EX.X * p.X + m.EY.X * p.Y + m.EZ.X * p.Z + m.E0.X,
-            m.EX.Y * p.X + m.EY.Y * p.Y + m.EZ.Y * p.Z + m.E0.Y,
+    return {m.EX.X * p.X + m.EY.X * p.Y + m.EZ.X * p.Z + m.E0.X, m.EX.Y * p.X + m.EY.Y * p.Y + m.EZ.Y * p.Z + m.E0.Y,
             m.EX.Z * p.X + m.EY.Z * p.Y + m.EZ.Z * p.Z + m.E0.Z};
 }
 
 // A direction transformed without the translation.
 inline TFPoint TransformVector(const TFMatrix &m, const TFPoint &v)
 {
-    return {m.EX.X * v.X + m.EY.X * v.Y + m.EZ.X * v.Z,
-            m.EX.Y * v.X + m.EY.Y * v.Y + m.EZ.Y * v.Z,
+    return {m.EX.X * v.X + m.EY.X * v.Y + m.EZ.X * v.Z, m.EX.Y * v.X + m.EY.Y * v.Y + m.EZ.Y * v.Z,
             m.EX.Z * v.X + m.EY.Z * v.Y + m.EZ.Z * v.Z};
 }
 

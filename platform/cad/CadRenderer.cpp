@@ -27,20 +27,44 @@ namespace {
 inline void Rotate(int q, double x, double y, double &u, double &v)
 {
     switch (q & 3) {
-    case 0: u = x; v = y; break;
-    case 1: u = -y; v = x; break;
-    case 2: u = -x; v = -y; break;
-    default: u = y; v = -x; break;
+    case 0:
+        u = x;
+        v = y;
+        break;
+    case 1:
+        u = -y;
+        v = x;
+        break;
+    case 2:
+        u = -x;
+        v = -y;
+        break;
+    default:
+        u = y;
+        v = -x;
+        break;
     }
 }
 
 inline void Unrotate(int q, double u, double v, double &x, double &y)
 {
     switch (q & 3) {
-    case 0: x = u; y = v; break;
-    case 1: x = v; y = -u; break;
-    case 2: x = -u; y = -v; break;
-    default: x = -v; y = u; break;
+    case 0:
+        x = u;
+        y = v;
+        break;
+    case 1:
+        x = v;
+        y = -u;
+        break;
+    case 2:
+        x = -u;
+        y = -v;
+        break;
+    default:
+        x = -v;
+        y = u;
+        break;
     }
 }
 
@@ -129,8 +153,7 @@ struct Context
 {
     Context(QPainter &p, const CadDrawing &d, const CadViewTransform &v, const CadRenderOptions &o)
         : p(p), d(d), view(v), opt(o)
-    {
-    }
+    { }
     QPainter &p;
     const CadDrawing &d;
     const CadViewTransform &view;
@@ -161,8 +184,8 @@ constexpr int kMaxInstances = 2'000'000; // nested insert instances drawn in one
 
 bool IsTrueTypeStyle(const CadDrawing &d, int style)
 {
-    return style >= 0 && size_t(style) < d.Styles.size() && !d.Styles[size_t(style)].Font.isEmpty()
-           && !d.Styles[size_t(style)].isShx();
+    return style >= 0 && size_t(style) < d.Styles.size() && !d.Styles[size_t(style)].Font.isEmpty() &&
+        !d.Styles[size_t(style)].isShx();
 }
 
 // The Qt font family of a text style. Shape (SHX) fonts fall back to the built-in sans font,
@@ -203,8 +226,9 @@ QColor ResolveColor(const CadDrawing &d, const CadEntity &e, const QColor &byBlo
     if (!c.isValid())
         c = o.DefaultColor;
     // A colour that would vanish on the background shows in the default colour.
-    if (std::abs(c.red() - o.Background.red()) + std::abs(c.green() - o.Background.green())
-            + std::abs(c.blue() - o.Background.blue()) < 24)
+    if (std::abs(c.red() - o.Background.red()) + std::abs(c.green() - o.Background.green()) +
+            std::abs(c.blue() - o.Background.blue()) <
+        24)
         c = o.DefaultColor;
     return c;
 }
@@ -308,8 +332,8 @@ void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const T
     ++ctx.stats.Drawn;
 
     if (e.Kind == CadEntityKind::Line) {
-        if (!ctx.havePen || ctx.keyRgb != color.rgba() || ctx.keyWidth != width || ctx.keyLineType != e.LineType
-            || ctx.keyLayer != e.Layer || ctx.keyScale != devScale) {
+        if (!ctx.havePen || ctx.keyRgb != color.rgba() || ctx.keyWidth != width || ctx.keyLineType != e.LineType ||
+            ctx.keyLayer != e.Layer || ctx.keyScale != devScale) {
             ctx.flush();
             ctx.linePen = MakePen(ctx, e, color, width, devScale);
             ctx.havePen = true;
@@ -331,7 +355,8 @@ void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const T
         if (!x || x->Block < 0 || size_t(x->Block) >= ctx.d.Blocks.size() || depth >= CadDrawing::MaxNesting)
             return;
         const CadBlock &blk = ctx.d.Blocks[size_t(x->Block)];
-        const int lw = e.LineWeight >= 0 ? e.LineWeight : (e.LineWeight == LineWeightByBlock ? byBlockWeight : LineWeightDefault);
+        const int lw =
+            e.LineWeight >= 0 ? e.LineWeight : (e.LineWeight == LineWeightByBlock ? byBlockWeight : LineWeightDefault);
         if (e.Kind == CadEntityKind::Dimension) {
             DrawContainer(ctx, blk.Content, m, color, lw, depth + 1, nullptr);
             return;
@@ -525,7 +550,8 @@ const QImage *CadRenderer::imageOf(const CadDrawing &d, int imageDef)
     return RasterOf(d, d.ImageDefs[size_t(imageDef)]);
 }
 
-QColor CadRenderer::entityColor(const CadDrawing &d, const CadEntity &e, const QColor &byBlock, const CadRenderOptions &options)
+QColor CadRenderer::entityColor(const CadDrawing &d, const CadEntity &e, const QColor &byBlock,
+                                const CadRenderOptions &options)
 {
     return ResolveColor(d, e, byBlock, options);
 }
@@ -548,8 +574,8 @@ CadRenderStats CadRenderer::draw(QPainter &painter, const CadDrawing &drawing, c
     painter.restore();
 
     const int model = drawing.modelLayout();
-    if (options.DrawViewports && model >= 0 && model != options.Layout && options.Layout >= 0
-        && size_t(options.Layout) < drawing.Layouts.size()) {
+    if (options.DrawViewports && model >= 0 && model != options.Layout && options.Layout >= 0 &&
+        size_t(options.Layout) < drawing.Layouts.size()) {
         for (const CadViewport &vp : drawing.Layouts[size_t(options.Layout)].Viewports) {
             if (!(vp.Height > 0 && vp.Width > 0 && vp.ViewHeight > 0))
                 continue;

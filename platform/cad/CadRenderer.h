@@ -15,9 +15,9 @@ namespace cad {
 // Z, a uniform scale and an offset. Several views keep one each over the same drawing.
 struct CadViewTransform
 {
-    double Scale = 1;      // device units per drawing unit
-    int QuarterTurns = 0;  // counter-clockwise, 0..3
-    double OffsetX = 0;    // device position of the drawing origin
+    double Scale = 1; // device units per drawing unit
+    int QuarterTurns = 0; // counter-clockwise, 0..3
+    double OffsetX = 0; // device position of the drawing origin
     double OffsetY = 0;
 
     // Rotation in hundredths of a degree (multiples of 9000, any sign) to quarter turns.
@@ -41,15 +41,15 @@ struct CadRenderOptions
     QColor DefaultColor = Qt::black; // replaces colour 7 and colours too close to the background
     bool Monochrome = false;
     bool ShowLineWeights = true;
-    double Dpi = 96;                 // device resolution, for line weights
+    double Dpi = 96; // device resolution, for line weights
     bool FillSolids = true;
-    bool DrawViewports = true;       // paper layouts show the model through their viewports
+    bool DrawViewports = true; // paper layouts show the model through their viewports
 };
 
 struct CadRenderStats
 {
     size_t Candidates = 0; // top-level entities the spatial index returned
-    size_t Drawn = 0;      // entities drawn, nested ones included
+    size_t Drawn = 0; // entities drawn, nested ones included
 };
 
 // Draws a layout of a drawing with QPainter: only the entities the spatial index finds in the

@@ -158,8 +158,9 @@ CadSnapResult CadSnapper::snap(const CadDrawing &d, int layout, const CadViewTra
         default:
             break;
         }
-        if (e.Kind == CadEntityKind::Line || e.Kind == CadEntityKind::LwPolyline || e.Kind == CadEntityKind::Polyline2D
-            || e.Kind == CadEntityKind::Polyline3D || e.Kind == CadEntityKind::Solid) {
+        if (e.Kind == CadEntityKind::Line || e.Kind == CadEntityKind::LwPolyline ||
+            e.Kind == CadEntityKind::Polyline2D || e.Kind == CadEntityKind::Polyline3D ||
+            e.Kind == CadEntityKind::Solid) {
             // Vertices and the middles of straight vertex-to-vertex segments.
             const uint32_t n = e.Count;
             const bool closed = (e.Flags & efClosed) || e.Kind == CadEntityKind::Solid;
@@ -169,15 +170,16 @@ CadSnapResult CadSnapper::snap(const CadDrawing &d, int layout, const CadViewTra
                 const bool last = i + 1 == n;
                 if (last && !closed)
                     break;
-                const bool straight = e.Kind == CadEntityKind::Line || e.Kind == CadEntityKind::Solid || std::fabs(c.bulge(e, i)) < 1e-9;
+                const bool straight =
+                    e.Kind == CadEntityKind::Line || e.Kind == CadEntityKind::Solid || std::fabs(c.bulge(e, i)) < 1e-9;
                 if (on(CadSnapMode::Middle) && straight) {
                     const TFPoint a = W(i), b = W((i + 1) % n);
                     const TFPoint mid{(a.X + b.X) / 2, (a.Y + b.Y) / 2, (a.Z + b.Z) / 2};
                     key.offer(p, mid, CadSnapMode::Middle, px(mid));
                 }
             }
-        } else if (!p.outline.empty() && p.outline.front().size() >= 2 && e.Kind != CadEntityKind::Circle
-                   && e.Kind != CadEntityKind::Hatch) {
+        } else if (!p.outline.empty() && p.outline.front().size() >= 2 && e.Kind != CadEntityKind::Circle &&
+                   e.Kind != CadEntityKind::Hatch) {
             const auto &pl = p.outline.front();
             const bool closedCurve = e.Kind == CadEntityKind::Ellipse && std::fabs(e.C - e.B) >= 2 * M_PI - 1e-9;
             if (on(CadSnapMode::EndPoint) && !closedCurve) {
@@ -198,7 +200,11 @@ CadSnapResult CadSnapper::snap(const CadDrawing &d, int layout, const CadViewTra
     }
     if (on(CadSnapMode::Intersection)) {
         // Segments near the cursor only; a bounded number of pairs.
-        struct Seg { TFPoint a, b; size_t piece; };
+        struct Seg
+        {
+            TFPoint a, b;
+            size_t piece;
+        };
         std::vector<Seg> segs;
         for (size_t k = 0; k < col.pieces.size() && segs.size() < 600; ++k)
             for (const auto &pl : col.pieces[k].outline)

@@ -6,23 +6,36 @@
 namespace cad {
 
 enum class CadSnapMode : uint8_t {
-    None, Insertion, EndPoint, Center, Node, Middle, Perpendicular, Nearest, Intersection, Parallel
+    None,
+    Insertion,
+    EndPoint,
+    Center,
+    Node,
+    Middle,
+    Perpendicular,
+    Nearest,
+    Intersection,
+    Parallel
 };
 
-constexpr uint32_t SnapBit(CadSnapMode m) { return 1u << unsigned(m); }
-constexpr uint32_t SnapAll = SnapBit(CadSnapMode::Insertion) | SnapBit(CadSnapMode::EndPoint) | SnapBit(CadSnapMode::Center)
-    | SnapBit(CadSnapMode::Node) | SnapBit(CadSnapMode::Middle) | SnapBit(CadSnapMode::Perpendicular)
-    | SnapBit(CadSnapMode::Nearest) | SnapBit(CadSnapMode::Intersection) | SnapBit(CadSnapMode::Parallel);
+constexpr uint32_t SnapBit(CadSnapMode m)
+{
+    return 1u << unsigned(m);
+}
+constexpr uint32_t SnapAll = SnapBit(CadSnapMode::Insertion) | SnapBit(CadSnapMode::EndPoint) |
+    SnapBit(CadSnapMode::Center) | SnapBit(CadSnapMode::Node) | SnapBit(CadSnapMode::Middle) |
+    SnapBit(CadSnapMode::Perpendicular) | SnapBit(CadSnapMode::Nearest) | SnapBit(CadSnapMode::Intersection) |
+    SnapBit(CadSnapMode::Parallel);
 
 struct CadSnapResult
 {
     bool Found = false;
-    TFPoint Point;                       // drawing coordinates
+    TFPoint Point; // drawing coordinates
     CadSnapMode Mode = CadSnapMode::None;
-    const CadEntity *Entity = nullptr;   // the entity snapped to, possibly inside a block
+    const CadEntity *Entity = nullptr; // the entity snapped to, possibly inside a block
     const CadContainer *Container = nullptr;
-    TFMatrix Matrix;                     // the entity's transform into the drawing
-    double Distance = 0;                 // device pixels from the cursor
+    TFMatrix Matrix; // the entity's transform into the drawing
+    double Distance = 0; // device pixels from the cursor
 };
 
 // Object snap: finds the characteristic point of the entities near a cursor, within a device
@@ -31,8 +44,9 @@ struct CadSnapResult
 class CadSnapper
 {
 public:
-    static CadSnapResult snap(const CadDrawing &drawing, int layout, const CadViewTransform &view, const QPointF &cursor,
-                              double pixelDistance, uint32_t mask, const TFPoint *reference = nullptr);
+    static CadSnapResult snap(const CadDrawing &drawing, int layout, const CadViewTransform &view,
+                              const QPointF &cursor, double pixelDistance, uint32_t mask,
+                              const TFPoint *reference = nullptr);
 };
 
 } // namespace cad

@@ -57,13 +57,14 @@ QString DwgConverter::scriptPath()
 
 QString DwgConverter::packageDir()
 {
-    return !PackageDir.isEmpty() ? PackageDir : FindUp(QStringLiteral(".deps/dwg/node_modules/@mlightcad/libredwg-web"));
+    return !PackageDir.isEmpty() ? PackageDir
+                                 : FindUp(QStringLiteral(".deps/dwg/node_modules/@mlightcad/libredwg-web"));
 }
 
 bool DwgConverter::available()
 {
-    return !QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty() && !scriptPath().isEmpty()
-           && QFileInfo::exists(packageDir() + QStringLiteral("/wasm/libredwg-web.js"));
+    return !QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty() && !scriptPath().isEmpty() &&
+        QFileInfo::exists(packageDir() + QStringLiteral("/wasm/libredwg-web.js"));
 }
 
 bool DwgConverter::convert(const QString &in, const QString &out, QString &error, QString *log)
@@ -77,7 +78,9 @@ bool DwgConverter::convert(const QString &in, const QString &out, QString &error
     }
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(node, {QStringLiteral("--liftoff-only"), script, QFileInfo(in).absoluteFilePath(), QFileInfo(out).absoluteFilePath(), package});
+    p.start(node,
+            {QStringLiteral("--liftoff-only"), script, QFileInfo(in).absoluteFilePath(),
+             QFileInfo(out).absoluteFilePath(), package});
     if (!p.waitForStarted(10000)) {
         error = QStringLiteral("DWG drawings cannot be opened: the DWG converter does not start.");
         return false;
@@ -96,7 +99,8 @@ bool DwgConverter::convert(const QString &in, const QString &out, QString &error
         return false;
     }
     if (!EndsWithEof(out)) {
-        error = QStringLiteral("The DWG converter wrote an incomplete drawing for \"%1\".").arg(QFileInfo(in).fileName());
+        error =
+            QStringLiteral("The DWG converter wrote an incomplete drawing for \"%1\".").arg(QFileInfo(in).fileName());
         return false;
     }
     return true;

@@ -3,13 +3,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <numbers>
-#include <atomic>
+#include <sys/mman.h>
 #include <thread>
 #include <unordered_map>
-#include <sys/mman.h>
 
 namespace cad {
 
@@ -37,7 +37,8 @@ struct ReaderState
 
     void checkPoint(const TFPoint &p)
     {
-        if (!IsFinite(p) || std::fabs(p.X) > kMaxCoordinate || std::fabs(p.Y) > kMaxCoordinate || std::fabs(p.Z) > kMaxCoordinate)
+        if (!IsFinite(p) || std::fabs(p.X) > kMaxCoordinate || std::fabs(p.Y) > kMaxCoordinate ||
+            std::fabs(p.Z) > kMaxCoordinate)
             throw CadLoadError(QStringLiteral("The drawing holds a coordinate out of range (%1).").arg(tok.position()));
     }
     void checkNumber(double v)
@@ -90,7 +91,8 @@ public:
                     more = true;
                     const uintptr_t page = 4096;
                     const uintptr_t begin = (reinterpret_cast<uintptr_t>(r.data) + offset + page - 1) & ~(page - 1);
-                    const uintptr_t end = (reinterpret_cast<uintptr_t>(r.data) + std::min(r.bytes, offset + chunk)) & ~(page - 1);
+                    const uintptr_t end =
+                        (reinterpret_cast<uintptr_t>(r.data) + std::min(r.bytes, offset + chunk)) & ~(page - 1);
                     if (end > begin)
                         madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
                 }
@@ -293,7 +295,7 @@ struct PointGroups
 class EntityBuilder
 {
 public:
-    EntityBuilder(ReaderState &st, CadContainer &c, int blockIndex) : st(st), c(c), block(blockIndex) {}
+    EntityBuilder(ReaderState &st, CadContainer &c, int blockIndex) : st(st), c(c), block(blockIndex) { }
 
     CadEntity &begin(CadEntityKind kind, const Common &cm)
     {
@@ -499,7 +501,10 @@ void ReadHatchPaths(ReaderState &st, size_t &at, int pathCount, std::vector<std:
     auto expect = [&](int code) -> const DxfGroup & {
         const DxfGroup &g = need();
         if (g.Code != code)
-            throw CadLoadError(QStringLiteral("A hatch boundary of the drawing is malformed (group %1 where %2 belongs).").arg(g.Code).arg(code));
+            throw CadLoadError(
+                QStringLiteral("A hatch boundary of the drawing is malformed (group %1 where %2 belongs).")
+                    .arg(g.Code)
+                    .arg(code));
         return g;
     };
     auto count = [&](int code, int64_t cap) {
@@ -577,7 +582,8 @@ void ReadHatchPaths(ReaderState &st, size_t &at, int pathCount, std::vector<std:
                     for (int i = 0; i <= n; ++i) {
                         const double t = a0 + sweep * i / n;
                         const double x = radius * std::cos(t), y = radius * ratio * std::sin(t);
-                        seg.push_back({ctr.X + x * std::cos(rot) - y * std::sin(rot), ctr.Y + x * std::sin(rot) + y * std::cos(rot), 0});
+                        seg.push_back({ctr.X + x * std::cos(rot) - y * std::sin(rot),
+                                       ctr.Y + x * std::sin(rot) + y * std::cos(rot), 0});
                     }
                 } else if (type == 4) {
                     const int degree = int(expect(94).toInt());
@@ -606,7 +612,8 @@ void ReadHatchPaths(ReaderState &st, size_t &at, int pathCount, std::vector<std:
                     }
                     FlattenSpline(degree, knots, ctrl, w, seg);
                 } else {
-                    throw CadLoadError(QStringLiteral("A hatch edge of the drawing has an unknown type (%1).").arg(type));
+                    throw CadLoadError(
+                        QStringLiteral("A hatch edge of the drawing has an unknown type (%1).").arg(type));
                 }
                 if (loop.empty())
                     loop = std::move(seg);
@@ -831,7 +838,8 @@ void ReadEntity(ReaderState &st, std::string_view typeView, int blockIndex, bool
                 break;
             }
             if (!IsType(vt, "VERTEX"))
-                throw CadLoadError(QStringLiteral("A polyline of the drawing is not closed by SEQEND (%1).").arg(st.tok.position()));
+                throw CadLoadError(
+                    QStringLiteral("A polyline of the drawing is not closed by SEQEND (%1).").arg(st.tok.position()));
             ReadRecord(st);
             const int vflags = int(GetInt(st.groups, 70));
             if ((vflags & 128) && !(vflags & 64))
@@ -913,7 +921,8 @@ void ReadEntity(ReaderState &st, std::string_view typeView, int blockIndex, bool
                     break;
                 }
                 if (!IsType(at, "ATTRIB"))
-                    throw CadLoadError(QStringLiteral("An insert's attributes are not closed by SEQEND (%1).").arg(st.tok.position()));
+                    throw CadLoadError(
+                        QStringLiteral("An insert's attributes are not closed by SEQEND (%1).").arg(st.tok.position()));
                 ReadEntity(st, at, blockIndex, entitiesSection);
             }
         }
@@ -1135,14 +1144,15 @@ void ReadTables(ReaderState &st)
             st.d.Styles.push_back(s);
         } else if (IsType(entry, "VPORT")) {
             const DxfGroup *name = Find(gs, 2);
-            if (name && name->toString().compare(QLatin1String("*ACTIVE"), Qt::CaseInsensitive) == 0 && !st.d.ActiveViewport.Present) {
+            if (name && name->toString().compare(QLatin1String("*ACTIVE"), Qt::CaseInsensitive) == 0 &&
+                !st.d.ActiveViewport.Present) {
                 CadActiveViewport &vp = st.d.ActiveViewport;
                 vp.Present = true;
                 vp.Center = {Get(gs, 12), Get(gs, 22), 0};
                 vp.Height = Get(gs, 40, 1);
                 vp.AspectRatio = Get(gs, 41, 1);
-                if (!IsFinite(vp.Center) || !std::isfinite(vp.Height) || !std::isfinite(vp.AspectRatio) || vp.Height <= 0
-                    || vp.AspectRatio <= 0)
+                if (!IsFinite(vp.Center) || !std::isfinite(vp.Height) || !std::isfinite(vp.AspectRatio) ||
+                    vp.Height <= 0 || vp.AspectRatio <= 0)
                     vp.Present = false;
             }
         } else if (IsType(entry, "BLOCK_RECORD")) {
@@ -1161,7 +1171,8 @@ void ReadBlocks(ReaderState &st)
         if (IsType(type, "ENDSEC"))
             return;
         if (!IsType(type, "BLOCK"))
-            throw CadLoadError(QStringLiteral("The blocks section of the DXF file is malformed (%1).").arg(st.tok.position()));
+            throw CadLoadError(
+                QStringLiteral("The blocks section of the DXF file is malformed (%1).").arg(st.tok.position()));
         ReadRecord(st);
         const DxfGroup *name = Find(st.groups, 2);
         QString blockName = name ? name->toString() : QString();
@@ -1250,8 +1261,8 @@ void SkipSection(ReaderState &st)
 size_t DrawnEntityLimit(size_t fileBytes)
 {
     constexpr size_t PerByte = 16, Floor = 250'000;
-    return std::clamp(fileBytes > DxfReader::MaxEntities / PerByte ? DxfReader::MaxEntities : fileBytes * PerByte, Floor,
-                      DxfReader::MaxEntities);
+    return std::clamp(fileBytes > DxfReader::MaxEntities / PerByte ? DxfReader::MaxEntities : fileBytes * PerByte,
+                      Floor, DxfReader::MaxEntities);
 }
 
 std::unique_ptr<CadDrawing> Parse(const char *data, size_t size, const QString &fileName)
@@ -1303,10 +1314,11 @@ std::unique_ptr<CadDrawing> Parse(const char *data, size_t size, const QString &
                                     {msp.Points.data(), msp.Points.capacity() * sizeof(TFPoint)}});
                 ReadEntities(st, st.modelBlock, "ENDSEC", true);
             }
-            ReleaseTail(msp.Entities.data(), msp.Entities.size() * sizeof(CadEntity), msp.Entities.capacity() * sizeof(CadEntity));
-            ReleaseTail(msp.Points.data(), msp.Points.size() * sizeof(TFPoint), msp.Points.capacity() * sizeof(TFPoint));
-        }
-        else if (IsType(nameGroup.Text, "OBJECTS"))
+            ReleaseTail(msp.Entities.data(), msp.Entities.size() * sizeof(CadEntity),
+                        msp.Entities.capacity() * sizeof(CadEntity));
+            ReleaseTail(msp.Points.data(), msp.Points.size() * sizeof(TFPoint),
+                        msp.Points.capacity() * sizeof(TFPoint));
+        } else if (IsType(nameGroup.Text, "OBJECTS"))
             ReadObjects(st, layouts);
         else
             SkipSection(st);

@@ -17,7 +17,10 @@ public:
 
     static std::unique_ptr<CadDrawing> readFile(const QString &fileName);
     static std::unique_ptr<CadDrawing> readData(const char *data, size_t size, const QString &fileName = {});
-    static std::unique_ptr<CadDrawing> readData(const QByteArray &data) { return readData(data.constData(), size_t(data.size())); }
+    static std::unique_ptr<CadDrawing> readData(const QByteArray &data)
+    {
+        return readData(data.constData(), size_t(data.size()));
+    }
 };
 
 // Plain text of an MTEXT string: paragraph breaks become newlines, formatting codes go.

@@ -95,7 +95,7 @@ DxfValueType ValueTypeOfCode(int c)
 // coordinates of a drawing take this path; everything else goes to from_chars.
 bool FastDecimal(std::string_view t, double &out)
 {
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     size_t i = 0;
     const bool negative = !t.empty() && t[0] == '-';
@@ -212,14 +212,15 @@ QString DxfGroup::toString() const
 
 DxfTokenizer::DxfTokenizer(const char *data, size_t size) : m_data(data), m_size(size)
 {
-    if (size >= kSentinelSize && std::memcmp(data, kBinarySentinel, kSentinelSize - 1) == 0 && data[kSentinelSize - 1] == 0) {
+    if (size >= kSentinelSize && std::memcmp(data, kBinarySentinel, kSentinelSize - 1) == 0 &&
+        data[kSentinelSize - 1] == 0) {
         m_binary = true;
         m_pos = kSentinelSize;
         // Releases before R13 write one-byte group codes: then the first group reads 0 then
         // "SECTION" right away, where two-byte codes put a second zero first.
         m_wideCodes = !(m_pos + 1 < size && data[m_pos] == 0 && data[m_pos + 1] == 'S');
-    } else if (size >= 3 && static_cast<unsigned char>(data[0]) == 0xEF && static_cast<unsigned char>(data[1]) == 0xBB
-               && static_cast<unsigned char>(data[2]) == 0xBF) {
+    } else if (size >= 3 && static_cast<unsigned char>(data[0]) == 0xEF &&
+               static_cast<unsigned char>(data[1]) == 0xBB && static_cast<unsigned char>(data[2]) == 0xBF) {
         m_pos = 3; // UTF-8 byte order mark
     }
 }
@@ -270,7 +271,8 @@ bool DxfTokenizer::nextAscii(DxfGroup &g)
     int code = 0;
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), code);
     if (ec != std::errc() || p != t.data() + t.size() || code < -5 || code > 1071)
-        throw CadLoadError(QStringLiteral("The drawing is not a valid DXF file: bad group code at line %1.").arg(m_line));
+        throw CadLoadError(
+            QStringLiteral("The drawing is not a valid DXF file: bad group code at line %1.").arg(m_line));
     std::string_view value;
     if (!readLine(value))
         throw CadLoadError(QStringLiteral("The DXF file ends in the middle of a group (line %1).").arg(m_line));
@@ -284,7 +286,8 @@ bool DxfTokenizer::nextBinary(DxfGroup &g)
 {
     auto need = [&](size_t n) {
         if (m_size - m_pos < n)
-            throw CadLoadError(QStringLiteral("The binary DXF file ends in the middle of a group (byte %1).").arg(m_pos));
+            throw CadLoadError(
+                QStringLiteral("The binary DXF file ends in the middle of a group (byte %1).").arg(m_pos));
     };
     if (m_pos >= m_size)
         return false;

@@ -16,9 +16,9 @@ struct DxfGroup
     int64_t Integer = 0;
     bool Binary = false;
 
-    double toDouble() const;   // throws CadLoadError on a malformed number
-    int64_t toInt() const;     // throws CadLoadError on a malformed number
-    QString toString() const;  // UTF-8 when valid, else Latin-1; \U+XXXX escapes decoded
+    double toDouble() const; // throws CadLoadError on a malformed number
+    int64_t toInt() const; // throws CadLoadError on a malformed number
+    QString toString() const; // UTF-8 when valid, else Latin-1; \U+XXXX escapes decoded
     bool is(const char *text) const { return Text == text; }
 };
 

@@ -43,15 +43,15 @@ public:
             const char c0 = m_data[m_pos];
             if (c0 == 27) { // PCL escape sequence: ESC, then up to a terminating capital
                 ++m_pos;
-                while (m_pos < m_data.size() && !(m_data[m_pos] >= 'A' && m_data[m_pos] <= 'Z' && m_pos > 0
-                                                    && m_data[m_pos - 1] != 27 && m_data[m_pos - 1] != '%'
-                                                    && m_data[m_pos - 1] != '&' && m_data[m_pos - 1] != '*'))
+                while (m_pos < m_data.size() &&
+                       !(m_data[m_pos] >= 'A' && m_data[m_pos] <= 'Z' && m_pos > 0 && m_data[m_pos - 1] != 27 &&
+                         m_data[m_pos - 1] != '%' && m_data[m_pos - 1] != '&' && m_data[m_pos - 1] != '*'))
                     ++m_pos;
                 ++m_pos;
                 continue;
             }
-            if (!std::isalpha(static_cast<unsigned char>(c0)) || m_pos + 1 >= m_data.size()
-                || !std::isalpha(static_cast<unsigned char>(m_data[m_pos + 1]))) {
+            if (!std::isalpha(static_cast<unsigned char>(c0)) || m_pos + 1 >= m_data.size() ||
+                !std::isalpha(static_cast<unsigned char>(m_data[m_pos + 1]))) {
                 ++m_pos; // stray byte
                 if (++m_garbage > 4096 && m_commands == 0)
                     throw CadLoadError(QStringLiteral("The file is not an HPGL/2 plot file."));
@@ -84,8 +84,9 @@ private:
     // The next number of the current command, or false at its end.
     bool number(double &v)
     {
-        while (m_pos < m_data.size() && (m_data[m_pos] == ' ' || m_data[m_pos] == ',' || m_data[m_pos] == '\n'
-                                         || m_data[m_pos] == '\r' || m_data[m_pos] == '\t'))
+        while (m_pos < m_data.size() &&
+               (m_data[m_pos] == ' ' || m_data[m_pos] == ',' || m_data[m_pos] == '\n' || m_data[m_pos] == '\r' ||
+                m_data[m_pos] == '\t'))
             ++m_pos;
         if (m_pos >= m_data.size())
             return false;
@@ -127,17 +128,18 @@ private:
     {
         double x = p.X * HpglReader::PlotterUnit, y = p.Y * HpglReader::PlotterUnit;
         switch (m_rotation) {
-        case 90: return {-y, x, 0};
-        case 180: return {-x, -y, 0};
-        case 270: return {y, -x, 0};
-        default: return {x, y, 0};
+        case 90:
+            return {-y, x, 0};
+        case 180:
+            return {-x, -y, 0};
+        case 270:
+            return {y, -x, 0};
+        default:
+            return {x, y, 0};
         }
     }
 
-    int penLayer()
-    {
-        return m_d.addLayer(QStringLiteral("PEN %1").arg(m_pen));
-    }
+    int penLayer() { return m_d.addLayer(QStringLiteral("PEN %1").arg(m_pen)); }
 
     CadEntity &newEntity(CadEntityKind kind)
     {
@@ -377,7 +379,8 @@ private:
             pair.push_back(double(v) / double(1LL << fraction));
             if (pair.size() == 2) {
                 m_down = !penUpNext;
-                const TFPoint p = absoluteNext ? toPlotter(pair[0], pair[1]) : TFPoint{m_at.X + pair[0], m_at.Y + pair[1], 0};
+                const TFPoint p =
+                    absoluteNext ? toPlotter(pair[0], pair[1]) : TFPoint{m_at.X + pair[0], m_at.Y + pair[1], 0};
                 if (!IsFinite(p) || std::fabs(p.X) > kMaxValue || std::fabs(p.Y) > kMaxValue)
                     throw CadLoadError(QStringLiteral("The plot file holds a coordinate out of range."));
                 moveTo(p);
@@ -485,13 +488,15 @@ private:
             e.A = r * HpglReader::PlotterUnit;
             addPoint(e, toMm(m_at));
         } else if ((is("AA") || is("AR")) && v.size() >= 3) {
-            const TFPoint centre = is("AA") ? toPlotter(v[0], v[1])
-                                            : TFPoint{m_at.X + v[0] * (m_scaled ? m_kx : 1), m_at.Y + v[1] * (m_scaled ? m_ky : 1), 0};
+            const TFPoint centre = is("AA")
+                ? toPlotter(v[0], v[1])
+                : TFPoint{m_at.X + v[0] * (m_scaled ? m_kx : 1), m_at.Y + v[1] * (m_scaled ? m_ky : 1), 0};
             arc(centre, v[2], v.size() >= 4 ? v[3] : 5);
         } else if ((is("EA") || is("RA") || is("ER") || is("RR")) && v.size() >= 2) {
             const bool rel = is("ER") || is("RR");
-            const TFPoint corner = rel ? TFPoint{m_at.X + v[0] * (m_scaled ? m_kx : 1), m_at.Y + v[1] * (m_scaled ? m_ky : 1), 0}
-                                       : toPlotter(v[0], v[1]);
+            const TFPoint corner = rel
+                ? TFPoint{m_at.X + v[0] * (m_scaled ? m_kx : 1), m_at.Y + v[1] * (m_scaled ? m_ky : 1), 0}
+                : toPlotter(v[0], v[1]);
             rectangle(corner, is("RA") || is("RR"));
         } else if (is("PM")) {
             const int mode = v.empty() ? 0 : int(v[0]);
@@ -542,9 +547,10 @@ private:
             m_charHeightMm = std::clamp(v[1] * 10, 0.01, 10000.0);
         } else if (is("DI") && v.size() >= 2) {
             m_labelAngle = std::atan2(v[1], v[0]) * 180 / std::numbers::pi;
-        } else if (is("PG") || is("BP") || is("PS") || is("NP") || is("WU") || is("CR") || is("IW") || is("FT") || is("SD")
-                   || is("SS") || is("SA") || is("SM") || is("CP") || is("LA") || is("MC") || is("PP") || is("TR") || is("UL")
-                   || is("LO") || is("ES") || is("SR") || is("AC") || is("RF") || is("CT") || is("RP") || is("EC")) {
+        } else if (is("PG") || is("BP") || is("PS") || is("NP") || is("WU") || is("CR") || is("IW") || is("FT") ||
+                   is("SD") || is("SS") || is("SA") || is("SM") || is("CP") || is("LA") || is("MC") || is("PP") ||
+                   is("TR") || is("UL") || is("LO") || is("ES") || is("SR") || is("AC") || is("RF") || is("CT") ||
+                   is("RP") || is("EC")) {
             // Page, font and rendering settings that do not change geometry.
         } else {
             // A file that starts with something no plotter knows is not a plot file.
@@ -582,9 +588,14 @@ private:
             if (m_d.LineTypes[i].Name == name)
                 return int(i);
         // Patterns in percent of a 6 mm pattern length.
-        static const std::vector<std::vector<double>> patterns = {
-            {0.01, -5.99}, {3, -3}, {4.2, -1.8}, {4.8, -0.6, 0.01, -0.6}, {4.2, -0.6, 0.6, -0.6},
-            {3.6, -0.6, 0.6, -0.6, 0.6, -0.6}, {3, -0.6, 0.6, -0.6, 0.6, -0.6, 0.6, -0.6}, {3, -1.5, 0.01, -1.5}};
+        static const std::vector<std::vector<double>> patterns = {{0.01, -5.99},
+                                                                  {3, -3},
+                                                                  {4.2, -1.8},
+                                                                  {4.8, -0.6, 0.01, -0.6},
+                                                                  {4.2, -0.6, 0.6, -0.6},
+                                                                  {3.6, -0.6, 0.6, -0.6, 0.6, -0.6},
+                                                                  {3, -0.6, 0.6, -0.6, 0.6, -0.6, 0.6, -0.6},
+                                                                  {3, -1.5, 0.01, -1.5}};
         CadLineType t;
         t.Name = name;
         t.Dashes = patterns[size_t(std::clamp(std::abs(n), 1, 8) - 1)];
@@ -640,8 +651,8 @@ bool HpglReader::looksLikeHpgl(const QByteArray &head)
             break;
     }
     const QByteArray rest = head.mid(i, 2).toUpper();
-    return rest == "IN" || rest == "BP" || rest == "DF" || rest == "PS" || rest == "SP" || rest == "PU" || rest == "PA"
-           || rest == "IP" || rest == "SC" || rest == "RO";
+    return rest == "IN" || rest == "BP" || rest == "DF" || rest == "PS" || rest == "SP" || rest == "PU" ||
+        rest == "PA" || rest == "IP" || rest == "SC" || rest == "RO";
 }
 
 std::unique_ptr<CadDrawing> HpglReader::readData(const QByteArray &data, const QString &fileName)

@@ -20,10 +20,10 @@ constexpr QStringDecoder::Flags kDecodeFlags =
     QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
 
 // CP1252 code points for bytes 0x80..0x9F; the rest of the page equals Latin-1.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QString decodeCp1252(QByteArrayView bytes)
 {
@@ -60,7 +60,10 @@ QString decodeMixed(const QByteArray &bytes)
     return out;
 }
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
 
 QString trimBlanks(QStringView s)
 {
@@ -72,9 +75,15 @@ QString trimBlanks(QStringView s)
     return s.mid(a, b - a).toString();
 }
 
-bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
-bool hasLineBreak(const QString &s) { return s.contains(u'\n') || s.contains(u'\r'); }
+bool hasLineBreak(const QString &s)
+{
+    return s.contains(u'\n') || s.contains(u'\r');
+}
 
 } // namespace
 
@@ -185,7 +194,10 @@ int IniDocument::findKey(int header, const QString &key) const
     return -1;
 }
 
-bool IniDocument::sectionExists(const QString &section) const { return findSection(section) >= 0; }
+bool IniDocument::sectionExists(const QString &section) const
+{
+    return findSection(section) >= 0;
+}
 
 bool IniDocument::valueExists(const QString &section, const QString &key) const
 {
@@ -224,7 +236,10 @@ QStringList IniDocument::keyNames(const QString &section) const
     return names;
 }
 
-QString IniDocument::newLineEol() const { return m_defaultEol; }
+QString IniDocument::newLineEol() const
+{
+    return m_defaultEol;
+}
 
 void IniDocument::ensureLastLineEnded()
 {
@@ -236,8 +251,8 @@ void IniDocument::writeString(const QString &section, const QString &key, const 
 {
     if (hasLineBreak(section) || section.contains(u']') || trimBlanks(section) != section || section.isEmpty())
         throw IniError(QStringLiteral("Invalid section name '%1'").arg(section));
-    if (hasLineBreak(key) || key.contains(u'=') || key.isEmpty() || trimBlanks(key) != key
-        || key.startsWith(u';') || key.startsWith(u'['))
+    if (hasLineBreak(key) || key.contains(u'=') || key.isEmpty() || trimBlanks(key) != key || key.startsWith(u';') ||
+        key.startsWith(u'['))
         throw IniError(QStringLiteral("Invalid key name '%1'").arg(key));
     if (hasLineBreak(value))
         throw IniError(QStringLiteral("Value for '%1' contains a line break").arg(key));
@@ -340,12 +355,14 @@ std::shared_ptr<IniFile::Shared> load(const QString &fileName)
         return shared;
     }
     if (f.size() > kMaxIniFileBytes) {
-        shared->loadError = QStringLiteral("Settings file %1 is larger than %2 bytes").arg(fileName).arg(kMaxIniFileBytes);
+        shared->loadError =
+            QStringLiteral("Settings file %1 is larger than %2 bytes").arg(fileName).arg(kMaxIniFileBytes);
         return shared;
     }
     const QByteArray bytes = f.read(kMaxIniFileBytes + 1);
     if (bytes.size() > kMaxIniFileBytes) {
-        shared->loadError = QStringLiteral("Settings file %1 is larger than %2 bytes").arg(fileName).arg(kMaxIniFileBytes);
+        shared->loadError =
+            QStringLiteral("Settings file %1 is larger than %2 bytes").arg(fileName).arg(kMaxIniFileBytes);
         return shared;
     }
     if (f.error() != QFileDevice::NoError) {
@@ -379,7 +396,10 @@ IniFile::~IniFile()
         cache().erase(it);
 }
 
-QString IniFile::loadError() const { return m_shared->loadError; }
+QString IniFile::loadError() const
+{
+    return m_shared->loadError;
+}
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
 {
@@ -430,18 +450,30 @@ bool IniFile::eraseSection(const QString &section)
     return done;
 }
 
-bool IniFile::sectionExists(const QString &section) const { return m_shared->doc.sectionExists(section); }
+bool IniFile::sectionExists(const QString &section) const
+{
+    return m_shared->doc.sectionExists(section);
+}
 
 bool IniFile::valueExists(const QString &section, const QString &key) const
 {
     return m_shared->doc.valueExists(section, key);
 }
 
-QStringList IniFile::readSection(const QString &section) const { return m_shared->doc.keyNames(section); }
+QStringList IniFile::readSection(const QString &section) const
+{
+    return m_shared->doc.keyNames(section);
+}
 
-QStringList IniFile::readSections() const { return m_shared->doc.sectionNames(); }
+QStringList IniFile::readSections() const
+{
+    return m_shared->doc.sectionNames();
+}
 
-bool IniFile::isModified() const { return m_shared->modified; }
+bool IniFile::isModified() const
+{
+    return m_shared->modified;
+}
 
 bool IniFile::updateFile(QString *error)
 {

@@ -47,7 +47,7 @@ private:
     {
         Kind kind = Kind::Other;
         QString text; // without its line end
-        QString eol;  // "\r\n", "\n", "\r" or "" (last line without one)
+        QString eol; // "\r\n", "\n", "\r" or "" (last line without one)
         QString name; // section or key, trimmed
         QString value; // key's value, trimmed
     };

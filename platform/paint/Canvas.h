@@ -30,7 +30,7 @@ struct TBrush
 class TCanvas
 {
 public:
-    explicit TCanvas(QPainter *painter = nullptr) : m_painter(painter) {}
+    explicit TCanvas(QPainter *painter = nullptr) : m_painter(painter) { }
     QPainter *painter() const { return m_painter; }
     void setPainter(QPainter *painter) { m_painter = painter; }
 

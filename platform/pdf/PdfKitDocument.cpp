@@ -45,8 +45,7 @@ QString textOf(QPDFObjectHandle h)
             return QString::fromStdString(h.getUTF8Value());
         if (h.isName())
             return QString::fromStdString(h.getName()).mid(1);
-    } catch (...) {
-    }
+    } catch (...) { }
     return QString();
 }
 
@@ -56,7 +55,7 @@ constexpr int MaxRenderNesting = 16384;
 bool isDelimiter(char c)
 {
     return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32 || c == '(' || c == ')' || c == '<' ||
-           c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' || c == '%';
+        c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' || c == '%';
 }
 
 // Deepest "q" nesting of a content stream, strings skipped.
@@ -142,8 +141,7 @@ std::unique_ptr<PdfKitDocument> PdfKitDocument::open(const QByteArray &data, con
     try {
         doc->m_qpdf->setSuppressWarnings(true);
         doc->m_qpdf->processMemoryFile(fileName.isEmpty() ? "memory" : fileName.toUtf8().constData(),
-                                       doc->m_data.constData(), size_t(doc->m_data.size()),
-                                       password.constData());
+                                       doc->m_data.constData(), size_t(doc->m_data.size()), password.constData());
         // Reading the page tree here makes a broken tree fail the load instead of a later call.
         if (doc->m_qpdf->getAllPages().empty()) {
             errorCode = pkeDamaged;
@@ -207,7 +205,8 @@ QByteArray PdfKitDocument::pageContent(int pageNumber, QString *error) const
             QByteArray piece = s.streamData(left, &tooLarge);
             if (tooLarge) {
                 m_content.clear();
-                m_contentError = QStringLiteral("Page content larger than %1 MB").arg(PdfKitObject::MaxDecodedBytes >> 20);
+                m_contentError =
+                    QStringLiteral("Page content larger than %1 MB").arg(PdfKitObject::MaxDecodedBytes >> 20);
                 return false;
             }
             // An undecodable piece leaves the rest of the page readable.
@@ -219,8 +218,7 @@ QByteArray PdfKitDocument::pageContent(int pageNumber, QString *error) const
             return true;
         };
         if (contents.isArray()) {
-            for (int i = 0, n = contents.size(); i < n && append(contents.at(i)); ++i) {
-            }
+            for (int i = 0, n = contents.size(); i < n && append(contents.at(i)); ++i) { }
         } else {
             append(contents);
         }
@@ -293,7 +291,7 @@ void PdfKitDocument::readOptionalContent()
     };
     // Arrays may repeat or contain themselves: every visit counts against the item cap.
     int visits = 0;
-    std::function<void(QPDFObjectHandle , int)> walk = [&](QPDFObjectHandle arr, int depth) {
+    std::function<void(QPDFObjectHandle, int)> walk = [&](QPDFObjectHandle arr, int depth) {
         if (depth > MaxOrderDepth || ++visits > MaxOrderItems)
             return;
         int n = arr.getArrayNItems();

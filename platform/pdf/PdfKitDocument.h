@@ -29,7 +29,7 @@ enum PdfKitError : int {
 struct PdfKitOrderItem
 {
     bool IsGroup = false;
-    int Handle = 0;        // 0 when the item is no group or the group is not listed in "OCGs"
+    int Handle = 0; // 0 when the item is no group or the group is not listed in "OCGs"
     int ObjectNumber = -1; // -1 when Handle is 0
     QString Name;
 };
@@ -57,8 +57,7 @@ public:
 
     static std::unique_ptr<PdfKitDocument> fromFile(const QString &fileName, const QByteArray &password,
                                                     int &errorCode);
-    static std::unique_ptr<PdfKitDocument> fromData(const QByteArray &data, const QByteArray &password,
-                                                    int &errorCode);
+    static std::unique_ptr<PdfKitDocument> fromData(const QByteArray &data, const QByteArray &password, int &errorCode);
 
     QString fileName() const { return m_fileName; }
     bool isEncrypted() const;

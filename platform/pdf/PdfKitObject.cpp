@@ -6,8 +6,7 @@
 namespace pdfkit {
 
 namespace {
-template <typename F, typename T>
-T guarded(F &&f, T fallback)
+template <typename F, typename T> T guarded(F &&f, T fallback)
 {
     try {
         return f();
@@ -19,8 +18,9 @@ T guarded(F &&f, T fallback)
 class LimitedSink : public Pipeline
 {
 public:
-    struct Overflow {};
-    LimitedSink(qint64 limit) : Pipeline("limited sink", nullptr), m_limit(limit) {}
+    struct Overflow
+    { };
+    LimitedSink(qint64 limit) : Pipeline("limited sink", nullptr), m_limit(limit) { }
     void write(unsigned char const *data, size_t len) override
     {
         if (qint64(len) > m_limit - m_bytes.size()) {
@@ -29,7 +29,7 @@ public:
         }
         m_bytes.append(reinterpret_cast<const char *>(data), qsizetype(len));
     }
-    void finish() override {}
+    void finish() override { }
     QByteArray m_bytes;
     qint64 m_limit;
     bool m_overflow = false;
@@ -145,8 +145,7 @@ QByteArray PdfKitObject::streamData(qint64 limit, bool *tooLarge) const
     bool ok = false;
     try {
         ok = m_h.pipeStreamData(&sink, 0, qpdf_dl_generalized, true, false);
-    } catch (...) {
-    }
+    } catch (...) { }
     if (sink.m_overflow && tooLarge)
         *tooLarge = true;
     return ok && !sink.m_overflow ? sink.m_bytes : QByteArray();

@@ -15,7 +15,7 @@ class PdfKitObject
 {
 public:
     PdfKitObject() = default;
-    explicit PdfKitObject(QPDFObjectHandle h) : m_h(std::move(h)) {}
+    explicit PdfKitObject(QPDFObjectHandle h) : m_h(std::move(h)) { }
 
     bool isNull() const;
     bool isDictionary() const;
@@ -35,7 +35,7 @@ public:
     std::vector<std::string> keys() const;
 
     double number(double fallback = 0) const;
-    QByteArray name() const;        // with the leading "/"
+    QByteArray name() const; // with the leading "/"
     QByteArray stringBytes() const; // the decoded bytes of a string
     // Decoded stream data, empty on failure. Decoding stops once it passes limit bytes (a few KB of
     // compressed data can inflate to gigabytes): the result is then empty and *tooLarge set.

@@ -62,10 +62,14 @@ Kind detect(const QString &fileName, QByteArray *head = nullptr)
 int kindError(Kind kind)
 {
     switch (kind) {
-    case Kind::Missing: return FileNotFound;
-    case Kind::Unreadable: return FileOpenError;
-    case Kind::Cmp: return CmpFilterMissing;
-    default: return FileFormatError;
+    case Kind::Missing:
+        return FileNotFound;
+    case Kind::Unreadable:
+        return FileOpenError;
+    case Kind::Cmp:
+        return CmpFilterMissing;
+    default:
+        return FileFormatError;
     }
 }
 
@@ -87,7 +91,10 @@ void fillSize(FileInfo &info)
 
 // ---------------------------------------------------------------------------------- TIFF
 
-int quietTiffHandler(TIFF *, void *, const char *, const char *, va_list) { return 1; }
+int quietTiffHandler(TIFF *, void *, const char *, const char *, va_list)
+{
+    return 1;
+}
 
 struct TiffCloser
 {
@@ -125,16 +132,22 @@ TiffPtr openTiff(const QString &fileName)
 int tiffFormat(uint16_t compression)
 {
     switch (compression) {
-    case COMPRESSION_CCITTFAX4: return FormatTifG4;
+    case COMPRESSION_CCITTFAX4:
+        return FormatTifG4;
     case COMPRESSION_CCITTFAX3:
     case COMPRESSION_CCITTRLE:
-    case COMPRESSION_CCITTRLEW: return FormatTifG3;
-    case COMPRESSION_LZW: return FormatTifLzw;
+    case COMPRESSION_CCITTRLEW:
+        return FormatTifG3;
+    case COMPRESSION_LZW:
+        return FormatTifLzw;
     case COMPRESSION_ADOBE_DEFLATE:
-    case COMPRESSION_DEFLATE: return FormatTifDeflate;
+    case COMPRESSION_DEFLATE:
+        return FormatTifDeflate;
     case COMPRESSION_JPEG:
-    case COMPRESSION_OJPEG: return FormatTifJpeg;
-    default: return FormatTif;
+    case COMPRESSION_OJPEG:
+        return FormatTifJpeg;
+    default:
+        return FormatTif;
     }
 }
 
@@ -174,7 +187,7 @@ TiffPage readTiffPage(TIFF *t)
 bool isBilevel(const TiffPage &p)
 {
     return p.bps == 1 && p.spp == 1 &&
-           (p.photometric == PHOTOMETRIC_MINISWHITE || p.photometric == PHOTOMETRIC_MINISBLACK);
+        (p.photometric == PHOTOMETRIC_MINISWHITE || p.photometric == PHOTOMETRIC_MINISBLACK);
 }
 
 int tiffPageCount(TIFF *t)
@@ -283,7 +296,7 @@ int tiffLoad(const QString &fileName, RasterKitImage &image, int page, FileInfo 
         char message[1024] = {};
         if (!TIFFRGBAImageOK(t.get(), message))
             return p.compression != COMPRESSION_NONE && !TIFFIsCODECConfigured(p.compression) ? UnknownCompression
-                                                                                                 : FileFormatError;
+                                                                                              : FileFormatError;
         if (!sizeAllowed(p.width, p.height, 32))
             return NoMemory;
         QImage rgba = newImage(int(p.width), int(p.height), QImage::Format_RGBA8888);
@@ -305,7 +318,8 @@ int tiffLoad(const QString &fileName, RasterKitImage &image, int page, FileInfo 
             painter.drawImage(0, 0, rgba);
         }
         rgba = QImage();
-        const bool grey = p.spp == 1 && (p.photometric == PHOTOMETRIC_MINISBLACK || p.photometric == PHOTOMETRIC_MINISWHITE);
+        const bool grey =
+            p.spp == 1 && (p.photometric == PHOTOMETRIC_MINISBLACK || p.photometric == PHOTOMETRIC_MINISWHITE);
         out = flat.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
         if (out.isNull())
             return NoMemory;
@@ -345,15 +359,27 @@ int qtInfo(const QString &fileName, FileInfo &info, bool wantTotal, int page)
     info.height = size.height();
     switch (reader.imageFormat()) {
     case QImage::Format_Mono:
-    case QImage::Format_MonoLSB: info.bitsPerPixel = 1; break;
+    case QImage::Format_MonoLSB:
+        info.bitsPerPixel = 1;
+        break;
     case QImage::Format_Indexed8:
-    case QImage::Format_Grayscale8: info.bitsPerPixel = 8; break;
-    case QImage::Format_Grayscale16: info.bitsPerPixel = 16; break;
+    case QImage::Format_Grayscale8:
+        info.bitsPerPixel = 8;
+        break;
+    case QImage::Format_Grayscale16:
+        info.bitsPerPixel = 16;
+        break;
     case QImage::Format_ARGB32:
     case QImage::Format_ARGB32_Premultiplied:
-    case QImage::Format_RGBA8888: info.bitsPerPixel = 32; break;
-    case QImage::Format_RGBA64: info.bitsPerPixel = 64; break;
-    default: info.bitsPerPixel = 24; break;
+    case QImage::Format_RGBA8888:
+        info.bitsPerPixel = 32;
+        break;
+    case QImage::Format_RGBA64:
+        info.bitsPerPixel = 64;
+        break;
+    default:
+        info.bitsPerPixel = 24;
+        break;
     }
     info.pageNumber = page;
     info.totalPageNumber = wantTotal ? count : 0;
@@ -378,18 +404,29 @@ int qtLoad(const QString &fileName, RasterKitImage &image, int page, FileInfo *i
     QImage img = reader.read();
     if (img.isNull()) {
         switch (reader.error()) {
-        case QImageReader::FileNotFoundError: return FileNotFound;
-        case QImageReader::DeviceError: return FileReadError;
-        default: return FileFormatError;
+        case QImageReader::FileNotFoundError:
+            return FileNotFound;
+        case QImageReader::DeviceError:
+            return FileReadError;
+        default:
+            return FileFormatError;
         }
     }
     QImage out;
     switch (img.format()) {
-    case QImage::Format_Mono: out = img; break;
-    case QImage::Format_MonoLSB: out = img.convertToFormat(QImage::Format_Mono); break;
+    case QImage::Format_Mono:
+        out = img;
+        break;
+    case QImage::Format_MonoLSB:
+        out = img.convertToFormat(QImage::Format_Mono);
+        break;
     case QImage::Format_Indexed8:
-    case QImage::Format_Grayscale8: out = img; break;
-    case QImage::Format_Grayscale16: out = img.convertToFormat(QImage::Format_Grayscale8); break;
+    case QImage::Format_Grayscale8:
+        out = img;
+        break;
+    case QImage::Format_Grayscale16:
+        out = img.convertToFormat(QImage::Format_Grayscale8);
+        break;
     default:
         if (img.hasAlphaChannel()) {
             QImage flat(img.size(), QImage::Format_RGB32);
@@ -532,9 +569,12 @@ bool readWhole(const QString &fileName, QByteArray &bytes)
 const char *magickOf(Kind kind)
 {
     switch (kind) {
-    case Kind::Cals: return "CALS";
-    case Kind::Wmf: return "WMF";
-    default: return "EPS";
+    case Kind::Cals:
+        return "CALS";
+    case Kind::Wmf:
+        return "WMF";
+    default:
+        return "EPS";
     }
 }
 
@@ -556,7 +596,10 @@ bool readForMagick(const QString &fileName, QByteArray &bytes)
     return readWhole(fileName, bytes);
 }
 
-Magick::Blob blobOf(const QByteArray &bytes) { return Magick::Blob(bytes.constData(), size_t(bytes.size())); }
+Magick::Blob blobOf(const QByteArray &bytes)
+{
+    return Magick::Blob(bytes.constData(), size_t(bytes.size()));
+}
 
 int magickInfo(const QString &fileName, Kind kind, const QByteArray &head, FileInfo &info, bool wantTotal, int page)
 {
@@ -662,7 +705,10 @@ tmsize_t memRead(thandle_t h, void *buf, tmsize_t size)
     m->pos += toff_t(n);
     return n;
 }
-tmsize_t memWrite(thandle_t, void *, tmsize_t) { return 0; }
+tmsize_t memWrite(thandle_t, void *, tmsize_t)
+{
+    return 0;
+}
 toff_t memSeek(thandle_t h, toff_t off, int whence)
 {
     auto *m = static_cast<MemoryFile *>(h);
@@ -670,8 +716,14 @@ toff_t memSeek(thandle_t h, toff_t off, int whence)
     m->pos = base + off;
     return m->pos;
 }
-int memClose(thandle_t) { return 0; }
-toff_t memSize(thandle_t h) { return toff_t(static_cast<MemoryFile *>(h)->bytes.size()); }
+int memClose(thandle_t)
+{
+    return 0;
+}
+toff_t memSize(thandle_t h)
+{
+    return toff_t(static_cast<MemoryFile *>(h)->bytes.size());
+}
 
 int calsLoad(const QString &fileName, const QByteArray &head, RasterKitImage &image, int page, FileInfo *info)
 {
@@ -693,7 +745,11 @@ int calsLoad(const QString &fileName, const QByteArray &head, RasterKitImage &im
     auto put32 = [&](int at, uint32_t v) { qToLittleEndian(v, m.bytes.data() + at); };
     std::memcpy(m.bytes.data(), "II*\0", 4);
     put32(4, 8);
-    const struct { uint16_t tag, type; uint32_t value; } entries[] = {
+    const struct
+    {
+        uint16_t tag, type;
+        uint32_t value;
+    } entries[] = {
         {256, 4, uint32_t(local.width)},
         {257, 4, uint32_t(local.height)},
         {258, 3, 1},
@@ -902,12 +958,20 @@ int fileInfo(const QString &fileName, FileInfo &info, bool wantTotalPages, const
     fillName(fresh, fileName);
     int code;
     switch (kind) {
-    case Kind::Tiff: code = tiffInfo(fileName, fresh, wantTotalPages, page); break;
-    case Kind::Qt: code = qtInfo(fileName, fresh, wantTotalPages, page); break;
+    case Kind::Tiff:
+        code = tiffInfo(fileName, fresh, wantTotalPages, page);
+        break;
+    case Kind::Qt:
+        code = qtInfo(fileName, fresh, wantTotalPages, page);
+        break;
     case Kind::Cals:
     case Kind::Wmf:
-    case Kind::Eps: code = magickInfo(fileName, kind, head, fresh, wantTotalPages, page); break;
-    default: code = kindError(kind); break;
+    case Kind::Eps:
+        code = magickInfo(fileName, kind, head, fresh, wantTotalPages, page);
+        break;
+    default:
+        code = kindError(kind);
+        break;
     }
     if (code == Success)
         info = fresh;
@@ -930,12 +994,22 @@ int loadBitmap(const QString &fileName, RasterKitImage &image, int bitsPerPixel,
     FileInfo fresh;
     int code;
     switch (kind) {
-    case Kind::Tiff: code = tiffLoad(fileName, loaded, options.pageNumber, &fresh); break;
-    case Kind::Qt: code = qtLoad(fileName, loaded, options.pageNumber, &fresh); break;
-    case Kind::Cals: code = calsLoad(fileName, head, loaded, options.pageNumber, &fresh); break;
+    case Kind::Tiff:
+        code = tiffLoad(fileName, loaded, options.pageNumber, &fresh);
+        break;
+    case Kind::Qt:
+        code = qtLoad(fileName, loaded, options.pageNumber, &fresh);
+        break;
+    case Kind::Cals:
+        code = calsLoad(fileName, head, loaded, options.pageNumber, &fresh);
+        break;
     case Kind::Wmf:
-    case Kind::Eps: code = magickLoad(fileName, kind, head, loaded, options.pageNumber, &fresh); break;
-    default: code = kindError(kind); break;
+    case Kind::Eps:
+        code = magickLoad(fileName, kind, head, loaded, options.pageNumber, &fresh);
+        break;
+    default:
+        code = kindError(kind);
+        break;
     }
     if (code != Success)
         return code;
@@ -953,8 +1027,7 @@ int loadBitmap(const QString &fileName, RasterKitImage &image, int bitsPerPixel,
     return Success;
 }
 
-int saveFile(const QString &fileName, const RasterKitImage &image, int format, int bitsPerPixel, int quality,
-             int flags)
+int saveFile(const QString &fileName, const RasterKitImage &image, int format, int bitsPerPixel, int quality, int flags)
 {
     (void)flags;
     if (!image.allocated())
@@ -996,9 +1069,9 @@ int saveFile(const QString &fileName, const RasterKitImage &image, int format, i
         if ((code = bringStored({1, 8, 24})) != Success)
             return code;
         return writeTiff(fileName, copy.image(), copy.xResolution, copy.yResolution,
-                         format == FormatTif      ? COMPRESSION_NONE
-                         : format == FormatTifLzw ? COMPRESSION_LZW
-                                                  : COMPRESSION_ADOBE_DEFLATE,
+                         format == FormatTif          ? COMPRESSION_NONE
+                             : format == FormatTifLzw ? COMPRESSION_LZW
+                                                      : COMPRESSION_ADOBE_DEFLATE,
                          0);
     case FormatTifG4:
     case FormatTifG3:
@@ -1014,8 +1087,10 @@ int saveFile(const QString &fileName, const RasterKitImage &image, int format, i
         if ((code = bringStored({1})) != Success)
             return code;
         return writeCals(fileName, copy.image(), copy.xResolution);
-    case FormatCmp: return CmpFilterMissing;
-    default: return FeatureNotSupported;
+    case FormatCmp:
+        return CmpFilterMissing;
+    default:
+        return FeatureNotSupported;
     }
 }
 

@@ -13,17 +13,17 @@ namespace rasterkit {
 struct FileInfo
 {
     uint32_t structSize = sizeof(FileInfo);
-    std::array<char16_t, 512> name{};  // file-name part, NUL terminated
+    std::array<char16_t, 512> name{}; // file-name part, NUL terminated
     int format = FormatUnknown;
     int width = 0;
     int height = 0;
     int bitsPerPixel = 0;
     int bytesPerLine = 0;
-    int sizeMem = 0;                  // bytes of the decoded picture, saturated
+    int sizeMem = 0; // bytes of the decoded picture, saturated
     int xResolution = 0;
     int yResolution = 0;
     int pageNumber = 0;
-    int totalPageNumber = 0;          // filled only when asked for
+    int totalPageNumber = 0; // filled only when asked for
     int viewPerspective = TopLeft;
     int compression = 0;
 };

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include <sys/mman.h>
 #include <cstdlib>
+#include <sys/mman.h>
 
 namespace rasterkit {
 
@@ -41,8 +41,7 @@ int workerCount()
 // the only one that reports progress (when asked to), so the status callback runs on the
 // caller's thread. Returns Success, or the callback's answer when it stopped the work. Helper
 // steps inside an operation do not report, so a cancel can never leave a half-made picture.
-template <typename Body>
-int parallelBands(int count, Body body, bool reports = false)
+template <typename Body> int parallelBands(int count, Body body, bool reports = false)
 {
     std::atomic<int> next{0};
     std::atomic<bool> stop{false};
@@ -93,23 +92,26 @@ int parallelBands(int count, Body body, bool reports = false)
 
 // Runs body(y0, y1) for the rows 0..rows-1 cut into bands of bandRows rows [y0, y1), through
 // parallelBands (same threads, progress and stop).
-template <typename Body>
-int parallelRowBands(int rows, int bandRows, Body body, bool reports = false)
+template <typename Body> int parallelRowBands(int rows, int bandRows, Body body, bool reports = false)
 {
-    return parallelBands((rows + bandRows - 1) / bandRows, [&](int band) {
-        const int y0 = band * bandRows;
-        body(y0, std::min(rows, y0 + bandRows));
-    }, reports);
+    return parallelBands((rows + bandRows - 1) / bandRows,
+                         [&](int band) {
+                             const int y0 = band * bandRows;
+                             body(y0, std::min(rows, y0 + bandRows));
+                         },
+                         reports);
 }
 
 // Runs body(y) for every row 0..rows-1, bandRows rows to a band, through parallelBands.
-template <typename Body>
-int parallelRows(int rows, int bandRows, Body body, bool reports = false)
+template <typename Body> int parallelRows(int rows, int bandRows, Body body, bool reports = false)
 {
-    return parallelRowBands(rows, bandRows, [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y)
-            body(y);
-    }, reports);
+    return parallelRowBands(
+        rows, bandRows,
+        [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y)
+                body(y);
+        },
+        reports);
 }
 
 // Transposes an 8 x 8 byte block held as eight little-endian words (byte k of r[i] is row i,
@@ -145,51 +147,52 @@ int turnBytes(const QImage &src, QImage &dst, int quarterTurns)
     auto pixel = [&](int x, int y) -> uchar {
         return quarterTurns == 1 ? sbits[(sh - 1 - x) * sbpl + y] : sbits[qsizetype(x) * sbpl + (sw - 1 - y)];
     };
-    return parallelRowBands(dh, Tile, [&](int y0, int y1) {
-        const int yFull = y0 + (y1 - y0) / 8 * 8;
-        for (int x0 = 0; x0 < dw; x0 += Tile) {
-            const int x1 = std::min(dw, x0 + Tile);
-            const int xFull = x0 + (x1 - x0) / 8 * 8;
-            for (int y = y0; y < yFull; y += 8) {
-                for (int x = x0; x < xFull; x += 8) {
-                    uint64_t r[8];
-                    if (quarterTurns == 1) {
-                        // r[i] = source row sh-1-x-i, columns y..y+7
-                        for (int i = 0; i < 8; ++i)
-                            std::memcpy(&r[i], sbits + (sh - 1 - x - i) * sbpl + y, 8);
-                        transpose8x8(r);
-                        for (int j = 0; j < 8; ++j)
-                            std::memcpy(dbits + (y + j) * dbpl + x, &r[j], 8);
-                    } else {
-                        // r[i] = source row x+i, columns sw-8-y .. sw-1-y
-                        for (int i = 0; i < 8; ++i)
-                            std::memcpy(&r[i], sbits + qsizetype(x + i) * sbpl + (sw - 8 - y), 8);
-                        transpose8x8(r);
-                        for (int j = 0; j < 8; ++j)
-                            std::memcpy(dbits + (y + j) * dbpl + x, &r[7 - j], 8);
+    return parallelRowBands(
+        dh, Tile,
+        [&](int y0, int y1) {
+            const int yFull = y0 + (y1 - y0) / 8 * 8;
+            for (int x0 = 0; x0 < dw; x0 += Tile) {
+                const int x1 = std::min(dw, x0 + Tile);
+                const int xFull = x0 + (x1 - x0) / 8 * 8;
+                for (int y = y0; y < yFull; y += 8) {
+                    for (int x = x0; x < xFull; x += 8) {
+                        uint64_t r[8];
+                        if (quarterTurns == 1) {
+                            // r[i] = source row sh-1-x-i, columns y..y+7
+                            for (int i = 0; i < 8; ++i)
+                                std::memcpy(&r[i], sbits + (sh - 1 - x - i) * sbpl + y, 8);
+                            transpose8x8(r);
+                            for (int j = 0; j < 8; ++j)
+                                std::memcpy(dbits + (y + j) * dbpl + x, &r[j], 8);
+                        } else {
+                            // r[i] = source row x+i, columns sw-8-y .. sw-1-y
+                            for (int i = 0; i < 8; ++i)
+                                std::memcpy(&r[i], sbits + qsizetype(x + i) * sbpl + (sw - 8 - y), 8);
+                            transpose8x8(r);
+                            for (int j = 0; j < 8; ++j)
+                                std::memcpy(dbits + (y + j) * dbpl + x, &r[7 - j], 8);
+                        }
                     }
+                    for (int j = 0; j < 8; ++j)
+                        for (int x = xFull; x < x1; ++x)
+                            dbits[(y + j) * dbpl + x] = pixel(x, y + j);
                 }
-                for (int j = 0; j < 8; ++j)
-                    for (int x = xFull; x < x1; ++x)
-                        dbits[(y + j) * dbpl + x] = pixel(x, y + j);
+                for (int y = yFull; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x)
+                        dbits[y * dbpl + x] = pixel(x, y);
             }
-            for (int y = yFull; y < y1; ++y)
-                for (int x = x0; x < x1; ++x)
-                    dbits[y * dbpl + x] = pixel(x, y);
-        }
-    }, true);
+        },
+        true);
 }
 
-template <int Bytes>
-struct Pixel
+template <int Bytes> struct Pixel
 {
     uint8_t v[Bytes];
 };
 
 // Blocked quarter turn. Source and destination rows are visited in tiles small enough that
 // both tiles stay in the first-level cache, which is what makes a 150 MB sheet turn quickly.
-template <typename P>
-int turnTyped(const QImage &src, QImage &dst, int quarterTurns)
+template <typename P> int turnTyped(const QImage &src, QImage &dst, int quarterTurns)
 {
     const int sw = src.width(), sh = src.height();
     const int dw = dst.width(), dh = dst.height();
@@ -198,32 +201,38 @@ int turnTyped(const QImage &src, QImage &dst, int quarterTurns)
     const qsizetype sbpl = src.bytesPerLine(), dbpl = dst.bytesPerLine();
     constexpr int Tile = 64;
     if (quarterTurns == 2) {
-        return parallelRows(dh, Tile, [&](int y) {
-            const P *s = reinterpret_cast<const P *>(sbits + (sh - 1 - y) * sbpl);
-            P *d = reinterpret_cast<P *>(dbits + y * dbpl);
-            for (int x = 0; x < dw; ++x)
-                d[x] = s[sw - 1 - x];
-        }, true);
-    }
-    return parallelRowBands(dh, Tile, [&](int y0, int y1) {
-        for (int x0 = 0; x0 < dw; x0 += Tile) {
-            int x1 = std::min(dw, x0 + Tile);
-            for (int y = y0; y < y1; ++y) {
+        return parallelRows(
+            dh, Tile,
+            [&](int y) {
+                const P *s = reinterpret_cast<const P *>(sbits + (sh - 1 - y) * sbpl);
                 P *d = reinterpret_cast<P *>(dbits + y * dbpl);
-                if (quarterTurns == 1) {
-                    // dst(x, y) = src(y, sh - 1 - x)
-                    const uchar *col = sbits + qsizetype(y) * sizeof(P);
-                    for (int x = x0; x < x1; ++x)
-                        d[x] = *reinterpret_cast<const P *>(col + (sh - 1 - x) * sbpl);
-                } else {
-                    // dst(x, y) = src(sw - 1 - y, x)
-                    const uchar *col = sbits + qsizetype(sw - 1 - y) * sizeof(P);
-                    for (int x = x0; x < x1; ++x)
-                        d[x] = *reinterpret_cast<const P *>(col + x * sbpl);
+                for (int x = 0; x < dw; ++x)
+                    d[x] = s[sw - 1 - x];
+            },
+            true);
+    }
+    return parallelRowBands(
+        dh, Tile,
+        [&](int y0, int y1) {
+            for (int x0 = 0; x0 < dw; x0 += Tile) {
+                int x1 = std::min(dw, x0 + Tile);
+                for (int y = y0; y < y1; ++y) {
+                    P *d = reinterpret_cast<P *>(dbits + y * dbpl);
+                    if (quarterTurns == 1) {
+                        // dst(x, y) = src(y, sh - 1 - x)
+                        const uchar *col = sbits + qsizetype(y) * sizeof(P);
+                        for (int x = x0; x < x1; ++x)
+                            d[x] = *reinterpret_cast<const P *>(col + (sh - 1 - x) * sbpl);
+                    } else {
+                        // dst(x, y) = src(sw - 1 - y, x)
+                        const uchar *col = sbits + qsizetype(sw - 1 - y) * sizeof(P);
+                        for (int x = x0; x < x1; ++x)
+                            d[x] = *reinterpret_cast<const P *>(col + x * sbpl);
+                    }
                 }
             }
-        }
-    }, true);
+        },
+        true);
 }
 
 // 1-bit to 8-bit index expansion through a byte table: each source byte gives 8 bytes.
@@ -309,23 +318,33 @@ QImage toRgb32(const QImage &image)
 int bitsOf(const QImage &image)
 {
     switch (image.format()) {
-    case QImage::Format_Invalid: return 0;
+    case QImage::Format_Invalid:
+        return 0;
     case QImage::Format_Mono:
-    case QImage::Format_MonoLSB: return 1;
+    case QImage::Format_MonoLSB:
+        return 1;
     case QImage::Format_Indexed8:
     case QImage::Format_Grayscale8:
-    case QImage::Format_Alpha8: return 8;
-    case QImage::Format_Grayscale16: return 16;
+    case QImage::Format_Alpha8:
+        return 8;
+    case QImage::Format_Grayscale16:
+        return 16;
     case QImage::Format_RGB888:
-    case QImage::Format_BGR888: return 24;
-    default: return 32;
+    case QImage::Format_BGR888:
+        return 24;
+    default:
+        return 32;
     }
 }
 
 // Median cut over a 15-bit colour histogram; no dithering, each pixel takes the nearest entry.
 QList<QRgb> medianCutPalette(const std::vector<uint32_t> &hist, int colours)
 {
-    struct Box { int lo[3], hi[3]; uint64_t count; };
+    struct Box
+    {
+        int lo[3], hi[3];
+        uint64_t count;
+    };
     auto channel = [](int key, int c) { return (key >> (10 - 5 * c)) & 31; };
     auto shrink = [&](Box &b) {
         int lo[3] = {31, 31, 31}, hi[3] = {0, 0, 0};
@@ -538,7 +557,8 @@ QImage newImage(int width, int height, QImage::Format format)
 #ifdef MADV_HUGEPAGE
     madvise(data, rounded, MADV_HUGEPAGE);
 #endif
-    QImage img(static_cast<uchar *>(data), width, height, bpl, format, [](void *p) { std::free(p); }, data);
+    QImage img(
+        static_cast<uchar *>(data), width, height, bpl, format, [](void *p) { std::free(p); }, data);
     if (img.isNull())
         std::free(data);
     return img;
@@ -563,15 +583,24 @@ void RasterKitImage::free()
     viewPerspective = TopLeft;
 }
 
-int RasterKitImage::bitsPerPixel() const { return bitsOf(m_image); }
+int RasterKitImage::bitsPerPixel() const
+{
+    return bitsOf(m_image);
+}
 
 void setStatusCallback(StatusCallback callback, void *userData)
 {
     g_callback = callback;
     g_userData = userData;
 }
-StatusCallback statusCallback() { return g_callback; }
-void *statusUserData() { return g_userData; }
+StatusCallback statusCallback()
+{
+    return g_callback;
+}
+void *statusUserData()
+{
+    return g_userData;
+}
 
 int setDisplayMode(int mask, int flags)
 {
@@ -579,7 +608,10 @@ int setDisplayMode(int mask, int flags)
     g_displayMode = (g_displayMode & ~mask) | (flags & mask);
     return old;
 }
-int displayMode() { return g_displayMode; }
+int displayMode()
+{
+    return g_displayMode;
+}
 
 int getPdfOptions(PdfOptions &options)
 {
@@ -598,7 +630,10 @@ int setPdfOptions(const PdfOptions &options)
     return Success;
 }
 
-int pdfOptionsWrites() { return g_pdfWrites; }
+int pdfOptionsWrites()
+{
+    return g_pdfWrites;
+}
 
 int copyBitmap(RasterKitImage &dest, const RasterKitImage &source)
 {
@@ -636,11 +671,21 @@ QImage turnQuarter(const QImage &source, int quarterTurns, int *code)
             case 8:
                 result = quarterTurns == 2 ? turnTyped<uint8_t>(source, out, 2) : turnBytes(source, out, quarterTurns);
                 break;
-            case 16: result = turnTyped<uint16_t>(source, out, quarterTurns); break;
-            case 24: result = turnTyped<Pixel<3>>(source, out, quarterTurns); break;
-            case 32: result = turnTyped<uint32_t>(source, out, quarterTurns); break;
-            case 64: result = turnTyped<uint64_t>(source, out, quarterTurns); break;
-            default: result = FeatureNotSupported; break;
+            case 16:
+                result = turnTyped<uint16_t>(source, out, quarterTurns);
+                break;
+            case 24:
+                result = turnTyped<Pixel<3>>(source, out, quarterTurns);
+                break;
+            case 32:
+                result = turnTyped<uint32_t>(source, out, quarterTurns);
+                break;
+            case 64:
+                result = turnTyped<uint64_t>(source, out, quarterTurns);
+                break;
+            default:
+                result = FeatureNotSupported;
+                break;
             }
         } else {
             result = NoMemory;
@@ -661,23 +706,35 @@ int toTopLeft(QImage &img, int from)
     int code = Success;
     QImage out;
     switch (from) {
-    case TopLeft: return Success;
-    case TopRight: out = img.mirrored(true, false); break;
-    case BottomRight: out = turnQuarter(img, 2, &code); break;
-    case BottomLeft: out = img.mirrored(false, true); break;
+    case TopLeft:
+        return Success;
+    case TopRight:
+        out = img.mirrored(true, false);
+        break;
+    case BottomRight:
+        out = turnQuarter(img, 2, &code);
+        break;
+    case BottomLeft:
+        out = img.mirrored(false, true);
+        break;
     case LeftTop:
         out = turnQuarter(img, 1, &code);
         if (code == Success)
             out = out.mirrored(true, false);
         break;
-    case RightTop: out = turnQuarter(img, 1, &code); break;
+    case RightTop:
+        out = turnQuarter(img, 1, &code);
+        break;
     case RightBottom:
         out = turnQuarter(img, 3, &code);
         if (code == Success)
             out = out.mirrored(true, false);
         break;
-    case LeftBottom: out = turnQuarter(img, 3, &code); break;
-    default: return InvalidParameter;
+    case LeftBottom:
+        out = turnQuarter(img, 3, &code);
+        break;
+    default:
+        return InvalidParameter;
     }
     if (code != Success)
         return code;
@@ -691,9 +748,12 @@ int toTopLeft(QImage &img, int from)
 int fromTopLeft(QImage &img, int to)
 {
     switch (to) {
-    case RightTop: return toTopLeft(img, LeftBottom);
-    case LeftBottom: return toTopLeft(img, RightTop);
-    default: return toTopLeft(img, to); // the other six are their own inverses
+    case RightTop:
+        return toTopLeft(img, LeftBottom);
+    case LeftBottom:
+        return toTopLeft(img, RightTop);
+    default:
+        return toTopLeft(img, to); // the other six are their own inverses
     }
 }
 
@@ -729,7 +789,8 @@ int isGrayScale(const RasterKitImage &image)
         return GrayNo;
     switch (img.format()) {
     case QImage::Format_Grayscale8:
-    case QImage::Format_Grayscale16: return GrayOrderedNormal;
+    case QImage::Format_Grayscale16:
+        return GrayOrderedNormal;
     case QImage::Format_Mono:
     case QImage::Format_MonoLSB:
     case QImage::Format_Indexed8: {
@@ -746,7 +807,8 @@ int isGrayScale(const RasterKitImage &image)
         }
         return up ? GrayOrderedNormal : down ? GrayOrderedInverse : GrayNotOrdered;
     }
-    default: return GrayNo;
+    default:
+        return GrayNo;
     }
 }
 
@@ -759,8 +821,11 @@ int grayScale(RasterKitImage &image, int bits)
     QImage &img = image.image();
     QImage out;
     switch (img.format()) {
-    case QImage::Format_Grayscale8: return Success;
-    case QImage::Format_Mono: out = monoToIndexed(img, QImage::Format_Grayscale8, img.colorTable()); break;
+    case QImage::Format_Grayscale8:
+        return Success;
+    case QImage::Format_Mono:
+        out = monoToIndexed(img, QImage::Format_Grayscale8, img.colorTable());
+        break;
     case QImage::Format_MonoLSB: {
         QImage msb = img.convertToFormat(QImage::Format_Mono);
         out = monoToIndexed(msb, QImage::Format_Grayscale8, msb.colorTable());
@@ -782,7 +847,9 @@ int grayScale(RasterKitImage &image, int bits)
         }
         break;
     }
-    default: out = toRgb32(img).convertToFormat(QImage::Format_Grayscale8); break;
+    default:
+        out = toRgb32(img).convertToFormat(QImage::Format_Grayscale8);
+        break;
     }
     if (out.isNull())
         return NoMemory;
@@ -804,8 +871,8 @@ int colorRes(RasterKitImage &image, int bits, int flags)
     switch (bits) {
     case 1:
         out = img.format() == QImage::Format_MonoLSB
-                  ? img.convertToFormat(QImage::Format_Mono)
-                  : toRgb32(img).convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::AvoidDither);
+            ? img.convertToFormat(QImage::Format_Mono)
+            : toRgb32(img).convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::AvoidDither);
         break;
     case 8:
         if (img.depth() == 1) {
@@ -817,9 +884,14 @@ int colorRes(RasterKitImage &image, int bits, int flags)
             out = reduceTo8(img);
         }
         break;
-    case 24: out = toRgb32(img).convertToFormat(QImage::Format_RGB888); break;
-    case 32: out = toRgb32(img); break;
-    default: return BitsPerPixelError;
+    case 24:
+        out = toRgb32(img).convertToFormat(QImage::Format_RGB888);
+        break;
+    case 32:
+        out = toRgb32(img);
+        break;
+    default:
+        return BitsPerPixelError;
     }
     if (out.isNull())
         return NoMemory;
@@ -972,31 +1044,34 @@ int resize(RasterKitImage &image, int width, int height, bool resample)
         const int Band = 64;
         uchar *const outBits = out.bits(); // taken once: bits() detaches, which threads must not do
         const qsizetype outBpl = out.bytesPerLine();
-        int code = parallelRows(height, Band, [&](int y) {
-            const uchar *s = source.constScanLine(int(int64_t(y) * source.height() / height));
-            uchar *d = (outBits + qsizetype(y) * outBpl);
-            switch (bpp) {
-            case 1:
-                std::memset(d, 0, out.bytesPerLine());
-                for (int x = 0; x < width; ++x)
-                    if ((s[xs[x] >> 3] >> (7 - (xs[x] & 7))) & 1)
-                        d[x >> 3] |= uchar(0x80 >> (x & 7));
-                break;
-            case 8:
-                for (int x = 0; x < width; ++x)
-                    d[x] = s[xs[x]];
-                break;
-            case 24:
-                for (int x = 0; x < width; ++x)
-                    std::memcpy(d + 3 * x, s + 3 * xs[x], 3);
-                break;
-            default: {
-                const int bytes = bpp / 8;
-                for (int x = 0; x < width; ++x)
-                    std::memcpy(d + bytes * x, s + bytes * xs[x], bytes);
-            }
-            }
-        }, true);
+        int code = parallelRows(
+            height, Band,
+            [&](int y) {
+                const uchar *s = source.constScanLine(int(int64_t(y) * source.height() / height));
+                uchar *d = (outBits + qsizetype(y) * outBpl);
+                switch (bpp) {
+                case 1:
+                    std::memset(d, 0, out.bytesPerLine());
+                    for (int x = 0; x < width; ++x)
+                        if ((s[xs[x] >> 3] >> (7 - (xs[x] & 7))) & 1)
+                            d[x >> 3] |= uchar(0x80 >> (x & 7));
+                    break;
+                case 8:
+                    for (int x = 0; x < width; ++x)
+                        d[x] = s[xs[x]];
+                    break;
+                case 24:
+                    for (int x = 0; x < width; ++x)
+                        std::memcpy(d + 3 * x, s + 3 * xs[x], 3);
+                    break;
+                default: {
+                    const int bytes = bpp / 8;
+                    for (int x = 0; x < width; ++x)
+                        std::memcpy(d + bytes * x, s + bytes * xs[x], bytes);
+                }
+                }
+            },
+            true);
         if (code != Success)
             return code;
     }
@@ -1029,26 +1104,29 @@ int sharpen(RasterKitImage &image, int change)
     const int Band = 32;
     uchar *const outBits = out.bits(); // taken once: bits() detaches, which threads must not do
     const qsizetype outBpl = out.bytesPerLine();
-    int code = parallelRows(h, Band, [&](int y) {
-        const uchar *rows[3] = {src.constScanLine(std::max(0, y - 1)), src.constScanLine(y),
-                                src.constScanLine(std::min(h - 1, y + 1))};
-        uchar *d = (outBits + qsizetype(y) * outBpl);
-        for (int x = 0; x < w; ++x) {
-            int xl = std::max(0, x - 1), xr = std::min(w - 1, x + 1);
-            for (int c = 0; c < channels; ++c) {
-                if (channels == 4 && c == 3) {
-                    d[x * 4 + 3] = 255;
-                    continue;
+    int code = parallelRows(
+        h, Band,
+        [&](int y) {
+            const uchar *rows[3] = {src.constScanLine(std::max(0, y - 1)), src.constScanLine(y),
+                                    src.constScanLine(std::min(h - 1, y + 1))};
+            uchar *d = (outBits + qsizetype(y) * outBpl);
+            for (int x = 0; x < w; ++x) {
+                int xl = std::max(0, x - 1), xr = std::min(w - 1, x + 1);
+                for (int c = 0; c < channels; ++c) {
+                    if (channels == 4 && c == 3) {
+                        d[x * 4 + 3] = 255;
+                        continue;
+                    }
+                    int sum = 0;
+                    for (const uchar *r : rows)
+                        sum += r[xl * channels + c] + r[x * channels + c] + r[xr * channels + c];
+                    int centre = rows[1][x * channels + c];
+                    int v = centre + (centre * 9 - sum) * amount / 9000;
+                    d[x * channels + c] = uchar(std::clamp(v, 0, 255));
                 }
-                int sum = 0;
-                for (const uchar *r : rows)
-                    sum += r[xl * channels + c] + r[x * channels + c] + r[xr * channels + c];
-                int centre = rows[1][x * channels + c];
-                int v = centre + (centre * 9 - sum) * amount / 9000;
-                d[x * channels + c] = uchar(std::clamp(v, 0, 255));
             }
-        }
-    }, true);
+        },
+        true);
     if (code != Success)
         return code;
     QImage back = original == QImage::Format_Grayscale8 ? out : backToFormat(out, original);

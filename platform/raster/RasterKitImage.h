@@ -37,16 +37,16 @@ enum Code : int {
 // File-format codes, in file information and for saving.
 enum Format : int {
     FormatUnknown = 0,
-    FormatTif = 3,        // TIFF, uncompressed
-    FormatCmp = 5,        // recognised by name only: there is no reader for it
+    FormatTif = 3, // TIFF, uncompressed
+    FormatCmp = 5, // recognised by name only: there is no reader for it
     FormatBmp = 6,
     FormatJpeg = 10,
     FormatWmf = 15,
     FormatEps = 16,
     FormatTifLzw = 17,
-    FormatTifG3 = 27,     // CCITT group 3, 1-D
-    FormatTifG4 = 29,     // CCITT group 4
-    FormatTifJpeg = 31,   // JPEG-in-TIFF
+    FormatTifG3 = 27, // CCITT group 3, 1-D
+    FormatTifG4 = 29, // CCITT group 4
+    FormatTifJpeg = 31, // JPEG-in-TIFF
     FormatTifDeflate = 33,
     FormatCals = 50,
     FormatPng = 75,
@@ -55,16 +55,22 @@ enum Format : int {
 
 // View perspectives, numbered as TIFF orientations.
 enum ViewPerspective : int {
-    TopLeft = 1, TopRight = 2, BottomRight = 3, BottomLeft = 4,
-    LeftTop = 5, RightTop = 6, RightBottom = 7, LeftBottom = 8,
+    TopLeft = 1,
+    TopRight = 2,
+    BottomRight = 3,
+    BottomLeft = 4,
+    LeftTop = 5,
+    RightTop = 6,
+    RightBottom = 7,
+    LeftBottom = 8,
 };
 
 // Grey-scale answers of isGrayScale.
 enum GrayKind : int { GrayNo = 0, GrayOrderedNormal = 1, GrayOrderedInverse = 2, GrayNotOrdered = 3 };
 
 // Limits applied to every size read from a file before anything is allocated.
-constexpr int64_t MaxPixels = int64_t(1) << 29;       // 536 M pixels: an A0 sheet at 600 dpi
-constexpr int64_t MaxImageBytes = int64_t(3) << 30;   // whole decoded picture
+constexpr int64_t MaxPixels = int64_t(1) << 29; // 536 M pixels: an A0 sheet at 600 dpi
+constexpr int64_t MaxImageBytes = int64_t(3) << 30; // whole decoded picture
 constexpr int MaxSide = 1 << 18;
 
 // True when width x height at bitsPerPixel fits the caps (overflow-safe).

@@ -11,8 +11,7 @@ namespace rasterkit {
 
 namespace {
 
-template <typename Body>
-void parallelRows(int rows, Body body)
+template <typename Body> void parallelRows(int rows, Body body)
 {
     const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     if (rows < 256 || threads == 1) {
@@ -33,8 +32,7 @@ void parallelRows(int rows, Body body)
 
 // A new w x h picture of the format whose rows are filled by fill(y, rowBits) on a few threads;
 // a null picture when it cannot be had.
-template <typename Fill>
-QImage fillRows(int w, int h, QImage::Format format, Fill fill)
+template <typename Fill> QImage fillRows(int w, int h, QImage::Format format, Fill fill)
 {
     QImage out = newImage(w, h, format);
     if (out.isNull())

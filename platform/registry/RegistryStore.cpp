@@ -45,18 +45,28 @@ namespace {
 QString hiveName(HKEY root)
 {
     switch (root) {
-    case HKEY_CLASSES_ROOT: return QStringLiteral("HKEY_CLASSES_ROOT");
-    case HKEY_CURRENT_USER: return QStringLiteral("HKEY_CURRENT_USER");
-    case HKEY_LOCAL_MACHINE: return QStringLiteral("HKEY_LOCAL_MACHINE");
-    case HKEY_USERS: return QStringLiteral("HKEY_USERS");
-    case HKEY_PERFORMANCE_DATA: return QStringLiteral("HKEY_PERFORMANCE_DATA");
-    case HKEY_CURRENT_CONFIG: return QStringLiteral("HKEY_CURRENT_CONFIG");
-    case HKEY_DYN_DATA: return QStringLiteral("HKEY_DYN_DATA");
+    case HKEY_CLASSES_ROOT:
+        return QStringLiteral("HKEY_CLASSES_ROOT");
+    case HKEY_CURRENT_USER:
+        return QStringLiteral("HKEY_CURRENT_USER");
+    case HKEY_LOCAL_MACHINE:
+        return QStringLiteral("HKEY_LOCAL_MACHINE");
+    case HKEY_USERS:
+        return QStringLiteral("HKEY_USERS");
+    case HKEY_PERFORMANCE_DATA:
+        return QStringLiteral("HKEY_PERFORMANCE_DATA");
+    case HKEY_CURRENT_CONFIG:
+        return QStringLiteral("HKEY_CURRENT_CONFIG");
+    case HKEY_DYN_DATA:
+        return QStringLiteral("HKEY_DYN_DATA");
     }
     return QString();
 }
 
-QStringList segments(const QString &path) { return path.split(u'\\', Qt::SkipEmptyParts); }
+QStringList segments(const QString &path)
+{
+    return path.split(u'\\', Qt::SkipEmptyParts);
+}
 
 QJsonObject toJson(const RegistryStore::Node &node)
 {
@@ -89,8 +99,8 @@ bool fromJson(const QJsonObject &o, RegistryStore::Node &node, int depth)
         const double t = a.at(1).toDouble(-1);
         if (t < 0 || t > 0xFFFFFFFF)
             return false;
-        const auto decoded = QByteArray::fromBase64Encoding(a.at(2).toString().toLatin1(),
-                                                            QByteArray::AbortOnBase64DecodingErrors);
+        const auto decoded =
+            QByteArray::fromBase64Encoding(a.at(2).toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             return false;
         node.values.push_back({a.at(0).toString(), static_cast<uint32_t>(t), *decoded});
@@ -121,8 +131,8 @@ RegistryStore::RegistryStore(const QString &fileName) : m_fileName(fileName), m_
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
     auto top = std::make_unique<Node>();
-    if (bytes.size() > kMaxStoreBytes || err.error != QJsonParseError::NoError || !doc.isObject()
-        || !fromJson(doc.object(), *top, 0)) {
+    if (bytes.size() > kMaxStoreBytes || err.error != QJsonParseError::NoError || !doc.isObject() ||
+        !fromJson(doc.object(), *top, 0)) {
         m_loadError = QStringLiteral("Registry store %1 is damaged").arg(fileName);
         return;
     }
@@ -145,7 +155,10 @@ RegistryStore &RegistryStore::machine()
     return *store;
 }
 
-bool RegistryStore::isRoot(HKEY root) { return !hiveName(root).isEmpty(); }
+bool RegistryStore::isRoot(HKEY root)
+{
+    return !hiveName(root).isEmpty();
+}
 
 RegistryStore::Node *RegistryStore::find(HKEY root, const QString &path) const
 {
@@ -167,7 +180,10 @@ RegistryStore::Node *RegistryStore::find(HKEY root, const QString &path) const
     return n;
 }
 
-RegistryStore::Batch::~Batch() { commit(); }
+RegistryStore::Batch::~Batch()
+{
+    commit();
+}
 
 bool RegistryStore::Batch::commit()
 {
@@ -201,7 +217,10 @@ bool RegistryStore::persist()
     return true;
 }
 
-bool RegistryStore::keyExists(HKEY root, const QString &path) const { return find(root, path) != nullptr; }
+bool RegistryStore::keyExists(HKEY root, const QString &path) const
+{
+    return find(root, path) != nullptr;
+}
 
 bool RegistryStore::createKey(HKEY root, const QString &path)
 {
@@ -281,8 +300,8 @@ QString RegistryStore::decodeString(const QByteArray &data)
 {
     QString out;
     for (qsizetype i = 0; i + 1 < data.size(); i += 2) {
-        const char16_t u = static_cast<char16_t>(static_cast<unsigned char>(data[i])
-                                                 | (static_cast<unsigned char>(data[i + 1]) << 8));
+        const char16_t u =
+            static_cast<char16_t>(static_cast<unsigned char>(data[i]) | (static_cast<unsigned char>(data[i + 1]) << 8));
         if (u == 0)
             break;
         out.append(QChar(u));
@@ -344,8 +363,7 @@ bool RegistryStore::queryValue(HKEY root, const QString &path, const QString &na
     return true;
 }
 
-bool RegistryStore::setValue(HKEY root, const QString &path, const QString &name, uint32_t type,
-                             const QByteArray &data)
+bool RegistryStore::setValue(HKEY root, const QString &path, const QString &name, uint32_t type, const QByteArray &data)
 {
     if (!m_loadError.isEmpty() || !isRoot(root))
         return false;

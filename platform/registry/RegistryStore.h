@@ -53,7 +53,7 @@ public:
     // Paths are "A\B\C" below the root; empty segments are skipped; "" is the root itself.
     bool keyExists(HKEY root, const QString &path) const;
     bool createKey(HKEY root, const QString &path); // creates missing parents too
-    bool deleteKey(HKEY root, const QString &path);  // refuses a key that has subkeys
+    bool deleteKey(HKEY root, const QString &path); // refuses a key that has subkeys
     bool subKeyNames(HKEY root, const QString &path, QStringList &names) const;
     bool valueNames(HKEY root, const QString &path, QStringList &names) const;
     bool queryValue(HKEY root, const QString &path, const QString &name, uint32_t &type, QByteArray &data) const;

@@ -8,7 +8,10 @@ namespace rtl {
 // system colour (its low byte the system colour index); clNone and clDefault are markers.
 using TColor = int32_t;
 
-constexpr TColor MakeColor(uint32_t bits) { return static_cast<TColor>(bits); }
+constexpr TColor MakeColor(uint32_t bits)
+{
+    return static_cast<TColor>(bits);
+}
 constexpr TColor RGB(int r, int g, int b)
 {
     return MakeColor(static_cast<uint32_t>(r & 0xFF) | (static_cast<uint32_t>(g & 0xFF) << 8) |
@@ -34,7 +37,10 @@ constexpr TColor clWhite = RGB(255, 255, 255);
 constexpr TColor clNone = MakeColor(0x1FFFFFFF);
 constexpr TColor clDefault = MakeColor(0x20000000);
 
-constexpr TColor SystemColor(int index) { return MakeColor(0xFF000000u | static_cast<uint32_t>(index)); }
+constexpr TColor SystemColor(int index)
+{
+    return MakeColor(0xFF000000u | static_cast<uint32_t>(index));
+}
 constexpr TColor clScrollBar = SystemColor(0);
 constexpr TColor clBackground = SystemColor(1);
 constexpr TColor clActiveCaption = SystemColor(2);
@@ -57,10 +63,22 @@ constexpr TColor cl3DLight = SystemColor(22);
 constexpr TColor clInfoText = SystemColor(23);
 constexpr TColor clInfoBk = SystemColor(24);
 
-constexpr bool IsSystemColor(TColor c) { return (static_cast<uint32_t>(c) & 0xFF000000u) == 0xFF000000u; }
-constexpr int GetRValue(TColor c) { return static_cast<uint32_t>(c) & 0xFF; }
-constexpr int GetGValue(TColor c) { return (static_cast<uint32_t>(c) >> 8) & 0xFF; }
-constexpr int GetBValue(TColor c) { return (static_cast<uint32_t>(c) >> 16) & 0xFF; }
+constexpr bool IsSystemColor(TColor c)
+{
+    return (static_cast<uint32_t>(c) & 0xFF000000u) == 0xFF000000u;
+}
+constexpr int GetRValue(TColor c)
+{
+    return static_cast<uint32_t>(c) & 0xFF;
+}
+constexpr int GetGValue(TColor c)
+{
+    return (static_cast<uint32_t>(c) >> 8) & 0xFF;
+}
+constexpr int GetBValue(TColor c)
+{
+    return (static_cast<uint32_t>(c) >> 16) & 0xFF;
+}
 
 // A plain RGB colour: system colours resolved through the application palette, the markers
 // (clNone, clDefault) kept as their low three bytes.

@@ -2,10 +2,10 @@
 #include "platform/rtl/Rounding.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <algorithm>
 #include <string>
 #include <string_view>
 

@@ -22,13 +22,22 @@ QString IntToStr(int64_t value);
 // Strict readers: optional blanks around, optional sign, digits with "." as the only mark,
 // optional exponent. Non-finite and out-of-range values fail.
 bool TryStrToFloat(QStringView text, double &value);
-inline bool TryStrToFloat(const QString &text, double &value) { return TryStrToFloat(QStringView(text), value); }
+inline bool TryStrToFloat(const QString &text, double &value)
+{
+    return TryStrToFloat(QStringView(text), value);
+}
 double StrToFloatDef(const QString &text, double defaultValue);
 // Integers in decimal, or hexadecimal after "$" or "0x"; out of the type's range fails.
 bool TryStrToInt(QStringView text, int32_t &value);
 bool TryStrToInt64(QStringView text, int64_t &value);
-inline bool TryStrToInt(const QString &text, int32_t &value) { return TryStrToInt(QStringView(text), value); }
-inline bool TryStrToInt64(const QString &text, int64_t &value) { return TryStrToInt64(QStringView(text), value); }
+inline bool TryStrToInt(const QString &text, int32_t &value)
+{
+    return TryStrToInt(QStringView(text), value);
+}
+inline bool TryStrToInt64(const QString &text, int64_t &value)
+{
+    return TryStrToInt64(QStringView(text), value);
+}
 int32_t StrToIntDef(const QString &text, int32_t defaultValue);
 int64_t StrToInt64Def(const QString &text, int64_t defaultValue);
 

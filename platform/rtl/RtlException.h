@@ -10,7 +10,7 @@ namespace rtl {
 class Exception : public std::exception
 {
 public:
-    explicit Exception(QString message) : m_message(std::move(message)), m_utf8(m_message.toStdString()) {}
+    explicit Exception(QString message) : m_message(std::move(message)), m_utf8(m_message.toStdString()) { }
     const QString &message() const noexcept { return m_message; }
     const char *what() const noexcept override { return m_utf8.c_str(); }
 
@@ -20,13 +20,13 @@ private:
 };
 
 // Declares a named failure class derived from rtl::Exception (or another such class).
-#define RTL_DECLARE_EXCEPTION(Name, Base) \
-    class Name : public Base \
-    { \
-        using BaseType = Base; \
-\
-    public: \
-        using BaseType::BaseType; \
+#define RTL_DECLARE_EXCEPTION(Name, Base)                                                                              \
+    class Name : public Base                                                                                           \
+    {                                                                                                                  \
+        using BaseType = Base;                                                                                         \
+                                                                                                                       \
+    public:                                                                                                            \
+        using BaseType::BaseType;                                                                                      \
     };
 
 } // namespace rtl

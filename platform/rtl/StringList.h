@@ -10,7 +10,7 @@ class StringList
 {
 public:
     StringList() = default;
-    explicit StringList(QStringList lines) : m_lines(std::move(lines)) {}
+    explicit StringList(QStringList lines) : m_lines(std::move(lines)) { }
 
     int count() const { return static_cast<int>(m_lines.size()); }
     bool isEmpty() const { return m_lines.isEmpty(); }

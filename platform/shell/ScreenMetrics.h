@@ -28,7 +28,8 @@ class FixedScreenMetrics : public ScreenMetricsProvider
 {
 public:
     FixedScreenMetrics(int ppi, QRect screen, QRect desktop = QRect())
-        : m_ppi(ppi), m_screen(screen), m_desktop(desktop.isNull() ? screen : desktop) {}
+        : m_ppi(ppi), m_screen(screen), m_desktop(desktop.isNull() ? screen : desktop)
+    { }
     int pixelsPerInch() const override { return m_ppi; }
     QRect screenRect() const override { return m_screen; }
     QRect desktopRect() const override { return m_desktop; }

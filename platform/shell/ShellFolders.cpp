@@ -10,11 +10,16 @@ namespace {
 QString redirectedName(ShellFolder folder)
 {
     switch (folder) {
-    case ShellFolder::LocalAppData: return QStringLiteral("local");
-    case ShellFolder::RoamingAppData: return QStringLiteral("roaming");
-    case ShellFolder::CommonAppData: return QStringLiteral("common");
-    case ShellFolder::Documents: return QStringLiteral("documents");
-    case ShellFolder::CommonDocuments: return QStringLiteral("common-documents");
+    case ShellFolder::LocalAppData:
+        return QStringLiteral("local");
+    case ShellFolder::RoamingAppData:
+        return QStringLiteral("roaming");
+    case ShellFolder::CommonAppData:
+        return QStringLiteral("common");
+    case ShellFolder::Documents:
+        return QStringLiteral("documents");
+    case ShellFolder::CommonDocuments:
+        return QStringLiteral("common-documents");
     }
     return QStringLiteral("other");
 }

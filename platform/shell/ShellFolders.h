@@ -7,11 +7,11 @@
 namespace shell {
 
 enum class ShellFolder {
-    LocalAppData,    // per user, this machine
-    RoamingAppData,  // per user, follows the user
-    CommonAppData,   // machine-wide data
-    Documents,       // the user's documents
-    CommonDocuments  // documents shared by all users
+    LocalAppData, // per user, this machine
+    RoamingAppData, // per user, follows the user
+    CommonAppData, // machine-wide data
+    Documents, // the user's documents
+    CommonDocuments // documents shared by all users
 };
 
 inline constexpr const char *kFoldersRootVariable = "SCRIBVANE_FOLDERS_ROOT";

@@ -1,15 +1,18 @@
 #pragma once
 #include <QLocale>
 #include <QString>
-#include <ostream>
 #include <clocale>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 // Readable failure output for the stored lines under test.
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // Switches the C library and Qt's default locale to one whose decimal mark is ",", as on a
 // German desktop, and back when it goes out of scope.

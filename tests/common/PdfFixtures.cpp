@@ -11,8 +11,7 @@ namespace pdffixtures {
 
 QByteArray Stream(const QByteArray &data, const QByteArray &dictEntries)
 {
-    return "<< /Length " + QByteArray::number(data.size()) + " " + dictEntries + " >>\nstream\n" + data +
-           "\nendstream";
+    return "<< /Length " + QByteArray::number(data.size()) + " " + dictEntries + " >>\nstream\n" + data + "\nendstream";
 }
 
 QByteArray MakePdf(const std::vector<QByteArray> &objects)
@@ -27,8 +26,8 @@ QByteArray MakePdf(const std::vector<QByteArray> &objects)
     out += "xref\n0 " + QByteArray::number(qsizetype(objects.size() + 1)) + "\n0000000000 65535 f \n";
     for (qsizetype off : offsets)
         out += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(qsizetype(objects.size() + 1)) +
-           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    out += "trailer\n<< /Size " + QByteArray::number(qsizetype(objects.size() + 1)) + " /Root 1 0 R >>\nstartxref\n" +
+        QByteArray::number(xref) + "\n%%EOF\n";
     return out;
 }
 
@@ -37,8 +36,8 @@ QByteArray OnePage(const QByteArray &content, const QByteArray &pageEntries, con
     return MakePdf({
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources << " + resources +
-            " >> " + pageEntries + " >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources << " + resources + " >> " +
+            pageEntries + " >>",
         Stream(content),
     });
 }
@@ -69,8 +68,8 @@ QByteArray Encrypt(const QByteArray &pdf, const QByteArray &userPassword)
     q.processMemoryFile("fixture", pdf.constData(), size_t(pdf.size()));
     QPDFWriter w(q);
     w.setOutputMemory();
-    w.setR6EncryptionParameters(userPassword.constData(), "owner", true, true, true, true, true, true,
-                                qpdf_r3p_full, true);
+    w.setR6EncryptionParameters(userPassword.constData(), "owner", true, true, true, true, true, true, qpdf_r3p_full,
+                                true);
     w.write();
     auto buf = w.getBufferSharedPointer();
     return QByteArray(reinterpret_cast<const char *>(buf->getBuffer()), qsizetype(buf->getSize()));
@@ -93,7 +92,7 @@ int Darkness(const QImage &img, double x, double y, int radius)
 } // namespace pdffixtures
 
 int pdffixtures::ExpectEntitiesOnStrokes(const TZavPDFEntityArrayByLayer &layers, const QImage &img, int darknessLimit,
-                            std::initializer_list<double> fractions)
+                                         std::initializer_list<double> fractions)
 {
     int probes = 0;
     for (const auto &layer : layers)

@@ -7,8 +7,7 @@
 
 namespace testsupport {
 
-template <typename Application>
-int RunAllTests(int argc, char **argv)
+template <typename Application> int RunAllTests(int argc, char **argv)
 {
     // Test discovery runs the program without the test environment, so the headless platform is
     // chosen here rather than left to ctest.

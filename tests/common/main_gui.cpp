@@ -3,4 +3,7 @@
 
 #include <QGuiApplication>
 
-int main(int argc, char **argv) { return testsupport::RunAllTests<QGuiApplication>(argc, argv); }
+int main(int argc, char **argv)
+{
+    return testsupport::RunAllTests<QGuiApplication>(argc, argv);
+}

@@ -3,4 +3,7 @@
 
 #include <QApplication>
 
-int main(int argc, char **argv) { return testsupport::RunAllTests<QApplication>(argc, argv); }
+int main(int argc, char **argv)
+{
+    return testsupport::RunAllTests<QApplication>(argc, argv);
+}

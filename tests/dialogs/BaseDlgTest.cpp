@@ -3,9 +3,9 @@
 // the form; a fixed-border dialog reopens at its design size scaled to the screen while a
 // resizable one keeps its stored size; closing writes the window keys plus "Height Adjusted"
 // and "Last Screen Pixels per Inch"; a dialog without a settings file fails to the caller.
+#include "TestSupport.h"
 #include "dialogs/ZavAdvBaseDlgNP.h"
 #include "platform/ini/IniFile.h"
-#include "TestSupport.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -44,7 +44,11 @@ public:
         struct Free
         {
             QPointer<TdlgAdvBaseNP> &form;
-            ~Free() { delete form.data(); form = nullptr; }
+            ~Free()
+            {
+                delete form.data();
+                form = nullptr;
+            }
         } free{fForm};
         form->edit->setText(Value);
         if (BeforeRun)
@@ -73,7 +77,12 @@ TEST(BaseDlg, ExecuteIsTrueOnlyForOK)
     ScopedScreen screen(96);
     TTestDlg dlg(nullptr);
     dlg.setINIFile(writeIni(dir, ""));
-    struct Case { const char *how; bool expected; const char *value; };
+    struct Case
+    {
+        const char *how;
+        bool expected;
+        const char *value;
+    };
     const Case cases[] = {{"OK", true, "typed"}, {"Cancel", false, "typed"}, {"close", false, "typed"}};
     for (const Case &c : cases) {
         dlg.Value = QStringLiteral("old");
@@ -127,7 +136,8 @@ TEST(BaseDlg, SettingsCaptionAndMessagesReachTheForm)
 
     dlg.OnMessageEvent = nullptr;
     whenModal<TdlgTest>([&](TdlgTest *f) {
-        answer = f->DoMessageEvent(QString(), QStringLiteral("x"), rtl::TMsgDlgType::mtError, {rtl::mbOK}, 0, rtl::mbOK);
+        answer =
+            f->DoMessageEvent(QString(), QStringLiteral("x"), rtl::TMsgDlgType::mtError, {rtl::mbOK}, 0, rtl::mbOK);
         f->btnCancel->click();
     });
     EXPECT_FALSE(dlg.Execute());
@@ -136,20 +146,23 @@ TEST(BaseDlg, SettingsCaptionAndMessagesReachTheForm)
 
 TEST(BaseDlg, FixedBorderDialogsReopenAtDesignSize)
 {
-    struct Case { int ppi; TFormBorderStyle border; QSize expected; };
+    struct Case
+    {
+        int ppi;
+        TFormBorderStyle border;
+        QSize expected;
+    };
     const Case cases[] = {
-        {96, bsDialog, QSize(340, 360)},
-        {120, bsDialog, QSize(425, 450)},
-        {144, bsDialog, QSize(510, 540)},
-        {96, bsSizeable, QSize(500, 600)},
-        {120, bsSizeable, QSize(625, 750)}, // the stored size, scaled
+        {96, bsDialog, QSize(340, 360)},   {120, bsDialog, QSize(425, 450)},   {144, bsDialog, QSize(510, 540)},
+        {96, bsSizeable, QSize(500, 600)}, {120, bsSizeable, QSize(625, 750)}, // the stored size, scaled
     };
     for (const Case &c : cases) {
         QTemporaryDir dir;
         ScopedScreen screen(c.ppi);
         TTestDlg dlg(nullptr);
         dlg.Border = c.border;
-        dlg.setINIFile(writeIni(dir, "[dlgTest]\r\nTop=100\r\nLeft=100\r\nWidth=500\r\nHeight=600\r\nWindowState=0\r\n"));
+        dlg.setINIFile(
+            writeIni(dir, "[dlgTest]\r\nTop=100\r\nLeft=100\r\nWidth=500\r\nHeight=600\r\nWindowState=0\r\n"));
         QRect shown;
         whenModal<TdlgTest>([&](TdlgTest *f) {
             shown = f->geometry();
@@ -174,7 +187,8 @@ TEST(BaseDlg, ClosingWritesTheWindowKeys)
                            "Last Screen Pixels per Inch"}));
     EXPECT_EQ(f.readInteger(QStringLiteral("dlgTest"), QStringLiteral("Width"), 0), 340);
     EXPECT_EQ(f.readInteger(QStringLiteral("dlgTest"), QStringLiteral("Height"), 0), 360);
-    EXPECT_EQ(f.readString(QStringLiteral("dlgTest"), QStringLiteral("Height Adjusted"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(f.readString(QStringLiteral("dlgTest"), QStringLiteral("Height Adjusted"), QString()),
+              QStringLiteral("1"));
     EXPECT_EQ(f.readInteger(QStringLiteral("dlgTest"), QStringLiteral("Last Screen Pixels per Inch"), 0), 120);
 }
 
@@ -211,7 +225,9 @@ TEST(BaseDlg, UnwritableSettingsReachTheOwnersMessageRoute)
 TEST(BaseDlg, HelpOnlyWithAHelpFile)
 {
     QList<QPair<QString, int>> calls;
-    auto previous = TdlgAdvBaseNP::SetHelpRouter([&](const QString &file, int context) { calls.append({file, context}); });
+    auto previous = TdlgAdvBaseNP::SetHelpRouter([&](const QString &file, int context) {
+        calls.append({file, context});
+    });
     TdlgAdvBaseNP form;
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QApplication::sendEvent(&form, &f1);
@@ -220,7 +236,9 @@ TEST(BaseDlg, HelpOnlyWithAHelpFile)
     QApplication::sendEvent(&form, &f1);
     form.HelpContext = 5500;
     QApplication::sendEvent(&form, &f1);
-    EXPECT_EQ(calls, (QList<QPair<QString, int>>{{QStringLiteral("scribvane.chm"), 0}, {QStringLiteral("scribvane.chm"), 5500}}));
+    EXPECT_EQ(
+        calls,
+        (QList<QPair<QString, int>>{{QStringLiteral("scribvane.chm"), 0}, {QStringLiteral("scribvane.chm"), 5500}}));
     TdlgAdvBaseNP::SetHelpRouter(previous);
 }
 

@@ -2,8 +2,8 @@
 // progress and status reach the form; Cancel sets Cancelled (and hides itself) without ending
 // the dialog; a job that raises ends the dialog with Cancelled set and its failure reaches the
 // caller of Execute; without a job Execute raises "Busy Dialog OnExecute not assigned.".
-#include "dialogs/AdvBusyDialog.h"
 #include "TestSupport.h"
+#include "dialogs/AdvBusyDialog.h"
 
 #include <QTemporaryDir>
 
@@ -58,7 +58,8 @@ TEST(BusyDlg, SameProgressPumpsWithoutRedrawing)
     dlg.OnExecute = [&](QObject *) {
         dlg.setProgress(3);
         const int updates = dlg.Form()->GaugeUpdates();
-        QMetaObject::invokeMethod(dlg.Form(), [&] { pumped = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            dlg.Form(), [&] { pumped = true; }, Qt::QueuedConnection);
         dlg.setProgress(3);
         EXPECT_TRUE(pumped);
         EXPECT_EQ(dlg.Form()->GaugeUpdates(), updates);
@@ -74,16 +75,22 @@ TEST(BusyDlg, CancelIsReadByTheJob)
     TBusyDialog plain(nullptr);
     TAdvBusyDialog themed(nullptr);
     themed.setINIFile(dir.filePath(QStringLiteral("busy.ini")));
-    struct Run { const char *name; std::function<void()> execute; std::function<bool()> cancelled;
-                 std::function<void(const QString &)> status; std::function<QPushButton *()> cancel;
-                 std::function<void()> close; };
+    struct Run
+    {
+        const char *name;
+        std::function<void()> execute;
+        std::function<bool()> cancelled;
+        std::function<void(const QString &)> status;
+        std::function<QPushButton *()> cancel;
+        std::function<void()> close;
+    };
     const Run runs[] = {
         {"plain", [&] { plain.Execute(); }, [&] { return plain.Cancelled(); },
          [&](const QString &s) { plain.setStatusMessage(s); }, [&] { return plain.Form()->btnCancel; },
          [&] { plain.CloseDialog(); }},
         {"themed", [&] { themed.Execute(); }, [&] { return themed.Cancelled(); },
-         [&](const QString &s) { themed.setStatusMessage(s); }, [&] { return static_cast<QPushButton *>(themed.BusyForm()->btnCancel); },
-         [&] { themed.CloseDialog(); }},
+         [&](const QString &s) { themed.setStatusMessage(s); },
+         [&] { return static_cast<QPushButton *>(themed.BusyForm()->btnCancel); }, [&] { themed.CloseDialog(); }},
     };
     plain.setCancelVisible(true);
     themed.setCancelVisible(true);

@@ -16,8 +16,8 @@ class FakeMounts : public NetworkMountProvider
 {
 public:
     QList<TNetworkMount> existing;
-    QStringList busyPoints;       // mount points in use
-    QStringList openFiles;        // mount points whose files are open
+    QStringList busyPoints; // mount points in use
+    QStringList openFiles; // mount points whose files are open
     int failWith = 0;
     QStringList connected, disconnected;
 
@@ -90,7 +90,8 @@ TEST(DriveMapper, FailuresAreReportedUnlessSuppressed)
     for (char16_t c = u'C'; c <= u'Z'; ++c)
         m.mounts->busyPoints << QStringLiteral("/net/") + QChar(c);
     EXPECT_EQ(m.mapper.MapDrive(QStringLiteral("\\\\srv\\share\\")), QString());
-    EXPECT_EQ(m.messages, QStringList{QStringLiteral("Map Drive Error: Error 85 mapping drive to \"\\\\srv\\share\\\"")});
+    EXPECT_EQ(m.messages,
+              QStringList{QStringLiteral("Map Drive Error: Error 85 mapping drive to \"\\\\srv\\share\\\"")});
 
     Mapper refused;
     refused.mounts->failWith = 5;

@@ -11,7 +11,10 @@
 
 namespace {
 
-int fakeWidth(const QString &s) { return 7 * static_cast<int>(s.size()); }
+int fakeWidth(const QString &s)
+{
+    return 7 * static_cast<int>(s.size());
+}
 
 QStringList texts(const QList<QAction *> &actions)
 {
@@ -85,7 +88,12 @@ TEST(MRUList, EntriesGoAtTheEndOfAMenuWithChildrenOrIntoASubmenu)
 
 TEST(MRUList, LongCaptionsLoseTheirMiddleFolders)
 {
-    struct Case { const char *path; int width; const char *expected; };
+    struct Case
+    {
+        const char *path;
+        int width;
+        const char *expected;
+    };
     const Case cases[] = {
         {"C:\\Plans\\A-101.pdf", 200, "C:\\Plans\\A-101.pdf"},
         {"C:\\Projects\\Tower\\Level 2\\A-201.pdf", 200, "C:\\...\\Level 2\\A-201.pdf"},
@@ -141,7 +149,8 @@ TEST(MRUList, SavesAndLoadsThroughTheRegistry)
         mru.AddStrings({"C:\\x=y.pdf", "C:\\b.pdf", "C:\\a.pdf"});
     } // AutoSave writes on destruction
     QStringList names;
-    ASSERT_TRUE(store.valueNames(reg::HKEY_CURRENT_USER, QStringLiteral("Software\\Brennaveld\\Open\\MRU Items"), names));
+    ASSERT_TRUE(
+        store.valueNames(reg::HKEY_CURRENT_USER, QStringLiteral("Software\\Brennaveld\\Open\\MRU Items"), names));
     EXPECT_EQ(names, (QStringList{"F0", "F1", "F2"}));
     TMRUFileList loaded(nullptr);
     loaded.AutoSave = false;

@@ -42,7 +42,11 @@ void pressKey(QWidget *w, int key)
 TEST(MessageDlg, ButtonSetOrderAndPlacement)
 {
     using namespace rtl;
-    struct Case { TMsgDlgButtons set; std::array<int, 5> lefts; };
+    struct Case
+    {
+        TMsgDlgButtons set;
+        std::array<int, 5> lefts;
+    };
     const Case cases[] = {
         {{mbYes, mbNo, mbCancel}, {52, 132, -1, 212, -1}},
         {{mbOK}, {-1, -1, 212, -1, -1}},
@@ -67,7 +71,11 @@ TEST(MessageDlg, ButtonSetOrderAndPlacement)
 TEST(MessageDlg, EachButtonAnswersItsModalResult)
 {
     using namespace rtl;
-    struct Case { const char *button; int expected; };
+    struct Case
+    {
+        const char *button;
+        int expected;
+    };
     const Case cases[] = {{"Yes", mrYes}, {"No", mrNo}, {"OK", mrOk}, {"Cancel", mrCancel}, {"close", mrCancel}};
     for (const Case &c : cases) {
         TZavAdvMessageDlg dlg(nullptr);
@@ -121,15 +129,21 @@ TEST(MessageDlg, LinesAreCountedInTheAvailableWidth)
 {
     const FakeMeasure m;
     const int H = TdlgAdvMessage::kDesignHeight;
-    struct Case { QString text; int lines; int formHeight; int padding; };
+    struct Case
+    {
+        QString text;
+        int lines;
+        int formHeight;
+        int padding;
+    };
     const Case cases[] = {
         {QStringLiteral("One line"), 4, H, 2},
         {QStringLiteral("a\nb\nc\nd"), 5, H, 0},
         {QStringLiteral("a\nb\nc\nd\ne"), 6, H + 2, 0},
         {QStringLiteral("a\nb\nc\nd\ne\nf\ng"), 8, H + 2 * 13 + 2, 0},
         {QStringLiteral("a\n\nb"), 4, H, 0},
-        {QString(22, u'x'), 4, H, 2},      // exactly the width (220): one line
-        {QString(45, u'x'), 4, H, 0},      // 450 wide: three lines
+        {QString(22, u'x'), 4, H, 2}, // exactly the width (220): one line
+        {QString(45, u'x'), 4, H, 0}, // 450 wide: three lines
     };
     for (const Case &c : cases) {
         const auto l = LayoutMessage(c.text, m, H, 300, 64);

@@ -21,12 +21,16 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QString fixture(const char *name) { return QStringLiteral(SCRIBVANE_FIXTURES_DIR "/ini/") + QLatin1String(name); }
+QString fixture(const char *name)
+{
+    return QStringLiteral(SCRIBVANE_FIXTURES_DIR "/ini/") + QLatin1String(name);
+}
 
 struct ScopedMetrics
 {
     explicit ScopedMetrics(int ppi, QRect screen = QRect(0, 0, 1920, 1080), QRect desktop = QRect())
-        : previous(shell::SetScreenMetrics(std::make_shared<shell::FixedScreenMetrics>(ppi, screen, desktop))) {}
+        : previous(shell::SetScreenMetrics(std::make_shared<shell::FixedScreenMetrics>(ppi, screen, desktop)))
+    { }
     ~ScopedMetrics() { shell::SetScreenMetrics(previous); }
     std::shared_ptr<shell::ScreenMetricsProvider> previous;
 };
@@ -70,7 +74,8 @@ TEST(ZavSaver, SavingEventsRoundTripByteExactAgainstFixture)
     EXPECT_EQ(readAll(path), readAll(fixture("settings_after.ini")));
 
     main.Restoring = [&](QObject *) {
-        EXPECT_EQ(main.restoreString(QStringLiteral("Default Folder"), QString()), QStringLiteral("C:\\Plans\\A-101.pdf"));
+        EXPECT_EQ(main.restoreString(QStringLiteral("Default Folder"), QString()),
+                  QStringLiteral("C:\\Plans\\A-101.pdf"));
         EXPECT_FALSE(main.restoreBool(QStringLiteral("Show Layer Panel"), true));
         EXPECT_EQ(main.restoreInteger(QStringLiteral("top"), 0), 130);
         EXPECT_EQ(main.restoreInteger(QStringLiteral("Missing"), 17), 17);
@@ -85,7 +90,11 @@ TEST(ZavSaver, OutsideTheEventsEveryAccessRaises)
 {
     Owner owner;
     TZavSaver s(&owner.object);
-    struct Case { std::function<void()> call; const char *text; };
+    struct Case
+    {
+        std::function<void()> call;
+        const char *text;
+    };
     const Case cases[] = {
         {[&] { s.saveInteger(QStringLiteral("A"), 1); }, "Trying to save outside Saving Event"},
         {[&] { s.saveString(QStringLiteral("A"), QStringLiteral("x")); }, "Trying to save outside Saving Event"},
@@ -96,7 +105,11 @@ TEST(ZavSaver, OutsideTheEventsEveryAccessRaises)
         {[&] { s.eraseValue(QStringLiteral("A")); }, "Trying to save outside Restoring Event"},
         {[&] { s.eraseKey(QStringLiteral("A")); }, "Trying to save outside Restoring Event"},
         {[&] { s.OpenFiles(); }, "frmOwner - INI file not assigned."},
-        {[&] { s.UseRegistry = true; s.OpenFiles(); }, "frmOwner - Registry key not assigned."},
+        {[&] {
+             s.UseRegistry = true;
+             s.OpenFiles();
+         },
+         "frmOwner - Registry key not assigned."},
     };
     for (const Case &c : cases) {
         try {
@@ -198,7 +211,11 @@ TEST(Placement, SavedAtOneResolutionRestoresScaledAtAnother)
     const auto keys = placement::Save(TPlacementRect{120, 60, 720, 510}, 96, 120);
     EXPECT_EQ(keys, (placement::SavedKeys{48, 96, 480, 360}));
     placement::StoredWindowKeys stored{false, keys.Top, keys.Left, keys.Width, keys.Height, 0};
-    struct Case { int ppi; TPlacementRect expected; };
+    struct Case
+    {
+        int ppi;
+        TPlacementRect expected;
+    };
     const Case cases[] = {
         {96, {96, 48, 576, 408}},
         {120, {120, 60, 720, 510}},
@@ -230,10 +247,30 @@ TEST(Placement, EdgeCasesOfRestore)
         {"top -1: first restore and defaults", {false, -1, 50, 400, 300, 0}, 96, defaults, true, SW_SHOWNORMAL},
         {"left beyond the screen", {false, 100, 1100, 400, 300, 0}, 96, defaults, false, SW_SHOWNORMAL},
         {"top beyond the screen at 144", {false, 600, 100, 400, 300, 0}, 144, defaults, false, SW_SHOWNORMAL},
-        {"maximised keeps the normal rectangle", {false, 100, 50, 400, 300, 2}, 96, {50, 100, 450, 400}, false, SW_SHOWMAXIMIZED},
-        {"wider than the screen: shrunk and centred", {false, 10, 10, 1500, 300, 0}, 96, {0, 234, 1024, 534}, false, SW_SHOWNORMAL},
-        {"too large at 120: shrunk both ways", {false, 0, 0, 1000, 700, 0}, 120, {0, 0, 1024, 768}, false, SW_SHOWNORMAL},
-        {"off the bottom edge: centred", {false, 500, 100, 400, 300, 1}, 96, {312, 234, 712, 534}, false, SW_SHOWMINIMIZED},
+        {"maximised keeps the normal rectangle",
+         {false, 100, 50, 400, 300, 2},
+         96,
+         {50, 100, 450, 400},
+         false,
+         SW_SHOWMAXIMIZED},
+        {"wider than the screen: shrunk and centred",
+         {false, 10, 10, 1500, 300, 0},
+         96,
+         {0, 234, 1024, 534},
+         false,
+         SW_SHOWNORMAL},
+        {"too large at 120: shrunk both ways",
+         {false, 0, 0, 1000, 700, 0},
+         120,
+         {0, 0, 1024, 768},
+         false,
+         SW_SHOWNORMAL},
+        {"off the bottom edge: centred",
+         {false, 500, 100, 400, 300, 1},
+         96,
+         {312, 234, 712, 534},
+         false,
+         SW_SHOWMINIMIZED},
     };
     for (const Case &c : cases) {
         const auto r = placement::Restore(c.keys, d, 96, c.ppi, screen, false, {});
@@ -247,7 +284,14 @@ TEST(Placement, EdgeCasesOfRestore)
 TEST(Placement, DialogsWithAFixedBorderReopenAtDesignSize)
 {
     const QRect desktop(0, 0, 1920, 1080);
-    struct Case { const char *name; TPlacementRect restored; int ppi; bool dialog; TPlacementRect expected; };
+    struct Case
+    {
+        const char *name;
+        TPlacementRect restored;
+        int ppi;
+        bool dialog;
+        TPlacementRect expected;
+    };
     const Case cases[] = {
         {"96 ppi", {100, 100, 600, 700}, 96, true, {100, 100, 440, 460}},
         {"120 ppi", {100, 100, 600, 700}, 120, true, {100, 100, 525, 550}},
@@ -286,7 +330,8 @@ TEST(FormPosSaver, WindowSavedAt120RestoresAt144)
         form.setGeometry(120, 60, 600, 450);
         saver.Save();
     }
-    EXPECT_EQ(readAll(ini), QByteArray("[frmWindow]\r\nTop=48\r\nLeft=96\r\nWidth=480\r\nHeight=360\r\nWindowState=0\r\n"));
+    EXPECT_EQ(readAll(ini),
+              QByteArray("[frmWindow]\r\nTop=48\r\nLeft=96\r\nWidth=480\r\nHeight=360\r\nWindowState=0\r\n"));
     {
         ScopedMetrics m(144);
         form.setGeometry(0, 0, 10, 10);
@@ -343,7 +388,12 @@ TEST(FormPosSaver, StoredTopDecidesTheFirstRestore)
 {
     QTemporaryDir dir;
     ScopedMetrics m(96, QRect(0, 0, 1024, 768));
-    struct Case { QByteArray section; bool first; TPlacementRect rect; };
+    struct Case
+    {
+        QByteArray section;
+        bool first;
+        TPlacementRect rect;
+    };
     const Case cases[] = {
         {"Top=-1\r\nLeft=50\r\nWidth=400\r\nHeight=300\r\n", true, {10, 20, 310, 220}},
         {"Left=50\r\nWidth=400\r\nHeight=300\r\n", true, {50, 20, 450, 320}},

@@ -13,9 +13,13 @@ TEST(StyledControls, RangeEditAcceptsOnlyNumbersInRange)
     edit.MinValue = 0;
     edit.MaxValue = 100;
     edit.MinMaxEnable = true;
-    struct Case { const char *text; bool ok; };
-    const Case cases[] = {{"150", false}, {"abc", false}, {"100", true}, {"0", true}, {"-0.5", false},
-                          {"12abc", false}, {"", false}, {"99.5", true}};
+    struct Case
+    {
+        const char *text;
+        bool ok;
+    };
+    const Case cases[] = {{"150", false},  {"abc", false},   {"100", true}, {"0", true},
+                          {"-0.5", false}, {"12abc", false}, {"", false},   {"99.5", true}};
     for (const Case &c : cases) {
         edit.setText(QString::fromLatin1(c.text));
         EXPECT_EQ(edit.Validate(), c.ok) << c.text;
@@ -104,7 +108,7 @@ TEST(StyledControls, StylesSetBorderAndFontColours)
     const std::pair<TTMSStyle, rtl::TColor> cases[] = {
         {tsOffice2016White, rtl::MakeColor(0x505050)}, {tsOffice2019White, rtl::MakeColor(0x505050)},
         {tsOffice2016Black, rtl::MakeColor(0xA6A6A6)}, {tsOffice2019Black, rtl::MakeColor(0xA6A6A6)},
-        {tsOffice2019Gray, rtl::MakeColor(0x424242)}, {tsWindows10, rtl::clWindowText}};
+        {tsOffice2019Gray, rtl::MakeColor(0x424242)},  {tsWindows10, rtl::clWindowText}};
     for (const auto &[style, colour] : cases) {
         label.SetComponentStyle(style);
         EXPECT_EQ(label.FontColor, colour) << style;

@@ -10,15 +10,15 @@
 struct ScopedScreen
 {
     explicit ScopedScreen(int ppi, QRect screen = QRect(0, 0, 1920, 1080), QRect desktop = QRect())
-        : previous(shell::SetScreenMetrics(std::make_shared<shell::FixedScreenMetrics>(ppi, screen, desktop))) {}
+        : previous(shell::SetScreenMetrics(std::make_shared<shell::FixedScreenMetrics>(ppi, screen, desktop)))
+    { }
     ~ScopedScreen() { shell::SetScreenMetrics(previous); }
     std::shared_ptr<shell::ScreenMetricsProvider> previous;
 };
 
 // Runs `action` on the modal window of type T once it shows, after the events its showing
 // queued (first activation) have run.
-template <typename T>
-void whenModal(std::function<void(T *)> action)
+template <typename T> void whenModal(std::function<void(T *)> action)
 {
     QTimer::singleShot(0, [action] {
         QTimer::singleShot(0, [action] {

@@ -18,8 +18,7 @@ struct RegistryFixture : ::testing::Test
     std::unique_ptr<reg::RegistryStore> store = std::make_unique<reg::RegistryStore>(file());
     TZavRegistry r{store.get()};
 
-    template <typename F>
-    void expectError(F &&f, const QString &text)
+    template <typename F> void expectError(F &&f, const QString &text)
     {
         try {
             f();
@@ -67,7 +66,8 @@ TEST_F(RegistryFixture, TypedValuesRoundTrip)
     EXPECT_EQ(again.ReadBinaryData(QStringLiteral("Blob"), out, 8), 4);
     EXPECT_EQ(QByteArray(out, 4), QByteArray(blob, 4));
     char small[2];
-    expectError([&] { again.ReadBinaryData(QStringLiteral("Blob"), small, 2); }, QStringLiteral("Invalid data type for 'Blob'"));
+    expectError([&] { again.ReadBinaryData(QStringLiteral("Blob"), small, 2); },
+                QStringLiteral("Invalid data type for 'Blob'"));
     EXPECT_EQ(again.ReadBinaryData(QStringLiteral("Missing"), out, 8), 0);
     QStringList names;
     again.GetValueNames(names);

@@ -1,8 +1,8 @@
 // Invariants: several navigators share one drawing, each with its own scale and turn; screen and
 // drawing positions convert back and forth exactly; zooming to a screen rectangle fills the window
 // with what was inside it.
-#include "common/CadFixtures.h"
 #include "platform/cad/CadNavigator.h"
+#include "common/CadFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -58,8 +58,7 @@ struct PathCase
 };
 
 class PathSnippets : public ::testing::TestWithParam<PathCase>
-{
-};
+{ };
 
 TEST_P(PathSnippets, GiveTheEntityInBitmapPixels)
 {
@@ -93,19 +92,28 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"rectangle_fill_closes_with_five_points",
                  "10 10 20 30 re f",
                  pde_PolyLine,
-                 {{{20, 180}, ept_Move}, {{60, 180}, ept_Line}, {{60, 120}, ept_Line}, {{20, 120}, ept_Line},
+                 {{{20, 180}, ept_Move},
+                  {{60, 180}, ept_Line},
+                  {{60, 120}, ept_Line},
+                  {{20, 120}, ept_Line},
                   {{20, 180}, ept_Line}},
                  1},
         PathCase{"rectangle_then_h_adds_nothing",
                  "10 10 20 30 re h S",
                  pde_PolyLine,
-                 {{{20, 180}, ept_Move}, {{60, 180}, ept_Line}, {{60, 120}, ept_Line}, {{20, 120}, ept_Line},
+                 {{{20, 180}, ept_Move},
+                  {{60, 180}, ept_Line},
+                  {{60, 120}, ept_Line},
+                  {{20, 120}, ept_Line},
                   {{20, 180}, ept_Line}},
                  0},
         PathCase{"rectangle_closed_stroke_is_polygon",
                  "10 10 20 30 re s",
                  pde_Polygon,
-                 {{{20, 180}, ept_Move}, {{60, 180}, ept_Line}, {{60, 120}, ept_Line}, {{20, 120}, ept_Line},
+                 {{{20, 180}, ept_Move},
+                  {{60, 180}, ept_Line},
+                  {{60, 120}, ept_Line},
+                  {{20, 120}, ept_Line},
                   {{20, 180}, ept_Line}},
                  0},
         PathCase{"even_odd_fill",
@@ -118,10 +126,16 @@ INSTANTIATE_TEST_SUITE_P(
                  pde_PolyLine,
                  {{{0, 200}, ept_Move}, {{20, 180}, ept_Curve2}, {{40, 180}, ept_Curve3}, {{60, 200}, ept_Curve4}},
                  0},
-        PathCase{"cm_scales_user_space", "2 0 0 2 0 0 cm 5 5 m 10 5 l S", pde_PolyLine,
-                 {{{20, 180}, ept_Move}, {{40, 180}, ept_Line}}, 0},
-        PathCase{"do_has_no_effect", "/Im1 Do 10 20 m 30 40 l S", pde_PolyLine,
-                 {{{20, 160}, ept_Move}, {{60, 120}, ept_Line}}, 0},
+        PathCase{"cm_scales_user_space",
+                 "2 0 0 2 0 0 cm 5 5 m 10 5 l S",
+                 pde_PolyLine,
+                 {{{20, 180}, ept_Move}, {{40, 180}, ept_Line}},
+                 0},
+        PathCase{"do_has_no_effect",
+                 "/Im1 Do 10 20 m 30 40 l S",
+                 pde_PolyLine,
+                 {{{20, 160}, ept_Move}, {{60, 120}, ept_Line}},
+                 0},
         PathCase{"painting_without_path_gives_no_points", "S", pde_PolyLine, {}, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -132,8 +146,10 @@ TEST(Interpreter, LineWidthZeroAndHugeAreReplaced)
         QByteArray content;
         double dpi;
         double width;
-    } cases[] = {{"0 w 0 0 m 1 1 l S", 144, 0.5}, {"0 w 0 0 m 1 1 l S", 300, 72.0 / 300},
-                 {"1500 w 0 0 m 1 1 l S", 144, 1.0}, {"1000 w 0 0 m 1 1 l S", 144, 1000.0}};
+    } cases[] = {{"0 w 0 0 m 1 1 l S", 144, 0.5},
+                 {"0 w 0 0 m 1 1 l S", 300, 72.0 / 300},
+                 {"1500 w 0 0 m 1 1 l S", 144, 1.0},
+                 {"1000 w 0 0 m 1 1 l S", 144, 1000.0}};
     for (const auto &c : cases) {
         ParseRun r = interpret(c.content, c.dpi);
         ASSERT_EQ(r.all().size(), 1u);
@@ -165,15 +181,18 @@ TEST(Interpreter, IndexedColoursComeFromTheTableWithinItsHighestIndex)
         const char *pick;
         rtl::TColor colour;
     } cases[] = {
-        {"1", "1", rtl::RGB(0, 255, 0)},     {"1", "0", rtl::RGB(255, 0, 0)},
-        {"1", "7", rtl::RGB(0, 255, 0)},     {"1", "99999999999999999999999", rtl::RGB(0, 255, 0)},
-        {"1000000000000000000000000000000.0", "1", rtl::RGB(0, 0, 0)},    {"-1", "0", rtl::RGB(0, 0, 0)},
+        {"1", "1", rtl::RGB(0, 255, 0)},
+        {"1", "0", rtl::RGB(255, 0, 0)},
+        {"1", "7", rtl::RGB(0, 255, 0)},
+        {"1", "99999999999999999999999", rtl::RGB(0, 255, 0)},
+        {"1000000000000000000000000000000.0", "1", rtl::RGB(0, 0, 0)},
+        {"-1", "0", rtl::RGB(0, 0, 0)},
         {"256", "1", rtl::RGB(0, 0, 0)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string("hival ") + c.hival + ", index " + c.pick);
         const QByteArray page = "<< /MediaBox [0 0 200 100] /Resources << /ColorSpace << /CS0 [/Indexed /DeviceRGB " +
-                                QByteArray(c.hival) + " <FF000000FF00>] >> >> >>";
+            QByteArray(c.hival) + " <FF000000FF00>] >> >> >>";
         ParseRun r = interpret("/CS0 CS " + QByteArray(c.pick) + " SC 0 0 m 10 10 l S", 72, page);
         ASSERT_EQ(r.all().size(), 1u) << r.error.constData();
         EXPECT_EQ(r.all()[0].FStrokeColor, c.colour);
@@ -327,7 +346,9 @@ TEST(Interpreter, GraphicsStateIsRestoredByQ)
 TEST(Interpreter, InlineImageIsAnEntityAndItsDataIsSkipped)
 {
     // The image data holds bytes that look like operators; they must not be read as content.
-    QByteArray data("\x00" "EI S", 4);
+    QByteArray data("\x00"
+                    "EI S",
+                    4);
     ParseRun r = interpret("q 20 0 0 20 50 50 cm BI /W 2 /H 2 /BPC 8 /CS /G ID " + data + "\nEI Q 0 0 m 1 1 l S");
     auto all = r.all();
     ASSERT_EQ(all.size(), 2u);
@@ -347,8 +368,15 @@ TEST(Interpreter, InlineImageIsAnEntityAndItsDataIsSkipped)
 
 TEST(Interpreter, MalformedTokensNeverCrash)
 {
-    const QByteArray cases[] = {"(unclosed", "<abc", "<< /A 1", "[1 2", "BI /W 1 ID", "1e999999 0 m S",
-                                "99999999999999999999999999 0 m 1 1 l S", "] ] ] TJ", "\" ' Tj TJ Tf Tm cm"};
+    const QByteArray cases[] = {"(unclosed",
+                                "<abc",
+                                "<< /A 1",
+                                "[1 2",
+                                "BI /W 1 ID",
+                                "1e999999 0 m S",
+                                "99999999999999999999999999 0 m 1 1 l S",
+                                "] ] ] TJ",
+                                "\" ' Tj TJ Tf Tm cm"};
     for (const auto &c : cases) {
         ParseRun r = interpret(c);
         EXPECT_GE(r.count, 0);

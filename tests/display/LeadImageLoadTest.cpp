@@ -24,19 +24,21 @@ const Files &files()
     static Files f = [] {
         Files r;
         r.g4x3 = fixtures::path("three.tif");
-        fixtures::writeTiff(r.g4x3, {{fixtures::TiffPage::G4, fixtures::bilevelPage(120, 80, 1)},
-                                     {fixtures::TiffPage::G4, fixtures::bilevelPage(120, 80, 2)},
-                                     {fixtures::TiffPage::G4, fixtures::bilevelPage(120, 80, 3)}});
+        fixtures::writeTiff(r.g4x3,
+                            {{fixtures::TiffPage::G4, fixtures::bilevelPage(120, 80, 1)},
+                             {fixtures::TiffPage::G4, fixtures::bilevelPage(120, 80, 2)},
+                             {fixtures::TiffPage::G4, fixtures::bilevelPage(120, 80, 3)}});
         r.orient4 = fixtures::path("orient4.tif");
         fixtures::writeTiff(r.orient4, {{fixtures::TiffPage::Grey8, fixtures::greyRamp(40, 30), 4}});
         r.grey16 = fixtures::path("grey16.tif");
         fixtures::writeTiff(r.grey16, {{fixtures::TiffPage::Grey16, fixtures::greyRamp(40, 30)}});
         r.mixed = fixtures::path("mixed.tif");
-        fixtures::writeTiff(r.mixed, {{fixtures::TiffPage::G4, fixtures::bilevelPage(64, 48, 2)},
-                                      {fixtures::TiffPage::RgbLzw, fixtures::fewColours(64, 48)},
-                                      {fixtures::TiffPage::RgbJpeg, fixtures::fewColours(64, 48)},
-                                      {fixtures::TiffPage::G3, fixtures::bilevelPage(64, 48, 1)},
-                                      {fixtures::TiffPage::RgbDeflate, fixtures::manyColours(64, 48)}});
+        fixtures::writeTiff(r.mixed,
+                            {{fixtures::TiffPage::G4, fixtures::bilevelPage(64, 48, 2)},
+                             {fixtures::TiffPage::RgbLzw, fixtures::fewColours(64, 48)},
+                             {fixtures::TiffPage::RgbJpeg, fixtures::fewColours(64, 48)},
+                             {fixtures::TiffPage::G3, fixtures::bilevelPage(64, 48, 1)},
+                             {fixtures::TiffPage::RgbDeflate, fixtures::manyColours(64, 48)}});
         r.tiled16 = fixtures::path("tiled16.tif");
         fixtures::writeTiff(r.tiled16, {{fixtures::TiffPage::RgbTiled16, fixtures::fewColours(40, 24), 1}});
         r.palette = fixtures::path("palette.tif");
@@ -173,10 +175,8 @@ TEST(LeadImageLoad, MixedBilevelAndColourPagesNormalise)
         bool grey;
     };
     const Case cases[] = {
-        {1, 1, QImage::Format_Grayscale8, true},
-        {2, 24, QImage::Format_Indexed8, false},
-        {3, 24, QImage::Format_Indexed8, false},
-        {4, 1, QImage::Format_Grayscale8, true},
+        {1, 1, QImage::Format_Grayscale8, true}, {2, 24, QImage::Format_Indexed8, false},
+        {3, 24, QImage::Format_Indexed8, false}, {4, 1, QImage::Format_Grayscale8, true},
         {5, 24, QImage::Format_Indexed8, false},
     };
     for (const Case &c : cases) {
@@ -226,16 +226,11 @@ TEST(LeadImageLoad, EveryReaderGivesAn8BitPicture)
         bool grey;
     };
     const Case cases[] = {
-        {files().png24, FormatPng, 50, 40, 24, false},
-        {files().pngGrey, FormatPng, 50, 40, 8, true},
-        {files().jpeg, FormatJpeg, 48, 32, 24, false},
-        {files().bmp, FormatBmp, 33, 21, 24, false},
-        {files().cals, FormatCals, 96, 64, 1, true},
-        {files().tiled16, FormatTifDeflate, 40, 24, 48, false},
-        {files().palette, FormatTif, 32, 16, 8, false},
-        {files().grey16, FormatTif, 40, 30, 16, true},
-        {files().eps, FormatEps, 100, 50, 24, false},
-        {files().wmf, FormatWmf, -1, -1, 24, false},
+        {files().png24, FormatPng, 50, 40, 24, false},  {files().pngGrey, FormatPng, 50, 40, 8, true},
+        {files().jpeg, FormatJpeg, 48, 32, 24, false},  {files().bmp, FormatBmp, 33, 21, 24, false},
+        {files().cals, FormatCals, 96, 64, 1, true},    {files().tiled16, FormatTifDeflate, 40, 24, 48, false},
+        {files().palette, FormatTif, 32, 16, 8, false}, {files().grey16, FormatTif, 40, 30, 16, true},
+        {files().eps, FormatEps, 100, 50, 24, false},   {files().wmf, FormatWmf, -1, -1, 24, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file.toStdString());

@@ -11,8 +11,8 @@
 
 #include <QPainter>
 #include <QRandomGenerator>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace rasterkit;
 
@@ -42,10 +42,14 @@ QImage randomImage(int w, int h, QImage::Format format, quint32 seed)
 QPoint turned(QPoint p, QSize s, int q)
 {
     switch (q) {
-    case 1: return {s.height() - 1 - p.y(), p.x()};
-    case 2: return {s.width() - 1 - p.x(), s.height() - 1 - p.y()};
-    case 3: return {p.y(), s.width() - 1 - p.x()};
-    default: return p;
+    case 1:
+        return {s.height() - 1 - p.y(), p.x()};
+    case 2:
+        return {s.width() - 1 - p.x(), s.height() - 1 - p.y()};
+    case 3:
+        return {p.y(), s.width() - 1 - p.x()};
+    default:
+        return p;
     }
 }
 
@@ -82,8 +86,8 @@ TEST(RasterQuarterTurn, EveryPixelLandsWhereTheTurnPutsIt)
                 for (int y = 0; y < s.height(); ++y)
                     for (int x = 0; x < s.width(); ++x) {
                         QPoint t = turned({x, y}, s, q);
-                        ASSERT_EQ(out.pixel(t), src.pixel(x, y)) << f << " " << s.width() << "x" << s.height()
-                                                                 << " q" << q << " at " << x << "," << y;
+                        ASSERT_EQ(out.pixel(t), src.pixel(x, y))
+                            << f << " " << s.width() << "x" << s.height() << " q" << q << " at " << x << "," << y;
                     }
             }
         }
@@ -100,14 +104,30 @@ TEST(RasterViewPerspective, EveryPerspectiveTurnsToTopLeftAndBack)
             for (int x = 0; x < ref.width(); ++x) {
                 QPoint at;
                 switch (p) {
-                case 2: at = {W - 1 - x, y}; break;
-                case 3: at = {W - 1 - x, H - 1 - y}; break;
-                case 4: at = {x, H - 1 - y}; break;
-                case 5: at = {y, x}; break;
-                case 6: at = {y, H - 1 - x}; break;
-                case 7: at = {W - 1 - y, H - 1 - x}; break;
-                case 8: at = {W - 1 - y, x}; break;
-                default: at = {x, y}; break;
+                case 2:
+                    at = {W - 1 - x, y};
+                    break;
+                case 3:
+                    at = {W - 1 - x, H - 1 - y};
+                    break;
+                case 4:
+                    at = {x, H - 1 - y};
+                    break;
+                case 5:
+                    at = {y, x};
+                    break;
+                case 6:
+                    at = {y, H - 1 - x};
+                    break;
+                case 7:
+                    at = {W - 1 - y, H - 1 - x};
+                    break;
+                case 8:
+                    at = {W - 1 - y, x};
+                    break;
+                default:
+                    at = {x, y};
+                    break;
                 }
                 out.scanLine(at.y())[at.x()] = ref.constScanLine(y)[x];
             }
@@ -218,10 +238,10 @@ TEST(LeadImageOperations, SaveInEachFormatAndLoadAgain)
         int tolerance;
     };
     const Case cases[] = {
-        {FormatPng, 8, "a.png", 0},      {FormatPng, 24, "b.png", 0},      {FormatBmp, 8, "c.bmp", 0},
-        {FormatBmp, 24, "d.bmp", 0},     {FormatTif, 8, "e.tif", 0},       {FormatTif, 24, "f.tif", 0},
-        {FormatTifLzw, 8, "g.tif", 0},   {FormatTifDeflate, 24, "h.tif", 0}, {FormatTifG4, 1, "i.tif", 0},
-        {FormatTifG3, 1, "j.tif", 0},    {FormatCals, 1, "k.cal", 0},      {FormatJpeg, 24, "l.jpg", 25},
+        {FormatPng, 8, "a.png", 0},       {FormatPng, 24, "b.png", 0},        {FormatBmp, 8, "c.bmp", 0},
+        {FormatBmp, 24, "d.bmp", 0},      {FormatTif, 8, "e.tif", 0},         {FormatTif, 24, "f.tif", 0},
+        {FormatTifLzw, 8, "g.tif", 0},    {FormatTifDeflate, 24, "h.tif", 0}, {FormatTifG4, 1, "i.tif", 0},
+        {FormatTifG3, 1, "j.tif", 0},     {FormatCals, 1, "k.cal", 0},        {FormatJpeg, 24, "l.jpg", 25},
         {FormatTifJpeg, 24, "m.tif", 25}, {FormatPng, 0, "n.png", 0},
     };
     for (const Case &c : cases) {
@@ -245,8 +265,8 @@ TEST(LeadImageOperations, SaveInEachFormatAndLoadAgain)
         for (int y = 0; y < before.height(); ++y)
             for (int x = 0; x < before.width(); ++x) {
                 QRgb a = before.pixel(x, y), b = after.pixel(x, y);
-                int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                  std::abs(qBlue(a) - qBlue(b))});
+                int d = std::max(
+                    {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
                 worst = std::max(worst, d);
                 total += d;
             }
@@ -271,9 +291,8 @@ TEST(LeadImageOperations, SaveRefusesADepthTheFormatCannotStore)
         int bits;
     };
     const Case cases[] = {
-        {FormatPng, 4},      {FormatBmp, 16},  {FormatJpeg, 1},    {FormatJpeg, 32},   {FormatTif, 32},
-        {FormatTifLzw, 4},   {FormatTifG4, 8}, {FormatTifG3, 24},  {FormatTifJpeg, 1}, {FormatTifJpeg, 4},
-        {FormatCals, 8},
+        {FormatPng, 4},   {FormatBmp, 16},   {FormatJpeg, 1},    {FormatJpeg, 32},   {FormatTif, 32}, {FormatTifLzw, 4},
+        {FormatTifG4, 8}, {FormatTifG3, 24}, {FormatTifJpeg, 1}, {FormatTifJpeg, 4}, {FormatCals, 8},
     };
     const QString file = fixtures::path(QStringLiteral("refused.out"));
     for (const Case &c : cases) {
@@ -418,8 +437,8 @@ TEST(LeadImagePainting, PaintKeepsAspectAndFillsTheRestWithTheControlColour)
     QImage shot(200, 100, QImage::Format_RGB32);
     shot.fill(Qt::green);
     img.render(&shot);
-    EXPECT_EQ(shot.pixel(10, 50), qRgb(0, 0, 0));     // picture, 50 wide
-    EXPECT_EQ(shot.pixel(60, 50), qRgb(255, 0, 0));   // strip on the right
+    EXPECT_EQ(shot.pixel(10, 50), qRgb(0, 0, 0)); // picture, 50 wide
+    EXPECT_EQ(shot.pixel(60, 50), qRgb(255, 0, 0)); // strip on the right
     EXPECT_EQ(shot.pixel(199, 99), qRgb(255, 0, 0));
 }
 

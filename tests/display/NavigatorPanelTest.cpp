@@ -9,8 +9,8 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -20,11 +20,11 @@ namespace {
 
 std::shared_ptr<CadDrawing> Sheet()
 {
-    return cad::DxfReader::readData(QByteArray(
-        "0\nSECTION\n2\nENTITIES\n"
-        "0\nLINE\n10\n0\n20\n0\n11\n1000\n21\n0\n0\nLINE\n10\n1000\n20\n0\n11\n1000\n21\n500\n"
-        "0\nLINE\n10\n1000\n20\n500\n11\n0\n21\n500\n0\nLINE\n10\n0\n20\n500\n11\n0\n21\n0\n"
-        "0\nENDSEC\n0\nEOF\n"));
+    return cad::DxfReader::readData(
+        QByteArray("0\nSECTION\n2\nENTITIES\n"
+                   "0\nLINE\n10\n0\n20\n0\n11\n1000\n21\n0\n0\nLINE\n10\n1000\n20\n0\n11\n1000\n21\n500\n"
+                   "0\nLINE\n10\n1000\n20\n500\n11\n0\n21\n500\n0\nLINE\n10\n0\n20\n500\n11\n0\n21\n0\n"
+                   "0\nENDSEC\n0\nEOF\n"));
 }
 
 void Wheel(QWidget *w, int delta, Qt::KeyboardModifiers mods)
@@ -38,14 +38,19 @@ void Wheel(QWidget *w, int delta, Qt::KeyboardModifiers mods)
 
 TEST(ZavCustomNav, WheelGuardFitsBelowTheMinimumZoom)
 {
-    struct Case { double minZoom, zoom; Qt::KeyboardModifiers mods; int delta; bool handled, fitted; };
+    struct Case
+    {
+        double minZoom, zoom;
+        Qt::KeyboardModifiers mods;
+        int delta;
+        bool handled, fitted;
+    };
     const std::vector<Case> cases = {
-        {0, 100, Qt::NoModifier, -120, false, false},
-        {0, 1, Qt::ShiftModifier, -120, false, false},
-        {50, 60, Qt::NoModifier, -120, true, true},        // estimate 48
+        {0, 100, Qt::NoModifier, -120, false, false},      {0, 1, Qt::ShiftModifier, -120, false, false},
+        {50, 60, Qt::NoModifier, -120, true, true}, // estimate 48
         {50, 60, Qt::ControlModifier, -120, false, false}, // estimate 59.4
-        {50, 62.5, Qt::NoModifier, -120, true, false},     // estimate exactly 50: taken, no fit
-        {50, 400, Qt::ShiftModifier, -120, true, true},    // estimate 40
+        {50, 62.5, Qt::NoModifier, -120, true, false}, // estimate exactly 50: taken, no fit
+        {50, 400, Qt::ShiftModifier, -120, true, true}, // estimate 40
         {50, 60, Qt::NoModifier, 120, false, false},
     };
     for (const Case &c : cases) {
@@ -63,10 +68,16 @@ TEST(ZavCustomNav, WheelGuardFitsBelowTheMinimumZoom)
 
 TEST(ZavCustomNav, WheelStepsZoomByTheirModifiers)
 {
-    struct Case { Qt::KeyboardModifiers mods; int delta; double factor; };
+    struct Case
+    {
+        Qt::KeyboardModifiers mods;
+        int delta;
+        double factor;
+    };
     const std::vector<Case> cases = {
-        {Qt::ControlModifier, 120, 1.01}, {Qt::ControlModifier, -120, 0.99}, {Qt::ShiftModifier, 120, 1.25},
-        {Qt::NoModifier, -120, 0.8}, {Qt::AltModifier, 120, 1.0}, {Qt::ControlModifier | Qt::ShiftModifier, 120, 1.0}};
+        {Qt::ControlModifier, 120, 1.01}, {Qt::ControlModifier, -120, 0.99},
+        {Qt::ShiftModifier, 120, 1.25},   {Qt::NoModifier, -120, 0.8},
+        {Qt::AltModifier, 120, 1.0},      {Qt::ControlModifier | Qt::ShiftModifier, 120, 1.0}};
     for (const Case &c : cases) {
         TZavCustomNav nav;
         nav.resize(400, 300);
@@ -119,7 +130,11 @@ TEST(ZavCustomNav, TransformRectangleFollowsTheRotation)
 {
     const TFRect in = MakeFRect(10, 40, 30, 20); // 20 wide, 20 high
     const TFRect wide = MakeFRect(0, 10, 40, 0); // 40 wide, 10 high
-    struct Case { int rotation; TFRect in, out; };
+    struct Case
+    {
+        int rotation;
+        TFRect in, out;
+    };
     const std::vector<Case> cases = {
         {0, in, in},
         {18000, in, MakeFRect(-30, -20, -10, -40)},
@@ -146,10 +161,17 @@ TEST(ZavCustomNav, ToolsPickCursors)
     bool isTakeoff = false;
     nav.OnUpdateCursor = [&](bool t, QObject *) { isTakeoff = t; };
     nav.setTakeoffCursor(int(Qt::CrossCursor));
-    struct Case { Qt::KeyboardModifiers keys; TCursor cursor; bool rect; bool takeoff; };
-    for (const Case &c : {Case{Qt::NoModifier, int(Qt::CrossCursor), false, true}, Case{Qt::ShiftModifier, crZavHand, false, false},
-                          Case{Qt::ControlModifier, crZavZoomRect, true, false},
-                          Case{Qt::ControlModifier | Qt::ShiftModifier, crZavZoomIn, false, false}}) {
+    struct Case
+    {
+        Qt::KeyboardModifiers keys;
+        TCursor cursor;
+        bool rect;
+        bool takeoff;
+    };
+    for (const Case &c :
+         {Case{Qt::NoModifier, int(Qt::CrossCursor), false, true}, Case{Qt::ShiftModifier, crZavHand, false, false},
+          Case{Qt::ControlModifier, crZavZoomRect, true, false},
+          Case{Qt::ControlModifier | Qt::ShiftModifier, crZavZoomIn, false, false}}) {
         nav.UpdateCursor(c.keys);
         EXPECT_EQ(nav.Cursor(), c.cursor);
         EXPECT_EQ(nav.MouseRect(), c.rect);
@@ -209,7 +231,10 @@ TEST(ZavsgImage, PanStopsAtTheScrollAreaEdge)
 {
     Panel p;
     TZavsgImage &img = p.img;
-    struct Case { int dx, dy; };
+    struct Case
+    {
+        int dx, dy;
+    };
     for (const Case &c : {Case{10000, 0}, Case{-10000, 0}, Case{0, 10000}, Case{0, -10000}}) {
         img.DoMousePan(200 + c.dx, 150 + c.dy, 200, 150);
         const QRect R = p.R();
@@ -305,7 +330,10 @@ TEST(ZavsgImage, ForwardsNavigatorEvents)
     TZavsgImage &img = p.img;
     int scales = 0, moves = 0, downs = 0, ups = 0, tracks = 0;
     QPoint at;
-    img.OnChangeScale = [&](QObject *s) { EXPECT_EQ(s, &img); ++scales; };
+    img.OnChangeScale = [&](QObject *s) {
+        EXPECT_EQ(s, &img);
+        ++scales;
+    };
     img.OnPictureMove = [&](QObject *) { ++moves; };
     img.OnMouseDown = [&](QObject *, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
         EXPECT_EQ(b, Qt::LeftButton);
@@ -316,11 +344,13 @@ TEST(ZavsgImage, ForwardsNavigatorEvents)
     img.OnMouseMove = [&](QObject *, Qt::KeyboardModifiers, int, int) { ++tracks; };
     img.AlterScale(2, false, QPoint(10, 10));
     img.MovePictureRect(5, 5);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(12, 34), QPointF(12, 34), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(12, 34), QPointF(12, 34), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(img.Navigator(), &press);
     QMouseEvent move(QEvent::MouseMove, QPointF(13, 34), QPointF(13, 34), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(img.Navigator(), &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(13, 34), QPointF(13, 34), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(13, 34), QPointF(13, 34), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(img.Navigator(), &release);
     EXPECT_EQ(scales, 1);
     EXPECT_EQ(moves, 1);

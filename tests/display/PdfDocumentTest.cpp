@@ -223,8 +223,7 @@ TEST(PdfDocument, SpecialContentParsesAndRenders)
         QByteArray pdf;
         std::function<void(const TZavPDFEntityArrayByLayer &, const QImage &)> check;
     } cases[] = {
-        {"raster page",
-         writerPdf([&](QPainter &p, QPdfWriter &) { p.drawImage(QRectF(50, 25, 100, 50), raster); }),
+        {"raster page", writerPdf([&](QPainter &p, QPdfWriter &) { p.drawImage(QRectF(50, 25, 100, 50), raster); }),
          [](const TZavPDFEntityArrayByLayer &, const QImage &img) { EXPECT_LT(Darkness(img, 200, 100), 60); }},
         {"type 3 font",
          OnePage("BT /T3 50 Tf 40 30 Td (aa) Tj ET", "",
@@ -252,8 +251,9 @@ TEST(PdfDocument, SpecialContentParsesAndRenders)
              EXPECT_LT(qGreen(px), 80);
          }},
         {"inline image",
-         OnePage("q 100 0 0 50 50 25 cm BI /W 2 /H 2 /BPC 8 /CS /G ID " + QByteArray(4, '\0') + "\nEI Q "
-                                                                                              "0 G 2 w 10 10 m 10 90 l S"),
+         OnePage("q 100 0 0 50 50 25 cm BI /W 2 /H 2 /BPC 8 /CS /G ID " + QByteArray(4, '\0') +
+                 "\nEI Q "
+                 "0 G 2 w 10 10 m 10 90 l S"),
          [](const TZavPDFEntityArrayByLayer &l, const QImage &img) {
              ASSERT_EQ(l[1].size(), 2u);
              EXPECT_EQ(l[1][0].FEntityType, pde_Image);
@@ -373,7 +373,8 @@ TEST(PdfDocument, ContentInflatingPastTheLimitIsRefused)
         const QByteArray parseError = lib.PDFParser()->LastRenderError();
         const QImage image = lib.RenderPageToImage(18);
         if (c.refused) {
-            EXPECT_TRUE(parseError.startsWith("Rendering exception: Page content larger than 64 MB")) << parseError.constData();
+            EXPECT_TRUE(parseError.startsWith("Rendering exception: Page content larger than 64 MB"))
+                << parseError.constData();
             EXPECT_EQ(lib.EntityCount(), 0);
             EXPECT_TRUE(image.isNull());
             EXPECT_EQ(lib.LastRenderError(), "Page content larger than 64 MB");

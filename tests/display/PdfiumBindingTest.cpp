@@ -1,9 +1,9 @@
 // Invariants under test: the renderer binding attaches only when all twenty required entries are
 // found, by plain names when the library exports "FPDF_LoadDocument" and by decorated names
 // otherwise (ELF linkers cannot export names holding "@", so here a library without the plain
-// "FPDF_LoadDocument" falls to the decorated table and binds nothing); missing optional entries are no failure and AddRef/Release fall back to the library's
-// init/destroy entries; a library found already loaded is held by a reference of the binding's
-// own until the binding goes. The test libraries are compiled here from generated C sources.
+// "FPDF_LoadDocument" falls to the decorated table and binds nothing); missing optional entries are no failure and
+// AddRef/Release fall back to the library's init/destroy entries; a library found already loaded is held by a reference
+// of the binding's own until the binding goes. The test libraries are compiled here from generated C sources.
 
 #include "display/ZavPDFLibrary.h"
 #include "display/ZavPDFiumDLL.h"
@@ -75,9 +75,9 @@ protected:
 };
 QTemporaryDir *StubLibraries::s_dir = nullptr;
 
-#define BUILD_OR_SKIP(var, name, exports)                                                                          \
-    QString var = build(name, exports);                                                                            \
-    if (var.isEmpty())                                                                                          \
+#define BUILD_OR_SKIP(var, name, exports)                                                                              \
+    QString var = build(name, exports);                                                                                \
+    if (var.isEmpty())                                                                                                 \
         GTEST_SKIP() << "no C compiler to build the test library";
 
 TEST_F(StubLibraries, DecoratedNamesReduceToPlainNames)
@@ -116,13 +116,15 @@ TEST_F(StubLibraries, NameStylesAndOptionalGroups)
         // The crop-box entry is looked up even after a required entry was missing; without the plain
         // "FPDF_LoadDocument" every lookup uses the decorated table.
         EXPECT_EQ(dll.FPDFPage_SetCropBox != nullptr, !c.exports.omit.count("FPDF_LoadDocument"));
-        EXPECT_EQ(dll.InitConfigFound(), !c.exports.omit.count("FPDF_LoadDocument") &&
-                                             !c.exports.omit.count("FPDF_InitLibraryWithConfig"));
+        EXPECT_EQ(dll.InitConfigFound(),
+                  !c.exports.omit.count("FPDF_LoadDocument") && !c.exports.omit.count("FPDF_InitLibraryWithConfig"));
         if (!c.attached)
             continue;
         dll.AddRef();
         dll.Release();
-        auto calls = [&](const char *entry) { return counter(dll.Handle(), (QByteArray("calls_") + entry).constData()); };
+        auto calls = [&](const char *entry) {
+            return counter(dll.Handle(), (QByteArray("calls_") + entry).constData());
+        };
         EXPECT_EQ(calls("FPDF_InitLibrary"), c.addRef ? 0 : 1);
         EXPECT_EQ(calls("FPDF_DestroyLibrary"), c.addRef ? 0 : 1);
         if (c.addRef) {

@@ -17,7 +17,10 @@ QString dir()
     return folder.path();
 }
 
-QString path(const QString &name) { return dir() + QLatin1Char('/') + name; }
+QString path(const QString &name)
+{
+    return dir() + QLatin1Char('/') + name;
+}
 
 bool writeBytes(const QString &p, const QByteArray &bytes)
 {
@@ -48,8 +51,7 @@ QImage greyRamp(int width, int height)
 
 QImage fewColours(int width, int height)
 {
-    const QRgb colours[5] = {qRgb(255, 255, 255), qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(0, 0, 255),
-                             qRgb(30, 30, 30)};
+    const QRgb colours[5] = {qRgb(255, 255, 255), qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(0, 0, 255), qRgb(30, 30, 30)};
     QImage img(width, height, QImage::Format_RGB888);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -69,7 +71,10 @@ QImage manyColours(int width, int height)
     return img;
 }
 
-static int quiet(TIFF *, void *, const char *, const char *, va_list) { return 1; }
+static int quiet(TIFF *, void *, const char *, const char *, va_list)
+{
+    return 1;
+}
 
 bool writeTiff(const QString &p, const std::vector<PageSetup> &pages)
 {
@@ -98,7 +103,8 @@ bool writeTiff(const QString &p, const std::vector<PageSetup> &pages)
             TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
             TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
             TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-            TIFFSetField(t, TIFFTAG_COMPRESSION, page.kind == TiffPage::G4 ? COMPRESSION_CCITTFAX4 : COMPRESSION_CCITTFAX3);
+            TIFFSetField(t, TIFFTAG_COMPRESSION,
+                         page.kind == TiffPage::G4 ? COMPRESSION_CCITTFAX4 : COMPRESSION_CCITTFAX3);
             TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(img.height()));
             break;
         case TiffPage::Grey8:
@@ -145,7 +151,8 @@ bool writeTiff(const QString &p, const std::vector<PageSetup> &pages)
             TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
             TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
             TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-            TIFFSetField(t, TIFFTAG_COMPRESSION, page.kind == TiffPage::RgbLzw ? COMPRESSION_LZW : COMPRESSION_ADOBE_DEFLATE);
+            TIFFSetField(t, TIFFTAG_COMPRESSION,
+                         page.kind == TiffPage::RgbLzw ? COMPRESSION_LZW : COMPRESSION_ADOBE_DEFLATE);
             TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(8));
             break;
         case TiffPage::RgbJpeg:
@@ -285,10 +292,10 @@ QByteArray smallWmf()
         for (int p : params)
             body.u16(p);
     };
-    record(0x020B, {0, 0});            // window origin y, x
-    record(0x020C, {100, 200});        // window extent y, x
+    record(0x020B, {0, 0}); // window origin y, x
+    record(0x020C, {100, 200}); // window extent y, x
     record(0x02FC, {0, 0x0000, 0x00FF, 0}); // solid brush, COLORREF 0x00FF0000 (blue)
-    record(0x012D, {0});               // select the brush
+    record(0x012D, {0}); // select the brush
     record(0x041B, {80, 180, 20, 20}); // rectangle bottom, right, top, left
     record(0x0000, {});
     Writer w;

@@ -28,8 +28,8 @@ enum class TiffPage { G4, G3, RgbLzw, RgbDeflate, RgbJpeg, Grey8, Grey16, Palett
 struct PageSetup
 {
     TiffPage kind;
-    QImage image;          // Mono for bilevel kinds, RGB888 / Grayscale8 / Indexed8 otherwise
-    int orientation = 1;   // TIFF orientation tag written
+    QImage image; // Mono for bilevel kinds, RGB888 / Grayscale8 / Indexed8 otherwise
+    int orientation = 1; // TIFF orientation tag written
     int dpi = 300;
 };
 

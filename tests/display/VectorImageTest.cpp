@@ -11,8 +11,8 @@
 // - error codes and their texts are verbatim; selection failures go through the message event;
 // - a raster file through the control behaves exactly as through the raster control.
 
-#include "common/PdfFixtures.h"
 #include "display/VectorImage.h"
+#include "common/PdfFixtures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -39,8 +39,8 @@ struct MessageLog
     int count = 0;
     void attach(TZavLEADImage &img)
     {
-        img.OnMessageEvent = [this](const QString &c, const QString &m, rtl::TMsgDlgType t, rtl::TMsgDlgButtons,
-                                    int, rtl::TMsgDlgBtn, int &result, QObject *) {
+        img.OnMessageEvent = [this](const QString &c, const QString &m, rtl::TMsgDlgType t, rtl::TMsgDlgButtons, int,
+                                    rtl::TMsgDlgBtn, int &result, QObject *) {
             caption = c;
             text = m;
             type = t;
@@ -65,7 +65,7 @@ QByteArray pageWithLine(double w, double h, double x1, double y1, double x2, dou
                         const QByteArray &pageEntries = QByteArray())
 {
     QByteArray content = "0 G 4 w " + QByteArray::number(x1) + " " + QByteArray::number(y1) + " m " +
-                         QByteArray::number(x2) + " " + QByteArray::number(y2) + " l S\n";
+        QByteArray::number(x2) + " " + QByteArray::number(y2) + " l S\n";
     return MakePdf({
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -152,12 +152,12 @@ TEST(VectorImageResolution, ZoomLimitTable)
         double before, after;
     };
     const Case cases[] = {
-        {0, 0, 217.01, 217.01},       // no picture yet: the automatic choice stands
-        {5184, 0, 217.01, 217.01},    // empty product
-        {5184, 6912, 217.01, 400},    // 262144 / 6912 = 37.93 -> 3793 -> capped at 400
-        {100000, 10, 600, 262},       // 2.62144 -> 2.62 -> 262
-        {262144, 1, 600, 100},        // exactly 1
-        {65536, 100, 50, 400},        // exactly 4 -> 400
+        {0, 0, 217.01, 217.01}, // no picture yet: the automatic choice stands
+        {5184, 0, 217.01, 217.01}, // empty product
+        {5184, 6912, 217.01, 400}, // 262144 / 6912 = 37.93 -> 3793 -> capped at 400
+        {100000, 10, 600, 262}, // 2.62144 -> 2.62 -> 262
+        {262144, 1, 600, 100}, // exactly 1
+        {65536, 100, 50, 400}, // exactly 4 -> 400
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(TZavVectorImage::ZoomLimit(c.w, c.h, c.before), c.after) << c.w << "x" << c.h;
@@ -446,7 +446,7 @@ TEST(VectorImageDocuments, DocumentsInUseByAParsedPageAreKept)
     EXPECT_TRUE(c.img.CanDelete(id, 1)); // never parsed
     EXPECT_TRUE(c.img.CanRemove(id));
     ASSERT_TRUE(c.img.QuickPDFToBitmap(false, true));
-    EXPECT_TRUE(c.img.CanDelete(id, 1));  // only this page is parsed
+    EXPECT_TRUE(c.img.CanDelete(id, 1)); // only this page is parsed
     EXPECT_FALSE(c.img.CanDelete(id, 2)); // another page would still use it
     EXPECT_FALSE(c.img.CanRemove(id));
     EXPECT_FALSE(c.img.CanDelete(-1, 1)); // the unused first table entry
@@ -489,8 +489,9 @@ TEST(VectorImageErrors, PdfErrorTextsVerbatim)
     };
     const Case cases[] = {
         {101, "The Strength parameter passed to the Encrypt function was invalid (101)"},
-        {102, "The Permissions parameter passed to the Encrypt function was invalid. Use the EncodePermissions "
-              "function to construct a value for this parameter (102)"},
+        {102,
+         "The Permissions parameter passed to the Encrypt function was invalid. Use the EncodePermissions "
+         "function to construct a value for this parameter (102)"},
         {103, "The Encrypt function was used on a document that was already encrypted (103)"},
         {104, "The Encrypt function failed for an unknown reason (104)"},
         {201, "The SetInformation function failed because the document is encrypted (201)"},
@@ -713,7 +714,7 @@ TEST(VectorImageRender, WriterMadePageLoadsFromFileToAShownPicture)
         w.setResolution(72);
         QPainter p(&w);
         p.setPen(QPen(Qt::black, 3));
-        p.drawLine(QPointF(20, 30), QPointF(180, 30));   // y down in the writer's coordinates
+        p.drawLine(QPointF(20, 30), QPointF(180, 30)); // y down in the writer's coordinates
         p.drawLine(QPointF(100, 10), QPointF(100, 90));
     }
     PdfControl c;

@@ -17,40 +17,40 @@ public:
     QMenu *menu = nullptr;
 
     bool ShowTakeoffWhilePanning() const override { return true; }
-    void setShowTakeoffWhilePanning(bool) override {}
+    void setShowTakeoffWhilePanning(bool) override { }
     cad::TFRect DrawingRectangle() const override { return {}; }
     QPainter *DrawCanvas() override { return nullptr; }
     int DpiX() const override { return 96; }
-    void setDpiX(int) override {}
+    void setDpiX(int) override { }
     int DpiY() const override { return 96; }
-    void setDpiY(int) override {}
+    void setDpiY(int) override { }
     QString DrawingInfo() const override { return {}; }
     bool DrawingLoadError() const override { return false; }
     bool Enable_ScrollBars() const override { return false; }
     QString EntityType() const override { return {}; }
     QString FileName() const override { return {}; }
     double FitScale() const override { return 100; }
-    void setFileName(const QString &) override {}
+    void setFileName(const QString &) override { }
     int LogicalHeight() const override { return 0; }
     int LogicalWidth() const override { return 0; }
     bool MagWindowVisible() const override { return false; }
-    void setMagWindowVisible(bool) override {}
-    void setMagWindowZoom(double) override {}
+    void setMagWindowVisible(bool) override { }
+    void setMagWindowZoom(double) override { }
     double MagWindowZoom() const override { return 1; }
     int OriginX() const override { return 0; }
     int OriginY() const override { return 0; }
     bool PanWindowVisible() const override { return false; }
-    void setPanWindowVisible(bool) override {}
+    void setPanWindowVisible(bool) override { }
     int Pages() const override { return 1; }
-    void setPages(int) override {}
+    void setPages(int) override { }
     int PageNo() const override { return 1; }
-    void setPageNo(int) override {}
+    void setPageNo(int) override { }
     double Scale() const override { return 100; }
-    void setScale(double) override {}
+    void setScale(double) override { }
     int SizeX() const override { return 0; }
     int SizeY() const override { return 0; }
     bool ViewScrollBars() const override { return false; }
-    void setViewScrollBars(bool) override {}
+    void setViewScrollBars(bool) override { }
     QMenu *ViewPopupMenu() const override { return menu; }
     void setViewPopupMenu(QMenu *value) override
     {
@@ -58,47 +58,47 @@ public:
         watchPopupMenu(value);
     }
     TCursor TakeoffCursor() const override { return 0; }
-    void setTakeoffCursor(TCursor) override {}
+    void setTakeoffCursor(TCursor) override { }
     void InvalidateControl() override { ++invalidations; }
     QPoint ZoomOrigin() const override { return {}; }
     TZavRealPoint DrawingExtents() const override { return {}; }
     TZavRealPoint DrawingOrigin() const override { return {}; }
     QRect PictureRect() const override { return {}; }
-    void setPictureRect(const QRect &) override {}
+    void setPictureRect(const QRect &) override { }
     QPoint PictureRectCenter() const override { return {}; }
     int LayerCount() const override { return 0; }
     QString getLayerName(int) const override { return {}; }
     bool getLayerVisible(int) const override { return true; }
-    void setLayerVisible(int, bool) override {}
+    void setLayerVisible(int, bool) override { }
     int EntityCount() const override { return 0; }
     QString FullFileName() const override { return {}; }
-    void setFullFileName(const QString &) override {}
+    void setFullFileName(const QString &) override { }
     int PanWindowHeight() const override { return 0; }
-    void setPanWindowHeight(int) override {}
+    void setPanWindowHeight(int) override { }
     int PanWindowWidth() const override { return 0; }
-    void setPanWindowWidth(int) override {}
+    void setPanWindowWidth(int) override { }
     rtl::TColor getLayerColor(int) const override { return 0; }
     int ImageHeight() const override { return 0; }
     int ImageWidth() const override { return 0; }
-    void ChangeTakeoffCursor(TCursor) override {}
-    void CloseWindows() override {}
-    void DoAutoScroll(TZavScrollMode) override {}
+    void ChangeTakeoffCursor(TCursor) override { }
+    void CloseWindows() override { }
+    void DoAutoScroll(TZavScrollMode) override { }
     QPoint FindTracePoint(double, double, rtl::TColor) override { return {}; }
     cad::TFPoint GetDrawingCoords(int, int, QString &) override { return {}; }
     QPoint GetPoint(const cad::TFPoint &) override { return {}; }
-    void HideWindows() override {}
-    void IterateEntityPoints() override {}
+    void HideWindows() override { }
+    void IterateEntityPoints() override { }
     QPoint PointDrawingToScreen(TZavRealPoint) override { return {}; }
     TZavRealPoint PointScreenToDrawing(QPoint) override { return {}; }
-    void ReloadDrawing() override {}
-    void ResetSelectedEntity(bool) override {}
-    void RestoreWindows() override {}
-    void setAllTools(TTool, TTool, TTool, TTool) override {}
-    void setFileNamePaged(const QString &, int) override {}
-    void setFileNamePaged(const QString &, int, std::shared_ptr<cad::CadDrawing>) override {}
-    void UpdateLayersVisible(QString &) override {}
+    void ReloadDrawing() override { }
+    void ResetSelectedEntity(bool) override { }
+    void RestoreWindows() override { }
+    void setAllTools(TTool, TTool, TTool, TTool) override { }
+    void setFileNamePaged(const QString &, int) override { }
+    void setFileNamePaged(const QString &, int, std::shared_ptr<cad::CadDrawing>) override { }
+    void UpdateLayersVisible(QString &) override { }
     void UpdatePanWindow() override { ++panUpdates; }
-    void UpdateMagWindow(const TZavRealPoint &) override {}
+    void UpdateMagWindow(const TZavRealPoint &) override { }
     void setRotation(int) override { ++rotationWrites; }
 };
 
@@ -106,9 +106,13 @@ public:
 
 TEST(ViewerContract, RotationsAddIntoTheHalfTurnRange)
 {
-    struct Case { int a, b, sum; };
-    for (const Case &c : {Case{9000, 9000, 18000}, Case{18000, 9000, -9000}, Case{-9000, -18000, 9000},
-                          Case{-18000, 0, -18000}, Case{18000, 0, 18000}, Case{-9000, -9000, -18000}, Case{0, -9000, -9000}})
+    struct Case
+    {
+        int a, b, sum;
+    };
+    for (const Case &c :
+         {Case{9000, 9000, 18000}, Case{18000, 9000, -9000}, Case{-9000, -18000, 9000}, Case{-18000, 0, -18000},
+          Case{18000, 0, 18000}, Case{-9000, -9000, -18000}, Case{0, -9000, -9000}})
         EXPECT_EQ(TZavCustomViewer::addRotations(c.a, c.b), c.sum) << c.a << "+" << c.b;
 }
 
@@ -134,8 +138,8 @@ TEST(ViewerContract, BaseZoomsRaiseOneStatusChangeAndNoSizeChange)
     };
     v.OnSizeChange = [&](QObject *) { ++size; };
     const std::vector<std::function<void()>> zooms = {
-        [&] { v.ZoomAt(1, 2, 50); }, [&] { v.ZoomAtScreen(1, 2, 50); }, [&] { v.ZoomCenter(1, 2, 50); },
-        [&] { v.ZoomCenterScreen(1, 2, 50); }, [&] { v.doRotate(9000, 0); }, [&] { v.RestoreToFullSize(); }};
+        [&] { v.ZoomAt(1, 2, 50); },           [&] { v.ZoomAtScreen(1, 2, 50); }, [&] { v.ZoomCenter(1, 2, 50); },
+        [&] { v.ZoomCenterScreen(1, 2, 50); }, [&] { v.doRotate(9000, 0); },      [&] { v.RestoreToFullSize(); }};
     for (const auto &zoom : zooms) {
         status = 0;
         const int pans = v.panUpdates;

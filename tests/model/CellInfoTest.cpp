@@ -12,8 +12,8 @@
 namespace {
 
 const QString kMax = QStringLiteral("1.79769313486232E308");
-const QString kDefaultTail = QStringLiteral(
-    "255,0,0,0,4,0,,0,2,RFU,,,-1.000,,,,,,0,,0,0,-1,1,,1,3,1,80,,0,0,0,1,0,0,,0,4");
+const QString kDefaultTail =
+    QStringLiteral("255,0,0,0,4,0,,0,2,RFU,,,-1.000,,,,,,0,,0,0,-1,1,,1,3,1,80,,0,0,0,1,0,0,,0,4");
 
 } // namespace
 
@@ -72,8 +72,9 @@ TEST(CellInfo, WriteReadWriteIsByteExact)
         info.FactorY = 1e-7;
         const QString line = info.MakeCellInfoString(4);
         EXPECT_FALSE(line.contains(u';'));
-        EXPECT_EQ(line, "Sheet1!B7=10,250,-3,4000000000,16744512,5,11,2,52,3,1/4\",48.125,5,RFU,,,1.235,"
-                        ",,,,,1,,15,7,3,9,,2,2,0,A0,,-40,1200,1,0,1,0.5,1:50,1E-7,4");
+        EXPECT_EQ(line,
+                  "Sheet1!B7=10,250,-3,4000000000,16744512,5,11,2,52,3,1/4\",48.125,5,RFU,,,1.235,"
+                  ",,,,,1,,15,7,3,9,,2,2,0,A0,,-40,1200,1,0,1,0.5,1:50,1E-7,4");
         TZavCellInfoOS back(0);
         back.ExtractFromString(4, line);
         EXPECT_EQ(back.MakeCellInfoString(4), line);
@@ -131,14 +132,15 @@ TEST(CellInfo, ShortLineReadsDefaults)
 TEST(CellInfo, DamagedValuesTakeDefaults)
 {
     TZavCellInfoOS info(0);
-    info.ExtractFromString(4, "X=1.5,abc,1e3,,NAN,77,40,-3,junk,r,s,INF,w,RFU,,,zz,,,,,,1,,a,b,c,d,,e,f,g,"
-                              "hh,,p,q,1,1,1,k,,m,n");
+    info.ExtractFromString(4,
+                           "X=1.5,abc,1e3,,NAN,77,40,-3,junk,r,s,INF,w,RFU,,,zz,,,,,,1,,a,b,c,d,,e,f,g,"
+                           "hh,,p,q,1,1,1,k,,m,n");
     EXPECT_EQ(info.MinX, -1);
     EXPECT_EQ(info.MaxX, -1);
     EXPECT_EQ(info.MinY, -1); // an exponent is not a whole number text
     EXPECT_EQ(info.MaxY, -1);
     EXPECT_EQ(info.LineColor, 0);
-    EXPECT_EQ(info.TabletAction, taNone);  // 77 names no kind
+    EXPECT_EQ(info.TabletAction, taNone); // 77 names no kind
     EXPECT_EQ(info.PointStyle, qyxpsCross); // 40 names no style
     EXPECT_EQ(info.LineStyle, 0);
     EXPECT_EQ(info.FillStyle, 0);
@@ -161,26 +163,39 @@ TEST(CellInfo, DamagedValuesTakeDefaults)
 
 TEST(CellInfo, OlderVersions)
 {
-    struct Fill { int version; int stored; int read; };
+    struct Fill
+    {
+        int version;
+        int stored;
+        int read;
+    };
     const Fill fills[] = {{1, 0, 52}, {1, 1, 0}, {1, 5, 4}, {2, 0, 0}, {2, 5, 5}, {4, 1, 1}};
     for (const Fill &f : fills) {
         TZavCellInfo info(0);
         info.ExtractFromString(f.version, "A1=1,2,3,4,0,0,0,0," + QString::number(f.stored));
         EXPECT_EQ(info.FillStyle, f.read) << f.version << " " << f.stored;
     }
-    struct Layers { const char *tail; const char *flags; };
+    struct Layers
+    {
+        const char *tail;
+        const char *flags;
+    };
     const Layers layers[] = {
-        {"", "A0"}, {",3", "A0"}, {",4", "10100000"}, {",5", "10100000"},
+        {"", "A0"},
+        {",3", "A0"},
+        {",4", "10100000"},
+        {",5", "10100000"},
     };
     for (const Layers &l : layers) {
         TZavCellInfoOS info(0);
-        const QString line = "A1=1,2,3,4,0,5,0,0,4,0,,0,2,RFU,,,1,,,,,,0,,0,0,0,1,,1,3,1,A0,,0,0,0,1,0,0,,0"
-                             + QString::fromLatin1(l.tail);
+        const QString line = "A1=1,2,3,4,0,5,0,0,4,0,,0,2,RFU,,,1,,,,,,0,,0,0,0,1,,1,3,1,A0,,0,0,0,1,0,0,,0" +
+            QString::fromLatin1(l.tail);
         info.ExtractFromString(4, line);
         EXPECT_EQ(info.LayersVisible, QString::fromLatin1(l.flags)) << l.tail;
     }
     TZavCellInfoOS rest(0);
-    EXPECT_EQ(rest.ExtractFromString(4, "A1=1,2,3,4,0,5,0,0,4,0,,0,2,RFU,,,1,,,,,,0,,0,0,0,1,,1,3,1,A0,,0,0,0,1,0,0,,0,4,more,x"),
+    EXPECT_EQ(rest.ExtractFromString(
+                  4, "A1=1,2,3,4,0,5,0,0,4,0,,0,2,RFU,,,1,,,,,,0,,0,0,0,1,,1,3,1,A0,,0,0,0,1,0,0,,0,4,more,x"),
               "more,x");
 }
 
@@ -193,8 +208,8 @@ TEST(CellInfo, DefaultStringCarriesPreviousValuesWithKindNone)
     info.Factor = 48;
     info.DrawingIndex = 2;
     info.RoundUp = true;
-    EXPECT_EQ(info.MakeDefaultString(4, "B7"), "B7=" + kMax + ",-" + kMax + "," + kMax + ",-" + kMax
-                                                   + ",255,0,0,0,4,0,1/4 in,48,2,2,3,1,2");
+    EXPECT_EQ(info.MakeDefaultString(4, "B7"),
+              "B7=" + kMax + ",-" + kMax + "," + kMax + ",-" + kMax + ",255,0,0,0,4,0,1/4 in,48,2,2,3,1,2");
     TZavCellInfoOS os(1);
     os.TabletAction = taCount;
     EXPECT_TRUE(os.MakeDefaultString(4, "Q1").contains(",255,0,0,0,4,"));

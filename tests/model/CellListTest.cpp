@@ -129,7 +129,12 @@ TEST(CellList, PrintListMarksStyleChanges)
 
 TEST(CellList, PurgePhantomsPassesTheCurrentCellBack)
 {
-    struct Case { int current; int expectCurrent; const char *expectRef; };
+    struct Case
+    {
+        int current;
+        int expectCurrent;
+        const char *expectRef;
+    };
     const Case cases[] = {{3, 1, "D4"}, {1, 0, "A1"}, {2, 0, "A1"}, {0, 0, "A1"}, {-1, -1, ""}};
     for (const Case &c : cases) {
         TZavCellListOS list;

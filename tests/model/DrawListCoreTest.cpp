@@ -24,7 +24,12 @@ public:
 
 TEST(DrawListCore, CellReferencesSplitIntoSheetAndCell)
 {
-    struct Case { const char *ref; const char *sheet; const char *cell; };
+    struct Case
+    {
+        const char *ref;
+        const char *sheet;
+        const char *cell;
+    };
     const Case cases[] = {
         {"Sheet1!$A$1", "Sheet1", "A1"},
         {"A!B!C3", "A!B", "C3"},
@@ -101,8 +106,9 @@ TEST_F(EngineTest, DeleteLastRefusesAnnotations)
     EXPECT_EQ(draw->CurrentList()->count(), 4);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].caption, "Annotation");
-    EXPECT_EQ(messages[0].text, "You can not delete an annotation or highlight using delete last point. Select the "
-                                "annotation or highlight and use Delete Object.");
+    EXPECT_EQ(messages[0].text,
+              "You can not delete an annotation or highlight using delete last point. Select the "
+              "annotation or highlight and use Delete Object.");
     EXPECT_EQ(messages[0].defaultButton, rtl::mbRetry);
 
     draw->setOnMessageEvent(nullptr); // no handler: nothing shown, nothing deleted

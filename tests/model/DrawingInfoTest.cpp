@@ -10,13 +10,13 @@
 
 namespace {
 
-const QString kNewTail = QStringLiteral(
-    ",0,1,,0.0,1,0,0,255,2,4,0,0,0,3,1,FF,-1,-1,0,0,5,0,-1,0,4,,**,0,0.0,,0.0,1,200,200,0,10.0,0,1");
+const QString kNewTail =
+    QStringLiteral(",0,1,,0.0,1,0,0,255,2,4,0,0,0,3,1,FF,-1,-1,0,0,5,0,-1,0,4,,**,0,0.0,,0.0,1,200,200,0,10.0,0,1");
 
 // Every value away from its default, a file name with commas, a comma-free description.
-const QString kRich = QStringLiteral(
-    "Plan, rev B.pdf,3,0=0,300,300,5100,6600,9000,2,1/8\",96.5,3,1,4,16711680,5,52,2,1,0,1,0,A0FF,2,"
-    "1.5,-120,340,5,5,2.25,1,4,Level 1 east,B12,1,0.5,1:100,1200.125,0,150,320,1,2.5,80,0");
+const QString kRich =
+    QStringLiteral("Plan, rev B.pdf,3,0=0,300,300,5100,6600,9000,2,1/8\",96.5,3,1,4,16711680,5,52,2,1,0,1,0,A0FF,2,"
+                   "1.5,-120,340,5,5,2.25,1,4,Level 1 east,B12,1,0.5,1:100,1200.125,0,150,320,1,2.5,80,0");
 
 } // namespace
 
@@ -38,8 +38,9 @@ TEST(DrawingInfo, NewDrawingLineAndItsValues)
         // Rewriting puts the decimals in general format; from then on the line is stable.
         list.WriteDrawingInfo();
         const QString written = list.Strings(0);
-        EXPECT_EQ(written, "A1.pdf,2,0=0,200,200,1700,2200,0,1,,0,1,0,0,255,2,4,0,0,0,3,1,FF,-1,-1,0,0,5,0,-1,"
-                           "0,4,,**,0,0,,0,1,200,200,0,10,00,1");
+        EXPECT_EQ(written,
+                  "A1.pdf,2,0=0,200,200,1700,2200,0,1,,0,1,0,0,255,2,4,0,0,0,3,1,FF,-1,-1,0,0,5,0,-1,"
+                  "0,4,,**,0,0,,0,1,200,200,0,10,00,1");
         list.setDrawingIndex(-1);
         list.setDrawingIndex(0);
         list.WriteDrawingInfo();
@@ -102,12 +103,13 @@ TEST(DrawingInfo, ShortLineReadsTheReadDefaults)
 TEST(DrawingInfo, DamagedValuesAndOlderVersions)
 {
     TZavDrawingListOS list;
-    list.setDrawingInfo(0, "A1.pdf,x,y=q,NAN,1e999,-,9999999999,r,s,,zz,1,2,99,c,d,e,f,1,yes,7,t,ZZ,u,v,w,x,y,77,"
-                           "-1e5,1,3,desc,C1,1,NaN,,INF,0,a,b,1,k,ZZ,0");
+    list.setDrawingInfo(0,
+                        "A1.pdf,x,y=q,NAN,1e999,-,9999999999,r,s,,zz,1,2,99,c,d,e,f,1,yes,7,t,ZZ,u,v,w,x,y,77,"
+                        "-1e5,1,3,desc,C1,1,NaN,,INF,0,a,b,1,k,ZZ,0");
     EXPECT_EQ(list.Page(), 0);
     EXPECT_EQ(list.PathIdx(), -1);
     EXPECT_EQ(list.DpiX(), 0);
-    EXPECT_EQ(list.SizeY(), 0);       // beyond 32 bits: unreadable
+    EXPECT_EQ(list.SizeY(), 0); // beyond 32 bits: unreadable
     EXPECT_EQ(list.Units(), 1);
     EXPECT_EQ(list.Factor(), 0);
     EXPECT_EQ(list.PointStyle(), qyxpsCross); // 99 names no style
@@ -134,15 +136,16 @@ TEST(DrawingInfo, InvalidPathIsRepairedAndReported)
         rtl::TMsgDlgType type = rtl::TMsgDlgType::mtError;
         rtl::TMsgDlgBtn defaultButton = rtl::mbOK;
         int changes = 0;
-        TZavDrawingListOS list(nullptr, [&](const QString &c, const QString &m, rtl::TMsgDlgType t,
-                                            rtl::TMsgDlgButtons b, int help, rtl::TMsgDlgBtn d, int &, QObject *) {
-            caption = c;
-            message = m;
-            type = t;
-            defaultButton = d;
-            EXPECT_EQ(b, (rtl::TMsgDlgButtons{rtl::mbOK}));
-            EXPECT_EQ(help, 0);
-        });
+        TZavDrawingListOS list(nullptr,
+                               [&](const QString &c, const QString &m, rtl::TMsgDlgType t, rtl::TMsgDlgButtons b,
+                                   int help, rtl::TMsgDlgBtn d, int &, QObject *) {
+                                   caption = c;
+                                   message = m;
+                                   type = t;
+                                   defaultButton = d;
+                                   EXPECT_EQ(b, (rtl::TMsgDlgButtons{rtl::mbOK}));
+                                   EXPECT_EQ(help, 0);
+                               });
         list.OnDescriptionChange = [&](int no, const QString &d, QObject *sender) {
             ++changes;
             EXPECT_EQ(no, 0);
@@ -169,14 +172,19 @@ TEST(DrawingInfo, InvalidPathIsRepairedAndReported)
 
 TEST(DrawingInfo, LayerTextsDecodeOnlyFromVersionFour)
 {
-    struct Case { const char *version; const char *visible; int listVersion; };
+    struct Case
+    {
+        const char *version;
+        const char *visible;
+        int listVersion;
+    };
     const Case cases[] = {
         {"", "A0", 1}, {"1", "A0", 1}, {"2", "A0", 2}, {"3", "A0", 3}, {"4", "10100000", 4}, {"9", "10100000", 4},
     };
     for (const Case &c : cases) {
         TZavDrawingListOS list;
-        const QString line = "A.pdf,0,-1=0,1,1,1,1,0,1,,0,1,0,0,0,1,4,0,0,0,3,1,A0,-1,-1,0,0,4,0,-1,0,"
-                             + QString::fromLatin1(c.version) + ",,**,0,0,,0,1,200,200,0,10,A0,1";
+        const QString line = "A.pdf,0,-1=0,1,1,1,1,0,1,,0,1,0,0,0,1,4,0,0,0,3,1,A0,-1,-1,0,0,4,0,-1,0," +
+            QString::fromLatin1(c.version) + ",,**,0,0,,0,1,200,200,0,10,A0,1";
         list.setDrawingInfo(0, line);
         EXPECT_EQ(list.LayersVisible(), QString::fromLatin1(c.visible)) << c.version;
         EXPECT_EQ(list.LayersFrozen(), QString::fromLatin1(c.visible)) << c.version;

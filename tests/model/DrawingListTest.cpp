@@ -13,8 +13,8 @@ namespace {
 QString lineFor(const QString &name, int page, int path, bool hidden = false)
 {
     TZavDrawingListOS scratch;
-    QString values = "0,200,200,1700,2200,0,1,,0,1,0,0,255,2,4,0,0,0,3,1,FF,-1,-1,0,0,4,0,-1,"
-                     + QString(hidden ? "1" : "0") + ",4,,**,0,0,,0,1,200,200,0,10,00,1";
+    QString values = "0,200,200,1700,2200,0,1,,0,1,0,0,255,2,4,0,0,0,3,1,FF,-1,-1,0,0,4,0,-1," +
+        QString(hidden ? "1" : "0") + ",4,,**,0,0,,0,1,200,200,0,10,00,1";
     return name + "," + QString::number(page) + "," + QString::number(path) + "=" + values;
 }
 

@@ -21,7 +21,10 @@ protected:
     void TearDown() override { SetGeometryTolerance(0); }
 };
 
-RXYCoord P(double x = 0, double y = 0) { return RXYCoord{x, y}; }
+RXYCoord P(double x = 0, double y = 0)
+{
+    return RXYCoord{x, y};
+}
 
 TNewPolyArray Poly(std::initializer_list<RXYCoord> pts)
 {
@@ -42,7 +45,13 @@ void ExpectCoefficients(const RCircle &c)
 
 TEST_F(GeometryKernel, CircleModesFillTheCircleOrReportTheirStatus)
 {
-    struct Case { int mode; RXYCoord p1, p2, p3; int status; double cx, cy, r; };
+    struct Case
+    {
+        int mode;
+        RXYCoord p1, p2, p3;
+        int status;
+        double cx, cy, r;
+    };
     const double s2 = std::sqrt(2.0);
     const Case cases[] = {
         // through three points
@@ -69,8 +78,8 @@ TEST_F(GeometryKernel, CircleModesFillTheCircleOrReportTheirStatus)
         {-1, P(0, 0), P(2, 0), P(0, 2), 1, 0, 0, 0},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " p1 (" << c.p1.X << "," << c.p1.Y
-                                        << ") p2 (" << c.p2.X << "," << c.p2.Y << ")");
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " p1 (" << c.p1.X << "," << c.p1.Y << ") p2 (" << c.p2.X
+                                        << "," << c.p2.Y << ")");
         RCircle circle{7, 8, 9, 10, 11, 12};
         CircleEquation(c.mode, c.p1, c.p2, c.p3, circle);
         EXPECT_EQ(GetGeometryStatus(), c.status);
@@ -142,12 +151,14 @@ TEST_F(GeometryKernel, LineEquationModes)
 
 TEST_F(GeometryKernel, PseudoAnglesPerQuadrant)
 {
-    struct Case { double dx, dy, s; };
+    struct Case
+    {
+        double dx, dy, s;
+    };
     const double t = std::tan(kPi / 8); // half of 45 degrees
     const Case cases[] = {
-        {1, 0, 0},   {1, 1, t},       {0, 1, 1},   {-1, 1, 1 + t},
-        {-1, 0, 2},  {-1, -1, 2 + t}, {0, -1, 3},  {1, -1, 3 + t},
-        {0.000005, 1, 1}, // within the tolerance of the axis
+        {1, 0, 0},       {1, 1, t},  {0, 1, 1},      {-1, 1, 1 + t},   {-1, 0, 2},
+        {-1, -1, 2 + t}, {0, -1, 3}, {1, -1, 3 + t}, {0.000005, 1, 1}, // within the tolerance of the axis
     };
     for (const auto &c : cases)
         EXPECT_NEAR(PseudoAngle(c.dx, c.dy), c.s, 1e-12) << c.dx << "," << c.dy;
@@ -155,17 +166,22 @@ TEST_F(GeometryKernel, PseudoAnglesPerQuadrant)
 
 TEST_F(GeometryKernel, PseudoAngleConversionStatuses)
 {
-    struct Case { double s; double radians; int status; };
+    struct Case
+    {
+        double s;
+        double radians;
+        int status;
+    };
     const Case cases[] = {
         {0, 0, 0},
-        {0.000005, 0, 0},     // within the tolerance of 0
+        {0.000005, 0, 0}, // within the tolerance of 0
         {-0.5, 0, 20},
         {1, kPi / 2, 0},
         {2, kPi, 0},
         {3, 3 * kPi / 2, 0},
         {0.5, 2 * std::atan(0.5), 0},
         {3.5, 3 * kPi / 2 + 2 * std::atan(0.5), 0},
-        {3.99999, 0, 0},      // just short of a full turn is the positive x axis
+        {3.99999, 0, 0}, // just short of a full turn is the positive x axis
         {4, 0, 19},
         {7, 0, 19},
     };
@@ -197,16 +213,16 @@ TEST_F(GeometryKernel, PointAngleIsContinuousAcrossEveryAxis)
     const RCircle c{500, 400, 1000, 0, 0, 0};
     const double r = 1000;
     const double off = 0.01;
-    struct Case { const char *where; double dx, dy, expected; };
+    struct Case
+    {
+        const char *where;
+        double dx, dy, expected;
+    };
     const Case cases[] = {
-        {"just below 90", off, r, kPi / 2 - off / r},
-        {"just above 90", -off, r, kPi / 2 + off / r},
-        {"just below 180", -r, off, kPi - off / r},
-        {"just above 180", -r, -off, kPi + off / r},
-        {"just below 270", -off, -r, 3 * kPi / 2 - off / r},
-        {"just above 270", off, -r, 3 * kPi / 2 + off / r},
-        {"just below 360", r, -off, 2 * kPi - off / r},
-        {"just above 0", r, off, off / r},
+        {"just below 90", off, r, kPi / 2 - off / r},        {"just above 90", -off, r, kPi / 2 + off / r},
+        {"just below 180", -r, off, kPi - off / r},          {"just above 180", -r, -off, kPi + off / r},
+        {"just below 270", -off, -r, 3 * kPi / 2 - off / r}, {"just above 270", off, -r, 3 * kPi / 2 + off / r},
+        {"just below 360", r, -off, 2 * kPi - off / r},      {"just above 0", r, off, off / r},
     };
     // The band is twice the tolerance wide: the error near an axis stays within it.
     const double allowed = 4 * GeometryRelTolerance();
@@ -237,15 +253,21 @@ TEST_F(GeometryKernel, PointAngleIsMonotonicAroundTheCircle)
 
 TEST_F(GeometryKernel, PolygonAreaAndItsStatuses)
 {
-    struct Case { const char *what; TNewPolyArray poly; int n; double area; int status; };
+    struct Case
+    {
+        const char *what;
+        TNewPolyArray poly;
+        int n;
+        double area;
+        int status;
+    };
     const Case cases[] = {
         {"unit square ccw", Poly({P(0, 0), P(1, 0), P(1, 1), P(0, 1), P(0, 0)}), 5, 1, 0},
         {"unit square cw", Poly({P(0, 0), P(0, 1), P(1, 1), P(1, 0), P(0, 0)}), 5, 1, 0},
         {"not closed", Poly({P(0, 0), P(1, 0), P(1, 1), P(0, 1), P(0, 0)}), 4, 0, 62},
         {"there and back", Poly({P(0, 0), P(1, 1), P(0, 0)}), 3, 0, 0},
         {"two vertices", Poly({P(0, 0), P(0, 0)}), 2, 0, 41},
-        {"far from the origin",
-         Poly({P(1e6, 1e6), P(1e6 + 3, 1e6), P(1e6 + 3, 1e6 + 4), P(1e6, 1e6)}), 4, 6, 0},
+        {"far from the origin", Poly({P(1e6, 1e6), P(1e6 + 3, 1e6), P(1e6 + 3, 1e6 + 4), P(1e6, 1e6)}), 4, 6, 0},
         {"closed within the tolerance", Poly({P(0, 0), P(2, 0), P(2, 2), P(0.000004, 0)}), 4, 2, 0},
         // N beyond the array is clamped to its last entry
         {"N beyond the array", Poly({P(0, 0), P(1, 0), P(1, 1), P(0, 1), P(0, 0)}), 500, 1, 0},

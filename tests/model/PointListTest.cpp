@@ -5,8 +5,8 @@
 #include "common/CommaLocale.h"
 #include "model/ZavPointList.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {
@@ -24,7 +24,11 @@ void fill(TZavPointList &list, std::initializer_list<TDrawAction> codes)
 
 TEST(PointList, CoordinateTextInEveryLocale)
 {
-    struct Case { double value; const char *text; };
+    struct Case
+    {
+        double value;
+        const char *text;
+    };
     const Case cases[] = {
         {-2, "-2"},
         {0.25, "0.250"},
@@ -32,11 +36,11 @@ TEST(PointList, CoordinateTextInEveryLocale)
         {87.5, "87.500"},
         {120.0004, "120.000"},
         {-0.0005, "-0.001"},
-        {12345678.25, "12345678.250"},     // eight whole digits keep two decimals
-        {123456789.125, "123456789.100"},  // nine keep one
-        {1234567890.5, "1234567891.000"},  // ten keep none
-        {12345678901.5, "1.23456789E10"},  // more than ten come out in scientific notation
-        {1e300, "9223372036854775807"},    // whole values saturate instead of overflowing
+        {12345678.25, "12345678.250"}, // eight whole digits keep two decimals
+        {123456789.125, "123456789.100"}, // nine keep one
+        {1234567890.5, "1234567891.000"}, // ten keep none
+        {12345678901.5, "1.23456789E10"}, // more than ten come out in scientific notation
+        {1e300, "9223372036854775807"}, // whole values saturate instead of overflowing
         {-1e300, "-9223372036854775808"},
     };
     InBothLocales([&] {
@@ -73,16 +77,19 @@ TEST(PointList, AddAndDecodeLinesByteExact)
 
 TEST(PointList, DamagedLinesReadAsZero)
 {
-    struct Case { const char *line; TDrawAction action; double x; double y; };
+    struct Case
+    {
+        const char *line;
+        TDrawAction action;
+        double x;
+        double y;
+    };
     const Case cases[] = {
-        {"x,y,z", daNone, 0, 0},
-        {"5", daNegMove, 0, 0},
-        {"", daNone, 0, 0},
-        {"3,1e400,NAN", daLine, 0, 0},
-        {"3,1,5,2", daLine, 1, 5},          // a comma-mark line reads as far as it can
-        {"99,4,5", daNone, 4, 5},           // an action that names no code
-        {"-1,4,5", daNone, 4, 5},
-        {"3,1.5E2,-7.25", daLine, 150, -7.25},
+        {"x,y,z", daNone, 0, 0},   {"5", daNegMove, 0, 0},
+        {"", daNone, 0, 0},        {"3,1e400,NAN", daLine, 0, 0},
+        {"3,1,5,2", daLine, 1, 5}, // a comma-mark line reads as far as it can
+        {"99,4,5", daNone, 4, 5}, // an action that names no code
+        {"-1,4,5", daNone, 4, 5},  {"3,1.5E2,-7.25", daLine, 150, -7.25},
     };
     for (const Case &c : cases) {
         TZavPointList list;
@@ -127,14 +134,19 @@ TEST(PointList, FiguresFindAndDelete)
     EXPECT_EQ(open.CurrentPointCount(), 3);
     EXPECT_EQ(open.Index(), 0);
 
-    struct Case { std::initializer_list<TDrawAction> codes; int del; int left; };
+    struct Case
+    {
+        std::initializer_list<TDrawAction> codes;
+        int del;
+        int left;
+    };
     const Case cases[] = {
         {{daCircle1, daCircle2, daCircle3, daPoint}, 1, 1},
         {{daPoint, daRect1, daRect2, daRect3}, 3, 1},
-        {{daCircle2, daCircle3}, 0, 0},       // a run before the start is clipped
-        {{daNegCircle1, daCircle2}, 0, 0},    // a run past the end is clipped
+        {{daCircle2, daCircle3}, 0, 0}, // a run before the start is clipped
+        {{daNegCircle1, daCircle2}, 0, 0}, // a run past the end is clipped
         {{daPoint, daPoint, daNegPoint}, 1, 2},
-        {{daMove, daArc0, daLine}, 1, 3},     // control codes delete nothing
+        {{daMove, daArc0, daLine}, 1, 3}, // control codes delete nothing
         {{daAnnotateFont, daPoint}, 0, 2},
     };
     for (const Case &c : cases) {

@@ -24,7 +24,10 @@ protected:
     void TearDown() override { SetGeometryTolerance(0); }
 };
 
-RXYCoord P(double x, double y) { return RXYCoord{x, y}; }
+RXYCoord P(double x, double y)
+{
+    return RXYCoord{x, y};
+}
 RXYCoord OnCircle(double r, double degrees)
 {
     return P(r * std::cos(degrees * kPi / 180), r * std::sin(degrees * kPi / 180));
@@ -47,7 +50,13 @@ bool OnFourDecimals(double v)
 
 TEST_F(PolygonHelpers, ArcSweepAndVertexCounts)
 {
-    struct Case { const char *what; double a, m, e; double sweepDegrees; int n; };
+    struct Case
+    {
+        const char *what;
+        double a, m, e;
+        double sweepDegrees;
+        int n;
+    };
     const Case cases[] = {
         {"quarter, counter-clockwise", 0, 45, 90, 90, 180},
         {"quarter, clockwise", 90, 45, 0, -90, 180},
@@ -64,8 +73,7 @@ TEST_F(PolygonHelpers, ArcSweepAndVertexCounts)
         int n = 0;
         double start = 0, end = 0, sweep = 0;
         RCircle circle;
-        ArcGeometry(n, start, end, sweep, circle, OnCircle(50, c.a), OnCircle(50, c.m),
-                    OnCircle(50, c.e));
+        ArcGeometry(n, start, end, sweep, circle, OnCircle(50, c.a), OnCircle(50, c.m), OnCircle(50, c.e));
         EXPECT_NEAR(circle.R, 50, 1e-9);
         EXPECT_NEAR(sweep, c.sweepDegrees * kPi / 180, 1e-6);
         EXPECT_NEAR(start, std::fmod(c.a + 360, 360) * kPi / 180, 1e-6);
@@ -85,7 +93,13 @@ TEST_F(PolygonHelpers, ArcEndingJustShortOfAnAxisKeepsItsSweep)
 {
     const double r = 1000;
     const RXYCoord end = P(0.01, std::sqrt(r * r - 0.0001));
-    struct Case { const char *what; RXYCoord s, m, e; double sweepDegrees; int n; };
+    struct Case
+    {
+        const char *what;
+        RXYCoord s, m, e;
+        double sweepDegrees;
+        int n;
+    };
     const Case cases[] = {
         {"counter-clockwise onto the axis", OnCircle(r, 80), OnCircle(r, 85), end, 10, 20},
         {"clockwise away from the axis", end, OnCircle(r, 85), OnCircle(r, 80), -10, 20},
@@ -136,8 +150,7 @@ TEST_F(PolygonHelpers, QuarterCircleAppendsInnerVerticesAndEnd)
         EXPECT_TRUE(OnFourDecimals(poly[k].Coord.Y));
         EXPECT_NEAR(std::hypot(poly[k].Coord.X, poly[k].Coord.Y), 10, 1e-4);
         // counter-clockwise from Start to End
-        EXPECT_GT(std::atan2(poly[k].Coord.Y, poly[k].Coord.X),
-                  std::atan2(poly[k - 1].Coord.Y, poly[k - 1].Coord.X));
+        EXPECT_GT(std::atan2(poly[k].Coord.Y, poly[k].Coord.X), std::atan2(poly[k - 1].Coord.Y, poly[k - 1].Coord.X));
     }
     EXPECT_EQ(poly[count].Coord, end);
 }
@@ -176,7 +189,13 @@ TEST_F(PolygonHelpers, ArcToPolylineClampsACountBeyondTheArray)
 
 TEST_F(PolygonHelpers, EdgeListDropsZeroLengthEdgesAndCloses)
 {
-    struct Case { const char *what; TNewPolyArray poly; int count; int edges; };
+    struct Case
+    {
+        const char *what;
+        TNewPolyArray poly;
+        int count;
+        int edges;
+    };
     const Case cases[] = {
         {"closed triangle", Poly({P(0, 0), P(4, 0), P(0, 3), P(0, 0)}), 4, 3},
         {"open triangle gets a closing edge", Poly({P(0, 0), P(4, 0), P(0, 3)}), 3, 3},
@@ -205,7 +224,12 @@ TEST_F(PolygonHelpers, EdgeListDropsZeroLengthEdgesAndCloses)
 
 TEST_F(PolygonHelpers, SimplePolygons)
 {
-    struct Case { const char *what; TNewPolyArray poly; bool simple; };
+    struct Case
+    {
+        const char *what;
+        TNewPolyArray poly;
+        bool simple;
+    };
     const Case cases[] = {
         {"triangle", Poly({P(0, 0), P(4, 0), P(0, 3), P(0, 0)}), true},
         {"square", Poly({P(0, 0), P(1, 0), P(1, 1), P(0, 1), P(0, 0)}), true},
@@ -214,8 +238,7 @@ TEST_F(PolygonHelpers, SimplePolygons)
         {"repeated vertex", Poly({P(0, 0), P(1, 0), P(1, 0), P(1, 1), P(0, 1), P(0, 0)}), true},
         {"runs back over the previous edge", Poly({P(0, 0), P(2, 0), P(2, 2), P(2, 0)}), false},
         {"two distinct edges", Poly({P(0, 0), P(1, 0), P(1, 0), P(0, 0)}), true},
-        {"touches itself at a vertex",
-         Poly({P(0, 0), P(4, 0), P(4, 4), P(2, 0), P(0, 4), P(0, 0)}), false},
+        {"touches itself at a vertex", Poly({P(0, 0), P(4, 0), P(4, 4), P(2, 0), P(0, 4), P(0, 0)}), false},
         {"concave L", Poly({P(0, 0), P(4, 0), P(4, 1), P(1, 1), P(1, 4), P(0, 4), P(0, 0)}), true},
         {"empty", TNewPolyArray{}, true},
     };
@@ -236,7 +259,12 @@ TEST_F(PolygonHelpers, OutlineWithAnArcSideIsSimple)
 
 TEST_F(PolygonHelpers, CrossingKindsAndWhereTheSearchStopped)
 {
-    struct Case { const char *what; TLineArray lines; int kind, i, j; };
+    struct Case
+    {
+        const char *what;
+        TLineArray lines;
+        int kind, i, j;
+    };
     const Case cases[] = {
         {"doubles back", {{0, 0, 1, 0}, {1, 0, 0, 0}, {0, 0, 0, 1}}, 1, 0, 1},
         {"crossing pair", {{0, 0, 2, 2}, {2, 2, 2, 0}, {2, 0, 0, 2}, {0, 2, 0, 0}}, 3, 0, 2},
@@ -265,7 +293,12 @@ TEST_F(PolygonHelpers, SegmentTests)
     EXPECT_TRUE(PointOnSegment(P(0, 0), P(4.00001, 0), P(4, 0))); // within 4 * 2e-5
     EXPECT_FALSE(PointOnSegment(P(0, 0), P(4.001, 0), P(4, 0)));
 
-    struct Case { const char *what; TZavLine a, b; bool meet; };
+    struct Case
+    {
+        const char *what;
+        TZavLine a, b;
+        bool meet;
+    };
     const Case cases[] = {
         {"cross", {0, 0, 2, 2}, {0, 2, 2, 0}, true},
         {"apart", {0, 0, 1, 0}, {0, 1, 1, 1}, false},
@@ -301,15 +334,15 @@ TNewPolyArray StarOutline(int vertices, double cx, double cy)
 TEST_F(PolygonHelpers, CrossingSearchOnBigFiguresMatchesThePlainSearch)
 {
     std::vector<TNewPolyArray> figures;
-    figures.push_back(StarOutline(500, 0, 0));                     // simple
-    figures.push_back(StarOutline(500, 1e6, -2e6));                 // simple, far away
+    figures.push_back(StarOutline(500, 0, 0)); // simple
+    figures.push_back(StarOutline(500, 1e6, -2e6)); // simple, far away
     {
-        TNewPolyArray late = StarOutline(500, 0, 0);                // one crossing near the end
+        TNewPolyArray late = StarOutline(500, 0, 0); // one crossing near the end
         late[490].Coord = P(-50, 30);
         figures.push_back(late);
     }
     {
-        TNewPolyArray doubled = StarOutline(300, 0, 0);             // runs back over an edge
+        TNewPolyArray doubled = StarOutline(300, 0, 0); // runs back over an edge
         doubled.insert(doubled.begin() + 201, doubled[199]);
         figures.push_back(doubled);
     }
@@ -325,15 +358,18 @@ TEST_F(PolygonHelpers, CrossingSearchOnBigFiguresMatchesThePlainSearch)
         figures.push_back(line);
     }
     uint32_t seed = 12345;
-    auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return seed >> 8; };
-    for (int f = 0; f < 30; ++f) {                                   // random scribbles
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int f = 0; f < 30; ++f) { // random scribbles
         TNewPolyArray poly(1);
         const int n = 60 + static_cast<int>(next() % 300);
         const double spread = (f % 3 == 0) ? 5 : 1000;
         for (int k = 0; k < n; ++k)
-            poly.push_back(TPolyArrayEntry{
-                P(std::round((next() % 100000) / 100000.0 * spread * 100) / 100,
-                  std::round((next() % 100000) / 100000.0 * spread * 100) / 100), false});
+            poly.push_back(TPolyArrayEntry{P(std::round((next() % 100000) / 100000.0 * spread * 100) / 100,
+                                             std::round((next() % 100000) / 100000.0 * spread * 100) / 100),
+                                           false});
         figures.push_back(poly);
     }
     int crossings = 0;

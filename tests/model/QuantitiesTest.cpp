@@ -27,13 +27,18 @@ TEST_F(EngineTest, LengthsAtArchitecturalScale)
 
 TEST_F(EngineTest, LengthResultsByUnits)
 {
-    struct Case { int units; double factor; double expected; };
+    struct Case
+    {
+        int units;
+        double factor;
+        double expected;
+    };
     // A 300 x 400 pixel run at 100 pixels per unit: 7 drawing units.
     const Case cases[] = {
-        {kUnitsArchitectural, 48, 28.0},   // 1/4" = 1'-0"
-        {kUnitsArchitectural, 96, 56.0},   // 1/8" = 1'-0"
-        {kUnitsEngineering, 120, 70.0},    // 1" = 10'
-        {kUnitsMetric, 100, 7.0},          // 1:100, centimetres to metres
+        {kUnitsArchitectural, 48, 28.0}, // 1/4" = 1'-0"
+        {kUnitsArchitectural, 96, 56.0}, // 1/8" = 1'-0"
+        {kUnitsEngineering, 120, 70.0}, // 1" = 10'
+        {kUnitsMetric, 100, 7.0}, // 1:100, centimetres to metres
         {kUnitsMetric, 50, 3.5},
     };
     setKind(taContLine);
@@ -61,22 +66,29 @@ TEST_F(EngineTest, NoResolutionIsAnError)
 
 TEST_F(EngineTest, RoundingCodesAndTrueRoundUp)
 {
-    struct Case { int units; int rounding; bool up; double value; double expected; };
+    struct Case
+    {
+        int units;
+        int rounding;
+        bool up;
+        double value;
+        double expected;
+    };
     const Case cases[] = {
         {kUnitsArchitectural, 0, false, 10.04, 10.04},
-        {kUnitsArchitectural, 6, false, 10.04, 10.0},          // 120.48" to whole inches
+        {kUnitsArchitectural, 6, false, 10.04, 10.0}, // 120.48" to whole inches
         {kUnitsArchitectural, 6, true, 10.04, 121.0 / 12},
         {kUnitsArchitectural, 6, true, 121.0 / 12, 121.0 / 12}, // exact, odd step count: stays
         {kUnitsArchitectural, 6, true, 120.0 / 12, 10.0},
-        {kUnitsArchitectural, 1, false, 10.5, 10.0},             // ties to even
+        {kUnitsArchitectural, 1, false, 10.5, 10.0}, // ties to even
         {kUnitsArchitectural, 1, false, 11.5, 12.0},
-        {kUnitsArchitectural, 5, false, 10.2, 10.0},             // 1.5 steps per foot
-        {kUnitsArchitectural, 7, false, 11.0, 12.0},             // two-foot steps
+        {kUnitsArchitectural, 5, false, 10.2, 10.0}, // 1.5 steps per foot
+        {kUnitsArchitectural, 7, false, 11.0, 12.0}, // two-foot steps
         {kUnitsEngineering, 2, false, 3.3, 3.5},
         {kUnitsMetric, 3, false, 1.234, 1.2},
         {kUnitsMetric, 4, true, 1.231, 1.24},
         {kUnitsMetric, 4, true, 1.23, 1.23},
-        {kUnitsMetric, 5, false, 1.234, 1.234},                 // no such code for metres
+        {kUnitsMetric, 5, false, 1.234, 1.234}, // no such code for metres
         {kUnitsArchitectural, 9, false, 1.234, 1.234},
     };
     for (const Case &c : cases) {
@@ -106,14 +118,26 @@ TEST_F(EngineTest, ContinuousRunAfterAMoveKeepsItsLength)
     // 1 pixel = 1 foot. A closed run of 20, a move, a line of 10, then a circle of radius 2.
     setScale(1, kUnitsArchitectural, 12);
     setKind(taContLine);
-    setPoints({{daMove, 0, 0}, {daLine, 10, 0}, {daClose, 0, 0}, {daMove, 20, 0}, {daLine, 30, 0},
-               {daCircle1, 50, 0}, {daCircle2, 52, 2}, {daCircle3, 54, 0}});
+    setPoints({{daMove, 0, 0},
+               {daLine, 10, 0},
+               {daClose, 0, 0},
+               {daMove, 20, 0},
+               {daLine, 30, 0},
+               {daCircle1, 50, 0},
+               {daCircle2, 52, 2},
+               {daCircle3, 54, 0}});
     draw->CalcContLength();
     EXPECT_NEAR(draw->digLength(), 30 + 4 * kPi, 1e-6);
     EXPECT_EQ(draw->digLengthString(), QString("42") + rtl::LocaleDecimalMark() + "57");
 
-    setPoints({{daMove, 0, 0}, {daLine, 10, 0}, {daClose, 0, 0}, {daMove, 20, 0}, {daLine, 30, 0},
-               {daRect1, 50, 0}, {daRect2, 53, 0}, {daRect3, 53, 4}});
+    setPoints({{daMove, 0, 0},
+               {daLine, 10, 0},
+               {daClose, 0, 0},
+               {daMove, 20, 0},
+               {daLine, 30, 0},
+               {daRect1, 50, 0},
+               {daRect2, 53, 0},
+               {daRect3, 53, 4}});
     draw->CalcContLength();
     EXPECT_NEAR(draw->digLength(), 30 + 14, 1e-9);
 }
@@ -162,13 +186,15 @@ TEST_F(EngineTest, DualScaleArcsFollowTheirOwnDirection)
     ASSERT_DOUBLE_EQ(draw->AdjFactorY(), 2);
     setKind(taContLine);
 
-    struct Case { double from, via, to; };
+    struct Case
+    {
+        double from, via, to;
+    };
     const Case cases[] = {
-        {0, 30, 60},     // counter-clockwise
-        {60, 30, 0},     // the same arc drawn clockwise
+        {0, 30, 60}, // counter-clockwise
+        {60, 30, 0}, // the same arc drawn clockwise
         {0, -135, -270}, // three quarters clockwise
-        {200, 250, 300},
-        {300, 250, 200},
+        {200, 250, 300}, {300, 250, 200},
     };
     const double r = 100;
     auto at = [&](double deg) {
@@ -217,24 +243,49 @@ TEST_F(EngineTest, DualScaleLinesAndSkew)
 
 TEST_F(EngineTest, AreasOfEveryFigureKind)
 {
-    struct Case { const char *name; std::vector<TakeoffPoint> points; double expected; };
+    struct Case
+    {
+        const char *name;
+        std::vector<TakeoffPoint> points;
+        double expected;
+    };
     const std::vector<Case> cases = {
-        {"rectangle polygon", {{daMove, 0, 0}, {daLine, 200, 0}, {daLine, 200, 100}, {daLine, 0, 100}, {daClose, 0, 0}}, 32},
+        {"rectangle polygon",
+         {{daMove, 0, 0}, {daLine, 200, 0}, {daLine, 200, 100}, {daLine, 0, 100}, {daClose, 0, 0}},
+         32},
         {"polygon with a hole",
-         {{daMove, 0, 0}, {daLine, 200, 0}, {daLine, 200, 100}, {daLine, 0, 100}, {daClose, 0, 0},
-          {daNegMove, 50, 25}, {daLine, 150, 25}, {daLine, 150, 75}, {daLine, 50, 75}, {daClose, 50, 25}},
+         {{daMove, 0, 0},
+          {daLine, 200, 0},
+          {daLine, 200, 100},
+          {daLine, 0, 100},
+          {daClose, 0, 0},
+          {daNegMove, 50, 25},
+          {daLine, 150, 25},
+          {daLine, 150, 75},
+          {daLine, 50, 75},
+          {daClose, 50, 25}},
          24},
         {"three-point circle", {{daCircle1, 0, 0}, {daCircle2, 100, 100}, {daCircle3, 200, 0}}, 16 * kPi},
         {"three-point rectangle", {{daRect1, 0, 0}, {daRect2, 200, 0}, {daRect3, 200, 100}}, 32},
         {"rectangle deduction",
-         {{daRect1, 0, 0}, {daRect2, 200, 0}, {daRect3, 200, 100}, {daNegRect1, 50, 25}, {daRect2, 150, 25},
+         {{daRect1, 0, 0},
+          {daRect2, 200, 0},
+          {daRect3, 200, 100},
+          {daNegRect1, 50, 25},
+          {daRect2, 150, 25},
           {daRect3, 150, 75}},
          24},
         {"circle deduction",
-         {{daRect1, 0, 0}, {daRect2, 200, 0}, {daRect3, 200, 100}, {daNegCircle1, 50, 50}, {daCircle2, 100, 100},
+         {{daRect1, 0, 0},
+          {daRect2, 200, 0},
+          {daRect3, 200, 100},
+          {daNegCircle1, 50, 50},
+          {daCircle2, 100, 100},
           {daCircle3, 150, 50}},
          32 - 4 * kPi},
-        {"half disc through an arc", {{daMove, -100, 0}, {daLine, 100, 0}, {daArc2, 0, 100}, {daArc3, -100, 0}}, 8 * kPi},
+        {"half disc through an arc",
+         {{daMove, -100, 0}, {daLine, 100, 0}, {daArc2, 0, 100}, {daArc3, -100, 0}},
+         8 * kPi},
     };
     setKind(taArea);
     for (const Case &c : cases) {
@@ -253,8 +304,16 @@ TEST_F(EngineTest, AreaErrorsAndComplexFigures)
 {
     setKind(taArea);
     // A bow tie measures nothing; the rest of the cell still adds up.
-    setPoints({{daMove, 0, 0}, {daLine, 200, 100}, {daLine, 200, 0}, {daLine, 0, 100}, {daClose, 0, 0},
-               {daMove, 0, 0}, {daLine, 200, 0}, {daLine, 200, 100}, {daLine, 0, 100}, {daClose, 0, 0}});
+    setPoints({{daMove, 0, 0},
+               {daLine, 200, 100},
+               {daLine, 200, 0},
+               {daLine, 0, 100},
+               {daClose, 0, 0},
+               {daMove, 0, 0},
+               {daLine, 200, 0},
+               {daLine, 200, 100},
+               {daLine, 0, 100},
+               {daClose, 0, 0}});
     EXPECT_EQ(draw->CalcArea(true), 1);
     EXPECT_NEAR(draw->digArea(), 32, 1e-9);
     EXPECT_TRUE(draw->ComplexAreaDetected());
@@ -269,12 +328,27 @@ TEST_F(EngineTest, AreaErrorsAndComplexFigures)
     EXPECT_EQ(draw->CalcArea(true), 1);
     EXPECT_EQ(draw->digArea(), 0);
 
-    struct Case { std::vector<TakeoffPoint> points; bool showErrors; const char *caption; const char *text; };
+    struct Case
+    {
+        std::vector<TakeoffPoint> points;
+        bool showErrors;
+        const char *caption;
+        const char *text;
+    };
     const std::vector<Case> cases = {
-        {{{daMove, 0, 0}, {daLine, 200, 0}, {daLine, 200, 100}}, true, "Area Error", "Area not closed - can't calculate area."},
+        {{{daMove, 0, 0}, {daLine, 200, 0}, {daLine, 200, 100}},
+         true,
+         "Area Error",
+         "Area not closed - can't calculate area."},
         {{{daMove, 0, 0}, {daLine, 200, 0}, {daLine, 200, 100}}, false, nullptr, nullptr},
-        {{{daMove, 0, 0}, {daCircle1, 0, 0}, {daCircle3, 2, 2}}, false, "Circle Error", "Trying to calculate circle area with 1 points."},
-        {{{daMove, 0, 0}, {daRect1, 0, 0}, {daRect3, 2, 2}}, false, "Rectangle Error", "Trying to calculate rectangle area with 1 points."},
+        {{{daMove, 0, 0}, {daCircle1, 0, 0}, {daCircle3, 2, 2}},
+         false,
+         "Circle Error",
+         "Trying to calculate circle area with 1 points."},
+        {{{daMove, 0, 0}, {daRect1, 0, 0}, {daRect3, 2, 2}},
+         false,
+         "Rectangle Error",
+         "Trying to calculate rectangle area with 1 points."},
     };
     for (const Case &c : cases) {
         messages.clear();
@@ -299,9 +373,17 @@ TEST_F(EngineTest, AreaErrorsAndComplexFigures)
 
 TEST_F(EngineTest, AreaUnitsAndDecimalMarks)
 {
-    struct Case { int units; double factor; double expected; };
+    struct Case
+    {
+        int units;
+        double factor;
+        double expected;
+    };
     const Case cases[] = {
-        {kUnitsArchitectural, 48, 32}, {kUnitsEngineering, 120, 200}, {kUnitsMetric, 100, 2}, {kUnitsMetric, 50, 0.5},
+        {kUnitsArchitectural, 48, 32},
+        {kUnitsEngineering, 120, 200},
+        {kUnitsMetric, 100, 2},
+        {kUnitsMetric, 50, 0.5},
     };
     setKind(taArea);
     for (const Case &c : cases) {

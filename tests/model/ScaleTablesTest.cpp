@@ -76,25 +76,31 @@ TEST(ScaleTables, RowsOfEachUnitSystem)
 
 TEST(ScaleTables, NearestStandardScaleWithinTenPercent)
 {
-    struct Case { int units; double factor; int index; const char *name; };
+    struct Case
+    {
+        int units;
+        double factor;
+        int index;
+        const char *name;
+    };
     const Case cases[] = {
         {1, 48, 14, "1/4\""},
-        {1, 52, 14, "1/4\""},   // within 10 % of 48 only
-        {1, 60, 15, "3/16\""},  // within 10 % of 64 only
-        {1, 13, 3, "15/16\""},  // within reach of 12, 12.8 and 13.71: 12.8 is nearest
+        {1, 52, 14, "1/4\""}, // within 10 % of 48 only
+        {1, 60, 15, "3/16\""}, // within 10 % of 64 only
+        {1, 13, 3, "15/16\""}, // within reach of 12, 12.8 and 13.71: 12.8 is nearest
         {1, 1000000, -1, "Nonstandard"},
         {1, -48, -1, "Nonstandard"},
         {1, 3.7, 0, "3\""},
         {1, 3.5, -1, "Nonstandard"},
-        {2, 0, 22, ""},         // the first empty row matches exactly
+        {2, 0, 22, ""}, // the first empty row matches exactly
         {3, 0, 23, ""},
         {2, 100, 4, "1:100"},
         {2, 54, 3, "1:50"},
         {2, 56, -1, "Nonstandard"},
-        {3, 780, 7, "1:60"},    // 60 from both 720 and 840: the earlier row
-        {3, 930, 9, "1:75"},    // 30 from both 900 and 960: the earlier row
+        {3, 780, 7, "1:60"}, // 60 from both 720 and 840: the earlier row
+        {3, 930, 9, "1:75"}, // 30 from both 900 and 960: the earlier row
         {3, 950, 10, "1:80"},
-        {7, 600, 6, "1:50"},    // any other code is engineering
+        {7, 600, 6, "1:50"}, // any other code is engineering
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "units " << c.units << " factor " << c.factor);
@@ -112,20 +118,30 @@ TEST(ScaleTables, NearestStandardScaleWithinTenPercent)
 
 TEST(LayerFlags, EncodeAndDecode)
 {
-    struct Enc { const char *flags; const char *hex; };
+    struct Enc
+    {
+        const char *flags;
+        const char *hex;
+    };
     const Enc encodes[] = {
         {"", ""},
         {"1", "80"},
         {"101", "A0"},
         {"111111111", "FF80"},
         {"00000001", "01"},
-        {"10000000" "00000001", "8001"},
+        {"10000000"
+         "00000001",
+         "8001"},
         {"1x1-1 11", "AB"}, // only "1" counts as set
     };
     for (const auto &e : encodes)
         EXPECT_EQ(EncodeLayerFlags(QString::fromUtf8(e.flags)), QString::fromUtf8(e.hex)) << e.flags;
 
-    struct Dec { const char *hex; const char *flags; };
+    struct Dec
+    {
+        const char *hex;
+        const char *flags;
+    };
     const Dec decodes[] = {
         {"", ""},
         {"A0", "10100000"},
@@ -135,7 +151,7 @@ TEST(LayerFlags, EncodeAndDecode)
         {"FF", "11111111"},
         {"1G", "11111111"},
         {"-1", "11111111"},
-        {"A", "00001010"},  // a last single digit counts as a pair
+        {"A", "00001010"}, // a last single digit counts as a pair
         {"80A", "1000000000001010"},
         {"0x01", "1111111100000001"},
     };
@@ -166,7 +182,13 @@ TEST(Distances, RealAndScreen)
 
 TEST_F(DrawingHelpers, ArcThroughThreePoints)
 {
-    struct Case { const char *what; RXYCoord s, m, e; double start, end, sweep; int segments; };
+    struct Case
+    {
+        const char *what;
+        RXYCoord s, m, e;
+        double start, end, sweep;
+        int segments;
+    };
     const Case cases[] = {
         {"upper half, counter-clockwise", {1, 0}, {0, 1}, {-1, 0}, 0, kPi, kPi, 72},
         {"lower half, clockwise", {1, 0}, {0, -1}, {-1, 0}, 0, kPi, -kPi, 72},
@@ -174,8 +196,14 @@ TEST_F(DrawingHelpers, ArcThroughThreePoints)
         {"back from pi to 0 under", {-1, 0}, {0, -1}, {1, 0}, kPi, 0, kPi, 72},
         {"quarter", {1, 0}, {std::sqrt(0.5), std::sqrt(0.5)}, {0, 1}, 0, kPi / 2, kPi / 2, 36},
         {"three quarters across 0", {0, 1}, {1, 0}, {-1, 0}, kPi / 2, kPi, -1.5 * kPi, 108},
-        {"a few degrees", {10, 0}, {10 * std::cos(0.01), 10 * std::sin(0.01)},
-         {10 * std::cos(0.02), 10 * std::sin(0.02)}, 0, 0.02, 0.02, 3},
+        {"a few degrees",
+         {10, 0},
+         {10 * std::cos(0.01), 10 * std::sin(0.01)},
+         {10 * std::cos(0.02), 10 * std::sin(0.02)},
+         0,
+         0.02,
+         0.02,
+         3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

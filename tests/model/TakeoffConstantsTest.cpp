@@ -21,12 +21,16 @@ TEST(TakeoffConstants, OrdinalsMatchStoredNumbers)
 
 TEST(TakeoffConstants, StyleColours)
 {
-    struct Case { int style; uint32_t border; uint32_t button; };
+    struct Case
+    {
+        int style;
+        uint32_t border;
+        uint32_t button;
+    };
     const Case cases[] = {
-        {0, 0xE4E3E2, 0xE3B28D}, {4, 0xE4E3E2, 0xFDEADA}, {8, 0xE4E3E2, 0xFDEADA},
-        {20, 0xE4E3E2, 0xFDEADA}, {23, 0xE4E3E2, 0x000000}, {25, 0xD4D4D4, 0xE5E5E5},
-        {26, 0xE4E3E2, 0x000000}, {27, 0xE4E3E2, 0xFDEADA}, {127, 0xE4E3E2, 0xFDEADA},
-        {128 + 25, 0xD4D4D4, 0xE5E5E5}, // only the low seven bits count
+        {0, 0xE4E3E2, 0xE3B28D},   {4, 0xE4E3E2, 0xFDEADA},        {8, 0xE4E3E2, 0xFDEADA},  {20, 0xE4E3E2, 0xFDEADA},
+        {23, 0xE4E3E2, 0x000000},  {25, 0xD4D4D4, 0xE5E5E5},       {26, 0xE4E3E2, 0x000000}, {27, 0xE4E3E2, 0xFDEADA},
+        {127, 0xE4E3E2, 0xFDEADA}, {128 + 25, 0xD4D4D4, 0xE5E5E5}, // only the low seven bits count
     };
     for (const auto &c : cases) {
         EXPECT_EQ(static_cast<uint32_t>(GetStyleBorderColor(c.style)), c.border) << c.style;
@@ -37,7 +41,11 @@ TEST(TakeoffConstants, StyleColours)
 
 TEST(TakeoffConstants, UnitsAndRadioIndexes)
 {
-    struct Case { int index; int units; };
+    struct Case
+    {
+        int index;
+        int units;
+    };
     const Case toUnits[] = {{0, 1}, {1, 3}, {2, 2}, {7, 1}, {-1, 1}};
     for (const auto &c : toUnits)
         EXPECT_EQ(UnitsFromRadioIndex(c.index), c.units) << c.index;

@@ -13,10 +13,11 @@ class ScriptedMessages
 public:
     ScriptedMessages()
     {
-        rtl::SetMessageService([this](const QString &caption, const QString &text, rtl::TMsgDlgType, rtl::TMsgDlgButtons) {
-            shown.push_back(caption + ": " + text);
-            return static_cast<int>(rtl::mrOk);
-        });
+        rtl::SetMessageService(
+            [this](const QString &caption, const QString &text, rtl::TMsgDlgType, rtl::TMsgDlgButtons) {
+                shown.push_back(caption + ": " + text);
+                return static_cast<int>(rtl::mrOk);
+            });
     }
     ~ScriptedMessages()
     {
@@ -79,7 +80,13 @@ TEST_F(EngineTest, EmptyAndIgnoredTexts)
 
 TEST_F(EngineTest, JobLineAndVersions)
 {
-    struct Case { const char *text; const char *job; const char *location; int version; };
+    struct Case
+    {
+        const char *text;
+        const char *job;
+        const char *location;
+        int version;
+    };
     const Case cases[] = {
         {"0,Job A|Loc B|2", "Job A", "Loc B", 2},
         {"0,Job only", "Job only", "", 1},
@@ -97,10 +104,16 @@ TEST_F(EngineTest, JobLineAndVersions)
 
 TEST_F(EngineTest, DamagedTextsFailWithTheLineNamed)
 {
-    struct Case { const char *text; const char *cell; const char *message; };
+    struct Case
+    {
+        const char *text;
+        const char *cell;
+        const char *message;
+    };
     const Case cases[] = {
         {"1,=1,x,48,4,OS\r\n3,3,0,0", "", "Invalid drawing format in cell  on line 2 of 2 - \"3,3,0,0\"."},
-        {"1,=1,x,48,4,OS\r\n3,3,0,0", "Book!Sheet!$C$7", "Invalid drawing format in cell C7 on line 2 of 2 - \"3,3,0,0\"."},
+        {"1,=1,x,48,4,OS\r\n3,3,0,0", "Book!Sheet!$C$7",
+         "Invalid drawing format in cell C7 on line 2 of 2 - \"3,3,0,0\"."},
         {"\r\n1,=1,x,48,4,OS\r\nx\r\n0,J|L|4", "A1", "Invalid drawing format in cell A1 on line 4 of 4 - \"0,J|L|4\"."},
     };
     for (const Case &c : cases) {

@@ -6,7 +6,13 @@
 
 TEST(TextHelpers, SplittersWithAndWithoutSeparator)
 {
-    struct Case { QString (*split)(QString &); const char *src; const char *head; const char *rest; };
+    struct Case
+    {
+        QString (*split)(QString &);
+        const char *src;
+        const char *head;
+        const char *rest;
+    };
     const Case cases[] = {
         {NextCommaField, "12", "12", ""},
         {NextCommaField, "", "", ""},
@@ -42,7 +48,14 @@ TEST(TextHelpers, FieldLastCutsTheRestTo999Characters)
 
 TEST(TextHelpers, DrawingKeyLines)
 {
-    struct Case { const char *text; const char *name; int page; int pathIdx; const char *rest; };
+    struct Case
+    {
+        const char *text;
+        const char *name;
+        int page;
+        int pathIdx;
+        const char *rest;
+    };
     const Case cases[] = {
         {"Plan, rev 2.pdf,3,0=1,200", "Plan, rev 2.pdf", 3, 0, "1,200"},
         {"Plan.pdf=x", "Plan.pdf", 0, -1, "x"},
@@ -67,10 +80,21 @@ TEST(TextHelpers, SmallUtilities)
     EXPECT_EQ(StripTrailingCRLF("a\r"), "a\r");
     EXPECT_EQ(StripTrailingCRLF(""), "");
 
-    struct Sig { int digits; double value; const char *text; };
+    struct Sig
+    {
+        int digits;
+        double value;
+        const char *text;
+    };
     const Sig sig[] = {
-        {4, 0.5, "0.5000"}, {4, 123.456, "123.5"}, {4, 123456, "123500"}, {4, 0, "0.000"},
-        {4, -0.001234567, "-0.001235"}, {4, 9999.5, "10000"}, {2, 1250, "1200"}, {2, 1350, "1400"},
+        {4, 0.5, "0.5000"},
+        {4, 123.456, "123.5"},
+        {4, 123456, "123500"},
+        {4, 0, "0.000"},
+        {4, -0.001234567, "-0.001235"},
+        {4, 9999.5, "10000"},
+        {2, 1250, "1200"},
+        {2, 1350, "1400"},
     };
     for (const auto &c : sig)
         EXPECT_EQ(FormatSignificant(c.digits, c.value), c.text) << c.value;
@@ -83,7 +107,13 @@ TEST(TextHelpers, SmallUtilities)
 
 TEST(TextHelpers, TagsFromWebReplies)
 {
-    struct Case { const char *name; const char *text; const char *value; const char *after; };
+    struct Case
+    {
+        const char *name;
+        const char *text;
+        const char *value;
+        const char *after;
+    };
     const Case cases[] = {
         {"Result", "<Result>30</Result>", "30", ""},
         {"Result", "<Result></Result>", "", ""},

@@ -8,8 +8,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <map>
 
 using namespace cad;
@@ -39,10 +39,13 @@ Fixtures &fixtures()
     return f;
 }
 
-QString KindKey(const CadEntity &e) { return EntityKindName(e.Kind); }
+QString KindKey(const CadEntity &e)
+{
+    return EntityKindName(e.Kind);
+}
 
 class EzdxfFiles : public ::testing::TestWithParam<const char *>
-{};
+{ };
 
 } // namespace
 
@@ -179,7 +182,10 @@ QByteArray Block(const QByteArray &name, const QByteArray &body)
     return "0\nBLOCK\n2\n" + name + "\n10\n0\n20\n0\n" + body + "0\nENDBLK\n";
 }
 
-QByteArray Insert(const QByteArray &name) { return "0\nINSERT\n2\n" + name + "\n10\n1\n20\n1\n"; }
+QByteArray Insert(const QByteArray &name)
+{
+    return "0\nINSERT\n2\n" + name + "\n10\n1\n20\n1\n";
+}
 
 } // namespace
 
@@ -222,7 +228,7 @@ TEST(DxfReader, ArrayInsertsCountAgainstTheDrawnEntityLimit)
 {
     auto array = [](const QByteArray &block, int columns, int rows) {
         return "0\nINSERT\n2\n" + block + "\n10\n0\n20\n0\n70\n" + QByteArray::number(columns) + "\n71\n" +
-               QByteArray::number(rows) + "\n44\n1\n45\n1\n";
+            QByteArray::number(rows) + "\n44\n1\n45\n1\n";
     };
     const QByteArray line = "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n";
     const struct
@@ -232,9 +238,13 @@ TEST(DxfReader, ArrayInsertsCountAgainstTheDrawnEntityLimit)
         int drawn; // -1: refused
     } cases[] = {
         {"20 x 30 array", Entities(array("A", 20, 30), Block("A", line)), 600},
-        {"array of a block holding an array", Entities(array("A", 10, 10), Block("A", array("B", 10, 10)) + Block("B", line)), 10000},
+        {"array of a block holding an array",
+         Entities(array("A", 10, 10), Block("A", array("B", 10, 10)) + Block("B", line)), 10000},
         {"1000 x 1000 array", Entities(array("A", 1000, 1000), Block("A", line)), -1},
-        {"arrays nested three deep", Entities(array("A", 100, 100), Block("A", array("B", 100, 100)) + Block("B", array("C", 100, 100)) + Block("C", line)), -1},
+        {"arrays nested three deep",
+         Entities(array("A", 100, 100),
+                  Block("A", array("B", 100, 100)) + Block("B", array("C", 100, 100)) + Block("C", line)),
+         -1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,7 +253,8 @@ TEST(DxfReader, ArrayInsertsCountAgainstTheDrawnEntityLimit)
                 DxfReader::readData(c.dxf);
                 ADD_FAILURE() << "loaded";
             } catch (const CadLoadError &e) {
-                EXPECT_EQ(e.message(), QStringLiteral("The block references of the drawing make more than 250000 entities."));
+                EXPECT_EQ(e.message(),
+                          QStringLiteral("The block references of the drawing make more than 250000 entities."));
             }
             continue;
         }
@@ -259,7 +270,8 @@ TEST(DxfReader, ArrayInsertsCountAgainstTheDrawnEntityLimit)
 
 TEST(DxfReader, HandWrittenR12WithoutTablesLoads)
 {
-    auto d = DxfReader::readData(Entities("0\nLINE\n8\nA\n10\n0\n20\n0\n11\n3\n21\n4\n0\nARC\n10\n0\n20\n0\n40\n2\n50\n0\n51\n90\n"));
+    auto d = DxfReader::readData(
+        Entities("0\nLINE\n8\nA\n10\n0\n20\n0\n11\n3\n21\n4\n0\nARC\n10\n0\n20\n0\n40\n2\n50\n0\n51\n90\n"));
     ASSERT_EQ(d->layoutContent(0).Entities.size(), 2u);
     EXPECT_EQ(d->Layers[size_t(d->layoutContent(0).Entities[0].Layer)].Name, "A");
     EXPECT_EQ(d->extents(0).MaxX, 3);
@@ -275,8 +287,10 @@ TEST(ExternalReferences, FoundThroughSearchFoldersOrTheResolver)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nWALLS\n10\n500\n20\n500\n11\n600\n21\n700\n0\nENDSEC\n0\nEOF\n");
     }
-    const QByteArray host = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nSITE\n70\n4\n10\n0\n20\n0\n1\nC:\\Plans\\site.dxf\n0\nENDBLK\n"
-                            "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + Insert("SITE") + "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
+    const QByteArray host =
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nSITE\n70\n4\n10\n0\n20\n0\n1\nC:\\Plans\\site.dxf\n0\nENDBLK\n"
+        "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+        Insert("SITE") + "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
 
     auto d = DxfReader::readData(host);
     const int b = d->blockIndex("SITE");
@@ -307,9 +321,9 @@ TEST(ExternalReferences, FoundThroughSearchFoldersOrTheResolver)
 
 TEST(EntityWalk, ExpandsInsertsWithTheirLayersAndTransforms)
 {
-    auto d = DxfReader::readData(Entities(
-        "0\nINSERT\n8\nX\n2\nA\n10\n100\n20\n0\n70\n2\n44\n50\n0\nLINE\n8\nY\n10\n0\n20\n0\n11\n1\n21\n1\n",
-        Block("A", "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n0\n0\nCIRCLE\n8\nL1\n10\n0\n20\n0\n40\n1\n")));
+    auto d = DxfReader::readData(
+        Entities("0\nINSERT\n8\nX\n2\nA\n10\n100\n20\n0\n70\n2\n44\n50\n0\nLINE\n8\nY\n10\n0\n20\n0\n11\n1\n21\n1\n",
+                 Block("A", "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n0\n0\nCIRCLE\n8\nL1\n10\n0\n20\n0\n40\n1\n")));
     std::map<QString, int> layers;
     std::vector<double> lineEnds;
     ForEachEntity(*d, 0, true, [&](const CadEntityVisit &v) {
@@ -347,8 +361,8 @@ TEST(ProxyEntities, SimpleGraphicsBecomeOutlines)
     const uint32_t total = uint32_t(blob.size());
     std::memcpy(blob.data(), &total, 4);
     const QByteArray hex = blob.toHex().toUpper();
-    const QByteArray body = "0\nACAD_PROXY_ENTITY\n8\nP\n90\n498\n92\n" + QByteArray::number(blob.size()) + "\n310\n"
-                            + hex.left(40) + "\n310\n" + hex.mid(40) + "\n";
+    const QByteArray body = "0\nACAD_PROXY_ENTITY\n8\nP\n90\n498\n92\n" + QByteArray::number(blob.size()) + "\n310\n" +
+        hex.left(40) + "\n310\n" + hex.mid(40) + "\n";
     auto d = DxfReader::readData(Entities(body));
     const CadContainer &c = d->layoutContent(0);
     ASSERT_EQ(c.Entities.size(), 1u);

@@ -44,8 +44,10 @@ TEST(HpglReader, PlotLoadsWithPensPolylinesArcsAndLabels)
                             "SP2;PC2,0,128,255;PW0.5,2;PU8000,0;CI400;PU8400,0;PD;AA8000,0,90,5;PU;"
                             "SP3;PU0,8000;LBHello\x03"
                             "SP1;PU12000,0;RA12400,400;"
-                            "PE<=" + Pe(0) + Pe(16000) + Pe(400) + Pe(0) + ";"
-                            "PG;";
+                            "PE<=" +
+        Pe(0) + Pe(16000) + Pe(400) + Pe(0) +
+        ";"
+        "PG;";
     auto d = HpglReader::readData(plot);
     const CadContainer &c = d->layoutContent(0);
     const CadEntity *run = FirstOf(c, CadEntityKind::Polyline2D);
@@ -96,7 +98,7 @@ TEST(HpglReader, BadPlotsFailClearly)
 }
 
 class Z88Dwg : public ::testing::TestWithParam<const char *>
-{};
+{ };
 
 TEST_P(Z88Dwg, ConvertedDrawingMatchesItsDxfTwin)
 {
@@ -130,7 +132,8 @@ TEST_P(Z88Dwg, ConvertedDrawingMatchesItsDxfTwin)
     EXPECT_NEAR(ea.MaxY, eb.MaxY, tol);
 }
 
-INSTANTIATE_TEST_SUITE_P(Z88, Z88Dwg, ::testing::Values("b16_n", "b16step1", "b16step2", "b16step3", "b16step4", "b16step5"));
+INSTANTIATE_TEST_SUITE_P(Z88, Z88Dwg,
+                         ::testing::Values("b16_n", "b16step1", "b16step2", "b16step3", "b16step4", "b16step5"));
 
 TEST(CadLoader, RefusesDwfAndBrokenDwg)
 {

@@ -33,7 +33,12 @@ TEST(CadRenderer, LineArcAndHatchLandWhereTheViewPutsThem)
 {
     auto d = PictureDrawing();
     const double c45 = std::cos(M_PI / 4) * 20;
-    struct Case { const char *what; double zoom; int quarter; };
+    struct Case
+    {
+        const char *what;
+        double zoom;
+        int quarter;
+    };
     for (const Case &k : {Case{"fit", 1, 0}, Case{"zoom x3 about hatch", 3, 0}, Case{"quarter turn", 1, 1}}) {
         CadViewTransform v = CadViewTransform::fit(d->extents(0), QRectF(10, 10, 380, 280), k.quarter);
         if (k.zoom != 1) { // zoom about the hatch centre, keeping it in place
@@ -58,7 +63,7 @@ TEST(CadRenderer, LineArcAndHatchLandWhereTheViewPutsThem)
         EXPECT_TRUE(Inked(img, v.toDevice({250, 50, 0}), 0, &c)) << k.what;
         EXPECT_EQ(c, QColor(Qt::blue)) << k.what;
         EXPECT_FALSE(Inked(img, v.toDevice({150, 60, 0}), 2)) << k.what; // empty space
-        EXPECT_FALSE(Inked(img, v.toDevice({50, 50, 0}), 2)) << k.what;  // the arc's centre
+        EXPECT_FALSE(Inked(img, v.toDevice({50, 50, 0}), 2)) << k.what; // the arc's centre
     }
     // After a quarter turn counter-clockwise the horizontal line stands upright.
     const CadViewTransform v = CadViewTransform::fit(d->extents(0), QRectF(10, 10, 380, 280), 1);
@@ -71,7 +76,8 @@ TEST(CadRenderer, ZoomedViewVisitsOnlyWhatIsInView)
 {
     QByteArray body;
     for (int i = 0; i < 100; ++i)
-        body += "0\nLINE\n10\n" + QByteArray::number(i * 10) + "\n20\n0\n11\n" + QByteArray::number(i * 10 + 5) + "\n21\n5\n";
+        body += "0\nLINE\n10\n" + QByteArray::number(i * 10) + "\n20\n0\n11\n" + QByteArray::number(i * 10 + 5) +
+            "\n21\n5\n";
     auto d = DxfReader::readData(Dxf(body));
     CadRenderStats all, some;
     CadViewTransform v = CadViewTransform::fit(d->extents(0), QRectF(0, 0, 400, 300), 0);
@@ -85,17 +91,25 @@ TEST(CadRenderer, ZoomedViewVisitsOnlyWhatIsInView)
 
 TEST(CadSnapper, CursorPositionsSnapToTheRightPointAndMode)
 {
-    auto d = DxfReader::readData(Dxf(
-        "0\nLINE\n10\n0\n20\n0\n11\n100\n21\n0\n"
-        "0\nCIRCLE\n10\n200\n20\n0\n40\n10\n"
-        "0\nPOINT\n10\n50\n20\n50\n"
-        "0\nINSERT\n2\nB\n10\n300\n20\n0\n50\n90\n"
-        "0\nLINE\n10\n400\n20\n-10\n11\n430\n21\n20\n"
-        "0\nLINE\n10\n400\n20\n10\n11\n440\n21\n-30\n",
-        "0\nBLOCK\n2\nB\n10\n0\n20\n0\n0\nLINE\n10\n0\n20\n0\n11\n20\n21\n0\n0\nENDBLK\n"));
+    auto d =
+        DxfReader::readData(Dxf("0\nLINE\n10\n0\n20\n0\n11\n100\n21\n0\n"
+                                "0\nCIRCLE\n10\n200\n20\n0\n40\n10\n"
+                                "0\nPOINT\n10\n50\n20\n50\n"
+                                "0\nINSERT\n2\nB\n10\n300\n20\n0\n50\n90\n"
+                                "0\nLINE\n10\n400\n20\n-10\n11\n430\n21\n20\n"
+                                "0\nLINE\n10\n400\n20\n10\n11\n440\n21\n-30\n",
+                                "0\nBLOCK\n2\nB\n10\n0\n20\n0\n0\nLINE\n10\n0\n20\n0\n11\n20\n21\n0\n0\nENDBLK\n"));
     const CadViewTransform v{2, 0, 20, 300};
     const TFPoint ref{75, 40, 0};
-    struct Case { double x, y; uint32_t mask; const TFPoint *ref; bool found; double px, py; CadSnapMode mode; };
+    struct Case
+    {
+        double x, y;
+        uint32_t mask;
+        const TFPoint *ref;
+        bool found;
+        double px, py;
+        CadSnapMode mode;
+    };
     const std::vector<Case> cases = {
         {1, 1, SnapAll, nullptr, true, 0, 0, CadSnapMode::EndPoint},
         {49, 1, SnapAll, nullptr, true, 50, 0, CadSnapMode::Middle},
@@ -130,11 +144,11 @@ TEST(CadSnapper, CursorPositionsSnapToTheRightPointAndMode)
 
 TEST(CadRenderer, PaperLayoutShowsTheModelThroughItsViewport)
 {
-    auto d = DxfReader::readData(Dxf(
-        "0\nLINE\n10\n0\n20\n0\n11\n100\n21\n0\n"
-        "0\nLINE\n67\n1\n10\n0\n20\n0\n11\n0\n21\n100\n"
-        "0\nLINE\n67\n1\n10\n0\n20\n100\n11\n100\n21\n100\n"
-        "0\nVIEWPORT\n67\n1\n10\n50\n20\n50\n40\n100\n41\n100\n12\n50\n22\n0\n45\n100\n69\n2\n"));
+    auto d = DxfReader::readData(
+        Dxf("0\nLINE\n10\n0\n20\n0\n11\n100\n21\n0\n"
+            "0\nLINE\n67\n1\n10\n0\n20\n0\n11\n0\n21\n100\n"
+            "0\nLINE\n67\n1\n10\n0\n20\n100\n11\n100\n21\n100\n"
+            "0\nVIEWPORT\n67\n1\n10\n50\n20\n50\n40\n100\n41\n100\n12\n50\n22\n0\n45\n100\n69\n2\n"));
     ASSERT_EQ(d->Layouts.size(), 2u);
     ASSERT_EQ(d->Layouts[1].Viewports.size(), 1u);
     const CadViewTransform v = CadViewTransform::fit(d->extents(1), QRectF(20, 20, 360, 260), 0);
@@ -145,9 +159,9 @@ TEST(CadRenderer, PaperLayoutShowsTheModelThroughItsViewport)
     o.Layout = 1;
     CadRenderer::draw(p, *d, v, QRectF(0, 0, 400, 300), o);
     p.end();
-    EXPECT_TRUE(Inked(img, v.toDevice({25, 50, 0})));  // the model line, halfway up the sheet
+    EXPECT_TRUE(Inked(img, v.toDevice({25, 50, 0}))); // the model line, halfway up the sheet
     EXPECT_FALSE(Inked(img, v.toDevice({25, 20, 0}), 2));
-    EXPECT_TRUE(Inked(img, v.toDevice({0, 70, 0})));   // the sheet's own line
+    EXPECT_TRUE(Inked(img, v.toDevice({0, 70, 0}))); // the sheet's own line
 }
 
 TEST(CadRenderer, ImageEntityShowsItsRasterBesideTheDrawing)
@@ -176,10 +190,11 @@ TEST(CadRenderer, ImageEntityShowsItsRasterBesideTheDrawing)
 TEST(CadRenderer, ShapeFontTextUsesTheBuiltInStrokeFont)
 {
     // "I" of cap height 60 at (0,0): a stem at x = 20, a bar on the baseline and the cap line.
-    auto d = DxfReader::readData(Dxf("0\nTEXT\n10\n0\n20\n0\n40\n60\n1\nI\n0\nLINE\n10\n-20\n20\n-20\n11\n100\n21\n80\n"));
+    auto d =
+        DxfReader::readData(Dxf("0\nTEXT\n10\n0\n20\n0\n40\n60\n1\nI\n0\nLINE\n10\n-20\n20\n-20\n11\n100\n21\n80\n"));
     const CadViewTransform v{2, 0, 100, 250};
     const QImage img = Render(*d, v);
-    EXPECT_TRUE(Inked(img, v.toDevice({20, 30, 0})));   // stem
-    EXPECT_TRUE(Inked(img, v.toDevice({15, 60, 0})));   // cap bar
+    EXPECT_TRUE(Inked(img, v.toDevice({20, 30, 0}))); // stem
+    EXPECT_TRUE(Inked(img, v.toDevice({15, 60, 0}))); // cap bar
     EXPECT_FALSE(Inked(img, v.toDevice({5, 30, 0}), 2)); // beside the stem
 }

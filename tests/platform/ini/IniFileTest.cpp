@@ -29,7 +29,10 @@ void writeAll(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-QString fixture(const char *name) { return QStringLiteral(SCRIBVANE_FIXTURES_DIR "/ini/") + QLatin1String(name); }
+QString fixture(const char *name)
+{
+    return QStringLiteral(SCRIBVANE_FIXTURES_DIR "/ini/") + QLatin1String(name);
+}
 
 } // namespace
 
@@ -61,7 +64,8 @@ TEST(IniFile, ByteOrderMarksSurviveSaveAndReload)
     } cases[] = {
         {"UTF-16 text starting with U+FEFF", QByteArray("\xFF\xFE\xFF\xFE\xFF\xFE", 6), feff + feff},
         {"UTF-16 section", QByteArray("\xFF\xFE[\0S\0]\0", 8), QStringLiteral("[S]")},
-        {"two UTF-8 marks", QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[S]\r\nk=v\r\n"), feff + QStringLiteral("[S]\r\nk=v\r\n")},
+        {"two UTF-8 marks", QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[S]\r\nk=v\r\n"),
+         feff + QStringLiteral("[S]\r\nk=v\r\n")},
         {"one UTF-8 mark", QByteArray("\xEF\xBB\xBF[S]\r\nk=v\r\n"), QStringLiteral("[S]\r\nk=v\r\n")},
     };
     for (const auto &c : cases) {
@@ -84,7 +88,10 @@ TEST(IniFile, ReadsWithProfileSemantics)
 {
     ini::IniDocument doc;
     doc.parse(readAll(fixture("settings.ini")));
-    struct Case { const char *section, *key, *expected; };
+    struct Case
+    {
+        const char *section, *key, *expected;
+    };
     const Case cases[] = {
         {"main", "show layer panel", "1"},
         {"MAIN", "Default Folder", "C:\\Plans\\A-101.pdf"},
@@ -112,7 +119,8 @@ TEST(IniFile, WritesRoundTripAgainstFixture)
         ini::IniFile f(path);
         f.writeBool(QStringLiteral("MAIN"), QStringLiteral("show layer panel"), false);
         f.writeInteger(QStringLiteral("Main"), QStringLiteral("Top"), 130);
-        f.writeString(QStringLiteral("Main"), QStringLiteral("Last Drawing"), QStringLiteral("\\\\server\\share\\B 2.tif"));
+        f.writeString(QStringLiteral("Main"), QStringLiteral("Last Drawing"),
+                      QStringLiteral("\\\\server\\share\\B 2.tif"));
         f.writeInteger(QStringLiteral("New Dialog"), QStringLiteral("Width"), 340);
         QString error;
         ASSERT_TRUE(f.updateFile(&error)) << error.toStdString();
@@ -155,13 +163,16 @@ TEST(IniFile, MixedLegacyAndUtf8LinesAreBothRead)
 {
     ini::IniDocument doc;
     doc.parse("[Main]\r\nOld=Caf\xe9\r\nNew=Caf\xc3\xa9\r\n");
-    EXPECT_EQ(doc.readString(QStringLiteral("Main"), QStringLiteral("Old"), QString()), QString::fromUtf8("Caf\xC3\xA9"));
-    EXPECT_EQ(doc.readString(QStringLiteral("Main"), QStringLiteral("New"), QString()), QString::fromUtf8("Caf\xC3\xA9"));
+    EXPECT_EQ(doc.readString(QStringLiteral("Main"), QStringLiteral("Old"), QString()),
+              QString::fromUtf8("Caf\xC3\xA9"));
+    EXPECT_EQ(doc.readString(QStringLiteral("Main"), QStringLiteral("New"), QString()),
+              QString::fromUtf8("Caf\xC3\xA9"));
     EXPECT_EQ(doc.serialize(), QByteArray("[Main]\r\nOld=Caf\xc3\xa9\r\nNew=Caf\xc3\xa9\r\n"));
 
     // A sequence cut off at the end of the file is legacy text, not dropped.
     doc.parse("[S]\nk=\xe2\x82");
-    EXPECT_EQ(doc.readString(QStringLiteral("S"), QStringLiteral("k"), QString()), QString::fromUtf8("\xC3\xA2\xE2\x80\x9A"));
+    EXPECT_EQ(doc.readString(QStringLiteral("S"), QStringLiteral("k"), QString()),
+              QString::fromUtf8("\xC3\xA2\xE2\x80\x9A"));
 }
 
 TEST(IniFile, DeleteAndEraseKeepTheRest)
@@ -177,7 +188,8 @@ TEST(IniFile, DeleteAndEraseKeepTheRest)
 TEST(IniFile, RefusesNamesAndValuesThatWouldBreakTheFile)
 {
     ini::IniDocument doc;
-    EXPECT_THROW(doc.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("a\r\n[Evil]")), ini::IniError);
+    EXPECT_THROW(doc.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("a\r\n[Evil]")),
+                 ini::IniError);
     EXPECT_THROW(doc.writeString(QStringLiteral("A"), QStringLiteral("k=v"), QStringLiteral("1")), ini::IniError);
     EXPECT_THROW(doc.writeString(QStringLiteral("A]"), QStringLiteral("k"), QStringLiteral("1")), ini::IniError);
     EXPECT_THROW(doc.writeString(QString(), QStringLiteral("k"), QStringLiteral("1")), ini::IniError);
@@ -233,4 +245,3 @@ TEST(IniFile, UnreadableFileIsNeverOverwritten)
     EXPECT_FALSE(f.updateFile(&error));
     EXPECT_EQ(QFileInfo(path).size(), big.size());
 }
-

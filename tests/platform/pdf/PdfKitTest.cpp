@@ -33,10 +33,14 @@ TEST(PdfKit, PageSizeRotationAndBoxesComeFromThePageTree)
         {"plain", "", "/MediaBox [0 0 200 100]", 200, 100, 0, {400, 200}},
         {"inherited rotate and box", "/Rotate 270 /MediaBox [0 0 200 100]", "", 200, 100, 270, {200, 400}},
         {"own rotate wins", "/Rotate 270", "/MediaBox [0 0 200 100] /Rotate 180", 200, 100, 180, {400, 200}},
-        {"crop box clipped to media box", "", "/MediaBox [0 0 200 100] /CropBox [-50 10 150 300]", 150, 90, 0,
+        {"crop box clipped to media box",
+         "",
+         "/MediaBox [0 0 200 100] /CropBox [-50 10 150 300]",
+         150,
+         90,
+         0,
          {300, 180}},
-        {"odd rotate rounds down to a quarter", "", "/MediaBox [0 0 200 100] /Rotate 100", 200, 100, 90,
-         {200, 400}},
+        {"odd rotate rounds down to a quarter", "", "/MediaBox [0 0 200 100] /Rotate 100", 200, 100, 90, {200, 400}},
         {"fractional size rounds up", "", "/MediaBox [0 0 100.2 50.1]", 100.2, 50.1, 0, {201, 101}},
     };
     for (const auto &c : cases) {
@@ -106,7 +110,8 @@ TEST(PdfKit, DamagedOrSparselyNumberedFilesRenderFromACleanCopy)
     const qsizetype table = sparse.size();
     sparse += "xref\n0 5\n0000000000 65535 f \n";
     for (int n = 1; n <= 4; ++n)
-        sparse += QByteArray::number(intact.indexOf(QByteArray::number(n) + " 0 obj")).rightJustified(10, '0') + " 00000 n \n";
+        sparse += QByteArray::number(intact.indexOf(QByteArray::number(n) + " 0 obj")).rightJustified(10, '0') +
+            " 00000 n \n";
     sparse += "20000001 1\n" + QByteArray::number(far).rightJustified(10, '0') + " 00000 n \n";
     sparse += "trailer\n<< /Size 20000002 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
 
@@ -115,8 +120,10 @@ TEST(PdfKit, DamagedOrSparselyNumberedFilesRenderFromACleanCopy)
         const char *name;
         QByteArray pdf;
         bool fromCopy;
-    } cases[] = {{"intact", intact, false}, {"broken xref offset", brokenXref, true},
-                 {"no xref table", noXref, true}, {"sparse object numbers", sparse, true}};
+    } cases[] = {{"intact", intact, false},
+                 {"broken xref offset", brokenXref, true},
+                 {"no xref table", noXref, true},
+                 {"sparse object numbers", sparse, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         int code = 0;

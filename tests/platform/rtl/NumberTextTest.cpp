@@ -12,7 +12,11 @@ using namespace rtl;
 
 namespace {
 
-struct GeneralCase { double value; const char *text; };
+struct GeneralCase
+{
+    double value;
+    const char *text;
+};
 
 const GeneralCase kGeneral[] = {
     {0.0, "0"},
@@ -43,20 +47,17 @@ TEST(NumberText, GeneralFormatMatchesStoredForms)
 
 TEST(NumberText, FixedFormatRoundsHalfUpOnDecimalDigits)
 {
-    struct Case { double value; int decimals; const char *text; };
+    struct Case
+    {
+        double value;
+        int decimals;
+        const char *text;
+    };
     const Case cases[] = {
-        {0.125, 2, "0.13"},
-        {2.675, 2, "2.67"}, // the double lies just below the tie
-        {-0.001, 2, "0.00"},
-        {-1.005, 0, "-1"},
-        {0.5, 0, "1"},
-        {0.004, 2, "0.00"},
-        {0.005, 2, "0.01"},
-        {999.995, 2, "1000.00"},
-        {121.0, 3, "121.000"},
-        {1234567.891, 1, "1234567.9"},
-        {0.0000004, 6, "0.000000"},
-        {0.0000015, 6, "0.000002"},
+        {0.125, 2, "0.13"},         {2.675, 2, "2.67"}, // the double lies just below the tie
+        {-0.001, 2, "0.00"},        {-1.005, 0, "-1"},          {0.5, 0, "1"},         {0.004, 2, "0.00"},
+        {0.005, 2, "0.01"},         {999.995, 2, "1000.00"},    {121.0, 3, "121.000"}, {1234567.891, 1, "1234567.9"},
+        {0.0000004, 6, "0.000000"}, {0.0000015, 6, "0.000002"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FormatFixed(c.value, c.decimals).toStdString(), c.text) << c.value << " " << c.decimals;
@@ -74,12 +75,28 @@ TEST(NumberText, CoordinatesAreWholeOrThreeDecimals)
 
 TEST(NumberText, ReadersAreStrictAndTakeDefaults)
 {
-    struct Case { const char *text; bool ok; double value; };
+    struct Case
+    {
+        const char *text;
+        bool ok;
+        double value;
+    };
     const Case cases[] = {
-        {"1.5", true, 1.5}, {" -2.25 ", true, -2.25}, {"+3", true, 3}, {"1E308", true, 1e308},
-        {"1.79769313486232E308", true, std::numeric_limits<double>::max()}, {".5", true, 0.5}, {"5.", true, 5},
-        {"1,5", false, 0}, {"", false, 0}, {"abc", false, 0}, {"NaN", false, 0}, {"inf", false, 0},
-        {"1e999", false, 0}, {"--1", false, 0}, {"1.5x", false, 0},
+        {"1.5", true, 1.5},
+        {" -2.25 ", true, -2.25},
+        {"+3", true, 3},
+        {"1E308", true, 1e308},
+        {"1.79769313486232E308", true, std::numeric_limits<double>::max()},
+        {".5", true, 0.5},
+        {"5.", true, 5},
+        {"1,5", false, 0},
+        {"", false, 0},
+        {"abc", false, 0},
+        {"NaN", false, 0},
+        {"inf", false, 0},
+        {"1e999", false, 0},
+        {"--1", false, 0},
+        {"1.5x", false, 0},
     };
     for (const auto &c : cases) {
         double v = -99;
@@ -90,11 +107,16 @@ TEST(NumberText, ReadersAreStrictAndTakeDefaults)
     }
     EXPECT_EQ(StrToFloatDef("x", 7.5), 7.5);
 
-    struct IntCase { const char *text; bool ok; int value; };
+    struct IntCase
+    {
+        const char *text;
+        bool ok;
+        int value;
+    };
     const IntCase ints[] = {
-        {"42", true, 42}, {"-17", true, -17}, {" 8", true, 8}, {"$FF", true, 255}, {"0x10", true, 16},
-        {"8 ", false, 0}, {"2147483648", false, 0}, {"-2147483648", true, INT32_MIN}, {"1.0", false, 0},
-        {"", false, 0}, {"-", false, 0},
+        {"42", true, 42},   {"-17", true, -17}, {" 8", true, 8},          {"$FF", true, 255},
+        {"0x10", true, 16}, {"8 ", false, 0},   {"2147483648", false, 0}, {"-2147483648", true, INT32_MIN},
+        {"1.0", false, 0},  {"", false, 0},     {"-", false, 0},
     };
     for (const auto &c : ints) {
         int32_t v = -99;
@@ -119,10 +141,22 @@ TEST(NumberText, CommaLocaleChangesNothing)
 
 TEST(Rounding, HalfToEvenAndSaturating)
 {
-    struct Case { double value; int64_t rounded; int64_t truncated; };
+    struct Case
+    {
+        double value;
+        int64_t rounded;
+        int64_t truncated;
+    };
     const Case cases[] = {
-        {0.5, 0, 0}, {1.5, 2, 1}, {2.5, 2, 2}, {-0.5, 0, 0}, {-1.5, -2, -1}, {-2.5, -2, -2},
-        {2.4999, 2, 2}, {1e300, INT64_MAX, INT64_MAX}, {-1e300, INT64_MIN, INT64_MIN},
+        {0.5, 0, 0},
+        {1.5, 2, 1},
+        {2.5, 2, 2},
+        {-0.5, 0, 0},
+        {-1.5, -2, -1},
+        {-2.5, -2, -2},
+        {2.4999, 2, 2},
+        {1e300, INT64_MAX, INT64_MAX},
+        {-1e300, INT64_MIN, INT64_MIN},
         {std::numeric_limits<double>::quiet_NaN(), 0, 0},
     };
     for (const auto &c : cases) {

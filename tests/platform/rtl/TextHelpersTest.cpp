@@ -30,7 +30,10 @@ TEST(StringHelpers, PositionsCountFromOne)
 
 TEST(FileNames, BothSeparators)
 {
-    struct Case { const char *path, *name, *folder, *dir, *ext; };
+    struct Case
+    {
+        const char *path, *name, *folder, *dir, *ext;
+    };
     const Case cases[] = {
         {"C:\\Plans\\A-101.pdf", "A-101.pdf", "C:\\Plans\\", "C:\\Plans", ".pdf"},
         {"/home/u/plans/a.b.tif", "a.b.tif", "/home/u/plans/", "/home/u/plans", ".tif"},
