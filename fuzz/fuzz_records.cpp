@@ -66,7 +66,11 @@ void drawings(const QString &text, const rtl::StringList &lines)
     list.setPathData(text);
     for (const QString &line : lines.lines()) {
         // The first field doubles as the host's drawing index, negative and huge ones included.
-        const int index = rtl::StrToIntDef(line.section(u',', 0, 0), 0);
+        // Valid indexes are folded into a few, so a list grown to thousands of entries is not
+        // walked whole for every input.
+        int index = rtl::StrToIntDef(line.section(u',', 0, 0), 0);
+        if (index >= 0 && index < 10000)
+            index %= 64;
         try {
             list.setDrawingInfo(index, line);
         } catch (const eDrawListException &) { }

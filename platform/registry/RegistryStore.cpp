@@ -127,13 +127,23 @@ RegistryStore::RegistryStore(const QString &fileName) : m_fileName(fileName), m_
         m_loadError = QStringLiteral("Unable to read registry store %1").arg(fileName);
         return;
     }
-    const QByteArray bytes = f.read(kMaxStoreBytes + 1);
+    load(f.read(kMaxStoreBytes + 1));
+}
+
+RegistryStore::RegistryStore(const QByteArray &bytes) : m_top(std::make_unique<Node>())
+{
+    if (!bytes.isEmpty())
+        load(bytes);
+}
+
+void RegistryStore::load(const QByteArray &bytes)
+{
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
     auto top = std::make_unique<Node>();
     if (bytes.size() > kMaxStoreBytes || err.error != QJsonParseError::NoError || !doc.isObject() ||
         !fromJson(doc.object(), *top, 0)) {
-        m_loadError = QStringLiteral("Registry store %1 is damaged").arg(fileName);
+        m_loadError = QStringLiteral("Registry store %1 is damaged").arg(m_fileName);
         return;
     }
     m_top = std::move(top);
@@ -206,6 +216,8 @@ bool RegistryStore::persist()
         return true;
     }
     m_dirty = false;
+    if (m_fileName.isEmpty())
+        return true;
     const QFileInfo fi(m_fileName);
     QDir().mkpath(fi.absolutePath());
     QSaveFile out(m_fileName);

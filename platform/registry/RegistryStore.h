@@ -37,6 +37,9 @@ public:
     // Loads the store; a missing file is an empty store. A file that cannot be read is kept
     // untouched: reads see an empty store and every change fails.
     explicit RegistryStore(const QString &fileName);
+    // A store read from bytes (none: an empty store) and kept in memory only; damaged bytes make
+    // it refuse every change.
+    explicit RegistryStore(const QByteArray &bytes);
     ~RegistryStore();
 
     // The machine's store: one file below the common application-data folder (redirected with
@@ -94,6 +97,7 @@ public:
     struct Node;
 
 private:
+    void load(const QByteArray &bytes);
     Node *find(HKEY root, const QString &path) const;
     bool persist();
 
