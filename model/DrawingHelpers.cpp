@@ -111,6 +111,15 @@ const TScaleInfoArray &StandardScales(int units)
     }
 }
 
+bool PointInControl(const QRect &controlBounds, QPoint &p)
+{
+    const QRect &b = controlBounds;
+    if (p.x() < b.left() || p.x() > b.left() + b.width() || p.y() < b.top() || p.y() > b.top() + b.height())
+        return false;
+    p -= b.topLeft();
+    return true;
+}
+
 double RealPointDistance(const TZavRealPoint &a, const TZavRealPoint &b)
 {
     const double dx = a.X - b.X;

@@ -3,6 +3,7 @@
 #include "model/TakeoffConstants.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <cstdint>
 
@@ -14,6 +15,10 @@
 // table has 27 rows; the metric and engineering tables end in rows with an empty name and
 // factor 0. A factor is real length per drawing length (a quarter inch to the foot is 48).
 const TScaleInfoArray &StandardScales(int units);
+
+// True when p lies within a control's bounds (its position and size in its parent), edges
+// included; p is then made relative to the control's top-left corner. Otherwise p is unchanged.
+bool PointInControl(const QRect &controlBounds, QPoint &p);
 
 double RealPointDistance(const TZavRealPoint &a, const TZavRealPoint &b);
 double ScreenPointDistance(const QPoint &a, const QPoint &b);

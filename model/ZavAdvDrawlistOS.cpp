@@ -11,24 +11,34 @@
 
 TZavAdvDrawListOS::TZavAdvDrawListOS(QObject *owner) : TZavAdvCustomDrawListVB(owner)
 {
-    auto *list = new TZavDrawingListOS();
+    auto list = std::make_unique<TZavDrawingListOS>();
     list->OnMessageEvent = OnMessageEvent;
-    fDrawingList = list;
+    fDrawingList = std::move(list);
     fDrawScale = 1.0;
 }
 
 TZavAdvDrawListOS::~TZavAdvDrawListOS()
 {
-    if (fDrawingList) {
-        fDrawingList->Empty();
-        delete fDrawingList;
-        fDrawingList = nullptr;
-    }
+    TZavAdvDrawListOS::Empty();
+}
+
+TZavRealPoint TZavAdvDrawListOS::LastPoint() const
+{
+    const TZavPointList *list = CurrentList();
+    if (!list || list->count() == 0)
+        return TZavRealPoint{-1, -1};
+    return TZavAdvCustomDrawListVB::LastPoint();
+}
+
+QPoint TZavAdvDrawListOS::RotatePrinterPoint(const QPoint &p) const
+{
+    // A quarter-turned page runs the drawing's x down the page.
+    return fRotate ? QPoint(p.y(), fPageHeight - p.x()) : p;
 }
 
 TZavDrawingListOS *TZavAdvDrawListOS::DrawingListOS() const
 {
-    return static_cast<TZavDrawingListOS *>(fDrawingList);
+    return static_cast<TZavDrawingListOS *>(fDrawingList.get());
 }
 
 void TZavAdvDrawListOS::setOnDescriptionChange(TDescriptionChangeEvent handler)

@@ -131,7 +131,13 @@ protected:
     void ExtendExtentY(int y) override;
     void ClearCanvas() override;
     TZavCustomCellList *CreateCellList() override;
+    QPoint RotatePrinterPoint(const QPoint &p) const override;
 
+public:
+    // The current cell's last point; (-1, -1) when there is no cell or it has no points.
+    TZavRealPoint LastPoint() const override;
+
+protected:
     // The cell list of the first drawing that holds the cell, or none.
     TZavCustomCellList *cellListOf(const QString &src, int *drawing = nullptr) const;
     // The drawing that holds the cell, else the current drawing.

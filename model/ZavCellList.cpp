@@ -160,10 +160,8 @@ void TZavCustomCellList::PurgePhantoms()
 
 void TZavCustomCellList::Delete(int Index)
 {
-    if (Index < -1 || Index > Count() - 1)
+    if (Index < 0 || Index > Count() - 1)
         raiseBadIndex(Index);
-    if (Index == -1)
-        return;
     // The working record must not keep observing a list that goes with its line.
     if (m_cellInfo->pointlist() == m_entries[Index].list.get())
         m_cellInfo->setPointListRef(nullptr);
@@ -296,6 +294,11 @@ void TZavCustomCellList::setRoundUp(bool v)
 
 TZavCellList::TZavCellList() : TZavCustomCellList(std::make_unique<TZavCellInfo>(0)) { }
 
+std::unique_ptr<TZavCustomCellInfo> TZavCellList::CreateCellInfo(int DefaultUnits) const
+{
+    return std::make_unique<TZavCellInfo>(DefaultUnits);
+}
+
 void TZavCellList::setLineColor(rtl::TColor v)
 {
     if (v != m_cellInfo->LineColor)
@@ -358,6 +361,11 @@ void TZavCellList::setRoundingInfo(int newRounding, bool newRoundUp)
 }
 
 TZavCellListOS::TZavCellListOS() : TZavCustomCellList(std::make_unique<TZavCellInfoOS>(0)) { }
+
+std::unique_ptr<TZavCustomCellInfo> TZavCellListOS::CreateCellInfo(int DefaultUnits) const
+{
+    return std::make_unique<TZavCellInfoOS>(DefaultUnits);
+}
 
 void TZavCellListOS::SetDrawingIndex(int v)
 {

@@ -31,6 +31,8 @@ public:
     QString DrawingComments;
 
     int FindCellInfo(const QString &sCellRef);
+    // A new working record of this list's kind.
+    virtual std::unique_ptr<TZavCustomCellInfo> CreateCellInfo(int DefaultUnits) const = 0;
     virtual void extractCellInfo();
     virtual void WriteCellLine();
     virtual void newCellInfo(const QString &sCellRef);
@@ -138,6 +140,7 @@ class TZavCellList : public TZavCustomCellList
 public:
     TZavCellList();
     TZavCellInfo *Info() const { return static_cast<TZavCellInfo *>(m_cellInfo.get()); }
+    std::unique_ptr<TZavCustomCellInfo> CreateCellInfo(int DefaultUnits) const override;
 
     void setLineColor(rtl::TColor v) override;
     void setFillStyle(int v) override;
@@ -159,6 +162,7 @@ class TZavCellListOS : public TZavCustomCellList
 public:
     TZavCellListOS();
     TZavCellInfoOS *Info() const { return static_cast<TZavCellInfoOS *>(m_cellInfo.get()); }
+    std::unique_ptr<TZavCustomCellInfo> CreateCellInfo(int DefaultUnits) const override;
 
     int GetDrawingIndex() const override { return m_cellInfo->DrawingIndex; }
     void SetDrawingIndex(int v) override;

@@ -25,7 +25,11 @@ TZavCustomDrawList::TZavCustomDrawList(QObject *owner) : QObject(owner)
     fSlopeY = std::tan(std::numbers::pi / 2);
 }
 
-TZavCustomDrawList::~TZavCustomDrawList() = default;
+TZavCustomDrawList::~TZavCustomDrawList()
+{
+    // Each layer empties what it added in its own destructor; this empties the engine's share.
+    TZavCustomDrawList::Empty();
+}
 
 void TZavCustomDrawList::setOnMessageEvent(TZavMessageDialogEvent handler)
 {
@@ -473,6 +477,16 @@ void TZavCustomDrawList::ChangeSRC(const QString &newSRC)
     if (TZavPointList *points = CurrentList(); points && points->count() > 0)
         points->setIndex(0);
     raise(OnChangeCell);
+}
+
+void TZavCustomDrawList::SetPenStyle(paint::TCanvas *Canvas, bool NotXor, int Style, int Width, rtl::TColor Color)
+{
+    if (!Canvas)
+        return;
+    Canvas->Pen.Color = Color;
+    Canvas->Pen.Style = Style;
+    Canvas->Pen.Width = Width;
+    Canvas->Pen.Mode = NotXor ? paint::TPenMode::pmNotXor : paint::TPenMode::pmCopy;
 }
 
 TZavRealPoint TZavCustomDrawList::LastPoint() const

@@ -5,11 +5,13 @@
 #include "platform/paint/Canvas.h"
 #include "platform/rtl/StringList.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TAnnotation;
@@ -105,7 +107,7 @@ public:
     QString Sheet() const { return fSheet; }
     TZavPointList *CurrentList() const;
     TZavCustomCellList *CurrentCellList() const;
-    TZavRealPoint LastPoint() const;
+    virtual TZavRealPoint LastPoint() const;
     int PointCount() const;
     bool PointSelected() const { return SelectedPoint != -1; }
     TDrawAction SelectedPointType() const;
@@ -185,6 +187,9 @@ public:
     void setLinkedControl(const TZavLinkedControl &value);
     paint::TCanvas *DrawCanvas() const { return fDrawCanvas; }
     virtual void SetDrawCanvas(paint::TCanvas *value) { fDrawCanvas = value; }
+    // Sets the pen of a canvas: its colour, style and width, and the not-xor mode for drawing
+    // that a second drawing erases.
+    virtual void SetPenStyle(paint::TCanvas *Canvas, bool NotXor, int Style, int Width, rtl::TColor Color);
     QString SheetDescription() const { return fSheetDescription; }
     void setSheetDescription(const QString &value);
     double DrawScaleValue() const { return fDrawScale; }
@@ -218,7 +223,7 @@ public:
     int StyleLegendLocation = 0;
     int PointUnitLength = 0;
 
-    TZavCustomDrawingList *DrawingList() const { return fDrawingList; }
+    TZavCustomDrawingList *DrawingList() const { return fDrawingList.get(); }
     TAnnotation *Annotation() const { return fAnnotation; }
     void setEdit();
 
@@ -240,6 +245,8 @@ protected:
     virtual void ExtendExtentY(int y);
     virtual void ClearCanvas();
     virtual TZavCustomCellList *CreateCellList() = 0;
+    // A printer position turned for the page of the print job in progress.
+    virtual QPoint RotatePrinterPoint(const QPoint &p) const = 0;
 
     void raiseMessage(const QString &caption, const QString &text, rtl::TMsgDlgType type = rtl::TMsgDlgType::mtWarning);
     void raise(const TNotifyEvent &event)
@@ -289,7 +296,7 @@ protected:
     void convertAxes(double &x, double &y, bool inverse) const;
     QString engineNumber(double value) const;
 
-    TZavCustomDrawingList *fDrawingList = nullptr;
+    std::unique_ptr<TZavCustomDrawingList> fDrawingList;
     TAnnotation *fAnnotation = nullptr;
     TZavLinkedControl fLinkedControl;
     paint::TCanvas *fDrawCanvas = nullptr;
@@ -328,4 +335,21 @@ protected:
     int FMessageResult = 0;
 
     double fBoxMinX = 0, fBoxMinY = 0, fBoxMaxX = 0, fBoxMaxY = 0;
+
+    // The print job in progress: page turn, origin and scale of the takeoff on the page, which
+    // pages it prints, the page and view in printer pixels, the canvas and picture it prints on,
+    // and the printer pixels per drawing unit.
+    bool fQRRotate = false;
+    int fQROriginX = 0, fQROriginY = 0;
+    QString fQRScale;
+    double fQRScale_N = 0;
+    bool fFirstPage = false, fSecondPage = false;
+    int fPageWidth = 0, fPageHeight = 0;
+    QRect fView;
+    paint::TCanvas *fPrintCanvas = nullptr;
+    QImage fPrtBitMap;
+    double fPixelX = 0, fPixelY = 0;
+    int fPOrgX = 0, fPOrgY = 0, iPOrgX = 0, iPOrgY = 0;
+    double fMinX = 0, fMinY = 0;
+    int fPointUnitLength = 0;
 };

@@ -1,5 +1,6 @@
 #include "model/ZavPointList.h"
 
+#include "model/GeometryKernel.h"
 #include "model/TextHelpers.h"
 #include "model/ZavRecordText.h"
 #include "platform/rtl/NumberText.h"
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr double kLargest = std::numeric_limits<double>::max();
-// The geometry tolerance the control sets before any takeoff is measured.
-constexpr double kTol = 0.00001;
 
 const QString kBadIndex = QStringLiteral("Invalid Point List index");
 
@@ -98,7 +97,7 @@ bool circleThrough(const TZavRealPoint &p1, const TZavRealPoint &p2, const TZavR
     const double ex = p2.X - p1.X, ey = p2.Y - p1.Y;
     const double fx = p3.X - p1.X, fy = p3.Y - p1.Y;
     const double det = fy * ex - fx * ey;
-    if (std::fabs(det) <= kTol)
+    if (ZeroTol(det))
         return false;
     const double g = 1.0 / (2 * det);
     const double h = ex * ex + ey * ey, l = fx * fx + fy * fy;
@@ -240,8 +239,11 @@ void TZavPointList::Assign(const rtl::StringList &source)
 
 int TZavPointList::FindFirst(int iIndex)
 {
-    if (iIndex <= 0)
+    if (iIndex <= 0) {
+        if (iIndex >= -1 && iIndex < Count())
+            setIndex(iIndex);
         return iIndex;
+    }
     int result = 0;
     for (int i = std::min(iIndex, Count() - 1); i >= 1; --i) {
         if (isFigureStart(LineAction((*this)[i]))) {
@@ -464,7 +466,7 @@ double TZavEditPointList::PointLineDistance(const TZavRealPoint &APoint, int ASt
     if (!betweenX && !betweenY)
         return kLargest;
     const double dx = a.X - b.X, dy = a.Y - b.Y;
-    if (std::fabs(dx) <= kTol && std::fabs(dy) <= kTol)
+    if (ZeroTol(dx) && ZeroTol(dy))
         return kLargest; // coinciding ends give no line
     const double ca = -dy, cb = dx, cc = b.X * a.Y - a.X * b.Y;
     return std::fabs(ca * APoint.X + cb * APoint.Y + cc) / std::sqrt(ca * ca + cb * cb);

@@ -167,9 +167,25 @@ TEST(CellList, ErrorTexts)
     EXPECT_EQ(messageOf([&] { list.setCellIndex(1); }), "Invalid Cell List index: 1");
     EXPECT_EQ(messageOf([&] { list.setCellIndex(-2); }), "Invalid Cell List index: -2");
     EXPECT_EQ(messageOf([&] { list.Delete(3); }), "Invalid Cell List index: 3");
+    EXPECT_EQ(messageOf([&] { list.Delete(-1); }), "Invalid Cell List index: -1");
+    EXPECT_EQ(list.Count(), 1);
     list.setCellIndex(-1);
     EXPECT_EQ(messageOf([&] { list.extractCellInfo(); }), "Sheet List entry does not exist");
     EXPECT_NO_THROW(list.setCellIndex(-1));
+}
+
+// Each list makes working records of its own kind, with the default units given.
+TEST(CellList, CreateCellInfoMakesARecordOfTheListsKind)
+{
+    TZavCellListOS os;
+    TZavCellList print;
+    const auto a = os.CreateCellInfo(2);
+    const auto b = print.CreateCellInfo(3);
+    EXPECT_NE(dynamic_cast<TZavCellInfoOS *>(a.get()), nullptr);
+    EXPECT_NE(dynamic_cast<TZavCellInfo *>(b.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<TZavCellInfoOS *>(b.get()), nullptr);
+    EXPECT_EQ(a->Units, 2);
+    EXPECT_EQ(b->Units, 3);
 }
 
 TEST(CellList, DeleteAndClearFreeTheLists)

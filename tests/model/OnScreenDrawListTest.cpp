@@ -11,6 +11,10 @@ public:
     using TZavAdvDrawListN::TZavAdvDrawListN;
     QStringList drawn;
 
+    using TZavAdvDrawListN::fPageHeight;
+    using TZavAdvDrawListN::fRotate;
+    using TZavAdvDrawListN::RotatePrinterPoint;
+
 protected:
     void DrawCell() override { drawn.append(CurrentCellList()->CellRef()); }
 };
@@ -100,4 +104,47 @@ TEST_F(EngineTest, ReplacingADrawingFileKeepsItsCells)
     EXPECT_EQ(draw->ViewerType(), tv_Vector);
     EXPECT_EQ(list->getCellCount(0), 1);
     EXPECT_EQ(draw->FullDrawingFileName(), "/plans/rev2/A-101.pdf");
+}
+
+// Without a cell, or with a cell without points, the last point is (-1, -1); otherwise it is the
+// cell's last point, and the point list's current line stays where it was.
+TEST_F(EngineTest, LastPointOfACellWithoutPointsIsMinusOne)
+{
+    TZavAdvDrawListN none;
+    EXPECT_EQ(none.LastPoint().X, -1);
+    EXPECT_EQ(none.LastPoint().Y, -1);
+    setKind(taArea);
+    EXPECT_EQ(draw->LastPoint().X, -1);
+    EXPECT_EQ(draw->LastPoint().Y, -1);
+    setPoints({{daMove, 3, 4}, {daLine, 7, 9}});
+    draw->CurrentList()->setIndex(0);
+    EXPECT_EQ(draw->LastPoint().X, 7);
+    EXPECT_EQ(draw->LastPoint().Y, 9);
+    EXPECT_EQ(draw->CurrentList()->Index(), 0);
+}
+
+// A quarter-turned page runs x down the page: (x, y) becomes (y, page height - x).
+TEST(OnScreenDrawList, PrinterPointsTurnWithThePage)
+{
+    RecordingDrawList draw;
+    draw.fPageHeight = 1000;
+    EXPECT_EQ(draw.RotatePrinterPoint(QPoint(30, 40)), QPoint(30, 40));
+    draw.fRotate = true;
+    EXPECT_EQ(draw.RotatePrinterPoint(QPoint(30, 40)), QPoint(40, 970));
+}
+
+// The pen takes the colour, style and width, and the not-xor mode only when asked.
+TEST(OnScreenDrawList, SetPenStyleSetsThePenAndItsMode)
+{
+    RecordingDrawList draw;
+    paint::TCanvas canvas;
+    draw.SetPenStyle(&canvas, true, 2, 3, rtl::clBlue);
+    EXPECT_EQ(canvas.Pen.Color, rtl::clBlue);
+    EXPECT_EQ(canvas.Pen.Style, 2);
+    EXPECT_EQ(canvas.Pen.Width, 3);
+    EXPECT_EQ(canvas.Pen.Mode, paint::TPenMode::pmNotXor);
+    draw.SetPenStyle(&canvas, false, 0, 1, rtl::clRed);
+    EXPECT_EQ(canvas.Pen.Mode, paint::TPenMode::pmCopy);
+    EXPECT_EQ(canvas.Pen.Color, rtl::clRed);
+    draw.SetPenStyle(nullptr, true, 0, 1, rtl::clRed); // no canvas: nothing to set
 }

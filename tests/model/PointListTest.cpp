@@ -129,6 +129,13 @@ TEST(PointList, FiguresFindAndDelete)
     EXPECT_EQ(TZavPointList::LineAction(list[0]), daPoint);
     EXPECT_EQ(list.PointCount, 0);
 
+    // At the first line or before it, that line becomes current again.
+    for (int at : {0, -1}) {
+        list.setIndex(list.Count() - 1);
+        EXPECT_EQ(list.FindFirst(at), at);
+        EXPECT_EQ(list.Index(), at);
+    }
+
     TZavPointList open;
     fill(open, {daMove, daLine, daLine});
     EXPECT_EQ(open.CurrentPointCount(), 3);

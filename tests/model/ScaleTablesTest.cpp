@@ -172,6 +172,29 @@ TEST(LayerFlags, ByteToBitTextIsMostSignificantFirst)
     EXPECT_EQ(ByteToBitText(255), "11111111");
 }
 
+// A point on a control's edge is inside it and is made relative to its top-left corner; a point
+// outside is left as it was.
+TEST(Distances, PointInControlIncludesTheEdges)
+{
+    const QRect bounds(10, 20, 100, 50);
+    const struct
+    {
+        QPoint p;
+        bool inside;
+        QPoint after;
+    } cases[] = {
+        {{10, 20}, true, {0, 0}},    {{110, 70}, true, {100, 50}},  {{60, 45}, true, {50, 25}},
+        {{9, 45}, false, {9, 45}},   {{111, 45}, false, {111, 45}}, {{60, 71}, false, {60, 71}},
+        {{60, 19}, false, {60, 19}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.p.x() << "," << c.p.y());
+        QPoint p = c.p;
+        EXPECT_EQ(PointInControl(bounds, p), c.inside);
+        EXPECT_EQ(p, c.after);
+    }
+}
+
 TEST(Distances, RealAndScreen)
 {
     EXPECT_DOUBLE_EQ(RealPointDistance(RealPoint(1, 1), RealPoint(4, 5)), 5);
