@@ -157,8 +157,18 @@ TEST_F(GeometryKernel, PseudoAnglesPerQuadrant)
     };
     const double t = std::tan(kPi / 8); // half of 45 degrees
     const Case cases[] = {
-        {1, 0, 0},       {1, 1, t},  {0, 1, 1},      {-1, 1, 1 + t},   {-1, 0, 2},
-        {-1, -1, 2 + t}, {0, -1, 3}, {1, -1, 3 + t}, {0.000005, 1, 1}, // within the tolerance of the axis
+        {1, 0, 0},
+        {1, 1, t},
+        {0, 1, 1},
+        {-1, 1, 1 + t},
+        {-1, 0, 2},
+        {-1, -1, 2 + t},
+        {0, -1, 3},
+        {1, -1, 3 + t},
+        {0.000005, 1, 1}, // within the tolerance of the axis
+        // Tangents so steep that their square overflows still give the quadrant's end.
+        {0.0001, 1e300, 1},
+        {-0.0001, -1e300, 3},
     };
     for (const auto &c : cases)
         EXPECT_NEAR(PseudoAngle(c.dx, c.dy), c.s, 1e-12) << c.dx << "," << c.dy;
@@ -182,6 +192,9 @@ TEST_F(GeometryKernel, PseudoAngleConversionStatuses)
         {0.5, 2 * std::atan(0.5), 0},
         {3.5, 3 * kPi / 2 + 2 * std::atan(0.5), 0},
         {3.99999, 0, 0}, // just short of a full turn is the positive x axis
+        // Just short of an axis counts from that axis, never from a little before it.
+        {0.999995, kPi / 2, 0},
+        {2.999995, 3 * kPi / 2, 0},
         {4, 0, 19},
         {7, 0, 19},
     };

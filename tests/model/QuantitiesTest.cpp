@@ -102,15 +102,20 @@ TEST_F(EngineTest, RoundingCodesAndTrueRoundUp)
 
 TEST_F(EngineTest, RoundedSegmentsAddUp)
 {
-    // At 12 pixels per inch and full size (factor 12) a 121-pixel run is 121 inches, an odd
-    // number of whole-inch steps, which round-up must keep as it is.
+    // At 12 pixels per inch and full size (factor 12) one pixel is one inch. Segments of an odd
+    // number of whole inches (each a whole number of quarter drawing inches, so the 4-decimal
+    // drawing coordinates hold them exactly) must keep their length when rounded up to the inch,
+    // so the run measures the sum of its inches; segments between whole inches go up to the next.
     setScale(12, kUnitsArchitectural, 12);
     draw->setRounding(6);
     draw->setRoundUp(true);
     setKind(taContLine);
-    setPoints({{daMove, 0, 0}, {daLine, 121, 0}});
+    setPoints({{daMove, 0, 0}, {daLine, 123, 0}, {daLine, 123, 33}, {daLine, 114, 33}, {daLine, 111, 33}});
     draw->CalcContLength();
-    EXPECT_NEAR(draw->digLength(), 121.0 / 12, 1e-9);
+    EXPECT_NEAR(draw->digLength(), (123 + 33 + 9 + 3) / 12.0, 1e-9);
+    setPoints({{daMove, 0, 0}, {daLine, 120.5, 0}, {daLine, 120.5, 2.25}});
+    draw->CalcContLength();
+    EXPECT_NEAR(draw->digLength(), (121 + 3) / 12.0, 1e-9);
 }
 
 TEST_F(EngineTest, ContinuousRunAfterAMoveKeepsItsLength)
