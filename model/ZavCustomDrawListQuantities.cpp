@@ -1,5 +1,6 @@
 // Counts, lengths and areas of the current cell.
 #include "model/GeometryKernel.h"
+#include "model/PointLine.h"
 #include "model/PolygonHelpers.h"
 #include "model/TextHelpers.h"
 #include "model/ZavCustomDrawList.h"
@@ -41,20 +42,10 @@ void appendVertex(TNewPolyArray &poly, int &count, double x, double y)
 
 void TZavCustomDrawList::ParsePointLine(const QString &sLine, int &action, TZavRealPoint &point) const
 {
-    // The first three comma fields, read in place: this runs for every point of every
-    // calculation.
-    QStringView fields[3];
-    QStringView rest(sLine);
-    for (QStringView &field : fields) {
-        const qsizetype comma = rest.indexOf(u',');
-        field = comma < 0 ? rest : rest.first(comma);
-        rest = comma < 0 ? QStringView() : rest.sliced(comma + 1);
-    }
-    int32_t code = 0;
-    action = rtl::TryStrToInt(fields[0], code) ? code : 0;
-    double x = 0, y = 0;
-    point.X = rtl::TryStrToFloat(fields[1], x) ? round4(x) : 0;
-    point.Y = rtl::TryStrToFloat(fields[2], y) ? round4(y) : 0;
+    const TPointLineValues v = ReadPointLine(sLine);
+    action = v.action;
+    point.X = round4(v.x);
+    point.Y = round4(v.y);
 }
 
 RXYCoord TZavCustomDrawList::rxyAt(int i) const

@@ -1,6 +1,7 @@
 #include "model/ZavPointList.h"
 
 #include "model/GeometryKernel.h"
+#include "model/PointLine.h"
 #include "model/TextHelpers.h"
 #include "model/ZavRecordText.h"
 #include "platform/rtl/NumberText.h"
@@ -109,13 +110,10 @@ bool circleThrough(const TZavRealPoint &p1, const TZavRealPoint &p2, const TZavR
     return true;
 }
 
-TZavRealPoint linePoint(const QString &line, const TZavPointList &list)
+TZavRealPoint linePoint(const QString &line)
 {
-    QString rest = line;
-    NextCommaField(rest);
-    const QString x = NextCommaField(rest);
-    const QString y = NextCommaField(rest);
-    return TZavRealPoint{list.getCoord(x), list.getCoord(y)};
+    const TPointLineValues v = ReadPointLine(line);
+    return TZavRealPoint{v.x, v.y};
 }
 
 } // namespace
@@ -127,8 +125,7 @@ TZavPointList::~TZavPointList()
 
 TDrawAction TZavPointList::LineAction(const QString &line)
 {
-    QString rest = line;
-    const int code = zavrecord::IntField(NextCommaField(rest), 0);
+    const int code = ReadPointLine(line).action;
     if (code < 0 || code >= kDrawActionCount)
         return daNone;
     return static_cast<TDrawAction>(code);
@@ -170,7 +167,7 @@ void TZavPointList::DecodePointLine()
         return;
     const QString &line = (*this)[m_index];
     m_action = LineAction(line);
-    m_realPoint = linePoint(line, *this);
+    m_realPoint = linePoint(line);
 }
 
 void TZavPointList::EncodePointLine()
@@ -369,8 +366,7 @@ void TZavPointList::GetMinMax(double &MinX, double &MinY, double &MaxX, double &
             if (i < 2)
                 continue;
             double cx = 0, cy = 0, r = 0;
-            if (circleThrough(linePoint((*this)[i - 2], *this), linePoint((*this)[i - 1], *this),
-                              linePoint((*this)[i], *this), cx, cy, r)) {
+            if (circleThrough(linePoint((*this)[i - 2]), linePoint((*this)[i - 1]), linePoint((*this)[i]), cx, cy, r)) {
                 const double rcx = static_cast<double>(rtl::Round(cx));
                 const double rcy = static_cast<double>(rtl::Round(cy));
                 const double rr = static_cast<double>(rtl::Round(r));
@@ -380,7 +376,7 @@ void TZavPointList::GetMinMax(double &MinX, double &MinY, double &MaxX, double &
             continue;
         }
         default: {
-            const TZavRealPoint p = linePoint((*this)[i], *this);
+            const TZavRealPoint p = linePoint((*this)[i]);
             widen(p.X, p.Y);
         }
         }
@@ -406,7 +402,7 @@ TZavRealPoint TZavEditPointList::getPoint(int Index) const
     checkIndex(Index);
     if (Index < 0)
         return {};
-    return linePoint((*this)[Index], *this);
+    return linePoint((*this)[Index]);
 }
 
 void TZavEditPointList::setPoint(int Index, const TZavRealPoint &Value)
@@ -459,8 +455,8 @@ double TZavEditPointList::PointLineDistance(const TZavRealPoint &APoint, int ASt
         return kLargest;
     if (!isSegmentCode(LineAction((*this)[AStartIndex])) || !isSegmentCode(LineAction((*this)[AEndIndex])))
         return kLargest;
-    const TZavRealPoint a = linePoint((*this)[AStartIndex], *this);
-    const TZavRealPoint b = linePoint((*this)[AEndIndex], *this);
+    const TZavRealPoint a = linePoint((*this)[AStartIndex]);
+    const TZavRealPoint b = linePoint((*this)[AEndIndex]);
     const bool betweenX = (APoint.X > std::min(a.X, b.X)) && (APoint.X < std::max(a.X, b.X));
     const bool betweenY = (APoint.Y > std::min(a.Y, b.Y)) && (APoint.Y < std::max(a.Y, b.Y));
     if (!betweenX && !betweenY)
