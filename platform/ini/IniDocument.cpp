@@ -2,12 +2,6 @@
 
 #include "platform/rtl/NumberText.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
-#include <QMutex>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace ini {
