@@ -356,6 +356,7 @@ TEST_F(EngineTest, AreaErrorsAndComplexFigures)
          "Trying to calculate rectangle area with 1 points."},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "no message");
         messages.clear();
         TZavPointList *list = draw->CurrentList();
         list->Clear();

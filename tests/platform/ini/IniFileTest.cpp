@@ -45,6 +45,7 @@ TEST(IniFile, UnchangedDocumentSerialisesByteForByte)
         QByteArray(),
     };
     for (const QByteArray &in : inputs) {
+        SCOPED_TRACE(in.left(40).toStdString());
         ini::IniDocument doc;
         doc.parse(in);
         EXPECT_EQ(doc.serialize(), in);
