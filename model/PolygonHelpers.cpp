@@ -183,7 +183,10 @@ int FindEdgeCrossing(const TLineArray &lines, int &i, int &j)
         double x0, x1, y0, y1;
         int edge;
     };
-    std::vector<Box> boxes;
+    // Kept between calls: a calculation that runs after every digitized point must not allocate
+    // and free a figure's worth of memory each time.
+    static thread_local std::vector<Box> boxes;
+    boxes.clear();
     boxes.reserve(lines.size());
     const double relTol = GeometryRelTolerance();
     for (int k = 0; k < edges; ++k) {
@@ -259,7 +262,7 @@ bool SegmentsIntersect(const TZavLine &a, const TZavLine &b)
 
 bool IsSimplePolygon(const TNewPolyArray &poly, int count)
 {
-    TLineArray lines;
+    static thread_local TLineArray lines;
     if (BuildEdgeList(lines, poly, count) < 3)
         return true;
     int i = 0;

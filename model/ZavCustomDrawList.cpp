@@ -98,16 +98,21 @@ TZavCustomDrawList::DecodedScope::DecodedScope(TZavCustomDrawList &engine)
 {
     if (!m_outer)
         return;
-    const int n = engine.lineCount();
+    engine.fDecodedValid = true;
+    const TZavPointList *list = engine.CurrentList();
+    if (list && list == engine.fDecodedList && list->stamp() == engine.fDecodedStamp)
+        return;
+    const int n = list ? list->count() : 0;
     engine.fDecoded.resize(n);
     for (int i = 0; i < n; ++i) {
         int action;
-        engine.ParsePointLine(engine.lineAt(i), action, engine.fDecoded[i].point);
+        engine.ParsePointLine((*list)[i], action, engine.fDecoded[i].point);
         // The same reading as the point list's: an unknown code is no action.
         engine.fDecoded[i].action =
             (action >= 0 && action < kDrawActionCount) ? static_cast<TDrawAction>(action) : daNone;
     }
-    engine.fDecodedValid = true;
+    engine.fDecodedList = list;
+    engine.fDecodedStamp = list ? list->stamp() : 0;
 }
 
 TZavCustomDrawList::DecodedScope::~DecodedScope()

@@ -1,4 +1,5 @@
 #pragma once
+#include "model/GeometryKernel.h"
 #include "model/LinkedControl.h"
 #include "model/TakeoffConstants.h"
 
@@ -266,7 +267,8 @@ protected:
         TDrawAction action;
         TZavRealPoint point;
     };
-    // Decodes the current cell's lines for the duration of one calculation.
+    // Decodes the current cell's lines for the duration of one calculation. The decoded lines are
+    // kept for the next calculation while the point list is unchanged.
     class DecodedScope
     {
     public:
@@ -279,6 +281,10 @@ protected:
     };
     std::vector<DecodedLine> fDecoded;
     bool fDecodedValid = false;
+    const TZavPointList *fDecodedList = nullptr;
+    quint64 fDecodedStamp = 0;
+    // The outline of the figure being measured, kept so its memory is reused.
+    TNewPolyArray fAreaPoly;
     bool isAnnotationCode(int action) const;
 
     // The working box of the figure being measured, in device coordinates.

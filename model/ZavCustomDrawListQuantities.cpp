@@ -439,7 +439,8 @@ double TZavCustomDrawList::figureArea(int s, int e, int r, bool showErrors)
             QStringLiteral("Too many points (%1) to calculate area. Break area into several sub areas.").arg(r));
         return 0;
     }
-    TNewPolyArray poly(1);
+    TNewPolyArray &poly = fAreaPoly;
+    poly.resize(1);
     int count = 0;
     RXYCoord mid;
     for (int i = s; i <= e; ++i) {

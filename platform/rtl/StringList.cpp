@@ -1,6 +1,14 @@
 #include "platform/rtl/StringList.h"
 
+#include <atomic>
+
 namespace rtl {
+
+quint64 StringList::nextStamp()
+{
+    static std::atomic<quint64> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 int StringList::indexOf(const QString &line) const
 {
@@ -40,6 +48,7 @@ QString StringList::value(const QString &name) const
 
 void StringList::setValue(const QString &name, const QString &value)
 {
+    touch();
     const int i = indexOfName(name);
     if (value.isEmpty()) {
         if (i >= 0)
@@ -64,6 +73,7 @@ QString StringList::text() const
 
 void StringList::setText(const QString &text)
 {
+    touch();
     m_lines.clear();
     qsizetype start = 0;
     const qsizetype n = text.size();

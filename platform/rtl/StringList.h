@@ -15,13 +15,41 @@ public:
     int count() const { return static_cast<int>(m_lines.size()); }
     bool isEmpty() const { return m_lines.isEmpty(); }
     const QString &operator[](int index) const { return m_lines.at(index); }
-    QString &operator[](int index) { return m_lines[index]; }
-    void add(const QString &line) { m_lines.append(line); }
-    void insert(int index, const QString &line) { m_lines.insert(index, line); }
-    void removeAt(int index) { m_lines.removeAt(index); }
-    void clear() { m_lines.clear(); }
+    QString &operator[](int index)
+    {
+        touch();
+        return m_lines[index];
+    }
+    void add(const QString &line)
+    {
+        touch();
+        m_lines.append(line);
+    }
+    void insert(int index, const QString &line)
+    {
+        touch();
+        m_lines.insert(index, line);
+    }
+    void removeAt(int index)
+    {
+        touch();
+        m_lines.removeAt(index);
+    }
+    void clear()
+    {
+        touch();
+        m_lines.clear();
+    }
     const QStringList &lines() const { return m_lines; }
-    QStringList &lines() { return m_lines; }
+    QStringList &lines()
+    {
+        touch();
+        return m_lines;
+    }
+
+    // A number that changes whenever the lines may have changed and that no other content
+    // version of any list has carried: what is computed from the lines can be kept under it.
+    quint64 stamp() const { return m_stamp; }
 
     int indexOf(const QString &line) const;
     int indexOfName(const QString &name) const;
@@ -35,7 +63,11 @@ public:
     void setText(const QString &text);
 
 private:
+    void touch() { m_stamp = nextStamp(); }
+    static quint64 nextStamp();
+
     QStringList m_lines;
+    quint64 m_stamp = nextStamp();
 };
 
 } // namespace rtl
