@@ -696,8 +696,9 @@ void HpglPlotter::command(char a, char b)
             m_window.add(toMm(toPlotter(v[0], v[1])));
             m_window.add(toMm(toPlotter(v[2], v[3])));
         }
-    } else if (is("PG") || is("AF")) {
+    } else if (is("PG") || is("AF")) { // the pen lifts: no line runs from one page onto the next
         flush();
+        m_down = false;
         if (!m_d.Blocks[size_t(m_block)].Content.Entities.empty())
             m_pageBreak = true;
     } else if (is("PB")) {

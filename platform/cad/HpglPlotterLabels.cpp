@@ -271,7 +271,7 @@ void HpglPlotter::text(const TFPoint &atMm, const QByteArray &chars, double heig
     CadEntityExtra x;
     x.Text = QString::fromLatin1(chars);
     x.Oblique = std::atan(m_slant) * 180 / kPi;
-    x.CharAdvance = advance;
+    x.CharAdvance = step;
     add(e, {atMm}, &x);
 }
 
