@@ -338,8 +338,7 @@ void DrawPatternLines(Context &ctx, const Affine &A, const QPainterPath &boundar
         const double ang = f.Angle * std::numbers::pi / 180;
         const QPointF o = A.map(f.Origin);
         const QPointF along = A.map(f.Origin + TFPoint{std::cos(ang), std::sin(ang), 0}) - o;
-        const QPointF step =
-            A.map(f.Origin + TFPoint{-std::sin(ang) * f.Spacing, std::cos(ang) * f.Spacing, 0}) - o;
+        const QPointF step = A.map(f.Origin + TFPoint{-std::sin(ang) * f.Spacing, std::cos(ang) * f.Spacing, 0}) - o;
         const double len = std::hypot(along.x(), along.y());
         if (!(len > 0) || !std::isfinite(len) || !std::isfinite(o.x()) || !std::isfinite(o.y()))
             continue;

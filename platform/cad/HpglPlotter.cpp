@@ -53,6 +53,12 @@ void HpglPlotter::run()
             ++m_pos;
             continue;
         }
+        if (c0 == '@' && m_data.size() - m_pos >= 4 && qstrncmp(m_data.constData() + m_pos, "@PJL", 4) == 0) {
+            // A printer job language line of the driver's wrapper: no plot command is in it.
+            const qsizetype end = m_data.indexOf('\n', m_pos);
+            m_pos = end < 0 ? m_data.size() : end + 1;
+            continue;
+        }
         if (!std::isalpha(static_cast<unsigned char>(c0)) || m_pos + 1 >= m_data.size() ||
             !std::isalpha(static_cast<unsigned char>(m_data[m_pos + 1]))) {
             ++m_pos; // stray byte

@@ -1,5 +1,5 @@
-#include "platform/cad/HpglPlotter.h"
 #include "platform/cad/CadStrokeFont.h"
+#include "platform/cad/HpglPlotter.h"
 #include "platform/cad/HpglReader.h"
 
 #include <QPainterPath>
@@ -180,7 +180,8 @@ void HpglPlotter::label(const QByteArray &text)
             continue;
         double a0 = INFINITY, a1 = -INFINITY, u0 = INFINITY, u1 = -INFINITY;
         for (const TFPoint &at : run.at)
-            for (const TFPoint &corner : {at, at + f.u * f.width, at + f.v * f.height, at + f.u * f.width + f.v * f.height}) {
+            for (const TFPoint &corner :
+                 {at, at + f.u * f.width, at + f.v * f.height, at + f.u * f.width + f.v * f.height}) {
                 const double s = Dot(corner - run.anchor, f.along), t = Dot(corner - run.anchor, f.up);
                 a0 = std::min(a0, s);
                 a1 = std::max(a1, s);

@@ -50,7 +50,8 @@ bool HpglPlotter::startPendingPage()
     if (!m_pageBreak)
         return true;
     if (m_pages >= MaxPages) {
-        logOnce(QStringLiteral("The plot has more than %1 pages; the pages after page %1 are not shown.").arg(MaxPages));
+        logOnce(
+            QStringLiteral("The plot has more than %1 pages; the pages after page %1 are not shown.").arg(MaxPages));
         m_pagesFull = true;
         m_pos = m_data.size();
         return false;
