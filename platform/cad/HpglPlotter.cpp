@@ -253,8 +253,8 @@ void HpglPlotter::reset(bool initialize)
     if (initialize) {
         m_rotation = 0;
         m_p1x = m_p1y = 0;
-        m_p2x = 10160;
-        m_p2y = 7840;
+        m_p2x = PageWidth;
+        m_p2y = PageHeight;
         m_at = m_carriageReturn = {};
     }
     m_lineType = -1;
@@ -772,8 +772,8 @@ bool HpglPlotter::settingCommand(char a, char b, const std::vector<double> &v)
             m_p1y = v[1];
         } else {
             m_p1x = m_p1y = 0;
-            m_p2x = 10160;
-            m_p2y = 7840;
+            m_p2x = PageWidth;
+            m_p2y = PageHeight;
         }
         updateScale();
     } else if (is("SC")) {

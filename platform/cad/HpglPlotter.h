@@ -27,6 +27,8 @@ private:
     static constexpr double FontPitch = 9;
     static constexpr double FontPoints = 11.5;
     static constexpr double CapHeightPerPoint = 2.69 / 11.5;
+    // P2 where IN and IP without numbers put it: the plotter's page, P1 at its origin.
+    static constexpr double PageWidth = 10160, PageHeight = 7840;
 
     enum class SizeMode { Font, Absolute, Relative };
     struct Pen
@@ -90,8 +92,6 @@ private:
     int lineType(int n);
 
     // Labels and symbols.
-    double charWidth() const; // plotter units
-    double charHeight() const;
     double labelAngle() const; // radians
     LabelFrame labelFrame() const;
     void label(const QByteArray &text);
@@ -134,7 +134,7 @@ private:
 
     bool m_scaled = false;
     int m_scaleType = 0;
-    double m_p1x = 0, m_p1y = 0, m_p2x = 10160, m_p2y = 7840;
+    double m_p1x = 0, m_p1y = 0, m_p2x = PageWidth, m_p2y = PageHeight;
     double m_sx0 = 0, m_sx1 = 1, m_sy0 = 0, m_sy1 = 1, m_kx = 1, m_ky = 1;
     int m_rotation = 0;
     bool m_clipping = false;

@@ -17,30 +17,6 @@ constexpr double kDescent = 1.0 / 3.0;
 
 } // namespace
 
-double HpglPlotter::charWidth() const
-{
-    switch (m_sizeMode) {
-    case SizeMode::Absolute:
-        return m_sizeWidth / HpglReader::PlotterUnit;
-    case SizeMode::Relative:
-        return m_sizeWidth / 100 * std::fabs(m_p2x - m_p1x);
-    default:
-        return m_fontWidthMm / HpglReader::PlotterUnit;
-    }
-}
-
-double HpglPlotter::charHeight() const
-{
-    switch (m_sizeMode) {
-    case SizeMode::Absolute:
-        return m_sizeHeight / HpglReader::PlotterUnit;
-    case SizeMode::Relative:
-        return m_sizeHeight / 100 * std::fabs(m_p2y - m_p1y);
-    default:
-        return m_fontHeightMm / HpglReader::PlotterUnit;
-    }
-}
-
 double HpglPlotter::labelAngle() const
 {
     double run = m_directionRun, rise = m_directionRise;
@@ -60,8 +36,20 @@ HpglPlotter::LabelFrame HpglPlotter::labelFrame() const
     const double a = labelAngle();
     f.u = {std::cos(a), std::sin(a), 0};
     f.v = {-std::sin(a), std::cos(a), 0};
-    f.width = charWidth();
-    f.height = charHeight();
+    switch (m_sizeMode) {
+    case SizeMode::Absolute: // millimetres
+        f.width = m_sizeWidth / HpglReader::PlotterUnit;
+        f.height = m_sizeHeight / HpglReader::PlotterUnit;
+        break;
+    case SizeMode::Relative: // percent of the distance from P1 to P2
+        f.width = m_sizeWidth / 100 * std::fabs(m_p2x - m_p1x);
+        f.height = m_sizeHeight / 100 * std::fabs(m_p2y - m_p1y);
+        break;
+    default:
+        f.width = m_fontWidthMm / HpglReader::PlotterUnit;
+        f.height = m_fontHeightMm / HpglReader::PlotterUnit;
+        break;
+    }
     f.vertical = m_path == 1 || m_path == 3;
     f.advance = (f.vertical ? 2 * f.height : 1.5 * f.width) * (1 + m_extraSpaces);
     f.lineStep = (f.vertical ? 1.5 * f.width : 2 * f.height) * (1 + m_extraLines);
