@@ -198,6 +198,25 @@ void ArcPoints(const TFPoint &c, double r, double a0, double sweep, double tol, 
     }
 }
 
+// Text with its own character spacing or slant: the box of its glyphs (each 4/6 of the height
+// wide in the built-in font), leaning with the characters. False for any other text.
+bool SpacedTextOutline(const CadContainer &c, const CadEntity &e, std::vector<std::vector<TFPoint>> &out)
+{
+    const CadEntityExtra *x = c.extra(e);
+    if (e.Kind != CadEntityKind::Text || !x || (x->CharAdvance <= 0 && x->Oblique == 0))
+        return false;
+    const double h = e.A > 0 ? e.A : 1;
+    const double wf = e.C > 0 && e.C < 100 ? e.C : 1;
+    const double advance = x->CharAdvance > 0 ? x->CharAdvance : wf * 5.0 / 6.0;
+    const double w = h * ((std::max<qsizetype>(x->Text.size(), 1) - 1) * advance + wf * 4.0 / 6.0);
+    const double lean = h * std::tan(std::clamp(x->Oblique, -85.0, 85.0) * std::numbers::pi / 180);
+    const double ang = e.B * std::numbers::pi / 180;
+    const TFPoint u{std::cos(ang), std::sin(ang), 0}, v{-std::sin(ang), std::cos(ang), 0};
+    const TFPoint o = c.point(e, 0);
+    out.push_back({o, o + u * w, o + u * (w + lean) + v * h, o + u * lean + v * h, o});
+    return true;
+}
+
 } // namespace
 
 void AppendBulge(const TFPoint &a, const TFPoint &b, double bulge, double tolerance, std::vector<TFPoint> &out)
@@ -323,6 +342,8 @@ void EntityOutline(const CadContainer &c, const CadEntity &e, double tol, std::v
     }
     case CadEntityKind::Text:
     case CadEntityKind::MText: {
+        if (SpacedTextOutline(c, e, out))
+            break;
         // The text's box: height by the built-in font's width (5/6 of the height per character).
         const CadEntityExtra *x = c.extra(e);
         const double h = e.A > 0 ? e.A : 1;

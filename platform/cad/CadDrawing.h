@@ -63,7 +63,8 @@ enum CadEntityFlag : uint8_t {
 //   Insert: P0 insertion, Extra holds block, scale, rotation (A, degrees), columns and rows.
 //   Text, MText: P0 insertion, A height, B rotation (degrees), C width factor (Text) or box width
 //     (MText); Extra holds the string and alignment.
-//   Hatch: pool holds the boundary loops flattened, Extra the loop sizes; efSolidFill.
+//   Hatch: pool holds the boundary loops flattened, Extra the loop sizes and any pattern lines;
+//     efSolidFill.
 //   Dimension: P0 definition point, Extra holds the picture block and the measurement text.
 //   Image: P0 insertion, P1 U vector (one pixel), P2 V vector, Extra the definition and pixel size.
 //   Proxy: Extra holds the class name; its graphics are decoded into the pool as polylines
@@ -89,6 +90,15 @@ struct CadHatchLoops
     std::vector<uint32_t> Sizes; // points per loop, consecutive in the pool
 };
 
+// One family of parallel hatch lines: one passes through Origin at Angle (degrees), the others
+// follow Spacing apart.
+struct CadHatchLines
+{
+    TFPoint Origin;
+    double Angle = 0;
+    double Spacing = 0;
+};
+
 struct CadEntityExtra
 {
     QString Text; // text contents, proxy class name, dimension text
@@ -102,6 +112,12 @@ struct CadEntityExtra
     double PixelsU = 0, PixelsV = 0;
     QString Pattern; // hatch pattern name
     int Style = -1; // text style, index into the drawing's styles
+    // A hatch without solid fill that has pattern lines shows those lines inside its loops.
+    std::vector<CadHatchLines> PatternLines;
+    double Oblique = 0; // text: how far the characters lean to the right, in degrees
+    // Text in the built-in font: from one character to the next, in text heights; 0 keeps the
+    // font's own spacing.
+    double CharAdvance = 0;
 };
 
 // The entities of one block or layout, with their point pool.

@@ -318,6 +318,62 @@ const QImage *RasterOf(const CadDrawing &d, const CadImageDef &def)
     return found ? cache.object(key) : nullptr;
 }
 
+// Hatch lines inside their boundary at their true spacing, only across the part in view. Lines
+// closer than two device pixels would merge anyway: at that zoom the hatch shows solid.
+void DrawPatternLines(Context &ctx, const Affine &A, const QPainterPath &boundary,
+                      const std::vector<CadHatchLines> &families, const QColor &color, double width)
+{
+    const QRectF area = boundary.boundingRect().intersected(ctx.view.deviceRect(ctx.visible));
+    if (area.isEmpty())
+        return;
+    ctx.p.save();
+    ctx.p.setClipPath(boundary, Qt::IntersectClip);
+    QPen pen(color);
+    pen.setWidthF(width);
+    pen.setCosmetic(true);
+    pen.setCapStyle(Qt::FlatCap);
+    ctx.p.setPen(pen);
+    const QPointF corners[4] = {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()};
+    for (const CadHatchLines &f : families) {
+        const double ang = f.Angle * std::numbers::pi / 180;
+        const QPointF o = A.map(f.Origin);
+        const QPointF along = A.map(f.Origin + TFPoint{std::cos(ang), std::sin(ang), 0}) - o;
+        const QPointF step = A.map(f.Origin + TFPoint{-std::sin(ang) * f.Spacing, std::cos(ang) * f.Spacing, 0}) - o;
+        const double len = std::hypot(along.x(), along.y());
+        if (!(len > 0) || !std::isfinite(len) || !std::isfinite(o.x()) || !std::isfinite(o.y()))
+            continue;
+        const QPointF d = along / len;
+        QPointF n(-d.y(), d.x());
+        double gap = step.x() * n.x() + step.y() * n.y();
+        if (gap < 0) {
+            n = -n;
+            gap = -gap;
+        }
+        if (!std::isfinite(gap) || gap <= 0)
+            continue;
+        if (gap < 2) {
+            ctx.p.fillPath(boundary, color);
+            continue;
+        }
+        double t0 = INFINITY, t1 = -INFINITY, s0 = INFINITY, s1 = -INFINITY;
+        for (const QPointF &corner : corners) {
+            const QPointF r = corner - o;
+            const double t = r.x() * n.x() + r.y() * n.y(), s = r.x() * d.x() + r.y() * d.y();
+            t0 = std::min(t0, t);
+            t1 = std::max(t1, t);
+            s0 = std::min(s0, s);
+            s1 = std::max(s1, s);
+        }
+        QVector<QLineF> lines;
+        for (double k = std::ceil(t0 / gap); k <= std::floor(t1 / gap); ++k) {
+            const QPointF base = o + n * (k * gap);
+            lines << QLineF(base + d * s0, base + d * s1);
+        }
+        ctx.p.drawLines(lines);
+    }
+    ctx.p.restore();
+}
+
 void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const TFMatrix &m, const QColor &byBlock,
                 int byBlockWeight, int depth)
 {
@@ -410,6 +466,8 @@ void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const T
         ctx.p.save();
         ctx.p.translate(at);
         ctx.p.rotate(std::atan2(dir.y(), dir.x()) * 180 / std::numbers::pi);
+        if (x->Oblique != 0) // device y grows downward: leaning right moves the tops right
+            ctx.p.shear(-std::tan(std::clamp(x->Oblique, -85.0, 85.0) * std::numbers::pi / 180), 0);
         if (!IsTrueTypeStyle(ctx.d, x->Style)) {
             // Shape fonts: the built-in stroke font, in cap heights with y up.
             ctx.p.scale(hpx * widthFactor, -hpx);
@@ -430,7 +488,8 @@ void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const T
                         y = -1;
                 }
                 QPainterPath line;
-                CadStrokeFont::addText(line, lines[i]);
+                CadStrokeFont::addText(line, lines[i],
+                                       x->CharAdvance > 0 ? x->CharAdvance / widthFactor : CadStrokeFont::Advance);
                 path.addPath(line.translated(xo, y));
             }
             ctx.p.drawPath(path);
@@ -497,7 +556,10 @@ void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const T
             path.addPolygon(poly);
             path.closeSubpath();
         }
-        if (e.Kind == CadEntityKind::Hatch && !(e.Flags & efSolidFill))
+        const CadEntityExtra *x = e.Kind == CadEntityKind::Hatch ? c.extra(e) : nullptr;
+        if (x && !(e.Flags & efSolidFill) && !x->PatternLines.empty())
+            DrawPatternLines(ctx, A, path, x->PatternLines, color, width);
+        else if (e.Kind == CadEntityKind::Hatch && !(e.Flags & efSolidFill))
             ctx.p.fillPath(path, QBrush(color, Qt::FDiagPattern));
         else
             ctx.p.fillPath(path, color);

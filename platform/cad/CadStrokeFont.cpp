@@ -106,7 +106,7 @@ const char *const kGlyphs[95] = {
 
 } // namespace
 
-void CadStrokeFont::addText(QPainterPath &path, const QString &text)
+void CadStrokeFont::addText(QPainterPath &path, const QString &text, double advance)
 {
     constexpr double unit = 1.0 / 6.0;
     double x0 = 0;
@@ -130,7 +130,7 @@ void CadStrokeFont::addText(QPainterPath &path, const QString &text)
             start = false;
             p += 2;
         }
-        x0 += Advance;
+        x0 += advance;
     }
 }
 

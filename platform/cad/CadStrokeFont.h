@@ -11,8 +11,9 @@ class CadStrokeFont
 {
 public:
     static constexpr double Advance = 5.0 / 6.0; // per character, in cap heights
-    // Appends the strokes of a line of text, starting at the origin, to path.
-    static void addText(QPainterPath &path, const QString &text);
+    // Appends the strokes of a line of text, starting at the origin, to path; each character
+    // starts advance cap heights after the one before.
+    static void addText(QPainterPath &path, const QString &text, double advance = Advance);
     static double width(const QString &text) { return text.size() * Advance; }
 };
 

@@ -8,7 +8,9 @@ namespace cad {
 
 // Reads HPGL/2 plot files (with the PCL wrapper many drivers add) into a CadDrawing: pen moves
 // become polylines in millimetres on one layer per pen ("PEN n"), with the pen's colour and
-// width; circles, arcs, rectangles, polygons (edged and filled) and labels become their entities.
+// width; circles, arcs, curves, rectangles, wedges, polygons (edged, filled or hatched), labels
+// and symbols become their entities, clipped to the input window. Each page after the first is
+// a layout of its own. Commands it does not draw are named in the load log.
 class HpglReader
 {
 public:

@@ -1,0 +1,2 @@
+CO Plotted by PD1,1 PA5,5
+IN;PD100,100;CO;CO"";CO

@@ -1,0 +1,473 @@
+// Invariants: each HPGL/2 command is drawn where a plotter draws it, seen in the rendered plot
+// (ink where the strokes, fills and hatch lines fall, paper elsewhere) and in the extents, which
+// cover what is drawn and nothing the input window cut away. Labels are laid out in character
+// cells; every PG that is followed by drawing starts a layout; comment and label text is never
+// read as commands; a command not drawn is named once in the load log.
+#include "common/CadFixtures.h"
+#include "platform/cad/CadLoader.h"
+#include "platform/cad/CadRenderer.h"
+#include "platform/cad/HpglReader.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace cad;
+using namespace cadfixtures;
+
+namespace {
+
+// The plots below are written in plotter units, 40 to the millimetre, and drawn at 4 pixels to
+// the millimetre with the drawing's origin 20 pixels in from the bottom left.
+CadViewTransform View()
+{
+    CadViewTransform v;
+    v.Scale = 4;
+    v.OffsetX = 20;
+    v.OffsetY = 380;
+    return v;
+}
+
+QImage Render(const CadDrawing &d, int layout = 0)
+{
+    QImage img(440, 400, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    CadRenderOptions o;
+    o.Layout = layout;
+    CadRenderer::draw(p, d, View(), QRectF(0, 0, 440, 400), o);
+    return img;
+}
+
+TFBox Box(double x0, double y0, double x1, double y1)
+{
+    TFBox b;
+    b.add(x0, y0);
+    b.add(x1, y1);
+    return b;
+}
+
+void ExpectBox(const TFBox &got, const TFBox &want)
+{
+    EXPECT_NEAR(got.MinX, want.MinX, 1e-6);
+    EXPECT_NEAR(got.MinY, want.MinY, 1e-6);
+    EXPECT_NEAR(got.MaxX, want.MaxX, 1e-6);
+    EXPECT_NEAR(got.MaxY, want.MaxY, 1e-6);
+}
+
+void ExpectInk(const QImage &img, const std::vector<TFPoint> &inked, const std::vector<TFPoint> &blank)
+{
+    for (const TFPoint &p : inked)
+        EXPECT_TRUE(Inked(img, View().toDevice(p))) << "no ink at " << p.X << "," << p.Y << " mm";
+    for (const TFPoint &p : blank)
+        EXPECT_FALSE(Inked(img, View().toDevice(p))) << "ink at " << p.X << "," << p.Y << " mm";
+}
+
+// Where a vertical scan from y0 to y1 (millimetres) at x meets ink: the centre of each run of
+// inked pixels, in millimetres.
+std::vector<double> InkAcross(const QImage &img, double x, double y0, double y1)
+{
+    const QPointF top = View().toDevice({x, y1, 0}), bottom = View().toDevice({x, y0, 0});
+    std::vector<double> runs;
+    int start = -1;
+    for (int y = int(top.y()); y <= int(bottom.y()) + 1; ++y) {
+        const bool ink = y <= int(bottom.y()) && img.pixelColor(int(top.x()), y) != QColor(Qt::white);
+        if (ink && start < 0)
+            start = y;
+        if (!ink && start >= 0) {
+            runs.push_back(View().toDrawing(QPointF(top.x(), (start + y - 1) / 2.0)).Y);
+            start = -1;
+        }
+    }
+    return runs;
+}
+
+struct PlotCase
+{
+    const char *name;
+    QByteArray plot;
+    std::vector<TFPoint> inked; // millimetres
+    std::vector<TFPoint> blank;
+    TFBox extents;
+};
+
+} // namespace
+
+// Character size SI 0.2,0.3 makes characters 2 mm wide and 3 mm high in cells 3 mm wide and
+// 6 mm high; the letter H has strokes up both sides and a bar at half height.
+TEST(HpglPlot, EachCommandDrawsWhereThePlotterWould)
+{
+    const std::vector<PlotCase> cases = {
+        {"LB: CR LF starts the next line under the first, back at the label's start",
+         "IN;SI0.2,0.3;PA2000,2000;LBHH\r\nHH\x03",
+         {{50, 51.5}, {50, 45.5}, {51, 45.5}},
+         {{51, 48.5}, {56.5, 45.5}},
+         Box(50, 44, 55, 53)},
+        {"LB: LF alone goes down one line from where the text stands",
+         "IN;SI0.2,0.3;PA2000,2000;LBH\nH\x03",
+         {{50, 51.5}, {53, 45.5}},
+         {{50, 45.5}, {51, 48.5}},
+         Box(50, 44, 55, 53)},
+        {"LB: CR alone goes back to the label's start on the same line",
+         "IN;SI0.2,0.3;PA2000,2000;LBHHH\rI\x03",
+         {{51, 53}},
+         {},
+         Box(50, 50, 58, 53)},
+        {"SR: characters sized in percent of the P1-P2 distance",
+         "IN;IP0,0,4000,4000;SR5,7.5;PA400,400;LBH\x03",
+         {{15, 13.75}, {12.5, 13.75}},
+         {{16.5, 13.75}},
+         Box(10, 10, 15, 17.5)},
+        {"SI: width as well as height",
+         "IN;SI0.4,0.3;PA400,400;LBHH\x03",
+         {{14, 11.5}, {20, 11.5}},
+         {{15, 11.5}},
+         Box(10, 10, 20, 13)},
+        {"ES: extra space between characters and between lines",
+         "IN;SI0.2,0.3;ES1,1;PA400,2000;LBHH\r\nH\x03",
+         {{16, 51.5}, {10, 39.5}},
+         {{13, 51.5}, {10, 45.5}},
+         Box(10, 38, 18, 53)},
+        {"DV 1: characters run down the page",
+         "IN;SI0.2,0.3;DV1;PA2000,2000;LBHH\x03",
+         {{50, 48.5}, {50, 42.5}},
+         {{50, 45.5}, {53.5, 48.5}},
+         Box(50, 41, 52, 50)},
+        {"DI: a label along a direction",
+         "IN;SI0.2,0.3;DI0,1;PA2000,2000;LBHH\x03",
+         {{48.5, 50}, {48.5, 53}},
+         {{48.5, 52.5}, {51.5, 51}},
+         Box(47, 50, 50, 55)},
+        {"SL: slanted characters lean to the right",
+         "IN;SI0.2,0.3;SL1;PA2000,2000;LBH\x03",
+         {{51.5, 51.5}},
+         {{50, 52.5}},
+         Box(50, 50, 55, 53)},
+        {"CP: moves by character cells, lines upward",
+         "IN;SI0.2,0.3;PA2000,2000;CP2,1;LBH\x03",
+         {{56, 57.5}},
+         {{50, 51.5}},
+         Box(56, 56, 58, 59)},
+        {"CP without numbers: the start of the next line",
+         "IN;SI0.2,0.3;PA2000,2000;LBHH\x03"
+         "CP;LBH\x03",
+         {{50, 45.5}, {50, 51.5}},
+         {{56, 45.5}},
+         Box(50, 44, 55, 53)},
+        {"BL and PB: a buffered label is drawn where PB is given",
+         "IN;SI0.2,0.3;BLHH\x03PA2000,2000;PB;",
+         {{50, 51.5}},
+         {{1, 1.5}},
+         Box(50, 50, 55, 53)},
+        {"SM: the symbol centred on every point, pen up or down",
+         "IN;SI0.2,0.3;SM+;PA2000,2000,2400,2000;",
+         {{50, 50}, {60, 50}},
+         {{55, 50}},
+         Box(49, 48.5, 61, 51.5)},
+        {"FT 1: solid", "IN;FT1;PA400,400;RA2000,2000;", {{30, 30}, {11, 11}}, {{9, 9}}, Box(10, 10, 50, 50)},
+        {"FT 2: solid", "IN;FT2;PA400,400;RA2000,2000;", {{30, 30}, {11, 11}}, {{9, 9}}, Box(10, 10, 50, 50)},
+        {"FT 3: parallel hatching at the spacing",
+         "IN;FT3,200,0;PA400,400;RA2000,2000;",
+         {{30, 30}, {30, 25}},
+         {{30, 27.5}, {30, 32.5}},
+         Box(10, 10, 50, 50)},
+        {"FT 3: hatching at 45 degrees",
+         "IN;FT3,200,45;PA400,400;RA2000,2000;",
+         {{30, 30}, {37.071, 30}},
+         {{33.5, 30}},
+         Box(10, 10, 50, 50)},
+        {"FT 4: cross hatching",
+         "IN;FT4,200,0;PA400,400;RA2000,2000;",
+         {{27.5, 30}, {30, 27.5}},
+         {{27.5, 27.5}, {32.5, 32.5}},
+         Box(10, 10, 50, 50)},
+        {"FT 3: a hatched polygon",
+         "IN;FT3,200;PA400,400;PM0;PD2000,400,2000,2000,400,2000,400,400;PM2;FP;",
+         {{30, 30}},
+         {{30, 27.5}},
+         Box(10, 10, 50, 50)},
+        {"PM: a pen-up move starts another loop of the polygon, a hole inside the first",
+         "IN;PA400,400;PM0;PD2000,400,2000,2000,400,2000,400,400;PU800,800;PD1600,800,1600,1600,800,1600,800,800;"
+         "PM2;FP;",
+         {{15, 15}, {45, 45}},
+         {{30, 30}},
+         Box(10, 10, 50, 50)},
+        {"DF: the defaults come back and the pen stays where it is",
+         "IN;SI0.2,0.3;FT3;IW0,0,800,800;PA400,400;DF;PD2000,400;",
+         {{12, 10}, {45, 10}},
+         {},
+         Box(10, 10, 50, 10)},
+        {"IW: a line is cut at the window",
+         "IN;IW400,400,2000,2000;PA0,1200;PD2400,1200;",
+         {{30, 30}},
+         {{5, 30}, {55, 30}},
+         Box(10, 30, 50, 30)},
+        {"IW: a circle keeps only its arcs inside",
+         "IN;IW400,400,2000,2000;PA1200,1200;CI1000;",
+         {{47.678, 47.678}},
+         {{30, 5}, {30, 55}, {5, 30}},
+         Box(10, 10, 50, 50)},
+        {"IW: a fill is cut to the window",
+         "IN;IW400,400,2000,2000;PA0,0;RA1200,1200;",
+         {{20, 20}},
+         {{5, 5}},
+         Box(10, 10, 30, 30)},
+        {"IW: hatching stays inside the window",
+         "IN;IW400,400,2000,2000;FT3,200;PA0,0;RA2400,2400;",
+         {{30, 30}},
+         {{5, 30}, {55, 30}, {30, 5}},
+         Box(10, 10, 50, 50)},
+        {"IW: a label cut by the window keeps what is inside",
+         "IN;IW400,400,2000,2000;SI0.2,0.3;PA1900,1000;LBHHH\x03",
+         {{47.5, 26.5}},
+         {{50.5, 26.5}, {53.5, 26.5}},
+         Box(47.5, 25, 49.5, 28)},
+        {"IW without numbers: nothing is cut any more",
+         "IN;IW400,400,2000,2000;IW;PA0,1200;PD2400,1200;",
+         {{5, 30}, {55, 30}},
+         {},
+         Box(0, 30, 60, 30)},
+        {"BZ: a cubic Bezier curve",
+         "IN;PA400,400;PD;BZ400,2000,2000,2000,2000,400;",
+         {{30, 40}},
+         {{30, 30}},
+         Box(10, 10, 50, 40)},
+        {"BR: the same curve in relative steps",
+         "IN;PA400,400;PD;BR0,1600,1600,1600,1600,0;",
+         {{30, 40}},
+         {{30, 30}},
+         Box(10, 10, 50, 40)},
+        {"EW: an edged wedge",
+         "IN;PA1200,1200;EW800,0,90;",
+         {{40, 30}, {30, 40}, {44.142, 44.142}},
+         {{35, 35}},
+         Box(30, 30, 50, 50)},
+        {"WG: a filled wedge", "IN;PA1200,1200;WG800,0,90;", {{35, 35}}, {{25, 25}, {45, 45}}, Box(30, 30, 50, 50)},
+        {"EW: a whole turn is the circle without radii",
+         "IN;PA1200,1200;EW800,0,360;",
+         {{10, 30}, {50, 30}},
+         {{40, 30}},
+         Box(10, 10, 50, 50)},
+        {"AT: an arc through three points",
+         "IN;PA400,1200;PD;AT1200,2000,2000,1200;",
+         {{30, 50}},
+         {{30, 10}},
+         Box(10, 30, 50, 50)},
+        {"RT: the same arc in relative steps",
+         "IN;PA400,1200;PD;RT800,800,1600,0;",
+         {{30, 50}},
+         {{30, 10}},
+         Box(10, 30, 50, 50)},
+        {"AT: three points in a line draw a line",
+         "IN;PA400,1200;PD;AT1200,1200,2000,1200;",
+         {{30, 30}},
+         {},
+         Box(10, 30, 50, 30)},
+        {"CO: a quoted comment is not read as commands",
+         "CO\"PD0,0,4000,4000;\";IN;PA400,400;PD2000,400;",
+         {{30, 10}},
+         {{30, 30}, {60, 60}},
+         Box(10, 10, 50, 10)},
+        {"CO: an unquoted comment runs to the end of its command",
+         "CO PD0,0,4000,4000;IN;PA400,400;PD2000,400;",
+         {{30, 10}},
+         {{30, 30}, {60, 60}},
+         Box(10, 10, 50, 10)},
+        {"LB: label text is not read as commands",
+         "IN;SI0.2,0.3;PA400,400;LBPD4000,4000;\x03",
+         {{10, 11.5}},
+         {{60, 60}},
+         Box(10, 10, 45, 13)},
+        {"BL: buffered text is not read as commands",
+         "IN;BLPD4000,4000;\x03PA400,400;PD2000,400;",
+         {{30, 10}},
+         {{60, 60}},
+         Box(10, 10, 50, 10)},
+    };
+    for (const PlotCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CadDrawing> d;
+        ASSERT_NO_THROW(d = HpglReader::readData(c.plot));
+        EXPECT_EQ(d->Layouts.size(), 1u);
+        ExpectInk(Render(*d), c.inked, c.blank);
+        ExpectBox(d->extents(0), c.extents);
+    }
+}
+
+// LO 1-9 place the label's left, centre or right end (by thirds) and its bottom, middle or top
+// (within the third) at the point; 11-19 keep half a character away from it; 21 is LO 1.
+TEST(HpglPlot, LabelOriginPlacesTheLabelAroundThePoint)
+{
+    // "HHH" at SI 0.2,0.3 is 8 mm long and 3 mm high; the point is at 50,50.
+    struct Case
+    {
+        int origin;
+        double left, bottom;
+    };
+    const std::vector<Case> cases = {
+        {1, 50, 50},    {2, 50, 48.5},  {3, 50, 47},    {4, 46, 50},    {5, 46, 48.5},  {6, 46, 47},    {7, 42, 50},
+        {8, 42, 48.5},  {9, 42, 47},    {11, 51, 51.5}, {12, 51, 48.5}, {13, 51, 45.5}, {14, 46, 51.5}, {15, 46, 48.5},
+        {16, 46, 45.5}, {17, 41, 51.5}, {18, 41, 48.5}, {19, 41, 45.5}, {21, 50, 50},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("LO " + std::to_string(c.origin));
+        auto d = HpglReader::readData("IN;SI0.2,0.3;LO" + QByteArray::number(c.origin) + ";PA2000,2000;LBHHH\x03");
+        ExpectBox(d->extents(0), Box(c.left, c.bottom, c.left + 8, c.bottom + 3));
+        const QImage img = Render(*d);
+        ExpectInk(img, {{c.left, c.bottom + 1.5}, {c.left + 8, c.bottom + 1.5}}, {{c.left - 1, c.bottom + 1.5}});
+    }
+}
+
+TEST(HpglPlot, HatchLinesLieAtTheirSpacing)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray plot;
+        double spacing; // millimetres
+    };
+    const std::vector<Case> cases = {
+        {"FT 3 at 5 mm", "IN;FT3,200,0;PA400,400;RA2000,2000;", 5},
+        {"FT 3 at 3 mm", "IN;FT3,120,0;PA400,400;RA2000,2000;", 3},
+        {"FT 4 crossed at 5 mm", "IN;FT4,200,0;PA400,400;RA2000,2000;", 5},
+        {"FT 3 in user units", "IN;IP0,0,4000,4000;SC0,100,0,100;FT3,5,0;PA10,10;RA50,50;", 5},
+        {"FT 3 at 5 mm after a quarter turn", "IN;RO90;FT3,200,90;PA400,-400;RA2000,-2000;", 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = HpglReader::readData(c.plot);
+        ExpectBox(d->extents(0), Box(10, 10, 50, 50));
+        // A scan up the middle, clear of the edges and of any crossing line.
+        std::vector<double> lines = InkAcross(Render(*d), 31.2, 10.5, 49.5);
+        std::sort(lines.begin(), lines.end());
+        ASSERT_GE(lines.size(), 5u);
+        for (size_t i = 1; i < lines.size(); ++i)
+            EXPECT_NEAR(lines[i] - lines[i - 1], c.spacing, 0.3);
+        EXPECT_NEAR(double(lines.size()), std::floor(39 / c.spacing), 1);
+    }
+}
+
+TEST(HpglPlot, EachPageIsALayoutOfItsOwn)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray plot;
+        size_t pages;
+    };
+    // Page n draws a line from 0,0 to 10 mm right of n * 10 mm up: one line per page.
+    const std::vector<Case> cases = {
+        {"one page", "IN;PA0,400;PD400,400;", 1},
+        {"a trailing PG makes no page", "IN;PA0,400;PD400,400;PG;", 1},
+        {"a PG before anything is drawn makes no page", "IN;PG;PA0,400;PD400,400;PG;", 1},
+        {"two pages", "IN;PA0,400;PD400,400;PG;PA0,800;PD400,800;PG;", 2},
+        {"three pages, PG twice in a row counting once",
+         "IN;PA0,400;PD400,400;PG;PG;PA0,800;PD400,800;PG;PA0,1200;PD400,1200;", 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = HpglReader::readData(c.plot);
+        ASSERT_EQ(d->Layouts.size(), c.pages);
+        EXPECT_EQ(d->nonEmptyLayouts().size(), c.pages);
+        for (size_t page = 0; page < c.pages; ++page) {
+            SCOPED_TRACE("page " + std::to_string(page + 1));
+            const double y = 10.0 * double(page + 1);
+            ExpectBox(d->extents(int(page)), Box(0, y, 10, y));
+            std::vector<TFPoint> others;
+            for (size_t other = 0; other < c.pages; ++other)
+                if (other != page)
+                    others.push_back({5, 10.0 * double(other + 1), 0});
+            ExpectInk(Render(*d, int(page)), {{5, y}}, others);
+        }
+        EXPECT_EQ(d->Layouts[0].Name, "Model");
+        for (size_t page = 1; page < c.pages; ++page)
+            EXPECT_EQ(d->Layouts[page].Name, QStringLiteral("Page %1").arg(page + 1));
+    }
+}
+
+TEST(HpglPlot, CommandsNotDrawnAreNamedOnceInTheLoadLog)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray plot;
+        QStringList log;
+    };
+    const std::vector<Case> cases = {
+        {"commands drawn or without effect on the plot log nothing",
+         "BP;IN;PS4000,4000;NP8;SP1;FT3,100;CO\"x\";LA1,4;TR0;PA0,0;PD400,0;BZ0,0,0,0,0,0;WG10,0,90;SM*;PG;",
+         {}},
+        {"an unknown command is named once however often it comes",
+         "IN;XT;PA0,0;XT;PD400,0;XT;",
+         {"The plot command XT is not shown."}},
+        {"each unknown command once, in the order met",
+         "IN;UL1,50,50;RF1,2,2,1,1,1,1;UL;",
+         {"The plot command UL is not shown.", "The plot command RF is not shown."}},
+        {"a fill type drawn solid says so once",
+         "IN;FT11,1;PA0,0;RA400,400;FT11,2;RA800,800;",
+         {"The fill type FT 11 is drawn solid."}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = HpglReader::readData(c.plot);
+        EXPECT_EQ(d->LoadLog, c.log);
+    }
+}
+
+// A driver's job-language wrapper around a plot holds no plot commands.
+TEST(HpglPlot, PlotInsideAJobLanguageWrapperLoads)
+{
+    auto d = HpglReader::readData("\x1b%-12345X@PJL JOB NAME=\"Sheet A\"\r\n@PJL ENTER LANGUAGE=HPGL2\r\n"
+                                  "\x1b"
+                                  "E\x1b%0BIN;PA0,0;PD400,0;\x1b%0A\x1b"
+                                  "E\x1b%-12345X@PJL EOJ\r\n");
+    EXPECT_EQ(d->LoadLog, QStringList());
+    ExpectBox(d->extents(0), Box(0, 0, 10, 0));
+}
+
+// A plot that starts with a comment is a plot, whatever its file is called.
+TEST(HpglPlot, PlotStartingWithACommentLoadsAsAPlot)
+{
+    for (const QByteArray &plot : {QByteArray("CO\"Plotted by a driver\";IN;PA0,0;PD400,0;"),
+                                   QByteArray("CO Plotted by a driver;IN;PA0,0;PD400,0;")}) {
+        SCOPED_TRACE(plot.constData());
+        EXPECT_TRUE(HpglReader::looksLikeHpgl(plot));
+        QTemporaryDir dir;
+        QFile f(dir.filePath("sheet"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(plot);
+        f.close();
+        auto d = CadLoader::load(f.fileName());
+        EXPECT_EQ(d->Version, "HPGL/2");
+        ExpectBox(d->extents(0), Box(0, 0, 10, 0));
+    }
+}
+
+// An arc of more than a turn draws its circle once and ends at its end angle.
+TEST(HpglPlot, ArcBeyondAFullTurnIsDrawnOnce)
+{
+    struct Case
+    {
+        const char *name;
+        double sweep;
+        uint32_t points; // the start, one turn in 5 degree chords, then on to the end angle
+        double endDeg;
+    };
+    const std::vector<Case> cases = {
+        {"two turns and 5 degrees", 725, 1 + 72 + 1, 5},
+        {"ten turns and a quarter", 3690, 1 + 72 + 18, 90},
+        {"backwards, two turns and a quarter", -810, 1 + 72 + 18, -90},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = HpglReader::readData("IN;PA400,0;PD;AA0,0," + QByteArray::number(c.sweep) + ",5;PU;");
+        const CadContainer &content = d->layoutContent(0);
+        ASSERT_EQ(content.Entities.size(), 1u);
+        const CadEntity &e = content.Entities[0];
+        EXPECT_EQ(e.Count, c.points);
+        const TFPoint end = content.point(e, e.Count - 1);
+        EXPECT_NEAR(end.X, 10 * std::cos(c.endDeg * M_PI / 180), 1e-9);
+        EXPECT_NEAR(end.Y, 10 * std::sin(c.endDeg * M_PI / 180), 1e-9);
+    }
+}
