@@ -1,128 +1,10 @@
 #include "dialogs/AdvBusyDialog.h"
 
-TdlgAdvBusy::TdlgAdvBusy(QWidget *parent) : TdlgAdvBasePanelNP(parent)
-{
-    setObjectName(QStringLiteral("dlgAdvBusy"));
-    setWindowTitle(QStringLiteral("Calculating"));
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    setMinimumSize(454, 279);
-    setMaximumSize(640, 480);
-    resize(454, 307);
-    PosSaver->DefaultWidth = 454;
-    PosSaver->DefaultHeight = 307;
-
-    gbHourglass = new TZavAdvGroupBox(pnlDlgMain);
-    imgHourglass = new QLabel(gbHourglass);
-    imgHourglass->setPixmap(HourglassPicture(64));
-    Label1 = new QLabel(QStringLiteral("Please wait."), gbHourglass);
-    Label1->setAlignment(Qt::AlignCenter);
-    gbStatus = new TZavAdvGroupBox(pnlDlgMain);
-    Label3 = new QLabel(gbStatus);
-    Label3->setAlignment(Qt::AlignCenter);
-    Label3->hide();
-    gbProgress = new TZavAdvGroupBox(pnlDlgMain);
-    Gauge = NewBusyGauge(gbProgress);
-
-    setButtonsAtBottom(true);
-    btnOK->hide();
-    btnCancel->ModalResult = 0; // Cancel asks the job to stop; it does not end the dialog
-    btnCancel->setDefault(false);
-    disconnect(btnCancel, &QPushButton::clicked, nullptr, nullptr);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
-    lblCancelling = NewCancellingNotice(pnlButtons);
-    pnlButtons->OnResize = [this](QObject *) { layoutButtons(); };
-    Timer1 = NewBusyTimer(this);
-    layoutButtons();
-    layoutBoxes();
-}
-
-void TdlgAdvBusy::layoutButtons()
-{
-    const int w = pnlButtons->width(), h = pnlButtons->height();
-    btnCancel->move((w - btnCancel->width()) / 2, (h - btnCancel->height()) / 2);
-    lblCancelling->setGeometry(0, 0, w, h);
-}
-
-void TdlgAdvBusy::layoutBoxes()
-{
-    const int w = pnlDlgMain->width() > 0 ? pnlDlgMain->width() : width();
-    gbHourglass->setGeometry(8, 8, w - 16, 80);
-    imgHourglass->setGeometry(8, 8, 64, 64);
-    Label1->setGeometry(80, 8, gbHourglass->width() - 88, 64);
-    gbStatus->setGeometry(8, 96, w - 16, 48);
-    Label3->setGeometry(4, 4, gbStatus->width() - 8, gbStatus->height() - 8);
-    gbProgress->setGeometry(8, 152, w - 16, 32);
-    Gauge->setGeometry(6, 6, gbProgress->width() - 12, gbProgress->height() - 12);
-}
-
-void TdlgAdvBusy::resizeEvent(QResizeEvent *event)
-{
-    TdlgAdvBasePanelNP::resizeEvent(event);
-    layoutBoxes();
-    layoutButtons();
-}
-
-void TdlgAdvBusy::InitForm()
-{
-    Job.Reset();
-    Label3->hide();
-}
-
-void TdlgAdvBusy::setProgress(int value)
-{
-    Job.MoveGauge(Gauge, value);
-    Job.WaitForTimer(Timer1);
-}
-
-void TdlgAdvBusy::setCancelVisible(bool visible)
-{
-    if (visible != CancelVisible()) {
-        const int row = pnlButtons->height();
-        pnlButtons->setVisible(visible);
-        resize(width(), height() + (visible ? row : -row));
-        pnlDialog->Realign();
-    }
-    btnCancel->show();
-    lblCancelling->hide();
-}
-
-void TdlgAdvBusy::setStatusMessage(const QString &message)
-{
-    Label3->setText(message);
-    Label3->setVisible(!message.isEmpty());
-    Label3->setGeometry(4, 4, gbStatus->width() - 8, gbStatus->height() - 8);
-    ProcessPendingMessages();
-}
-
-void TdlgAdvBusy::FormActivate()
-{
-    TdlgAdvBasePanelNP::FormActivate();
-    if (!isVisible())
-        return;
-    lblCancelling->hide();
-    if (!Job.Executing)
-        PostJobMessage();
-    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-}
-
-void TdlgAdvBusy::PosSaverRestoring(QObject *sender)
-{
-    TdlgAdvBasePanelNP::PosSaverRestoring(sender);
-    // A busy window never comes back minimised or maximised.
-    if (PosSaver->WindowState != wsNormal)
-        PosSaver->SetWindowState(wsNormal);
-}
-
-// ---- component ----
+#include "platform/rtl/MessagePump.h"
 
 TAdvBusyDialog::TAdvBusyDialog(QObject *owner) : TZavAdvBasePanelDlgNP(owner) { }
 
-TAdvBusyDialog::~TAdvBusyDialog()
-{
-    for (auto &f : m_retired)
-        delete f.data();
-    delete fForm.data();
-}
+TAdvBusyDialog::~TAdvBusyDialog() = default;
 
 bool TAdvBusyDialog::ProgressVisible() const
 {
@@ -183,23 +65,14 @@ void TAdvBusyDialog::setUseTimer(bool value)
 
 void TAdvBusyDialog::freeFinishedForms()
 {
-    for (auto it = m_retired.begin(); it != m_retired.end();) {
-        if (!*it || !(*it)->isVisible()) {
-            delete it->data();
-            it = m_retired.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::erase_if(m_retired, [](const std::unique_ptr<TdlgAdvBusy> &form) { return !form->isVisible(); });
 }
 
 bool TAdvBusyDialog::Execute()
 {
     if (!OnExecute)
         throw eNoExecuteException(QStringLiteral("Busy Dialog OnExecute not assigned."));
-    if (!fForm)
-        fForm = new TdlgAdvBusy(ownerWidget());
-    TdlgAdvBusy *f = BusyForm();
+    TdlgAdvBusy *f = BusyForm() ? BusyForm() : CreateForm<TdlgAdvBusy>();
     InitDialog();
     f->Job.ScreenCenter = ScreenCenter;
     f->Job.Tag = Tag;
@@ -224,11 +97,10 @@ void TAdvBusyDialog::CloseDialog()
     if (!f)
         return;
     f->done(rtl::mrOk);
-    ProcessPendingMessages();
+    rtl::ProcessMessages();
     f->close();
     // The form is forgotten; it is freed once its modal run is over.
-    m_retired.push_back(f);
-    fForm = nullptr;
+    m_retired.emplace_back(static_cast<TdlgAdvBusy *>(fForm.release()));
 }
 
 void TAdvBusyDialog::FocusOnDialog()

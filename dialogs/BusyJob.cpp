@@ -1,6 +1,7 @@
 #include "dialogs/BusyJob.h"
 
 #include "platform/rtl/MessageDialogTypes.h"
+#include "platform/rtl/MessagePump.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -9,20 +10,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-
-void ProcessPendingMessages()
-{
-    static bool running = false;
-    if (running)
-        return;
-    running = true;
-    struct Reset
-    {
-        bool &flag;
-        ~Reset() { flag = false; }
-    } reset{running};
-    QApplication::processEvents();
-}
 
 QProgressBar *NewBusyGauge(QWidget *parent)
 {
@@ -105,7 +92,7 @@ void BusyJob::Cancel(QPushButton *cancelButton, QLabel *cancelling)
     CancelPressed = true;
     cancelling->show();
     cancelButton->hide();
-    ProcessPendingMessages();
+    rtl::ProcessMessages();
 }
 
 void BusyJob::MoveGauge(QProgressBar *gauge, int value)

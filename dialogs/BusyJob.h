@@ -11,10 +11,6 @@ class QPushButton;
 class QTimer;
 class QWidget;
 
-// Lets pending window messages run; a call made while one is running does nothing, so jobs
-// that pump from inside a pump cannot recurse without bound.
-void ProcessPendingMessages();
-
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 
 // Keeps a busy form on top or not; a form already showing keeps what it has.

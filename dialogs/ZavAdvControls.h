@@ -1,25 +1,24 @@
 #pragma once
+#include "dialogs/ZavAdvControlsLayout.h"
 #include "model/TakeoffConstants.h"
 #include "platform/rtl/Color.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
-#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QToolBar>
 #include <functional>
 
 // The styled controls every window is built from: the nearest Qt widgets, taking the form's
-// user-interface style through one style interface, plus the few that add behaviour.
+// user-interface style through one style interface, plus the few that add behaviour. Labels,
+// owner-drawn lists, the rounding choices, the tool bar and the alignment layout have files of
+// their own (ZavAdvControls<Concern>.h).
 
 // The toolkit's styles, in their stored order.
 enum TTMSStyle : int {
@@ -62,6 +61,8 @@ public:
 
 // Resolves a colour (system colours included) for painting.
 QColor ZavColor(rtl::TColor color);
+// Gives a control's text the colour a style asks for.
+void ApplyFontColor(QWidget *control, rtl::TColor color);
 
 // A list of equally sized images, shared by buttons and lists.
 class TImageList : public QObject
@@ -105,25 +106,6 @@ public:
     explicit TAdvPanelStyler(QObject *owner) : QObject(owner) { }
     rtl::TColor FaceColor = rtl::clBtnFace;
     rtl::TColor FontColor = rtl::clWindowText;
-};
-
-// Children of a TZavAlignPanel are laid out by this, in creation order, as forms do.
-enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
-void SetAlign(QWidget *control, TAlign align);
-TAlign GetAlign(const QWidget *control);
-
-// A panel that lays out its children by their TAlign.
-class TZavAlignPanel : public QFrame
-{
-    Q_OBJECT
-public:
-    explicit TZavAlignPanel(QWidget *parent = nullptr);
-    void Realign();
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void childEvent(QChildEvent *event) override;
-    bool event(QEvent *event) override;
 };
 
 class TZavAdvGlowButton : public QPushButton, public ITMSStyle
@@ -205,43 +187,6 @@ public:
     void SetComponentStyle(TTMSStyle style) override;
 };
 
-// What one item of the point-style and line-style list shows.
-struct StyleItemLayout
-{
-    QString text; // before the first TAB
-    QRect textRect; // the item rectangle inset by 2
-    QRect imageRect; // empty when no image is drawn
-    int imageIndex = -1;
-};
-StyleItemLayout LayoutStyleItem(const QString &itemText, int index, const QRect &itemRect, int imageOffset,
-                                QSize imageSize, bool haveImages);
-
-class TZavAdvStyleComboBox : public QComboBox, public ITMSStyle
-{
-    Q_OBJECT
-public:
-    explicit TZavAdvStyleComboBox(QWidget *parent = nullptr);
-    QPointer<TImageList> ImageList;
-    int ImageOffset = 0;
-    QPointer<TAdvPanelStyler> Styler;
-    rtl::TColor BorderColor = rtl::MakeColor(0xE4E3E2);
-    void SetComponentStyle(TTMSStyle style) override;
-};
-
-// The rounding choices of a units code on any combo box (the code is kept in its "tag").
-void LoadRoundingChoices(QComboBox *combo, int units);
-
-class TZavAdvRoundingCombo : public QComboBox
-{
-    Q_OBJECT
-public:
-    explicit TZavAdvRoundingCombo(QWidget *parent = nullptr);
-    int Units = 1;
-    void LoadList(int units);
-    int Rounding() const;
-    void setRounding(int code);
-};
-
 class TZavAdvTreeCombo : public QComboBox, public ITMSStyle
 {
     Q_OBJECT
@@ -288,75 +233,6 @@ public:
     rtl::TColor BorderColor = rtl::clNone;
     void SetComponentStyle(TTMSStyle style) override { SetStyle(style); }
     void SetStyle(TTMSStyle style);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
-// A label whose font height follows form scaling exactly (no accumulated rounding).
-class TZavCustomLabel : public QLabel
-{
-    Q_OBJECT
-public:
-    explicit TZavCustomLabel(const QString &text = QString(), QWidget *parent = nullptr);
-    void ScaleBy(int M, int D);
-    int RememberedFontHeight() const { return m_fontHeight; }
-
-private:
-    int m_fontHeight;
-};
-
-class TZavAdvLabel : public TZavCustomLabel, public ITMSStyle
-{
-    Q_OBJECT
-public:
-    using TZavCustomLabel::TZavCustomLabel;
-    rtl::TColor FontColor = rtl::clWindowText;
-    void SetComponentStyle(TTMSStyle style) override;
-};
-
-class TZavNegLabel : public TZavCustomLabel
-{
-    Q_OBJECT
-public:
-    explicit TZavNegLabel(const QString &text = QString(), QWidget *parent = nullptr);
-    rtl::TColor NegColor = rtl::MakeColor(0x0000FF);
-    rtl::TColor NegFontColor = rtl::MakeColor(0x00FFFF);
-    rtl::TColor Color() const { return m_color; }
-    void setColor(rtl::TColor color);
-    rtl::TColor FontColor() const { return m_fontColor; }
-    void setFontColor(rtl::TColor color);
-    // The colour the text is drawn in now.
-    rtl::TColor ShownFontColor() const { return m_color == NegColor ? NegFontColor : m_fontColor; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    rtl::TColor m_color = rtl::clBtnFace;
-    rtl::TColor m_fontColor = rtl::clWindowText;
-};
-
-class TZavImageListBox : public QListWidget
-{
-    Q_OBJECT
-public:
-    explicit TZavImageListBox(QWidget *parent = nullptr);
-    QPointer<TImageList> ImageList;
-    std::function<void(int index, int &imageIndex, QObject *sender)> OnGetImageIndex;
-};
-
-class TZavAdvToolbar : public QToolBar
-{
-    Q_OBJECT
-public:
-    explicit TZavAdvToolbar(QWidget *parent = nullptr);
-    rtl::TColor BarColor = rtl::clBtnFace;
-    int CaptionHeight = 0; // at 96 pixels per inch
-    enum TCaptionPosition { cpTop, cpBottom, cpLeft, cpRight };
-    TCaptionPosition CaptionPosition = cpTop;
-    // The button area: the client area without the scaled caption area.
-    QRect ButtonArea(int screenPpi) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

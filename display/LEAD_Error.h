@@ -1,5 +1,5 @@
 #pragma once
-// English texts of the imaging library's result codes, as the system has always shown them
+// English texts of the imaging library's result codes, word for word
 // (their spelling included: users and support know them by these words).
 #include <QString>
 

@@ -123,7 +123,7 @@ bool TZavLEADImage::Load(const QString &sFileName, int iBitsPerPixel, int iPage,
 
 bool TZavLEADImage::GetFileInfo(const QString &sName, int iPage)
 {
-    (void)iPage; // the information is always that of the first page, as before
+    (void)iPage; // asked of the file: its page count, and the first page's size and format
     fFileInfo = rasterkit::FileInfo{};
     fLastError = fileInfo(sName, fFileInfo, true, nullptr);
     return fLastError == Success;

@@ -1,8 +1,8 @@
 #include "display/VectorImage.h"
 
 #include "platform/rtl/Rounding.h"
+#include "platform/shell/CursorGuard.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QPainter>
@@ -33,17 +33,6 @@ int nearest(double v)
 {
     return rtl::RoundToInt(v);
 }
-
-// Shows the busy cursor for the life of the scope, and restores the previous one also when the
-// work fails or throws.
-class BusyCursor
-{
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 } // namespace
 
@@ -304,7 +293,7 @@ bool TZavVectorImage::Load(const QString &sFileName, int iBitsPerPixel, int iPag
 
 bool TZavVectorImage::QuickPDFToBitmap(bool ADraw, bool AParse)
 {
-    BusyCursor busy;
+    const shell::CursorGuard busy;
     const rtl::TMsgDlgButtons ok{rtl::mbOK};
     if (!fQuickPDF || fQuickPDF->SelectDocument(fPDFDocument) != 1) {
         DoMessage(QStringLiteral("PDF Library"), QStringLiteral("Error selecting document."), rtl::TMsgDlgType::mtError,

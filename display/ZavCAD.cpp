@@ -1,5 +1,6 @@
 #include "display/ZavCAD.h"
 #include "platform/cad/CadLoader.h"
+#include "platform/shell/CursorGuard.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -547,7 +548,7 @@ void TZavsgImage::LoadFromFile(const QString &AFileName, bool ADraw)
 {
     layoutChildren(); // a panel not shown yet has had no resize event
     FNav->beginUpdate();
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const shell::CursorGuard busy;
     try {
         FNav->setPicture(nullptr);
         FFullFileName.clear();
@@ -563,11 +564,9 @@ void TZavsgImage::LoadFromFile(const QString &AFileName, bool ADraw)
             FNav->OpenVPort();
         }
     } catch (...) {
-        QGuiApplication::restoreOverrideCursor();
         FNav->endUpdate();
         throw;
     }
-    QGuiApplication::restoreOverrideCursor();
     FNav->endUpdate();
 }
 

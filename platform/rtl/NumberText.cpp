@@ -14,7 +14,8 @@ namespace rtl {
 namespace {
 
 // The decimal digits of |value| as 0.D1D2... x 10^exponent, rounded half up at `count`
-// significant digits from an 18-digit representation, as the original run-time library did.
+// significant digits from an 18-digit representation: the rule the stored texts were written
+// with, so a number read and written again keeps its digits.
 struct Digits
 {
     char digits[24] = {}; // no leading zeros, no trailing zeros; empty means zero

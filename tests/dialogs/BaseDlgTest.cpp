@@ -2,15 +2,24 @@
 // owner's values change only then; the component's settings, caption and message route reach
 // the form; a fixed-border dialog reopens at its design size scaled to the screen while a
 // resizable one keeps its stored size; closing writes the window keys plus "Height Adjusted"
-// and "Last Screen Pixels per Inch"; a dialog without a settings file fails to the caller.
+// and "Last Screen Pixels per Inch"; a dialog without a settings file fails to the caller; F1
+// opens the dialog's help context (0: the table of contents) in the desktop's help; a change of
+// the screen's logical resolution rescales a shown dialog and its controls.
 #include "TestSupport.h"
 #include "dialogs/ZavAdvBaseDlgNP.h"
+#include "dialogs/ZavAdvControlsLabels.h"
 #include "platform/ini/IniFile.h"
+#include "platform/rtl/Rounding.h"
+#include "platform/shell/DesktopUrl.h"
 
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QWindow>
 
 namespace {
 
@@ -38,18 +47,9 @@ public:
 
     bool Execute() override
     {
-        auto *form = new TdlgTest(ownerWidget());
+        auto *form = CreateForm<TdlgTest>();
+        const auto free = qScopeGuard([this] { FreeForm(); });
         form->setBorderStyle(Border);
-        fForm = form;
-        struct Free
-        {
-            QPointer<TdlgAdvBaseNP> &form;
-            ~Free()
-            {
-                delete form.data();
-                form = nullptr;
-            }
-        } free{fForm};
         form->edit->setText(Value);
         if (BeforeRun)
             BeforeRun(form);
@@ -274,4 +274,87 @@ TEST(BaseDlg, ResolutionChangeScalesConstraintsAndTakesTheSuggestedRectangle)
     EXPECT_EQ(form.minimumSize(), QSize(150, 120));
     EXPECT_EQ(form.maximumSize(), QSize(600, 450));
     EXPECT_EQ(form.geometry(), QRect(10, 20, 525, 375));
+}
+
+TEST(BaseDlg, F1OpensTheDialogsHelpContextInTheDesktopHelp)
+{
+    QTemporaryDir dir;
+    ScopedScreen screen(96);
+    const QString book = dir.filePath(QStringLiteral("help/ScribvaneXL.help"));
+    QDir().mkpath(dir.filePath(QStringLiteral("help")));
+    for (const auto &[name, text] :
+         {std::pair{"help/ScribvaneXL.help",
+                    QByteArray("[Help]\r\nContents=index.html\r\n"
+                               "[Contexts]\r\n5500=margins.html\r\n")},
+          std::pair{"help/index.html", QByteArray("<html/>")}, std::pair{"help/margins.html", QByteArray("<html/>")}}) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QList<QUrl> opened;
+    auto previous = shell::SetUrlOpener([&](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    TTestDlg dlg(nullptr);
+    dlg.setINIFile(writeIni(dir, ""));
+    dlg.HelpFile = book;
+    dlg.HelpContext = 5500;
+    whenModal<TdlgTest>([](TdlgTest *f) {
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        f->edit->setFocus();
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : f, &f1);
+        f->HelpContext = 0;
+        QApplication::sendEvent(f, &f1);
+        f->btnCancel->click();
+    });
+    dlg.Execute();
+    shell::SetUrlOpener(previous);
+    EXPECT_EQ(opened,
+              (QList<QUrl>{QUrl::fromLocalFile(dir.filePath(QStringLiteral("help/margins.html"))),
+                           QUrl::fromLocalFile(dir.filePath(QStringLiteral("help/index.html")))}));
+}
+
+TEST(BaseDlg, AChangeOfTheScreensResolutionRescalesTheShownDialog)
+{
+    QTemporaryDir dir;
+    ScopedScreen screen(96);
+    TdlgAdvBasePanelNP form;
+    form.setINIFile(writeIni(dir, ""));
+    form.setBorderStyle(bsSizeable);
+    form.setMinimumSize(200, 150);
+    auto *label = new TZavCustomLabel(QStringLiteral("Scale"), form.pnlDlgMain);
+    const int labelFont = label->RememberedFontHeight();
+    form.show();
+    QApplication::processEvents();
+    form.resize(400, 300);
+    QApplication::processEvents();
+    QScreen *shownOn = form.windowHandle()->screen();
+    ASSERT_NE(shownOn, nullptr);
+    const qreal before = shownOn->logicalDotsPerInch();
+    ASSERT_EQ(qRound(before), 96);
+    struct Step
+    {
+        const char *name;
+        qreal dpi;
+        QSize form, minimum, button;
+        int buttonPanel, font;
+    };
+    const Step steps[] = {
+        {"to 144", 144, QSize(600, 450), QSize(300, 225), QSize(108, 50), 132, rtl::RoundToInt(labelFont * 1.5)},
+        {"back to 96", before, QSize(400, 300), QSize(200, 150), QSize(72, 33), 88, labelFont},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        // The platform announces the change as a monitor's scale setting would.
+        emit shownOn->logicalDotsPerInchChanged(step.dpi);
+        QApplication::processEvents();
+        EXPECT_EQ(form.LastPixelsPerInch(), qRound(step.dpi));
+        EXPECT_EQ(form.size(), step.form);
+        EXPECT_EQ(form.minimumSize(), step.minimum);
+        EXPECT_EQ(form.btnOK->size(), step.button);
+        EXPECT_EQ(form.pnlButtons->width(), step.buttonPanel);
+        EXPECT_EQ(label->RememberedFontHeight(), step.font);
+    }
+    form.hide();
 }

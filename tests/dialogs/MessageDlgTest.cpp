@@ -1,13 +1,17 @@
 // Invariants: the message box shows exactly the Yes, No, OK, Cancel and Help buttons of its set,
 // placed right to left in the order Cancel, OK, No, Yes; each answers its modal result, the
 // close button answers Cancel (2), Enter answers only a named default; the text is counted in
-// lines of the available width (at least four) and the form only grows; Wide gives 750 at most.
+// lines of the available width (at least four) and the form only grows; Wide gives 750 at most;
+// a change of the screen's logical resolution scales the shown form but not its buttons.
 #include "dialogs/ZavAdvMessageDlg.h"
+#include "platform/rtl/Rounding.h"
 #include "platform/shell/ScreenMetrics.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -219,4 +223,27 @@ TEST(MessageDlg, ScriptedServiceAnswersWithoutAWindow)
     EXPECT_EQ(seen[0].caption, QStringLiteral("C"));
     EXPECT_EQ(seen[0].defaultButton, rtl::mbClose);
     TZavAdvMessageDlg::SetMessageScript(previous);
+}
+
+TEST(MessageDlg, AChangeOfTheScreensResolutionScalesTheFormButNotItsButtons)
+{
+    TdlgAdvMessage form(nullptr, std::make_shared<FakeMeasure>());
+    form.setButtonSet({rtl::mbOK});
+    form.show();
+    QApplication::processEvents();
+    QScreen *shownOn = form.windowHandle()->screen();
+    ASSERT_NE(shownOn, nullptr);
+    const qreal before = shownOn->logicalDotsPerInch();
+    ASSERT_EQ(qRound(before), form.LastPixelsPerInch());
+    const QSize size = form.size();
+    emit shownOn->logicalDotsPerInchChanged(before * 1.5);
+    QApplication::processEvents();
+    EXPECT_EQ(form.minimumSize(), QSize(450, 296));
+    EXPECT_EQ(form.size(), QSize(rtl::RoundToInt(size.width() * 1.5), rtl::RoundToInt(size.height() * 1.5)));
+    EXPECT_EQ(form.btnOK->size(), QSize(72, 33));
+    emit shownOn->logicalDotsPerInchChanged(before);
+    QApplication::processEvents();
+    EXPECT_EQ(form.minimumSize(), QSize(300, 197));
+    EXPECT_EQ(form.size(), size);
+    form.hide();
 }

@@ -1,8 +1,14 @@
 // Invariants: the styled controls take the form's style through one interface (border and font
 // colours per style); the range edit accepts only whole numbers inside its range; the rounding
 // list maps items to rounding codes both ways and reloads only for other units; the negative
-// label shows its text yellow exactly on red; style list items show an image except "Custom".
+// label shows its text yellow exactly on red; style list items show an image except "Custom";
+// aligned panels keep the height or width they were given, also in a panel too small for them,
+// and hidden ones take no room.
 #include "dialogs/ZavAdvControls.h"
+#include "dialogs/ZavAdvControlsLabels.h"
+#include "dialogs/ZavAdvControlsLists.h"
+#include "dialogs/ZavAdvControlsRounding.h"
+#include "dialogs/ZavAdvControlsToolbar.h"
 #include "platform/rtl/Rounding.h"
 
 #include <gtest/gtest.h>
@@ -171,4 +177,59 @@ TEST(StyledControls, AlignPanelLaysChildrenOutLikeForms)
     EXPECT_EQ(bottom->geometry(), QRect(0, 251, 400, 49));
     EXPECT_EQ(right->geometry(), QRect(312, 0, 88, 251));
     EXPECT_EQ(client->geometry(), QRect(0, 0, 312, 251));
+}
+
+TEST(StyledControls, AlignedPanelsKeepTheSizeTheirFormGivesThem)
+{
+    TZavAlignPanel panel;
+    panel.resize(400, 300);
+    auto *top = new QWidget(&panel);
+    top->resize(10, 40);
+    SetAlign(top, alTop);
+    auto *left = new QWidget(&panel);
+    left->resize(120, 10);
+    SetAlign(left, alLeft);
+    auto *client = new QWidget(&panel);
+    SetAlign(client, alClient);
+    struct Step
+    {
+        const char *name;
+        std::function<void()> change;
+        QRect top, left, client;
+    };
+    const Step steps[] = {
+        {"as aligned", [] {}, {0, 0, 400, 40}, {0, 40, 120, 260}, {120, 40, 280, 260}},
+        {"the top panel made taller",
+         [&] { top->resize(top->width(), 60); },
+         {0, 0, 400, 60},
+         {0, 60, 120, 240},
+         {120, 60, 280, 240}},
+        {"the left panel hidden", [&] { left->hide(); }, {0, 0, 400, 60}, {0, 60, 120, 240}, {0, 60, 400, 240}},
+        {"shown again in a narrow panel",
+         [&] { left->show(), panel.resize(100, 300); },
+         {0, 0, 100, 60},
+         {0, 60, 120, 240},
+         {120, 60, 0, 240}},
+        {"the panel wide again",
+         [&] { panel.resize(400, 300); },
+         {0, 0, 400, 60},
+         {0, 60, 120, 240},
+         {120, 60, 280, 240}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        panel.Realign();
+        EXPECT_EQ(top->geometry(), step.top);
+        if (!left->isHidden()) {
+            EXPECT_EQ(left->geometry(), step.left);
+        }
+        EXPECT_EQ(client->geometry(), step.client);
+    }
+    EXPECT_EQ(GetAlign(left), alLeft);
+    SetAlign(left, alNone); // taken out: it stays where it is put
+    left->setGeometry(5, 5, 20, 20);
+    panel.Realign();
+    EXPECT_EQ(left->geometry(), QRect(5, 5, 20, 20));
+    EXPECT_EQ(client->geometry(), QRect(0, 60, 400, 240));
 }

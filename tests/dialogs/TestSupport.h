@@ -2,6 +2,7 @@
 #include "platform/shell/ScreenMetrics.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -15,6 +16,13 @@ struct ScopedScreen
     ~ScopedScreen() { shell::SetScreenMetrics(previous); }
     std::shared_ptr<shell::ScreenMetricsProvider> previous;
 };
+
+// The bytes of a file; empty when it cannot be read.
+inline QByteArray ReadFileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // Runs `action` on the modal window of type T once it shows, after the events its showing
 // queued (first activation) have run.

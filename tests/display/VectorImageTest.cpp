@@ -16,8 +16,10 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -165,8 +167,13 @@ TEST(VectorImageResolution, ZoomLimitTable)
 
 TEST(VectorImageResolution, ControlReportsTheScreenResolutionItChoosesWith)
 {
-    TZavVectorImage img;
-    EXPECT_GT(img.ScreenPixelsPerInch(), 0);
+    PdfControl c;
+    ASSERT_TRUE(c.loadBytes(pageWithLine(612, 792, 72, 72, 540, 720)));
+    const QScreen *screen = c.img.screen() ? c.img.screen() : QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(c.img.ScreenPixelsPerInch(), qRound(screen->logicalDotsPerInch()));
+    ASSERT_TRUE(c.img.QuickPDFToBitmap(true, false)) << c.img.ErrorMsg().toStdString();
+    EXPECT_EQ(c.img.DPI(), TZavVectorImage::AutomaticResolution(612, 792, 0, c.img.ScreenPixelsPerInch()).DPI);
 }
 
 // ------------------------------------------------------------------------------ loading and rendering

@@ -9,8 +9,6 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -214,19 +212,24 @@ TEST(IniFile, HandlesOnOneFileShareTheirValues)
 
 TEST(IniFile, UnwritableFolderFailsAndKeepsTheOldFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
+    // Permissions do not bind root, who runs the tests in CI; a folder that has turned into a
+    // regular file stops every writer.
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("keep.ini"));
+    const QString folder = dir.filePath(QStringLiteral("settings"));
+    const QString path = folder + QStringLiteral("/keep.ini");
+    ASSERT_TRUE(QDir().mkpath(folder));
     writeAll(path, "[Main]\r\nTop=1\r\n");
-    chmod(QFile::encodeName(dir.path()).constData(), 0500);
     QString error;
     {
         ini::IniFile f(path);
         f.writeInteger(QStringLiteral("Main"), QStringLiteral("Top"), 2);
+        ASSERT_TRUE(QDir(dir.path()).rename(QStringLiteral("settings"), QStringLiteral("moved")));
+        writeAll(folder, "not a folder");
         EXPECT_FALSE(f.updateFile(&error));
+        EXPECT_TRUE(f.isModified()); // what was not written is still to write
+        ASSERT_TRUE(QFile::remove(folder));
+        ASSERT_TRUE(QDir(dir.path()).rename(QStringLiteral("moved"), QStringLiteral("settings")));
     }
-    chmod(QFile::encodeName(dir.path()).constData(), 0700);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readAll(path), QByteArray("[Main]\r\nTop=1\r\n"));
 }
