@@ -10,7 +10,7 @@ using namespace zavrecord;
 namespace {
 
 // Extents are stored in general format but read back only as whole numbers.
-double extentField(const QString &text)
+double extentField(QStringView text)
 {
     int64_t value = 0;
     if (!rtl::TryStrToInt64(text, value))
@@ -18,20 +18,20 @@ double extentField(const QString &text)
     return static_cast<double>(value);
 }
 
-TTabletAction tabletActionField(const QString &text)
+TTabletAction tabletActionField(QStringView text)
 {
     const int v = IntField(text, 0);
     return v >= 0 && v < kTabletActionCount ? static_cast<TTabletAction>(v) : taNone;
 }
 
-TQyxPointStyle pointStyleField(const QString &text)
+TQyxPointStyle pointStyleField(QStringView text)
 {
     const int v = IntField(text, 0);
     return v >= 0 && v < kPointStyleCount ? static_cast<TQyxPointStyle>(v) : qyxpsCross;
 }
 
 // The pen style is one byte in the record.
-int lineStyleField(const QString &text)
+int lineStyleField(QStringView text)
 {
     const int v = IntField(text, 0);
     return v >= 0 && v <= 255 ? v : 0;
@@ -159,29 +159,29 @@ QString TZavCustomCellInfo::MakeDefaultString(int, const QString &SRC) const
 
 QString TZavCustomCellInfo::ExtractFromString(int AVersion, const QString &sInput)
 {
-    QString rest = sInput;
-    CellRef = NextEqualsField(rest);
-    MinX = extentField(NextCommaField(rest));
-    MaxX = extentField(NextCommaField(rest));
-    MinY = extentField(NextCommaField(rest));
-    MaxY = extentField(NextCommaField(rest));
-    LineColor = IntField(NextCommaField(rest), 0);
-    TabletAction = tabletActionField(NextCommaField(rest));
-    PointStyle = pointStyleField(NextCommaField(rest));
-    LineStyle = lineStyleField(NextCommaField(rest));
-    int fill = IntField(NextCommaField(rest), 0);
+    FieldCursor f(sInput);
+    CellRef = f.next(u'=').toString();
+    MinX = extentField(f.next());
+    MaxX = extentField(f.next());
+    MinY = extentField(f.next());
+    MaxY = extentField(f.next());
+    LineColor = IntField(f.next(), 0);
+    TabletAction = tabletActionField(f.next());
+    PointStyle = pointStyleField(f.next());
+    LineStyle = lineStyleField(f.next());
+    int fill = IntField(f.next(), 0);
     if (AVersion < 2)
         fill = fill == 0 ? 52 : fill == 1 ? 0 : fill - 1;
     FillStyle = fill;
-    Rounding = IntField(NextCommaField(rest), 0);
-    const QString scaleText = NextCommaField(rest);
-    const QString factorText = NextCommaField(rest);
+    Rounding = IntField(f.next(), 0);
+    const QStringView scaleText = f.next();
+    const QStringView factorText = f.next();
     if (!scaleText.isEmpty()) {
-        Scale = scaleText;
+        Scale = scaleText.toString();
         Factor = FloatField(factorText, 0);
     }
-    LineWidth = IntField(NextCommaField(rest), 1);
-    return rest;
+    LineWidth = IntField(f.next(), 1);
+    return f.rest().toString();
 }
 
 TZavCellInfo::TZavCellInfo(int DefaultUnits) : TZavCustomCellInfo(DefaultUnits)
@@ -203,16 +203,17 @@ QString TZavCellInfo::MakeExtensionString() const
 
 QString TZavCellInfo::ExtractFromString(int AVersion, const QString &sInput)
 {
-    QString rest = TZavCustomCellInfo::ExtractFromString(AVersion, sInput);
-    DrawingIndex = IntField(NextCommaField(rest), 0);
-    Style = IntField(NextCommaField(rest), 1);
-    RoundUp = FlagField(NextCommaField(rest));
-    Units = IntField(NextCommaField(rest), 1);
-    DualScale = FlagField(NextCommaField(rest));
-    ScaleSkew = FloatField(NextCommaField(rest), 0);
-    ScaleY = NextCommaField(rest);
-    FactorY = FloatField(NextCommaField(rest), 0);
-    return rest;
+    const QString extension = TZavCustomCellInfo::ExtractFromString(AVersion, sInput);
+    FieldCursor f(extension);
+    DrawingIndex = IntField(f.next(), 0);
+    Style = IntField(f.next(), 1);
+    RoundUp = FlagField(f.next());
+    Units = IntField(f.next(), 1);
+    DualScale = FlagField(f.next());
+    ScaleSkew = FloatField(f.next(), 0);
+    ScaleY = f.next().toString();
+    FactorY = FloatField(f.next(), 0);
+    return f.rest().toString();
 }
 
 QString TZavCellInfo::MakeDefaultString(int AVersion, const QString &SRC) const
@@ -282,41 +283,38 @@ QString TZavCellInfoOS::MakeExtensionString() const
 
 QString TZavCellInfoOS::ExtractFromString(int AVersion, const QString &sInput)
 {
-    QString rest = TZavCustomCellInfo::ExtractFromString(AVersion, sInput);
-    auto skip = [&rest](int n) {
-        for (int i = 0; i < n; ++i)
-            NextCommaField(rest);
-    };
-    skip(3); // 14 to 16
-    Zoom = FloatField(NextCommaField(rest), -1); // 17
-    skip(5); // 18 to 22
-    RoundUp = FlagField(NextCommaField(rest)); // 23
-    skip(1); // 24
-    SnapAngle = IntField(NextCommaField(rest), 0);
-    SnapGrid = IntField(NextCommaField(rest), 0);
-    DrawingIndex = IntField(NextCommaField(rest), 0);
-    Style = IntField(NextCommaField(rest), 1);
-    skip(1); // 29
-    Units = IntField(NextCommaField(rest), 1);
-    const int colourFlags = IntField(NextCommaField(rest), 3);
+    const QString extension = TZavCustomCellInfo::ExtractFromString(AVersion, sInput);
+    FieldCursor f(extension);
+    f.skip(3); // 14 to 16
+    Zoom = FloatField(f.next(), -1); // 17
+    f.skip(5); // 18 to 22
+    RoundUp = FlagField(f.next()); // 23
+    f.skip(1); // 24
+    SnapAngle = IntField(f.next(), 0);
+    SnapGrid = IntField(f.next(), 0);
+    DrawingIndex = IntField(f.next(), 0);
+    Style = IntField(f.next(), 1);
+    f.skip(1); // 29
+    Units = IntField(f.next(), 1);
+    const int colourFlags = IntField(f.next(), 3);
     ShowColors = (colourFlags & 1) != 0;
     WhiteBackground = (colourFlags & 2) != 0;
-    ShowThickLines = IntField(NextCommaField(rest), 1) == 1;
-    LayersVisible = NextCommaField(rest).left(kMaxLayerFlags); // 33
-    skip(1); // 34
-    const int ox = IntField(NextCommaField(rest), 0);
-    const int oy = IntField(NextCommaField(rest), 0);
+    ShowThickLines = IntField(f.next(), 1) == 1;
+    LayersVisible = f.next().left(kMaxLayerFlags).toString(); // 33
+    f.skip(1); // 34
+    const int ox = IntField(f.next(), 0);
+    const int oy = IntField(f.next(), 0);
     ZoomOrigin = QPoint(ox, oy);
-    SnapObject = FlagField(NextCommaField(rest));
-    PDFConverted = FlagField(NextCommaField(rest));
-    DualScale = FlagField(NextCommaField(rest));
-    ScaleSkew = FloatField(NextCommaField(rest), 0);
-    ScaleY = NextCommaField(rest);
-    FactorY = FloatField(NextCommaField(rest), 0);
-    m_cellInfoVersion = IntField(NextCommaField(rest), 0); // 43
+    SnapObject = FlagField(f.next());
+    PDFConverted = FlagField(f.next());
+    DualScale = FlagField(f.next());
+    ScaleSkew = FloatField(f.next(), 0);
+    ScaleY = f.next().toString();
+    FactorY = FloatField(f.next(), 0);
+    m_cellInfoVersion = IntField(f.next(), 0); // 43
     if (m_cellInfoVersion > 3)
         LayersVisible = DecodeLayerFlags(LayersVisible);
-    return rest;
+    return f.rest().toString();
 }
 
 QString TZavCellInfoOS::MakeDefaultString(int AVersion, const QString &SRC) const

@@ -6,12 +6,21 @@
 
 namespace zavrecord {
 
-int32_t IntField(const QString &text, int32_t def)
+QStringView FieldCursor::next(char16_t separator)
 {
-    return rtl::StrToIntDef(text, def);
+    const qsizetype at = m_rest.indexOf(separator);
+    const QStringView head = at < 0 ? m_rest : m_rest.first(at);
+    m_rest = at < 0 ? QStringView() : m_rest.sliced(at + 1);
+    return head;
 }
 
-double FloatField(const QString &text, double def)
+int32_t IntField(QStringView text, int32_t def)
+{
+    int32_t value = 0;
+    return rtl::TryStrToInt(text, value) ? value : def;
+}
+
+double FloatField(QStringView text, double def)
 {
     double value = 0;
     if (!rtl::TryStrToFloat(text, value) || !std::isfinite(value))
@@ -33,9 +42,9 @@ QString StorableText(const QString &text)
     return out;
 }
 
-bool FlagField(const QString &text)
+bool FlagField(QStringView text)
 {
-    return text == QLatin1String("1");
+    return text == u"1";
 }
 
 } // namespace zavrecord

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 
 // Small readers and writers shared by the persisted takeoff records (point, cell and drawing
@@ -8,14 +9,33 @@
 // helpers of the display code may export functions of the same purpose.
 namespace zavrecord {
 
+// Reads the fields of a stored line one after another, in place: a project of a hundred
+// thousand cells is read without copying each field.
+class FieldCursor
+{
+public:
+    explicit FieldCursor(QStringView text) : m_rest(text) { }
+    // The text up to the next separator, which is skipped; the whole rest when there is none.
+    QStringView next(char16_t separator = u',');
+    void skip(int fields)
+    {
+        for (int i = 0; i < fields; ++i)
+            next();
+    }
+    QStringView rest() const { return m_rest; }
+
+private:
+    QStringView m_rest;
+};
+
 // Reads an integer field; `def` when empty or not a number.
-int32_t IntField(const QString &text, int32_t def);
+int32_t IntField(QStringView text, int32_t def);
 // Reads a decimal field written with "."; `def` when empty, not a number or not finite.
-double FloatField(const QString &text, double def);
+double FloatField(QStringView text, double def);
 // Decimal in general format with up to 15 significant digits and "." as mark.
 QString FloatText(double value);
 // "1" reads true, anything else false.
-bool FlagField(const QString &text);
+bool FlagField(QStringView text);
 inline QString FlagText(bool value)
 {
     return value ? QStringLiteral("1") : QStringLiteral("0");
