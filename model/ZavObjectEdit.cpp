@@ -123,8 +123,6 @@ void TZavEditObject::FinishEdit(bool SaveChanges)
         removeFigureLines();
         for (int i = 0; i < work.Count(); ++i)
             fPointList->insert(fStartIndex + i, work[i]);
-        if (fPointList->Index() > fPointList->Count() - 1)
-            fPointList->setIndex(fPointList->Count() - 1);
     }
     fWorkingPointList.reset();
     fPointList = nullptr;
@@ -633,19 +631,19 @@ bool TZavEditObject::IsSimple()
     return simplicityTest() == 0;
 }
 
-int TZavEditObject::closedTest()
+int TZavEditObject::closedTest(bool leaveOpen)
 {
     const int n = workingCount();
-    if (n >= 1 && pointAt(0) != pointAt(n - 1)) {
+    const bool open = n >= 1 && pointAt(0) != pointAt(n - 1);
+    if (open)
         insertLine(n, daClose, pointAt(0));
-        simplicityTest();
+    simplicityTest();
+    if (open) {
         removeLine(n);
-    } else {
-        simplicityTest();
+    } else if (leaveOpen && n >= 2) {
         // The copy was closed: it is left open, as a recorded deletion so that undo stays in
         // step with the copy.
-        if (n >= 2)
-            tryDelete(n - 1);
+        tryDelete(n - 1);
     }
     return FIntersectResult;
 }
@@ -706,7 +704,8 @@ bool TZavEditObject::repairPass(int &fixes)
 
 int TZavEditObject::RepairComplexPoly()
 {
-    if (!fWorkingPointList || closedTest() == 0)
+    const size_t depth = fUndoStack.size();
+    if (!fWorkingPointList || closedTest(true) == 0)
         return 0;
     int passes = 0;
     int fixes = 0;
@@ -714,7 +713,7 @@ int TZavEditObject::RepairComplexPoly()
     do {
         ++passes;
         fixed = repairPass(fixes);
-        closedTest();
+        closedTest(true);
     } while (fixed && passes < kMaxRepairPasses);
 
     const int result = FIntersectResult == 0 ? 1 : 2;
@@ -724,8 +723,13 @@ int TZavEditObject::RepairComplexPoly()
         showRepairMessage(QStringLiteral("Fixed ") + QString::number(fixes) +
                               QStringLiteral(" problems, but unable to completely repair complex area."),
                           rtl::TMsgDlgType::mtWarning);
-    else
+    else {
+        // Nothing was repaired, or the passes ran out going round in circles: what they left
+        // is no repair, so the copy goes back to how it was.
+        rollBackTo(depth);
+        closedTest(false);
         showRepairMessage(QStringLiteral("Unable to repair complex area."), rtl::TMsgDlgType::mtWarning);
+    }
     FPoly.clear();
     FLines.clear();
     return result;

@@ -119,7 +119,7 @@ private:
     void removeFigureLines();
     void appendWorkingPoints(double dx, double dy);
     int simplicityTest();
-    int closedTest();
+    int closedTest(bool leaveOpen);
     bool repairPass(int &fixes);
     void showRepairMessage(const QString &text, rtl::TMsgDlgType type);
 
