@@ -20,16 +20,6 @@ bool SamePoint(double x1, double y1, double x2, double y2)
     return SameCoord(x1, x2) && SameCoord(y1, y2);
 }
 
-bool SamePoint(const RXYCoord &p, const RXYCoord &q)
-{
-    return SamePoint(p.X, p.Y, q.X, q.Y);
-}
-
-double Round4(double v)
-{
-    return static_cast<double>(rtl::Round(v * 10000)) / 10000;
-}
-
 // The last vertex index the array can hold, whatever the caller's count says.
 int ClampCount(const TNewPolyArray &poly, int count)
 {
@@ -77,14 +67,24 @@ bool AllModest(const TLineArray &lines)
 // of the one before it doubles back (1); other pairs cross when they meet (3).
 int PairCrossing(const TZavLine &ei, const TZavLine &ej)
 {
-    if (SamePoint(End(ei), Start(ej)))
-        return SamePoint(End(ej), Start(ei)) ? 1 : 0;
-    if (SamePoint(End(ej), Start(ei)))
+    if (SamePolygonPoint(End(ei), Start(ej)))
+        return SamePolygonPoint(End(ej), Start(ei)) ? 1 : 0;
+    if (SamePolygonPoint(End(ej), Start(ei)))
         return 0;
     return SegmentsIntersect(ei, ej) ? 3 : 0;
 }
 
 } // namespace
+
+bool SamePolygonPoint(const RXYCoord &p, const RXYCoord &q)
+{
+    return SamePoint(p.X, p.Y, q.X, q.Y);
+}
+
+double RoundTo4Decimals(double v)
+{
+    return static_cast<double>(rtl::Round(v * 10000)) / 10000;
+}
 
 void ArcGeometry(int &n, double &startAngle, double &endAngle, double &sweep, RCircle &circle, const RXYCoord &start,
                  const RXYCoord &mid, const RXYCoord &end)
@@ -130,9 +130,9 @@ void ArcToPolyline(TNewPolyArray &poly, int &count, const RXYCoord &start, const
     if (circle.R != -1) {
         for (int k = 1; k <= n - 2; ++k) {
             const double angle = startAngle + k * step;
-            const RXYCoord v{Round4(circle.CX + circle.R * std::cos(angle)),
-                             Round4(circle.CY + circle.R * std::sin(angle))};
-            if (count < 1 || !SamePoint(v, poly[static_cast<size_t>(count)].Coord))
+            const RXYCoord v{RoundTo4Decimals(circle.CX + circle.R * std::cos(angle)),
+                             RoundTo4Decimals(circle.CY + circle.R * std::sin(angle))};
+            if (count < 1 || !SamePolygonPoint(v, poly[static_cast<size_t>(count)].Coord))
                 AppendVertex(poly, count, v);
         }
     }
@@ -146,7 +146,7 @@ int BuildEdgeList(TLineArray &lines, const TNewPolyArray &poly, int count)
     for (int k = 1; k <= count - 1; ++k) {
         const RXYCoord &a = poly[static_cast<size_t>(k)].Coord;
         const RXYCoord &b = poly[static_cast<size_t>(k) + 1].Coord;
-        if (!SamePoint(a, b))
+        if (!SamePolygonPoint(a, b))
             lines.push_back(TZavLine{a.X, a.Y, b.X, b.Y});
     }
     if (lines.size() >= 2) {

@@ -13,6 +13,11 @@
 // Two coordinates are the same when they differ by at most the kernel's relative tolerance
 // (twice the absolute one), used here as an absolute bound.
 
+// Both coordinates the same within the tolerance above.
+bool SamePolygonPoint(const RXYCoord &p, const RXYCoord &q);
+// Times 10000, rounded half to even, divided again: the precision outline vertices are kept at.
+double RoundTo4Decimals(double v);
+
 // One edge: start X, start Y, end X, end Y.
 struct TZavLine
 {
