@@ -144,11 +144,12 @@ TEST(BusyDlg, AJobThatDoesNotCloseLeavesTheWindowOpen)
 {
     TBusyDialog dlg(nullptr);
     int runs = 0;
-    dlg.OnExecute = [&](QObject *) { ++runs; };
-    QTimer::singleShot(50, [&] {
+    dlg.OnExecute = [&](QObject *) {
+        ++runs;
         EXPECT_TRUE(dlg.Form()->isVisible());
-        dlg.Form()->PostJobMessage(); // a second job message while the first job counts as running
-    });
+        // A second job message while the first job counts as running, however slow the machine.
+        QMetaObject::invokeMethod(dlg.Form(), [&] { dlg.Form()->PostJobMessage(); }, Qt::QueuedConnection);
+    };
     dlg.Execute();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(dlg.Form()->result(), rtl::mrAbort);
