@@ -159,7 +159,10 @@ QString GetColorName(rtl::TColor color)
     for (const NamedColor &entry : kNamedColors)
         if (entry.Color == color)
             return QString::fromLatin1(entry.Name);
-    return QStringLiteral("RGB: %1, %2, %3").arg(rtl::GetRValue(color)).arg(rtl::GetGValue(color)).arg(rtl::GetBValue(color));
+    return QStringLiteral("RGB: %1, %2, %3")
+        .arg(rtl::GetRValue(color))
+        .arg(rtl::GetGValue(color))
+        .arg(rtl::GetBValue(color));
 }
 
 rtl::TColor FindColorByName(const QString &name)

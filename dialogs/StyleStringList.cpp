@@ -213,9 +213,8 @@ void TStyleStringList::LoadFromFile(const QString &fileName)
     QByteArray bytes;
     const int code = readCapped(rtl::ToLocalPath(fileName), bytes);
     if (code == EFBIG)
-        throw StyleFileError(QStringLiteral("The style-sets file %1 is larger than %2 bytes")
-                                 .arg(fileName)
-                                 .arg(kMaxStyleFileBytes));
+        throw StyleFileError(
+            QStringLiteral("The style-sets file %1 is larger than %2 bytes").arg(fileName).arg(kMaxStyleFileBytes));
     if (code != 0)
         raiseWithCode(QStringLiteral("Unable to read style-sets file ") + fileName, code);
     loadFromBytes(bytes);
@@ -241,9 +240,8 @@ void TStyleStringList::RestoreFromFile(const QString &fileName, const QString &r
     if (code == 0)
         code = writeTemp(names, bytes);
     if (code != 0)
-        raiseWithCode(QStringLiteral("Unable to copy backup file ") + restoreFileName + QStringLiteral(" to ") +
-                          fileName,
-                      code);
+        raiseWithCode(
+            QStringLiteral("Unable to copy backup file ") + restoreFileName + QStringLiteral(" to ") + fileName, code);
     rotate(names);
     LoadFromFile(fileName);
 }

@@ -173,8 +173,7 @@ void TZavAdvStyleSet::RestoreStyles()
         reportFailure(caption, failure);
         return;
     }
-    inform(caption, QStringLiteral("Styles have been restored from ") + backup + u'.',
-           rtl::TMsgDlgType::mtInformation);
+    inform(caption, QStringLiteral("Styles have been restored from ") + backup + u'.', rtl::TMsgDlgType::mtInformation);
 }
 
 void TZavAdvStyleSet::reportFailure(const QString &caption, const StyleFileError &failure)
@@ -188,6 +187,5 @@ void TZavAdvStyleSet::inform(const QString &caption, const QString &message, rtl
 {
     DoMessageEvent(caption, message, type, {rtl::mbOK}, 0, rtl::mbOK);
 }
-
 
 #include "moc_ZavAdvStyleSet.cpp"

@@ -30,7 +30,7 @@ QByteArray readBytes(const QString &path)
 
 QStringList folderEntries(const QString &dir)
 {
-    QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     entries.sort();
     return entries;
 }
@@ -70,7 +70,8 @@ TEST(StyleSetFile, LoadingRenumbersAndKeepsOnlySetsAndStyles)
         {"styles reading 0 are numbered in turn; set numbers do not count",
          kDefaults + "[Big]=50\r\n  A=1,0,0,1,4,0\r\n  B=1,0,0,1,4,9,4,t\r\n  C=1,0,0,1,4,+0,4,u\r\n",
          defaults + QStringList{"[Big]=50", "  A=1,0,0,1,4,10,", "  B=1,0,0,1,4,9,4,t", "  C=1,0,0,1,4,11,4,u"}},
-        {"the first two lines are never renumbered", "[Default]=0\r\n  Default=0,0,0,1,2,0\r\n  A=0,0,0,1,4,0\r\n",
+        {"the first two lines are never renumbered",
+         "[Default]=0\r\n  Default=0,0,0,1,2,0\r\n  A=0,0,0,1,4,0\r\n",
          {"[Default]=0", "  Default=0,0,0,1,2,0", "  A=0,0,0,1,4,1,"}},
         {"two lines or fewer stay as read", "  Lone=5\r\n", {"  Lone=5"}},
         {"LF and CR line ends", "[Default]=0\n  Default=0,0,0,1,2,1\r  X=1,0,0,1,4,5\n",
@@ -86,8 +87,7 @@ TEST(StyleSetFile, LoadingRenumbersAndKeepsOnlySetsAndStyles)
          defaults + QStringList{QString::fromUtf8("  Café=1,0,0,1,4,3,4,é")}},
         {"a UTF-8 byte-order mark", "\xEF\xBB\xBF" + kDefaults + "  Caf\xc3\xa9=1,0,0,1,4,3\r\n",
          defaults + QStringList{QString::fromUtf8("  Café=1,0,0,1,4,3,")}},
-        {"a UTF-16 byte-order mark",
-         utf16le(QString::fromUtf8("[Default]=0\r\n  Default=0,0,0,1,2,1\r\n  é=1\r\n")),
+        {"a UTF-16 byte-order mark", utf16le(QString::fromUtf8("[Default]=0\r\n  Default=0,0,0,1,2,1\r\n  é=1\r\n")),
          defaults + QStringList{QString::fromUtf8("  é=1,,,,,2,")}},
     };
     for (const LoadCase &c : cases) {
@@ -108,7 +108,7 @@ TEST(StyleSetFile, LoadingRenumbersAndKeepsOnlySetsAndStyles)
 TEST(StyleSetFile, AFileTheProgramWroteComesBackByteForByte)
 {
     const QByteArray plain = kDefaults + "[Mine]=5\r\n  Red=255,0,0,2,1,7,4,\r\n  Mark=16711680,-1,2,3,17,8,4,AB\r\n" +
-                             "  Caf\xc3\xa9=65280,11,4,8,53,9,4,\xc3\xa9\r\n";
+        "  Caf\xc3\xa9=65280,11,4,8,53,9,4,\xc3\xa9\r\n";
     for (const QByteArray &file : {plain, QByteArray("\xEF\xBB\xBF") + plain}) {
         SCOPED_TRACE(file.startsWith('\xEF') ? "with a byte-order mark" : "plain UTF-8");
         QTemporaryDir dir;
@@ -200,8 +200,9 @@ TEST(StyleSetFile, AFailedWriteLeavesTheFileAndTheLines)
         list.SaveToFile(file);
         ADD_FAILURE() << "the save did not fail";
     } catch (const StyleFileError &e) {
-        EXPECT_EQ(e.message(), "Unable to delete old backup file - " + dir.filePath("StyleSets.~ini") +
-                                   " - Error " + QString::number(EISDIR));
+        EXPECT_EQ(e.message(),
+                  "Unable to delete old backup file - " + dir.filePath("StyleSets.~ini") + " - Error " +
+                      QString::number(EISDIR));
     }
     EXPECT_EQ(readBytes(file), kDefaults);
     EXPECT_EQ(list.lines(), before);
@@ -212,8 +213,9 @@ TEST(StyleSetFile, AFailedWriteLeavesTheFileAndTheLines)
         list.SaveToFile(blocked);
         ADD_FAILURE() << "the save did not fail";
     } catch (const StyleFileError &e) {
-        EXPECT_EQ(e.message(), "Unable to write temp file - " + dir.filePath("StyleSets.ini/StyleSets.tmp") +
-                                   " - Error " + QString::number(ENOTDIR));
+        EXPECT_EQ(e.message(),
+                  "Unable to write temp file - " + dir.filePath("StyleSets.ini/StyleSets.tmp") + " - Error " +
+                      QString::number(ENOTDIR));
     }
     EXPECT_EQ(list.lines(), before);
 }
