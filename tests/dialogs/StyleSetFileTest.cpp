@@ -5,6 +5,7 @@
 // else as UTF-8 when valid, else as CP1252, and written as UTF-8, so a file the program wrote
 // comes back byte for byte; a save leaves the new file, the previous one as ".~ini" and no
 // ".tmp"; a failed write leaves the file and the lines in memory as they were.
+#include "StyleSetFiles.h"
 #include "dialogs/ZavAdvStyleSet.h"
 
 #include <QDir>
@@ -14,26 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-QStringList folderEntries(const QString &dir)
-{
-    QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    entries.sort();
-    return entries;
-}
 
 QByteArray utf16le(const QString &text)
 {

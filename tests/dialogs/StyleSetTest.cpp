@@ -4,6 +4,7 @@
 // without a file name or to a shared file that may not be written writes nothing; backup and
 // restore report what they did with the texts users see, and a restore keeps the file it
 // replaces as ".~ini"; a shared file that may not be written is shown read-only in the editor.
+#include "StyleSetFiles.h"
 #include "dialogs/ZavAdvStyleSet.h"
 #include "model/ZavAdvDrawlistN.h"
 #include "model/ZavDrawingList.h"
@@ -27,19 +28,6 @@ const QByteArray kFile = "[Default]=0\r\n"
                          "  Red=255,0,0,2,1,7,4,\r\n"
                          "  Blue=16711680,3,0,1,3,8,4,\r\n"
                          "  Mark=65280,-1,2,3,17,9,4,AB\r\n";
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 QStringList texts(const QList<QAction *> &actions)
 {
@@ -239,14 +227,14 @@ TEST_F(StyleSetTest, ASaveWithoutAFileNameKeepsTheLinesAndWritesNothing)
     styles.OnMessage = nullptr; // a failure would reach the test
     styles.SetList()->add("  Edited=1");
     const QStringList edited = styles.SetList()->lines();
-    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList before = folderEntries(dir.path());
     for (const bool shared : {false, true}) {
         SCOPED_TRACE(shared ? "shared, writing off" : "not shared");
         styles.ShareStyles = shared;
         styles.StyleFile.clear();
         EXPECT_NO_THROW(styles.SaveStyleSets());
         EXPECT_EQ(styles.SetList()->lines(), edited);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        EXPECT_EQ(folderEntries(dir.path()), before);
     }
     QDir::setCurrent(previous);
 }
@@ -394,17 +382,28 @@ protected:
     std::unique_ptr<StyleSetEditor> CreateEditor() override { return std::make_unique<ScriptedEditor>(script); }
 };
 
+// Style sets over their own file with style 7 selected, run with a scripted editor.
+class StyleSetEditing : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qputenv(shell::kFoldersRootVariable, QFile::encodeName(dir.path()));
+        styles.StyleFile = dir.filePath("StyleSets.ini");
+        writeBytes(styles.StyleFile, kFile);
+        styles.LoadStyleSets();
+        styles.setStyleIndex(7);
+    }
+    void TearDown() override { qunsetenv(shell::kFoldersRootVariable); }
+
+    QTemporaryDir dir;
+    EditableStyleSet styles{nullptr};
+};
+
 } // namespace
 
-TEST(StyleSetEditing, AnEditorThatCannotSaveOpensReadOnly)
+TEST_F(StyleSetEditing, AnEditorThatCannotSaveOpensReadOnly)
 {
-    QTemporaryDir dir;
-    EditableStyleSet styles(nullptr);
-    styles.StyleFile = dir.filePath("StyleSets.ini");
-    writeBytes(styles.StyleFile, kFile);
-    styles.LoadStyleSets();
-    styles.setStyleIndex(7);
-
     struct Row
     {
         const char *name;
@@ -429,15 +428,8 @@ TEST(StyleSetEditing, AnEditorThatCannotSaveOpensReadOnly)
     }
 }
 
-TEST(StyleSetEditing, OkSelectsTheEditorsStyleAndSavesOnlyChanges)
+TEST_F(StyleSetEditing, OkSelectsTheEditorsStyleAndSavesOnlyChanges)
 {
-    QTemporaryDir dir;
-    EditableStyleSet styles(nullptr);
-    styles.StyleFile = dir.filePath("StyleSets.ini");
-    writeBytes(styles.StyleFile, kFile);
-    styles.LoadStyleSets();
-    styles.setStyleIndex(7);
-
     styles.script.selected = -1; // a set was selected: the style stays
     styles.script.whileOpen = [](ScriptedEditor &) {};
     EXPECT_TRUE(styles.Execute());
@@ -447,7 +439,7 @@ TEST(StyleSetEditing, OkSelectsTheEditorsStyleAndSavesOnlyChanges)
     styles.script = {};
     styles.script.selected = 9;
     styles.script.changed = true;
-    styles.script.whileOpen = [&styles](ScriptedEditor &) { styles.SetList()->add("  New=255,0,0,1,3,10,4,"); };
+    styles.script.whileOpen = [this](ScriptedEditor &) { styles.SetList()->add("  New=255,0,0,1,3,10,4,"); };
     EXPECT_TRUE(styles.Execute());
     EXPECT_EQ(styles.StyleIndex(), 9);
     EXPECT_EQ(readBytes(styles.StyleFile), kFile + "  New=255,0,0,1,3,10,4,\r\n");
@@ -457,14 +449,8 @@ TEST(StyleSetEditing, OkSelectsTheEditorsStyleAndSavesOnlyChanges)
     EXPECT_FALSE(plain.Execute()); // no editor built in
 }
 
-TEST(StyleSetEditing, TheEditorsBackupAndRestoreButtonsReachTheStyleSets)
+TEST_F(StyleSetEditing, TheEditorsBackupAndRestoreButtonsReachTheStyleSets)
 {
-    QTemporaryDir dir;
-    qputenv(shell::kFoldersRootVariable, QFile::encodeName(dir.path()));
-    EditableStyleSet styles(nullptr);
-    styles.StyleFile = dir.filePath("StyleSets.ini");
-    writeBytes(styles.StyleFile, kFile);
-    styles.LoadStyleSets();
     QStringList captions;
     styles.OnMessage = [&](const QString &caption, const QString &, rtl::TMsgDlgType, rtl::TMsgDlgButtons, int,
                            rtl::TMsgDlgBtn, int &, QObject *) { captions << caption; };
@@ -474,7 +460,6 @@ TEST(StyleSetEditing, TheEditorsBackupAndRestoreButtonsReachTheStyleSets)
         editor.OnRestore(nullptr);
     };
     styles.Execute();
-    qunsetenv(shell::kFoldersRootVariable);
     EXPECT_EQ(captions, QStringList({"Backup Style Sets", "Restore Styles"}));
     EXPECT_EQ(readBytes(dir.filePath("StyleSets.~ini")), kFile);
 }
