@@ -15,7 +15,8 @@
 
 namespace {
 
-// The companions of a style-sets file: D + T is written first, D + B keeps the previous file.
+// The companions of a style-sets file: the temporary file is written first, the backup keeps
+// the file it replaces.
 struct RotationNames
 {
     QString file;
