@@ -43,6 +43,8 @@ void TZavAdvCustomDrawListVB::setUnits(int value)
 
 rtl::TColor TZavAdvCustomDrawListVB::LineColor() const
 {
+    if (const StyleSource *styles = UseStyles ? StyleControl() : nullptr)
+        return styles->CurrentStyle().LineColor;
     return fDrawingList ? fDrawingList->LineColor() : fLineColor;
 }
 
@@ -109,6 +111,35 @@ void TZavAdvCustomDrawListVB::setStyle(int value)
         cells->setStyle(value);
         setEdit();
     }
+}
+
+StyleSource *TZavAdvCustomDrawListVB::StyleControl() const
+{
+    if (fStyleControlWatched && !fStyleControlObject)
+        return nullptr;
+    return fStyleControl;
+}
+
+void TZavAdvCustomDrawListVB::setStyleControl(StyleSource *value)
+{
+    fStyleControl = value;
+    fStyleControlObject = dynamic_cast<QObject *>(value);
+    fStyleControlWatched = fStyleControlObject != nullptr;
+}
+
+bool TZavAdvCustomDrawListVB::TakeStyleValues(int style)
+{
+    StyleSource *styles = StyleControl();
+    if (!styles)
+        return false;
+    styles->setStyleIndex(style);
+    const TZavStyleInfo info = styles->CurrentStyle();
+    setFillStyle(info.FillStyle);
+    setLineColor(info.LineColor);
+    setLineStyle(info.LineStyle);
+    setLineWidth(info.LineWidth);
+    setPointStyle(info.PointStyle);
+    return true;
 }
 
 QString TZavAdvCustomDrawListVB::DrawingData() const

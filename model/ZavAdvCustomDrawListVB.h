@@ -1,5 +1,8 @@
 #pragma once
 #include "model/ZavCustomDrawList.h"
+#include "model/ZavStyleInfo.h"
+
+#include <QPointer>
 
 using TOSPreviewEvent = std::function<void(double minX, double minY, double maxX, double maxY, QObject *sender)>;
 
@@ -34,6 +37,9 @@ public:
     void setFillStyle(int value) override;
     int Style() const;
     void setStyle(int value);
+    // The linked style set; it is forgotten by itself when the style set is destroyed.
+    StyleSource *StyleControl() const;
+    void setStyleControl(StyleSource *value);
 
     // Every drawing-information line of the workbook as one text.
     QString DrawingData() const;
@@ -48,4 +54,13 @@ public:
 
 protected:
     TZavCustomCellList *CreateCellList() override;
+    // Moves the style set to the style and takes its fill style, line colour, line style, line
+    // width and point style into the engine; false when no style set is linked.
+    bool TakeStyleValues(int style);
+
+private:
+    StyleSource *fStyleControl = nullptr;
+    // The style set as an object, watched so a destroyed one is never asked.
+    QPointer<QObject> fStyleControlObject;
+    bool fStyleControlWatched = false;
 };

@@ -356,8 +356,10 @@ void TZavAdvDrawListOS::ApplySettings()
         fZoomOrigin = os->ZoomOrigin();
     }
     // The cell's rounding and round-up stay in the cell, where the accessors read them.
-    if (UseStyles)
+    if (UseStyles) {
         setStyle(cells->Style());
+        TakeStyleValues(cells->Style());
+    }
     const QPoint origin = list->ZoomOrigin();
     lOrgX = origin.x();
     lOrgY = origin.y();
@@ -381,6 +383,7 @@ int TZavAdvDrawListOS::ChangeStyle(int iNewStyle)
         return 3;
     if (auto *list = DrawingListOS())
         list->setStyle(iNewStyle);
+    TakeStyleValues(iNewStyle);
     return 1;
 }
 

@@ -81,30 +81,47 @@ bool hasLineBreak(const QString &s)
 
 } // namespace
 
-void IniDocument::parse(const QByteArray &bytes)
+QString decodeText(const QByteArray &bytes, IniDocument::Encoding *encoding)
 {
-    m_lines.clear();
-    m_defaultEol = QStringLiteral("\r\n");
+    IniDocument::Encoding found = IniDocument::Encoding::Utf8;
     QString text;
     // Exactly one byte-order mark is taken off; a second one is text and stays.
     if (bytes.startsWith("\xEF\xBB\xBF")) {
-        m_encoding = Encoding::Utf8Bom;
+        found = IniDocument::Encoding::Utf8Bom;
         QStringDecoder dec(QStringDecoder::Utf8, kDecodeFlags);
         text = dec(QByteArrayView(bytes).sliced(3));
     } else if (bytes.startsWith("\xFF\xFE")) {
-        m_encoding = Encoding::Utf16Le;
+        found = IniDocument::Encoding::Utf16Le;
         QStringDecoder dec(QStringDecoder::Utf16LE, kDecodeFlags);
         text = dec(QByteArrayView(bytes).sliced(2));
     } else {
         QStringDecoder dec(QStringDecoder::Utf8, kDecodeFlags);
         text = dec(bytes);
         if (dec.hasError()) {
-            m_encoding = Encoding::Cp1252;
+            found = IniDocument::Encoding::Cp1252;
             text = decodeMixed(bytes);
-        } else {
-            m_encoding = Encoding::Utf8;
         }
     }
+    if (encoding)
+        *encoding = found;
+    return text;
+}
+
+QByteArray encodeText(const QString &text, IniDocument::Encoding source)
+{
+    QByteArray out = text.toUtf8();
+    // Text that begins with U+FEFF gets a mark in front, or reading it back would take that
+    // character for the mark and lose it.
+    if (source == IniDocument::Encoding::Utf8Bom || text.startsWith(QChar(0xFEFF)))
+        out.prepend("\xEF\xBB\xBF");
+    return out;
+}
+
+void IniDocument::parse(const QByteArray &bytes)
+{
+    m_lines.clear();
+    m_defaultEol = QStringLiteral("\r\n");
+    const QString text = decodeText(bytes, &m_encoding);
 
     bool eolSeen = false;
     qsizetype start = 0;
@@ -155,12 +172,7 @@ QByteArray IniDocument::serialize() const
         text += l.text;
         text += l.eol;
     }
-    QByteArray out = text.toUtf8();
-    // Text that begins with U+FEFF gets a mark in front, or reading it back would take that
-    // character for the mark and lose it.
-    if (m_encoding == Encoding::Utf8Bom || text.startsWith(QChar(0xFEFF)))
-        out.prepend("\xEF\xBB\xBF");
-    return out;
+    return encodeText(text, m_encoding);
 }
 
 int IniDocument::findSection(const QString &section) const

@@ -63,6 +63,14 @@ private:
     QString m_defaultEol = QStringLiteral("\r\n");
 };
 
+// The text of a file written by any version: one byte-order mark (UTF-8 or UTF-16 LE) taken
+// off, else UTF-8 when the bytes are valid UTF-8, else each line that is not valid UTF-8 read as
+// CP1252. Never fails. The encoding found goes to `encoding` when given.
+QString decodeText(const QByteArray &bytes, IniDocument::Encoding *encoding = nullptr);
+// UTF-8, with a byte-order mark when the text was read with one (or begins with U+FEFF, which a
+// reader would otherwise take for the mark).
+QByteArray encodeText(const QString &text, IniDocument::Encoding source);
+
 // One INI file on disk. Handles on the same file inside this process share one document, so a
 // value written through one handle is seen through every other at once (as with the profile
 // functions), and whichever handle writes the file writes all of it.

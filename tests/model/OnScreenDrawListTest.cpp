@@ -148,3 +148,89 @@ TEST(OnScreenDrawList, SetPenStyleSetsThePenAndItsMode)
     EXPECT_EQ(canvas.Pen.Color, rtl::clRed);
     draw.SetPenStyle(nullptr, true, 0, 1, rtl::clRed); // no canvas: nothing to set
 }
+
+namespace {
+
+// A style set of two styles: index 7 and the default, index 1, for anything else.
+class FakeStyles : public QObject, public StyleSource
+{
+public:
+    void setStyleIndex(int index) override
+    {
+        if (index < 0)
+            return;
+        m_current = index == 7 ? TZavStyleInfo{7, rtl::RGB(255, 0, 0), qyxpsDiamondX, 3, 5, 17, "R"}
+                               : TZavStyleInfo{1, rtl::RGB(0, 0, 0), qyxpsCross, 0, 1, 2, ""};
+        ++moves;
+    }
+    int StyleIndex() const override { return m_current.StyleIndex; }
+    TZavStyleInfo CurrentStyle() const override { return m_current; }
+    QString StyleName() const override { return QString(); }
+    int MaxIndex() const override { return 7; }
+    QString GetPointText(int) const override { return QString(); }
+    int moves = 0;
+
+private:
+    TZavStyleInfo m_current;
+};
+
+struct CellLook
+{
+    rtl::TColor color;
+    TQyxPointStyle point;
+    int line, width, fill;
+    bool operator==(const CellLook &) const = default;
+};
+
+CellLook lookOf(const TZavCustomCellList &cells)
+{
+    return {cells.LineColor(), cells.PointStyle(), cells.LineStyle(), cells.LineWidth(), cells.FillStyle()};
+}
+
+} // namespace
+
+TEST_F(EngineTest, ChangeStyleTakesTheStyleSetsValuesUnderUseStyles)
+{
+    FakeStyles styles;
+    draw->setStyleControl(&styles);
+    const CellLook before = lookOf(*cells());
+
+    draw->UseStyles = false;
+    EXPECT_EQ(draw->ChangeStyle(7), 3);
+    EXPECT_EQ(styles.moves, 0);
+    EXPECT_EQ(lookOf(*cells()), before);
+
+    draw->UseStyles = true;
+    EXPECT_EQ(draw->ChangeStyle(7), 1);
+    EXPECT_EQ(draw->DrawingListOS()->Style(), 7);
+    EXPECT_EQ(styles.StyleIndex(), 7);
+    const CellLook red{rtl::RGB(255, 0, 0), qyxpsDiamondX, 3, 5, 17};
+    EXPECT_EQ(lookOf(*cells()), red);
+    EXPECT_EQ(draw->LineColor(), rtl::RGB(255, 0, 0));
+    EXPECT_EQ(draw->LineWidth(), 5);
+    EXPECT_EQ(draw->FillStyle(), 17);
+}
+
+TEST_F(EngineTest, ApplyingACellsSettingsUnderUseStylesTakesItsStyle)
+{
+    FakeStyles styles;
+    draw->setStyleControl(&styles);
+    draw->UseStyles = true;
+    cells()->setStyle(7);
+    draw->ApplySettings();
+    EXPECT_EQ(styles.StyleIndex(), 7);
+    EXPECT_EQ(draw->Style(), 7);
+    EXPECT_EQ(lookOf(*cells()), (CellLook{rtl::RGB(255, 0, 0), qyxpsDiamondX, 3, 5, 17}));
+}
+
+TEST_F(EngineTest, ADestroyedStyleSetIsNeverAsked)
+{
+    auto styles = std::make_unique<FakeStyles>();
+    draw->setStyleControl(styles.get());
+    draw->UseStyles = true;
+    EXPECT_EQ(draw->StyleControl(), styles.get());
+    styles.reset();
+    EXPECT_EQ(draw->StyleControl(), nullptr);
+    EXPECT_EQ(draw->ChangeStyle(7), 1);
+    EXPECT_EQ(draw->DrawingListOS()->Style(), 7);
+}
