@@ -772,7 +772,7 @@ void Read3dFace(EntityRecord &r)
     e.Flags |= efClosed;
 }
 
-void ReadCircleOrArc(EntityRecord &r, bool arc)
+template <bool arc> void ReadCircleOrArc(EntityRecord &r)
 {
     const auto &gs = r.gs();
     CadEntity &e = r.b.begin(arc ? CadEntityKind::Arc : CadEntityKind::Circle, r.cm);
@@ -797,16 +797,6 @@ void ReadCircleOrArc(EntityRecord &r, bool arc)
         }
     }
     r.b.add(e, c);
-}
-
-void ReadCircle(EntityRecord &r)
-{
-    ReadCircleOrArc(r, false);
-}
-
-void ReadArc(EntityRecord &r)
-{
-    ReadCircleOrArc(r, true);
 }
 
 void ReadEllipse(EntityRecord &r)
@@ -970,7 +960,7 @@ void ReadInsert(EntityRecord &r)
     }
 }
 
-void ReadTextOrAttribute(EntityRecord &r, bool attribute)
+template <bool attribute> void ReadTextOrAttribute(EntityRecord &r)
 {
     const auto &gs = r.gs();
     if (attribute && (GetInt(gs, 70) & 1))
@@ -994,16 +984,6 @@ void ReadTextOrAttribute(EntityRecord &r, bool attribute)
     x.Style = StyleIndex(r.st.d, Find(gs, 7));
     x.VAlign = v;
     r.b.toWorld(te, r.cm.extrusion);
-}
-
-void ReadText(EntityRecord &r)
-{
-    ReadTextOrAttribute(r, false);
-}
-
-void ReadAttribute(EntityRecord &r)
-{
-    ReadTextOrAttribute(r, true);
 }
 
 void ReadMText(EntityRecord &r)
@@ -1159,9 +1139,9 @@ struct EntityReaderEntry
 constexpr EntityReaderEntry kEntityReaders[] = {
     {"LINE", ReadLine},
     {"LWPOLYLINE", ReadLwPolyline},
-    {"ARC", ReadArc},
-    {"CIRCLE", ReadCircle},
-    {"TEXT", ReadText},
+    {"ARC", ReadCircleOrArc<true>},
+    {"CIRCLE", ReadCircleOrArc<false>},
+    {"TEXT", ReadTextOrAttribute<false>},
     {"INSERT", ReadInsert},
     {"POLYLINE", ReadPolyline},
     {"MTEXT", ReadMText},
@@ -1172,7 +1152,7 @@ constexpr EntityReaderEntry kEntityReaders[] = {
     {"SOLID", ReadSolid},
     {"TRACE", ReadSolid},
     {"3DFACE", Read3dFace},
-    {"ATTRIB", ReadAttribute},
+    {"ATTRIB", ReadTextOrAttribute<true>},
     {"DIMENSION", ReadDimension},
     {"LEADER", ReadLeader},
     {"IMAGE", ReadImage},

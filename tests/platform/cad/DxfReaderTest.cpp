@@ -1,6 +1,8 @@
 // Invariants: every DXF release and encoding ezdxf writes loads into the same model (entity
 // counts per kind and layer, layer table order and flags, layouts with their viewports, block
-// nesting and coordinates); malformed input fails with a CadLoadError and never crashes.
+// nesting and coordinates), also with a stray ENDSEC inside its header; extents frame exactly what
+// the entities show; malformed input fails with the CadLoadError of its own fault and never
+// crashes or hangs; block references and external references are bounded.
 #include "platform/cad/DxfReader.h"
 
 #include <QJsonArray>
