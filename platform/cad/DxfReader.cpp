@@ -845,6 +845,24 @@ void ReadLwPolyline(EntityRecord &r)
     r.b.toWorld(e, r.cm.extrusion);
 }
 
+// Reads the records of a sequence (the vertices of a polyline, the attributes of an insert) up to its
+// SEQEND, handing each member's type to readMember before its record is read; any other record
+// means the sequence was never closed, and unclosed (with the position for %1) says so.
+template <typename ReadMember>
+void ReadSequence(ReaderState &st, const char *memberType, const QString &unclosed, ReadMember readMember)
+{
+    for (;;) {
+        const std::string_view type = NextEntityType(st);
+        if (IsType(type, "SEQEND")) {
+            ReadRecord(st);
+            return;
+        }
+        if (!IsType(type, memberType))
+            throw CadLoadError(unclosed.arg(st.tok.position()));
+        readMember(type);
+    }
+}
+
 // A POLYLINE record and the VERTEX records that follow it up to SEQEND.
 void ReadPolyline(EntityRecord &r)
 {
@@ -856,26 +874,19 @@ void ReadPolyline(EntityRecord &r)
         e0.Flags |= efClosed;
     const size_t entityIndex = r.b.c.Entities.size() - 1;
     const double elevation = Get(st.groups, 30);
-    for (;;) {
-        const std::string_view vt = NextEntityType(st);
-        if (IsType(vt, "SEQEND")) {
-            ReadRecord(st);
-            break;
-        }
-        if (!IsType(vt, "VERTEX"))
-            throw CadLoadError(
-                QStringLiteral("A polyline of the drawing is not closed by SEQEND (%1).").arg(st.tok.position()));
-        ReadRecord(st);
-        const int vflags = int(GetInt(st.groups, 70));
-        if ((vflags & 128) && !(vflags & 64))
-            continue; // polyface face records hold indices, not points
-        if (vflags & 16)
-            continue; // spline frame control points
-        TFPoint p = GetPoint(st.groups, 10);
-        if (!is3d && !Find(st.groups, 30))
-            p.Z = elevation;
-        r.b.add(r.b.c.Entities[entityIndex], p, Get(st.groups, 42));
-    }
+    ReadSequence(st, "VERTEX", QStringLiteral("A polyline of the drawing is not closed by SEQEND (%1)."),
+                 [&](std::string_view) {
+                     ReadRecord(st);
+                     const int vflags = int(GetInt(st.groups, 70));
+                     if ((vflags & 128) && !(vflags & 64))
+                         return; // polyface face records hold indices, not points
+                     if (vflags & 16)
+                         return; // spline frame control points
+                     TFPoint p = GetPoint(st.groups, 10);
+                     if (!is3d && !Find(st.groups, 30))
+                         p.Z = elevation;
+                     r.b.add(r.b.c.Entities[entityIndex], p, Get(st.groups, 42));
+                 });
     if (!is3d)
         r.b.toWorld(r.b.c.Entities[entityIndex], r.cm.extrusion);
 }
@@ -944,20 +955,9 @@ void ReadInsert(EntityRecord &r)
             ins.A = 180 - ins.A;
         }
     }
-    if (GetInt(gs, 66) == 1) {
-        // Attributes follow: they are texts of the layout.
-        for (;;) {
-            const std::string_view at = NextEntityType(st);
-            if (IsType(at, "SEQEND")) {
-                ReadRecord(st);
-                break;
-            }
-            if (!IsType(at, "ATTRIB"))
-                throw CadLoadError(
-                    QStringLiteral("An insert's attributes are not closed by SEQEND (%1).").arg(st.tok.position()));
-            ReadEntity(st, at, r.blockIndex, r.entitiesSection);
-        }
-    }
+    if (GetInt(gs, 66) == 1) // attributes follow: they are texts of the layout
+        ReadSequence(st, "ATTRIB", QStringLiteral("An insert's attributes are not closed by SEQEND (%1)."),
+                     [&](std::string_view type) { ReadEntity(st, type, r.blockIndex, r.entitiesSection); });
 }
 
 template <bool attribute> void ReadTextOrAttribute(EntityRecord &r)
