@@ -1,8 +1,7 @@
 // Invariants: the renderer puts a line, an arc and a filled hatch where the view transform says,
 // at any zoom and after a quarter turn, draws MTEXT inside its box whatever its attachment, and
-// draws only what the spatial index finds in view;
-// object snap answers the nearest characteristic point of the modes asked for, within the pixel
-// distance, with the entity and its transform.
+// draws only what the spatial index finds in view; object snap answers the nearest characteristic
+// point of the modes asked for, within the pixel distance, with the entity and its transform.
 #include "common/CadFixtures.h"
 #include "platform/cad/CadRenderer.h"
 #include "platform/cad/CadSnapper.h"
