@@ -1,5 +1,6 @@
 #include "display/ZavCAD.h"
 #include "platform/cad/CadLoader.h"
+#include "platform/rtl/Rounding.h"
 #include "platform/shell/CursorGuard.h"
 
 #include <QApplication>
@@ -26,20 +27,14 @@ TFRect Expanded(const TFRect &r)
     return MakeFRect(r.left() - hw, r.top() + hh, r.right() + hw, r.bottom() - hh);
 }
 
-int TruncToInt(double v)
+// Screen points round half up, not half to even as rtl::RoundToInt does: half-up rounding moves
+// with the picture, so a whole-pixel shift of a point shifts its pixel by exactly that much, which
+// keeps pan limits exact.
+int RoundHalfUpToInt(double v)
 {
     if (!std::isfinite(v))
         return 0;
-    return int(std::clamp(std::trunc(v), -2147483647.0, 2147483647.0));
-}
-
-// Half-up rounding moves with the picture: a whole-pixel shift of a point shifts its pixel by
-// exactly that much, which keeps pan limits exact.
-int RoundToInt(double v)
-{
-    if (!std::isfinite(v))
-        return 0;
-    return int(std::clamp(std::floor(v + 0.5), -2147483647.0, 2147483647.0));
+    return rtl::TruncToInt(std::floor(v + 0.5));
 }
 
 void ApplyCursor(QWidget *w, TCursor c)
@@ -201,6 +196,29 @@ void TZavCustomNav::DoRotation(int NewRotation)
 {
     fRotate += NewRotation;
     rotate(NewRotation);
+    // The control takes the turned picture's size; inside the image panel it is laid out over the
+    // panel's client area again at once.
+    resize(RoundHalfUpToInt(AbsWidth()), RoundHalfUpToInt(AbsHeight()));
+}
+
+QRect TZavCustomNav::PictureRect() const
+{
+    const QRectF r = pictureRect();
+    if (r.isNull())
+        return {};
+    return MakeTRect(rtl::TruncToInt(std::floor(r.left())), rtl::TruncToInt(std::floor(r.top())),
+                     rtl::TruncToInt(std::ceil(r.right())), rtl::TruncToInt(std::ceil(r.bottom())));
+}
+
+QPoint TZavCustomNav::PictureRectCenter() const
+{
+    const QRect r = PictureRect();
+    return QPoint(int((int64_t(r.left()) + r.right()) / 2), int((int64_t(r.top()) + r.bottom()) / 2));
+}
+
+CadActiveViewport TZavCustomNav::VPort() const
+{
+    return drawing() ? drawing()->ActiveViewport : CadActiveViewport{};
 }
 
 void TZavCustomNav::setRotation(int value)
@@ -219,7 +237,7 @@ TZavRealPoint TZavCustomNav::PointScreenToDrawing(const QPoint &inPoint) const
 QPoint TZavCustomNav::IntGetPoint(const TFPoint &Pt) const
 {
     const QPointF p = drawingToScreen(Pt);
-    return QPoint(RoundToInt(p.x()), RoundToInt(p.y()));
+    return QPoint(RoundHalfUpToInt(p.x()), RoundHalfUpToInt(p.y()));
 }
 
 QPoint TZavCustomNav::ZavGetPoint(const TFPoint &APoint) const
@@ -354,7 +372,7 @@ TFPoint TZavCustomNav::GetDrawingCoords(int ACoordX, int ACoordY, QString &AUnit
             break;
         }
     const QPointF at(ACoordX, ACoordY);
-    if (SnapMask != 0) {
+    if (snapControl().Mask != 0) {
         const CadSnapResult r = snap(at);
         if (r.Found)
             return r.Point;
@@ -422,6 +440,7 @@ TZavsgImage::TZavsgImage(QWidget *parent) : QWidget(parent)
     FVScrollBar->hide();
     FNav = new TZavCustomNav(this);
     FNav->setFocusPolicy(Qt::WheelFocus);
+    FNav->AutoFocus = true;
     FNav->renderOptions().Background = Qt::white;
     FNav->OnMouseEnter = [this](QObject *) {
         if (OnMouseEnter)
@@ -499,6 +518,11 @@ bool TZavsgImage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == FNav) {
         switch (event->type()) {
+        case QEvent::Resize:
+            // The navigator fills the client area the bars leave, whoever resized it.
+            if (!m_layingOut)
+                layoutChildren();
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease: {
             auto *m = static_cast<QMouseEvent *>(event);
@@ -533,9 +557,11 @@ void TZavsgImage::layoutChildren()
     const int w = width(), h = height();
     const int hb = m_h.Visible ? m_hBarHeight : 0;
     const int vb = m_v.Visible ? m_vBarWidth : 0;
+    m_layingOut = true;
     FHScrollBar->setGeometry(0, h - m_hBarHeight, w, m_hBarHeight);
     FVScrollBar->setGeometry(w - m_vBarWidth, 0, m_vBarWidth, h - hb);
     FNav->setGeometry(0, 0, std::max(0, w - vb), std::max(0, h - hb));
+    m_layingOut = false;
 }
 
 void TZavsgImage::resizeEvent(QResizeEvent *event)
@@ -675,7 +701,7 @@ void TZavsgImage::SetScrollsRange()
         if (client > whole)
             return barLength;
         const double part = extent != 0 ? double(client) / double(extent) : 1.0;
-        return std::max(thickness, TruncToInt(part * (barLength - 2 * thickness)));
+        return std::max(thickness, rtl::TruncToInt(part * (barLength - 2 * thickness)));
     };
     auto changes = [](int b, TZavScrollBarState &s) {
         s.LargeChange = std::max(1, b / 10);

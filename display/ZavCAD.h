@@ -91,11 +91,35 @@ public:
     QPoint ptInversion{1, 1};
     double MinZoom = 0;
     bool UsingFit() const { return FUsingFit; }
-    int OriginX() const { return int(std::floor(pictureRect().left())); }
-    int OriginY() const { return int(std::floor(pictureRect().top())); }
+    // The picture's screen rectangle in whole pixels (the pixels it covers) and as it is.
+    QRect PictureRect() const;
+    QRectF PictureRect2D() const { return pictureRect(); }
+    QPoint PictureRectCenter() const;
+    double PictureRectWidth() const { return pictureRect().width(); }
+    double PictureRectHeight() const { return pictureRect().height(); }
+    int OriginX() const { return PictureRect().left(); }
+    int OriginY() const { return PictureRect().top(); }
+    // The picture's size in pixels at scale 1, after its rotation.
+    double AbsWidth() const { return absWidth(); }
+    double AbsHeight() const { return absHeight(); }
+    // The control's size.
+    int PictureWidth() const { return width(); }
+    int PictureHeight() const { return height(); }
+    // Screen pixels per drawing unit along each axis; drawings are never stretched, so the two agree.
+    double ScaleX() const { return pixelsPerUnit(); }
+    double ScaleY() const { return pixelsPerUnit(); }
     cad::TFRect Extents() const { return extents().toRect(); }
+    // The active model-space viewport of the picture (not Present without one).
+    cad::CadActiveViewport VPort() const;
     cad::TFRect VPortRect() const { return activeViewportRect().toRect(); }
     cad::TFRect ViewingRect() const { return FUsingFit ? Extents() : VPortRect(); }
+    const cad::CadControlTool &ControlTool() const { return controlTool(); }
+    bool RectZooming() const { return controlTool().RectZooming; }
+    bool MouseDragging() const { return controlTool().MouseDragging; }
+    cad::CadSnapControl &SnapControl() { return snapControl(); }
+    const cad::CadSnapControl &SnapControl() const { return snapControl(); }
+    // Tells the picture's owner that the picture changed, as loading a new one does.
+    void DoPictureChange() { emit pictureChanged(); }
     QTimer *ResizeTimer() const { return FTimResize; }
 
     TNotifyEvent OnMouseEnter;
@@ -171,11 +195,16 @@ public:
     void UnFreezeAllLayers() { FNav->UnFreezeAllLayers(); }
     void UpdateCursor(Qt::KeyboardModifiers K) { FNav->UpdateCursor(K); }
     bool AlterScale(double F, bool A, const QPoint &P) { return FNav->AlterScale(F, A, P); }
-    void DoRotation(int R) { FNav->DoRotation(R); }
+    void DoRotation(int R)
+    {
+        FNav->DoRotation(R);
+        layoutChildren();
+    }
     cad::TFPoint GetDrawingCoords(int X, int Y, QString &U) const { return FNav->GetDrawingCoords(X, Y, U); }
     void MovePictureRect(int DX, int DY) { FNav->MovePictureRect(DX, DY); }
     bool MovePictureRect2D(double DX, double DY) { return FNav->MovePictureRect2D(DX, DY); }
     bool ShowRect(const cad::TFRect &R) { return FNav->ShowRect(R); }
+    void DoPictureChange() { FNav->DoPictureChange(); }
     void UpdateScrollBars();
     void Invalidate();
     void DoMousePan(int X0, int Y0, int X1, int Y1);
@@ -198,13 +227,58 @@ public:
 
     // Forwards to the navigator.
     double Scale() const { return FNav->scale(); }
+    double ScaleX() const { return FNav->ScaleX(); }
+    double ScaleY() const { return FNav->ScaleY(); }
     int Rotation() const { return FNav->Rotation(); }
-    QRectF PictureRect() const { return FNav->pictureRect(); }
+    void setRotation(int value) { FNav->setRotation(value); }
+    double AbsWidth() const { return FNav->AbsWidth(); }
+    double AbsHeight() const { return FNav->AbsHeight(); }
+    QRect PictureRect() const { return FNav->PictureRect(); }
+    QRectF PictureRect2D() const { return FNav->PictureRect2D(); }
+    QPoint PictureRectCenter() const { return FNav->PictureRectCenter(); }
+    double PictureRectWidth() const { return FNav->PictureRectWidth(); }
+    double PictureRectHeight() const { return FNav->PictureRectHeight(); }
+    int PictureWidth() const { return FNav->PictureWidth(); }
+    int PictureHeight() const { return FNav->PictureHeight(); }
+    int OriginX() const { return FNav->OriginX(); }
+    int OriginY() const { return FNav->OriginY(); }
     cad::TFRect Extents() const { return FNav->Extents(); }
+    cad::TFRect InitPictureRect() const { return FNav->InitPictureRect(); }
+    cad::CadActiveViewport VPort() const { return FNav->VPort(); }
+    cad::TFRect VPortRect() const { return FNav->VPortRect(); }
+    bool VportOpened() const { return FNav->VportOpened(); }
     int ImageWidth() const { return FNav->width(); }
     int ImageHeight() const { return FNav->height(); }
+    const std::shared_ptr<cad::CadDrawing> &Picture() const { return FNav->Picture(); }
+    void setPicture(std::shared_ptr<cad::CadDrawing> picture) { FNav->setPicture(std::move(picture)); }
     bool ContinuousPanning() const { return FNav->ContinuousPanning; }
     void setContinuousPanning(bool v) { FNav->ContinuousPanning = v; }
+    const cad::CadControlTool &ControlTool() const { return FNav->ControlTool(); }
+    bool RectZooming() const { return FNav->RectZooming(); }
+    void setRectZooming(bool v) { FNav->setRectZooming(v); }
+    bool MouseDragging() const { return FNav->MouseDragging(); }
+    void setMouseDragging(bool v) { FNav->setMouseDragging(v); }
+    bool CenterAlignment() const { return FNav->CenterAlignment; }
+    void setCenterAlignment(bool v) { FNav->CenterAlignment = v; }
+    bool AutoFocus() const { return FNav->AutoFocus; }
+    void setAutoFocus(bool v) { FNav->AutoFocus = v; }
+    cad::CadSnapControl &SnapControl() { return FNav->SnapControl(); }
+    TTool Tool() const { return FNav->Tool; }
+    void setTool(TTool v) { FNav->Tool = v; }
+    TTool ToolShift() const { return FNav->ToolShift; }
+    void setToolShift(TTool v) { FNav->ToolShift = v; }
+    TTool ToolControl() const { return FNav->ToolControl; }
+    void setToolControl(TTool v) { FNav->ToolControl = v; }
+    TTool ToolControlShift() const { return FNav->ToolControlShift; }
+    void setToolControlShift(TTool v) { FNav->ToolControlShift = v; }
+    TCursor TakeoffCursor() const { return FNav->TakeoffCursor(); }
+    void setTakeoffCursor(TCursor v) { FNav->setTakeoffCursor(v); }
+    TCursor Cursor() const { return FNav->Cursor(); }
+    // The wheel's zoom factors, in single precision.
+    float ZoomInChange() const { return float(FNav->ZoomInChange); }
+    void setZoomInChange(float v) { FNav->ZoomInChange = v; }
+    float ZoomOutChange() const { return float(FNav->ZoomOutChange); }
+    void setZoomOutChange(float v) { FNav->ZoomOutChange = v; }
 
     int PageNo = 0, Pages = 0;
     double MinZoom = 0;
@@ -258,4 +332,5 @@ private:
     TZavScrollBarState m_h, m_v;
     int m_hBarHeight = 16, m_vBarWidth = 16;
     bool m_syncing = false;
+    bool m_layingOut = false;
 };

@@ -1,12 +1,12 @@
 #include "platform/cad/CadDrawing.h"
 #include "platform/cad/CadLoader.h"
+#include "platform/rtl/ParallelFor.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <cmath>
 #include <numbers>
-#include <thread>
 
 namespace cad {
 
@@ -45,6 +45,23 @@ uint32_t AciToRgb(int aci)
     if (aci > 255)
         aci = 7;
     return kAci[aci];
+}
+
+double MTextBlockHeight(int lines)
+{
+    return 1.0 + MTextLineSpacing * (std::max(lines, 1) - 1);
+}
+
+double MTextLeftShare(int attachment)
+{
+    const int column = (std::clamp(attachment, 1, 9) - 1) % 3;
+    return column / 2.0;
+}
+
+double MTextDropShare(int attachment)
+{
+    const int row = (std::clamp(attachment, 1, 9) - 1) / 3;
+    return 1.0 - row / 2.0;
 }
 
 QString EntityKindName(CadEntityKind kind)
@@ -188,6 +205,45 @@ int ArcSegments(double radius, double sweepRad, double tolerance)
     return int(std::clamp(n, 2.0, 512.0));
 }
 
+// The sweep of an ellipse from its start to its end parameter, in (0, 2 pi]: a sweep of a whole turn
+// or more, or none, is the whole ellipse. Whole turns are taken off by division, so parameters of
+// any size cost the same.
+double EllipseSweep(double start, double end)
+{
+    constexpr double turn = 2 * std::numbers::pi;
+    double sweep = end - start;
+    if (!std::isfinite(sweep) || sweep > turn + 1e-9)
+        return turn;
+    if (sweep <= 1e-12) {
+        sweep = std::fmod(sweep, turn);
+        if (sweep <= 1e-12)
+            sweep += turn;
+    }
+    return sweep;
+}
+
+// The bounds of the elliptic arc c + major cos t + minor sin t for t from start over sweep: its
+// end points and the points where x or y turn back, where they lie on the arc.
+void AddEllipticArcBox(TFBox &b, const TFPoint &c, const TFPoint &major, const TFPoint &minor, double start,
+                       double sweep)
+{
+    auto at = [&](double t) {
+        return TFPoint{c.X + major.X * std::cos(t) + minor.X * std::sin(t),
+                       c.Y + major.Y * std::cos(t) + minor.Y * std::sin(t), c.Z};
+    };
+    constexpr double turn = 2 * std::numbers::pi;
+    b.add(at(start));
+    b.add(at(start + sweep));
+    for (const double turning : {std::atan2(minor.X, major.X), std::atan2(minor.Y, major.Y)})
+        for (const double t : {turning, turning + std::numbers::pi}) {
+            double past = std::fmod(t - start, turn);
+            if (past < 0)
+                past += turn;
+            if (past <= sweep)
+                b.add(at(t));
+        }
+}
+
 void ArcPoints(const TFPoint &c, double r, double a0, double sweep, double tol, std::vector<TFPoint> &out,
                bool includeFirst)
 {
@@ -292,11 +348,7 @@ void EntityOutline(const CadContainer &c, const CadEntity &e, double tol, std::v
         std::vector<TFPoint> v;
         const TFPoint ctr = P(0), maj = P(1);
         const TFPoint minr{-maj.Y * e.A, maj.X * e.A, 0};
-        double sweep = e.C - e.B;
-        while (sweep <= 1e-12)
-            sweep += 2 * std::numbers::pi;
-        if (sweep > 2 * std::numbers::pi + 1e-9)
-            sweep = 2 * std::numbers::pi;
+        const double sweep = EllipseSweep(e.B, e.C);
         const int n = ArcSegments(Length(maj), sweep, tol);
         for (int i = 0; i <= n; ++i) {
             const double t = e.B + sweep * i / n;
@@ -355,16 +407,17 @@ void EntityOutline(const CadContainer &c, const CadEntity &e, double tol, std::v
             chars = std::max(1, longest);
         }
         const int lines = x ? int(x->Text.count(QLatin1Char('\n'))) + 1 : 1;
-        const double w = e.Kind == CadEntityKind::MText && e.C > 0
-            ? e.C
-            : chars * h * (5.0 / 6.0) * (e.C > 0 && e.Kind == CadEntityKind::Text ? e.C : 1);
-        const double ht = e.Kind == CadEntityKind::MText ? h * (1.0 + 1.66 * (lines - 1)) : h;
+        const bool mtext = e.Kind == CadEntityKind::MText;
+        const double w = mtext && e.C > 0 ? e.C : chars * h * (5.0 / 6.0) * (e.C > 0 && !mtext ? e.C : 1);
+        const double ht = mtext ? h * MTextBlockHeight(lines) : h;
         const double ang = e.B * std::numbers::pi / 180;
         const TFPoint u{std::cos(ang), std::sin(ang), 0}, vv{-std::sin(ang), std::cos(ang), 0};
-        TFPoint o = P(0);
-        if (e.Kind == CadEntityKind::MText) // attachment top-left is the usual; box hangs below
-            o = o - vv * (ht - h);
-        out.push_back({o, o + u * w, o + u * w + vv * h, o + vv * h, o});
+        TFPoint o = P(0); // the lower left corner
+        if (mtext) {
+            const int attachment = x ? x->HAlign : 1;
+            o = o - u * (w * MTextLeftShare(attachment)) - vv * (ht * MTextDropShare(attachment));
+        }
+        out.push_back({o, o + u * w, o + u * w + vv * ht, o + vv * ht, o});
         break;
     }
     case CadEntityKind::Proxy: {
@@ -386,9 +439,27 @@ TFBox EntityBox(const CadDrawing &d, const CadContainer &c, const CadEntity &e)
     TFBox b;
     switch (e.Kind) {
     case CadEntityKind::Circle:
+        if (e.A == 0) // a dot of no size: nothing to frame
+            return b;
         b.add(c.point(e, 0).X - e.A, c.point(e, 0).Y - e.A);
         b.add(c.point(e, 0).X + e.A, c.point(e, 0).Y + e.A);
         return b;
+    case CadEntityKind::Arc: {
+        if (e.A == 0)
+            return b;
+        const double start = NormalizeDeg(e.B);
+        double sweep = NormalizeDeg(e.C) - start;
+        if (sweep <= 0)
+            sweep += 360;
+        AddEllipticArcBox(b, c.point(e, 0), {e.A, 0, 0}, {0, e.A, 0}, start * std::numbers::pi / 180,
+                          sweep * std::numbers::pi / 180);
+        return b;
+    }
+    case CadEntityKind::Ellipse: {
+        const TFPoint major = c.point(e, 1);
+        AddEllipticArcBox(b, c.point(e, 0), major, {-major.Y * e.A, major.X * e.A, 0}, e.B, EllipseSweep(e.B, e.C));
+        return b;
+    }
     case CadEntityKind::Line:
     case CadEntityKind::Point:
     case CadEntityKind::Solid:
@@ -400,7 +471,9 @@ TFBox EntityBox(const CadDrawing &d, const CadContainer &c, const CadEntity &e)
     case CadEntityKind::Dimension: {
         const CadEntityExtra *x = c.extra(e);
         if (!x || x->Block < 0 || size_t(x->Block) >= d.Blocks.size()) {
-            if (e.Kind == CadEntityKind::Dimension || e.Count > 0)
+            // A dimension shows nothing but its picture block; an insert of a missing block
+            // still marks its insertion point.
+            if (e.Kind == CadEntityKind::Insert && e.Count > 0)
                 b.add(c.point(e, 0));
             return b;
         }
@@ -469,12 +542,10 @@ void CadDrawing::computeBlockBox(int block, std::vector<uint8_t> &state, int dep
         bool outOfRange = false;
     };
     const size_t n = c.Entities.size();
-    const size_t threads = n < 200'000 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
-    std::vector<Part> parts(threads);
-    auto work = [&](size_t t) {
+    std::vector<Part> parts(rtl::ParallelParts(n, 200'000, 4));
+    rtl::ParallelFor(n, parts.size(), [&](size_t t, size_t begin, size_t end) {
         Part &part = parts[t];
         part.used.assign(Layers.size(), 0);
-        const size_t begin = n * t / threads, end = n * (t + 1) / threads;
         for (size_t i = begin; i < end; ++i) {
             CadEntity &e = c.Entities[i];
             e.Box = EntityBox(*this, c, e);
@@ -487,17 +558,7 @@ void CadDrawing::computeBlockBox(int block, std::vector<uint8_t> &state, int dep
             if (e.Layer >= 0 && size_t(e.Layer) < part.used.size())
                 part.used[size_t(e.Layer)] = 1;
         }
-    };
-    if (threads == 1) {
-        work(0);
-    } else {
-        std::vector<std::thread> pool;
-        for (size_t t = 1; t < threads; ++t)
-            pool.emplace_back(work, t);
-        work(0);
-        for (std::thread &th : pool)
-            th.join();
-    }
+    });
     for (const Part &part : parts) {
         if (part.outOfRange)
             throw CadLoadError(QStringLiteral("The drawing holds coordinates out of range."));

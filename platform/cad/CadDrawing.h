@@ -53,6 +53,15 @@ enum CadEntityFlag : uint8_t {
     efInvisible = 4,
 };
 
+// MTEXT lines stand 1.66 text heights apart; a block of n lines is MTextBlockHeight(n) text
+// heights tall. Its attachment point (1 to 9: top, middle and bottom rows of left, centre and
+// right) says which point of the block stands at the insertion point: MTextLeftShare is the share
+// of the width left of it (0, 1/2, 1), MTextDropShare the share of the height below it (1, 1/2, 0).
+constexpr double MTextLineSpacing = 1.66;
+double MTextBlockHeight(int lines);
+double MTextLeftShare(int attachment);
+double MTextDropShare(int attachment);
+
 // One entity. Geometry points live in the owning container's pool (First, Count); the meaning
 // of the numbers depends on the kind:
 //   Point: P0.  Line: P0 P1.  Solid: four corners in outline order.
@@ -296,6 +305,8 @@ public:
     size_t entityCount() const;
 
     static constexpr int MaxNesting = 64;
+    // External references a drawing may list: each one found is a whole drawing to load.
+    static constexpr int MaxExternalReferences = 256;
 
 private:
     void computeBlockBox(int block, std::vector<uint8_t> &state, int depth);

@@ -1,5 +1,6 @@
 #include "platform/cad/CadNavigator.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 #include <cmath>
@@ -193,9 +194,25 @@ bool CadNavigator::openActiveViewport()
 
 CadSnapResult CadNavigator::snap(const QPointF &screen, const TFPoint *reference) const
 {
-    if (!m_drawing || SnapMask == 0)
+    if (!m_drawing || m_snap.Mask == 0)
         return {};
-    return CadSnapper::snap(*m_drawing, m_layout, m_view, screen, SnapDistance, SnapMask, reference);
+    return CadSnapper::snap(*m_drawing, m_layout, m_view, screen, m_snap.Distance, m_snap.Mask, reference);
+}
+
+void CadNavigator::setRectZooming(bool on)
+{
+    if (!on && m_tool.Active && m_tool.RectZooming) {
+        m_tool.Active = false;
+        update();
+    }
+    m_tool.RectZooming = on;
+}
+
+void CadNavigator::setMouseDragging(bool on)
+{
+    if (!on && m_tool.Active && !m_tool.RectZooming)
+        m_tool.Active = false;
+    m_tool.MouseDragging = on;
 }
 
 void CadNavigator::includeState(int s)
@@ -270,6 +287,11 @@ void CadNavigator::paintEvent(QPaintEvent *)
     p.drawImage(0, 0, m_cache);
     if (OnPaintOverlay)
         OnPaintOverlay(p, rect());
+    if (m_tool.Active && m_tool.RectZooming) {
+        p.setPen(QPen(Qt::black, 0, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(m_tool.Origin, m_tool.Current).normalized());
+    }
 }
 
 bool CadNavigator::wheelZoom(bool up, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons, const QPoint &pos)
@@ -313,7 +335,59 @@ void CadNavigator::wheelEvent(QWheelEvent *event)
 void CadNavigator::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (CenterAlignment && event->oldSize().isValid()) {
+        m_view.OffsetX += (event->size().width() - event->oldSize().width()) / 2.0;
+        m_view.OffsetY += (event->size().height() - event->oldSize().height()) / 2.0;
+    }
     invalidatePicture();
+}
+
+void CadNavigator::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    if (AutoFocus)
+        setFocus(Qt::MouseFocusReason);
+}
+
+void CadNavigator::mousePressEvent(QMouseEvent *event)
+{
+    QWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || !(m_tool.RectZooming || m_tool.MouseDragging))
+        return;
+    m_tool.Active = true;
+    m_tool.Origin = m_tool.Current = event->position().toPoint();
+}
+
+void CadNavigator::mouseMoveEvent(QMouseEvent *event)
+{
+    QWidget::mouseMoveEvent(event);
+    if (!m_tool.Active)
+        return;
+    const QPoint at = event->position().toPoint();
+    if (m_tool.RectZooming) {
+        m_tool.Current = at;
+        update();
+        return;
+    }
+    const QPoint step = at - m_tool.Current;
+    m_tool.Current = at;
+    movePictureRect(step.x(), step.y());
+}
+
+void CadNavigator::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !m_tool.Active)
+        return;
+    m_tool.Active = false;
+    m_tool.Current = event->position().toPoint();
+    if (m_tool.RectZooming) {
+        update();
+        // A click without a drag spans no rectangle worth zooming to.
+        const QRectF spanned = QRectF(QPointF(m_tool.Origin), QPointF(m_tool.Current)).normalized();
+        if (spanned.width() >= 2 && spanned.height() >= 2)
+            zoomToRect(spanned);
+    }
 }
 
 } // namespace cad

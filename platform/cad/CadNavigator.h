@@ -8,6 +8,25 @@
 
 namespace cad {
 
+// The navigator's own mouse tools: with RectZooming a left-button drag zooms to the rectangle it
+// spans, with MouseDragging it moves the picture (RectZooming wins when both are on).
+struct CadControlTool
+{
+    bool RectZooming = false;
+    bool MouseDragging = false;
+    bool Active = false; // a drag is under way
+    QPoint Origin; // where it began, client pixels
+    QPoint Current; // where the pointer is
+};
+
+// Object snapping of the navigator: the modes asked for (SnapBit flags; none switches snapping
+// off) and how far from the pointer a point may be, in device pixels.
+struct CadSnapControl
+{
+    uint32_t Mask = 0;
+    double Distance = 48;
+};
+
 // A widget that shows one layout of a shared drawing: it keeps the view (scale, rotation in
 // quarter turns, position), converts between screen and drawing, zooms and moves the picture,
 // snaps to objects and paints through CadRenderer. The drawing is never changed by it, so
@@ -66,8 +85,17 @@ public:
 
     CadRenderOptions &renderOptions() { return m_options; }
     CadSnapResult snap(const QPointF &screen, const TFPoint *reference = nullptr) const;
-    uint32_t SnapMask = 0;
-    double SnapDistance = 48;
+    CadSnapControl &snapControl() { return m_snap; }
+    const CadSnapControl &snapControl() const { return m_snap; }
+
+    const CadControlTool &controlTool() const { return m_tool; }
+    void setRectZooming(bool on);
+    void setMouseDragging(bool on);
+    // Takes the keyboard focus when the pointer enters.
+    bool AutoFocus = false;
+    // Keeps the drawing point at the window's centre there when the window is resized (else the
+    // picture stays where it is relative to the top left corner).
+    bool CenterAlignment = false;
 
     void includeState(int s);
     void excludeState(int s);
@@ -101,6 +129,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     // Wheel steps the guard did not take; the answer says whether the view changed.
     virtual bool doMouseWheelUp(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons, const QPoint &pos);
     virtual bool doMouseWheelDown(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons, const QPoint &pos);
@@ -115,6 +147,8 @@ private:
     CadViewTransform m_view;
     double m_baseScale = 1;
     CadRenderOptions m_options;
+    CadSnapControl m_snap;
+    CadControlTool m_tool;
     QImage m_cache;
     bool m_cacheValid = false;
     uint16_t m_states = 0;

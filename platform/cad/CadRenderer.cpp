@@ -473,10 +473,15 @@ void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const T
             ctx.p.scale(hpx * widthFactor, -hpx);
             ctx.p.setBrush(Qt::NoBrush);
             QPainterPath path;
+            // MTEXT: how far the block's top stands above the insertion point, by its attachment.
+            const double top = (1 - MTextDropShare(x->HAlign)) * MTextBlockHeight(int(lines.size()));
             for (int i = 0; i < lines.size(); ++i) {
-                double y = e.Kind == CadEntityKind::MText ? -(1.0 + i * 1.66) : 0;
+                double y = e.Kind == CadEntityKind::MText ? top - (1.0 + i * MTextLineSpacing) : 0;
                 double xo = 0;
-                if (e.Kind == CadEntityKind::Text) {
+                if (e.Kind == CadEntityKind::MText) {
+                    xo = -MTextLeftShare(x->HAlign) *
+                        (CadStrokeFont::width(lines[i]) - (CadStrokeFont::Advance - 4.0 / 6.0));
+                } else {
                     const double w = CadStrokeFont::width(lines[i]) - (CadStrokeFont::Advance - 4.0 / 6.0);
                     if (x->HAlign == 1 || x->HAlign == 4)
                         xo = -w / 2;
@@ -501,12 +506,15 @@ void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const T
         ctx.p.setFont(font);
         if (std::fabs(widthFactor - 1) > 1e-6)
             ctx.p.scale(widthFactor, 1);
-        const double lineStep = hpx * 1.66;
+        const double lineStep = hpx * MTextLineSpacing;
         const QFontMetricsF fm(font);
+        const double top = (1 - MTextDropShare(x->HAlign)) * MTextBlockHeight(int(lines.size())) * hpx;
         for (int i = 0; i < lines.size(); ++i) {
-            double y = e.Kind == CadEntityKind::MText ? hpx + i * lineStep : 0;
+            double y = e.Kind == CadEntityKind::MText ? hpx + i * lineStep - top : 0;
             double xo = 0;
-            if (e.Kind == CadEntityKind::Text) {
+            if (e.Kind == CadEntityKind::MText) {
+                xo = -MTextLeftShare(x->HAlign) * fm.horizontalAdvance(lines[i]);
+            } else {
                 const double w = fm.horizontalAdvance(lines[i]);
                 if (x->HAlign == 1 || x->HAlign == 4)
                     xo = -w / 2;

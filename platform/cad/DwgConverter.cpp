@@ -1,13 +1,13 @@
 #include "platform/cad/DwgConverter.h"
 #include "platform/cad/DxfReader.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <dlfcn.h>
 
 namespace cad {
 
@@ -17,25 +17,40 @@ int DwgConverter::TimeoutMs = 120000;
 
 namespace {
 
-// Looks for a path relative to the program's folder and its parents (an installed tree or a
-// build folder inside the source tree).
-QString FindUp(const QString &relative)
+const QString ScriptName = QStringLiteral("dwg2dxf.mjs");
+const QString PackageInFolder = QStringLiteral("node_modules/@mlightcad/libredwg-web");
+
+// The folder of the file this code was loaded from (the library, or a program linking the kit);
+// empty when unknown. A name that is not absolute would be read against the working folder, so
+// it is not used.
+QString LoadedFromFolder()
 {
-    QStringList roots;
-    if (QCoreApplication::instance())
-        roots << QCoreApplication::applicationDirPath();
-    roots << QDir::currentPath();
-    for (const QString &root : roots) {
-        QDir dir(root);
-        for (int i = 0; i < 6; ++i) {
-            const QString candidate = dir.filePath(relative);
-            if (QFileInfo::exists(candidate))
-                return QFileInfo(candidate).absoluteFilePath();
-            if (!dir.cdUp())
-                break;
-        }
-    }
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void *>(&LoadedFromFolder), &info) == 0 || !info.dli_fname)
+        return {};
+    const QFileInfo file(QFile::decodeName(info.dli_fname));
+    return file.isAbsolute() ? file.canonicalPath() : QString();
+}
+
+// The first search folder holding the converter's script and its package.
+QString ConverterFolder()
+{
+    for (const QString &folder : DwgConverter::searchFolders())
+        if (QFileInfo(folder + QLatin1Char('/') + ScriptName).isFile() &&
+            QFileInfo(folder + QLatin1Char('/') + PackageInFolder + QStringLiteral("/wasm/libredwg-web.js")).isFile())
+            return folder;
     return {};
+}
+
+// Node.js from the absolute folders of PATH: a relative entry ("." or an empty one) would find a
+// program in the working folder.
+QString NodeProgram()
+{
+    QStringList folders;
+    for (const QString &folder : qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(folder))
+            folders << folder;
+    return folders.isEmpty() ? QString() : QStandardPaths::findExecutable(QStringLiteral("node"), folders);
 }
 
 bool EndsWithEof(const QString &fileName)
@@ -50,26 +65,42 @@ bool EndsWithEof(const QString &fileName)
 
 } // namespace
 
+QStringList DwgConverter::searchFolders()
+{
+    QStringList folders;
+    const QString loadedFrom = LoadedFromFolder();
+    if (!loadedFrom.isEmpty())
+        folders << QDir::cleanPath(loadedFrom + QStringLiteral("/../share/ScribvaneXL/dwg"));
+    folders << QDir::cleanPath(QStringLiteral(SCRIBVANE_BUILD_DATA_DIR "/dwg"));
+    folders.removeDuplicates();
+    return folders;
+}
+
 QString DwgConverter::scriptPath()
 {
-    return !ScriptPath.isEmpty() ? ScriptPath : FindUp(QStringLiteral("platform/cad/dwg2dxf.mjs"));
+    if (!ScriptPath.isEmpty())
+        return ScriptPath;
+    const QString folder = ConverterFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + ScriptName;
 }
 
 QString DwgConverter::packageDir()
 {
-    return !PackageDir.isEmpty() ? PackageDir
-                                 : FindUp(QStringLiteral(".deps/dwg/node_modules/@mlightcad/libredwg-web"));
+    if (!PackageDir.isEmpty())
+        return PackageDir;
+    const QString folder = ConverterFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + PackageInFolder;
 }
 
 bool DwgConverter::available()
 {
-    return !QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty() && !scriptPath().isEmpty() &&
+    return !NodeProgram().isEmpty() && !scriptPath().isEmpty() &&
         QFileInfo::exists(packageDir() + QStringLiteral("/wasm/libredwg-web.js"));
 }
 
 bool DwgConverter::convert(const QString &in, const QString &out, QString &error, QString *log)
 {
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    const QString node = NodeProgram();
     const QString script = scriptPath();
     const QString package = packageDir();
     if (node.isEmpty() || script.isEmpty() || package.isEmpty()) {

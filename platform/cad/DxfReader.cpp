@@ -286,12 +286,6 @@ bool IsPlainExtrusion(const TFPoint &e)
     return std::fabs(e.X) < 1e-9 && std::fabs(e.Y) < 1e-9 && e.Z > 0;
 }
 
-// Groups of a point: x code, y = code + 10, z = code + 20.
-struct PointGroups
-{
-    std::vector<TFPoint> pts;
-};
-
 class EntityBuilder
 {
 public:
@@ -557,22 +551,23 @@ void ReadHatchPaths(ReaderState &st, size_t &at, int pathCount, std::vector<std:
                     if (type == 3)
                         maj = readXY(11);
                     const double r = expect(40).toDouble();
-                    double a0 = expect(50).toDouble() * std::numbers::pi / 180;
-                    double a1 = expect(51).toDouble() * std::numbers::pi / 180;
+                    const double start = expect(50).toDouble(), end = expect(51).toDouble();
                     const bool ccw = expect(73).toInt() != 0;
                     st.checkNumber(r);
+                    st.checkNumber(start);
+                    st.checkNumber(end);
+                    double a0 = start * std::numbers::pi / 180, a1 = end * std::numbers::pi / 180;
                     if (!ccw) { // clockwise arcs store mirrored angles
                         a0 = -a0;
                         a1 = -a1;
                     }
-                    double sweep = ccw ? a1 - a0 : a1 - a0;
-                    if (ccw) {
-                        while (sweep <= 0)
-                            sweep += 2 * std::numbers::pi;
-                    } else {
-                        while (sweep >= 0)
-                            sweep -= 2 * std::numbers::pi;
-                    }
+                    // Whole turns taken off by division: huge angles must not make a long loop.
+                    constexpr double turn = 2 * std::numbers::pi;
+                    double sweep = a1 - a0;
+                    if (ccw && sweep <= 0)
+                        sweep = std::fmod(sweep, turn) + turn;
+                    else if (!ccw && sweep >= 0)
+                        sweep = std::fmod(sweep, turn) - turn;
                     if (std::fabs(sweep) > 2 * std::numbers::pi)
                         sweep = std::copysign(2 * std::numbers::pi, sweep);
                     const double radius = type == 2 ? r : Length(maj);
@@ -727,6 +722,456 @@ void ReadEntities(ReaderState &st, int blockIndex, const char *terminator, bool 
     }
 }
 
+// One record of an entity being read: its groups, its common properties and where it goes.
+struct EntityRecord
+{
+    ReaderState &st;
+    const Common &cm;
+    EntityBuilder &b;
+    int blockIndex; // the block being read
+    bool entitiesSection;
+    int target; // the block the entity goes to
+    const std::vector<DxfGroup> &gs() const { return st.groups; }
+    // The entity begun last; begin() may move the entities, so it is looked up each time.
+    CadEntity &last() { return b.c.Entities.back(); }
+};
+
+using EntityReader = void (*)(EntityRecord &r);
+
+void ReadLine(EntityRecord &r)
+{
+    CadEntity &e = r.b.begin(CadEntityKind::Line, r.cm);
+    r.b.add(e, GetPoint(r.gs(), 10));
+    r.b.add(e, GetPoint(r.gs(), 11));
+}
+
+void ReadPoint(EntityRecord &r)
+{
+    CadEntity &e = r.b.begin(CadEntityKind::Point, r.cm);
+    r.b.add(e, GetPoint(r.gs(), 10));
+}
+
+void ReadSolid(EntityRecord &r)
+{
+    const auto &gs = r.gs();
+    CadEntity &e = r.b.begin(CadEntityKind::Solid, r.cm);
+    const TFPoint p3 = GetPoint(gs, 12);
+    const TFPoint p4 = Find(gs, 13) ? GetPoint(gs, 13) : p3;
+    r.b.add(e, GetPoint(gs, 10));
+    r.b.add(e, GetPoint(gs, 11));
+    r.b.add(e, p4); // the file lists the corners in Z order; the outline goes round
+    r.b.add(e, p3);
+    r.b.toWorld(e, r.cm.extrusion);
+}
+
+void Read3dFace(EntityRecord &r)
+{
+    CadEntity &e = r.b.begin(CadEntityKind::Polyline3D, r.cm);
+    for (int code = 10; code <= 13; ++code)
+        r.b.add(e, GetPoint(r.gs(), code));
+    e.Flags |= efClosed;
+}
+
+template <bool arc> void ReadCircleOrArc(EntityRecord &r)
+{
+    const auto &gs = r.gs();
+    CadEntity &e = r.b.begin(arc ? CadEntityKind::Arc : CadEntityKind::Circle, r.cm);
+    TFPoint c = GetPoint(gs, 10);
+    e.A = Get(gs, 40);
+    e.B = arc ? Get(gs, 50) : 0;
+    e.C = arc ? Get(gs, 51) : 360;
+    r.st.checkNumber(e.A);
+    r.st.checkNumber(e.B);
+    r.st.checkNumber(e.C);
+    if (!IsPlainExtrusion(r.cm.extrusion)) {
+        const TFMatrix m = OcsMatrix(r.cm.extrusion);
+        c = Transform(m, c);
+        const double a0 = std::atan2(m.EX.Y, m.EX.X) * 180 / std::numbers::pi;
+        if (m.EX.X * m.EY.Y - m.EX.Y * m.EY.X < 0) {
+            const double s = e.B, en = e.C;
+            e.B = a0 - en;
+            e.C = a0 - s;
+        } else {
+            e.B += a0;
+            e.C += a0;
+        }
+    }
+    r.b.add(e, c);
+}
+
+void ReadEllipse(EntityRecord &r)
+{
+    const auto &gs = r.gs();
+    CadEntity &e = r.b.begin(CadEntityKind::Ellipse, r.cm);
+    r.b.add(e, GetPoint(gs, 10));
+    r.b.add(e, GetPoint(gs, 11));
+    e.A = Get(gs, 40, 1);
+    e.B = Get(gs, 41, 0);
+    e.C = Get(gs, 42, 2 * std::numbers::pi);
+    r.st.checkNumber(e.A);
+    r.st.checkNumber(e.B);
+    r.st.checkNumber(e.C);
+    if (!IsPlainExtrusion(r.cm.extrusion) && r.cm.extrusion.Z < 0) {
+        // Seen from below the parameter runs clockwise; centre and axis are world points.
+        const double s = e.B;
+        e.B = -e.C;
+        e.C = -s;
+    }
+}
+
+void ReadLwPolyline(EntityRecord &r)
+{
+    const auto &gs = r.gs();
+    CadEntity &e = r.b.begin(CadEntityKind::LwPolyline, r.cm);
+    if (GetInt(gs, 70) & 1)
+        e.Flags |= efClosed;
+    const double elevation = Get(gs, 38);
+    bool haveX = false;
+    double x = 0;
+    for (size_t i = 0; i < gs.size(); ++i) {
+        if (gs[i].Code == 10) {
+            x = gs[i].toDouble();
+            haveX = true;
+        } else if (gs[i].Code == 20 && haveX) {
+            const double y = gs[i].toDouble();
+            double bulge = 0;
+            for (size_t k = i + 1; k < gs.size() && gs[k].Code != 10; ++k)
+                if (gs[k].Code == 42)
+                    bulge = gs[k].toDouble();
+            r.b.add(e, {x, y, elevation}, bulge);
+            haveX = false;
+        }
+    }
+    r.b.toWorld(e, r.cm.extrusion);
+}
+
+// Reads the records of a sequence (the vertices of a polyline, the attributes of an insert) up to its
+// SEQEND, handing each member's type to readMember before its record is read; any other record
+// means the sequence was never closed, and unclosed (with the position for %1) says so.
+template <typename ReadMember>
+void ReadSequence(ReaderState &st, const char *memberType, const QString &unclosed, ReadMember readMember)
+{
+    for (;;) {
+        const std::string_view type = NextEntityType(st);
+        if (IsType(type, "SEQEND")) {
+            ReadRecord(st);
+            return;
+        }
+        if (!IsType(type, memberType))
+            throw CadLoadError(unclosed.arg(st.tok.position()));
+        readMember(type);
+    }
+}
+
+// A POLYLINE record and the VERTEX records that follow it up to SEQEND.
+void ReadPolyline(EntityRecord &r)
+{
+    ReaderState &st = r.st;
+    const int flags = int(GetInt(st.groups, 70));
+    const bool is3d = (flags & (8 | 16 | 64)) != 0;
+    CadEntity &e0 = r.b.begin(is3d ? CadEntityKind::Polyline3D : CadEntityKind::Polyline2D, r.cm);
+    if (flags & 1)
+        e0.Flags |= efClosed;
+    const size_t entityIndex = r.b.c.Entities.size() - 1;
+    const double elevation = Get(st.groups, 30);
+    ReadSequence(st, "VERTEX", QStringLiteral("A polyline of the drawing is not closed by SEQEND (%1)."),
+                 [&](std::string_view) {
+                     ReadRecord(st);
+                     const int vflags = int(GetInt(st.groups, 70));
+                     if ((vflags & 128) && !(vflags & 64))
+                         return; // polyface face records hold indices, not points
+                     if (vflags & 16)
+                         return; // spline frame control points
+                     TFPoint p = GetPoint(st.groups, 10);
+                     if (!is3d && !Find(st.groups, 30))
+                         p.Z = elevation;
+                     r.b.add(r.b.c.Entities[entityIndex], p, Get(st.groups, 42));
+                 });
+    if (!is3d)
+        r.b.toWorld(r.b.c.Entities[entityIndex], r.cm.extrusion);
+}
+
+void ReadSpline(EntityRecord &r)
+{
+    const auto &gs = r.gs();
+    CadEntity &e = r.b.begin(CadEntityKind::Spline, r.cm);
+    if (GetInt(gs, 70) & 1)
+        e.Flags |= efClosed;
+    const int degree = int(GetInt(gs, 71, 3));
+    std::vector<double> knots, weights;
+    std::vector<TFPoint> ctrl, fit;
+    for (size_t i = 0; i < gs.size(); ++i) {
+        const int code = gs[i].Code;
+        if (code == 40)
+            knots.push_back(gs[i].toDouble());
+        else if (code == 41)
+            weights.push_back(gs[i].toDouble());
+        else if (code == 10 || code == 11) {
+            TFPoint p{gs[i].toDouble(), 0, 0};
+            if (i + 1 < gs.size() && gs[i + 1].Code == code + 10)
+                p.Y = gs[++i].toDouble();
+            if (i + 1 < gs.size() && gs[i + 1].Code == code + 20)
+                p.Z = gs[++i].toDouble();
+            r.st.checkPoint(p);
+            (code == 10 ? ctrl : fit).push_back(p);
+        }
+        if (ctrl.size() + fit.size() + knots.size() > DxfReader::MaxPoints)
+            throw CadLoadError(QStringLiteral("A spline of the drawing is too large."));
+    }
+    std::vector<TFPoint> flat;
+    if (!ctrl.empty())
+        FlattenSpline(degree, knots, ctrl, weights, flat);
+    else
+        flat = fit;
+    for (const TFPoint &p : flat)
+        r.b.add(r.last(), p);
+}
+
+// An INSERT record and the ATTRIB records that follow it up to SEQEND.
+void ReadInsert(EntityRecord &r)
+{
+    ReaderState &st = r.st;
+    const auto &gs = r.gs();
+    CadEntity &e = r.b.begin(CadEntityKind::Insert, r.cm);
+    r.b.add(e, GetPoint(gs, 10));
+    CadEntityExtra &x = r.b.extra(r.last());
+    const DxfGroup *name = Find(gs, 2);
+    x.Block = name ? st.d.addBlock(name->toString()) : -1;
+    x.Scale = {Get(gs, 41, 1), Get(gs, 42, 1), Get(gs, 43, 1)};
+    x.Columns = int(std::clamp<int64_t>(GetInt(gs, 70, 1), 1, 1000));
+    x.Rows = int(std::clamp<int64_t>(GetInt(gs, 71, 1), 1, 1000));
+    x.ColumnSpacing = Get(gs, 44);
+    x.RowSpacing = Get(gs, 45);
+    CadEntity &ins = r.last();
+    ins.A = Get(gs, 50);
+    for (double v : {x.Scale.X, x.Scale.Y, x.Scale.Z, x.ColumnSpacing, x.RowSpacing, ins.A})
+        st.checkNumber(v);
+    if (!IsPlainExtrusion(r.cm.extrusion)) {
+        // An insert seen from below mirrors X.
+        const TFMatrix m = OcsMatrix(r.cm.extrusion);
+        r.b.c.Points[ins.First] = Transform(m, r.b.c.Points[ins.First]);
+        if (m.EX.X * m.EY.Y - m.EX.Y * m.EY.X < 0) {
+            x.Scale.X = -x.Scale.X;
+            ins.A = 180 - ins.A;
+        }
+    }
+    if (GetInt(gs, 66) == 1) // attributes follow: they are texts of the layout
+        ReadSequence(st, "ATTRIB", QStringLiteral("An insert's attributes are not closed by SEQEND (%1)."),
+                     [&](std::string_view type) { ReadEntity(st, type, r.blockIndex, r.entitiesSection); });
+}
+
+template <bool attribute> void ReadTextOrAttribute(EntityRecord &r)
+{
+    const auto &gs = r.gs();
+    if (attribute && (GetInt(gs, 70) & 1))
+        return; // invisible attribute
+    CadEntity &e = r.b.begin(CadEntityKind::Text, r.cm);
+    const int h = int(GetInt(gs, 72));
+    const int v = int(GetInt(gs, attribute ? 74 : 73));
+    // Aligned text stands at its alignment point.
+    r.b.add(e, (h != 0 || v != 0) && Find(gs, 11) ? GetPoint(gs, 11) : GetPoint(gs, 10));
+    CadEntity &te = r.last();
+    te.A = Get(gs, 40, 1);
+    te.B = Get(gs, 50);
+    te.C = Get(gs, 41, 1);
+    r.st.checkNumber(te.A);
+    r.st.checkNumber(te.B);
+    r.st.checkNumber(te.C);
+    CadEntityExtra &x = r.b.extra(te);
+    const DxfGroup *text = Find(gs, 1);
+    x.Text = text ? text->toString() : QString();
+    x.HAlign = h;
+    x.Style = StyleIndex(r.st.d, Find(gs, 7));
+    x.VAlign = v;
+    r.b.toWorld(te, r.cm.extrusion);
+}
+
+void ReadMText(EntityRecord &r)
+{
+    const auto &gs = r.gs();
+    CadEntity &e = r.b.begin(CadEntityKind::MText, r.cm);
+    r.b.add(e, GetPoint(gs, 10));
+    CadEntity &te = r.last();
+    te.A = Get(gs, 40, 1);
+    te.C = Get(gs, 41, 0);
+    te.B = Get(gs, 50);
+    if (Find(gs, 11)) {
+        const TFPoint dir = GetPoint(gs, 11);
+        te.B = std::atan2(dir.Y, dir.X) * 180 / std::numbers::pi;
+    }
+    r.st.checkNumber(te.A);
+    r.st.checkNumber(te.B);
+    r.st.checkNumber(te.C);
+    QString raw;
+    for (const DxfGroup &g : gs)
+        if (g.Code == 3)
+            raw += g.toString();
+    if (const DxfGroup *last = Find(gs, 1))
+        raw += last->toString();
+    CadEntityExtra &x = r.b.extra(te);
+    x.Text = PlainMTextImpl(raw);
+    x.HAlign = int(std::clamp<int64_t>(GetInt(gs, 71, 1), 1, 9));
+    x.Style = StyleIndex(r.st.d, Find(gs, 7));
+}
+
+void ReadHatch(EntityRecord &r)
+{
+    const auto &gs = r.gs();
+    CadEntity &e = r.b.begin(CadEntityKind::Hatch, r.cm);
+    if (GetInt(gs, 70) == 1)
+        e.Flags |= efSolidFill;
+    std::vector<std::vector<TFPoint>> loops;
+    double elevation = 0;
+    for (size_t i = 0; i < gs.size(); ++i) {
+        if (gs[i].Code == 30 && loops.empty())
+            elevation = gs[i].toDouble();
+        if (gs[i].Code == 91) {
+            const int64_t n = gs[i].toInt();
+            if (n < 0 || n > int64_t(gs.size()))
+                throw CadLoadError(QStringLiteral("A hatch of the drawing gives an impossible count (%1).").arg(n));
+            size_t at = i + 1;
+            ReadHatchPaths(r.st, at, int(n), loops);
+            break;
+        }
+    }
+    CadEntityExtra &x = r.b.extra(r.last());
+    if (const DxfGroup *pat = Find(gs, 2))
+        x.Pattern = pat->toString();
+    for (auto &loop : loops) {
+        x.LoopSizes.push_back(uint32_t(loop.size()));
+        for (TFPoint p : loop) {
+            p.Z = elevation;
+            r.b.add(r.last(), p);
+        }
+    }
+    r.b.toWorld(r.last(), r.cm.extrusion);
+}
+
+void ReadDimension(EntityRecord &r)
+{
+    const auto &gs = r.gs();
+    CadEntity &e = r.b.begin(CadEntityKind::Dimension, r.cm);
+    r.b.add(e, GetPoint(gs, 10));
+    CadEntity &de = r.last();
+    de.A = Get(gs, 42);
+    CadEntityExtra &x = r.b.extra(de);
+    const DxfGroup *name = Find(gs, 2);
+    x.Block = name && !name->toString().isEmpty() ? r.st.d.addBlock(name->toString()) : -1;
+    if (const DxfGroup *text = Find(gs, 1))
+        x.Text = text->toString();
+}
+
+void ReadImage(EntityRecord &r)
+{
+    ReaderState &st = r.st;
+    const auto &gs = r.gs();
+    CadEntity &e = r.b.begin(CadEntityKind::Image, r.cm);
+    r.b.add(e, GetPoint(gs, 10));
+    r.b.add(r.last(), GetPoint(gs, 11));
+    r.b.add(r.last(), GetPoint(gs, 12));
+    CadEntityExtra &x = r.b.extra(r.last());
+    x.PixelsU = Get(gs, 13);
+    x.PixelsV = Get(gs, 23);
+    st.checkNumber(x.PixelsU);
+    st.checkNumber(x.PixelsV);
+    if (const DxfGroup *def = Find(gs, 340)) {
+        const std::string key = Key(def->Text);
+        auto it = st.imageDefByHandle.find(key);
+        if (it == st.imageDefByHandle.end()) {
+            CadImageDef d;
+            d.Handle = QString::fromStdString(key);
+            st.d.ImageDefs.push_back(d);
+            it = st.imageDefByHandle.emplace(key, int(st.d.ImageDefs.size() - 1)).first;
+        }
+        x.ImageDef = it->second;
+    }
+}
+
+void ReadProxy(EntityRecord &r)
+{
+    const std::vector<std::vector<TFPoint>> shapes = ProxyGraphics(BinaryData(r.gs(), 310));
+    r.b.begin(CadEntityKind::Proxy, r.cm);
+    CadEntityExtra &x = r.b.extra(r.last());
+    x.Text = QStringLiteral("ACAD_PROXY_ENTITY");
+    std::vector<uint32_t> sizes;
+    for (const auto &shape : shapes) {
+        sizes.push_back(uint32_t(shape.size()));
+        for (const TFPoint &p : shape)
+            r.b.add(r.last(), p);
+    }
+    r.b.c.Extras[size_t(r.last().Extra)].LoopSizes = std::move(sizes);
+}
+
+void ReadLeader(EntityRecord &r)
+{
+    const auto &gs = r.gs();
+    r.b.begin(CadEntityKind::Polyline3D, r.cm);
+    for (size_t i = 0; i + 1 < gs.size(); ++i)
+        if (gs[i].Code == 10 && gs[i + 1].Code == 20)
+            r.b.add(r.last(), {gs[i].toDouble(), gs[i + 1].toDouble(), 0});
+}
+
+// Paper-space viewports are kept with their layout, not drawn as entities.
+void ReadViewport(EntityRecord &r)
+{
+    const auto &gs = r.gs();
+    CadViewport vp;
+    vp.Center = GetPoint(gs, 10);
+    vp.Width = Get(gs, 40);
+    vp.Height = Get(gs, 41);
+    vp.ViewCenter = GetPoint(gs, 12);
+    vp.ViewHeight = Get(gs, 45);
+    vp.Twist = Get(gs, 51);
+    vp.Id = int(GetInt(gs, 69));
+    // Viewport 1 is the paper sheet itself.
+    if (vp.Id != 1)
+        r.st.viewportsByBlock[r.target].push_back(vp);
+}
+
+struct EntityReaderEntry
+{
+    std::string_view Type;
+    EntityReader Read;
+};
+
+// The reader of each entity type, the common kinds first: a type is found by a short scan that
+// compares lengths before letters.
+constexpr EntityReaderEntry kEntityReaders[] = {
+    {"LINE", ReadLine},
+    {"LWPOLYLINE", ReadLwPolyline},
+    {"ARC", ReadCircleOrArc<true>},
+    {"CIRCLE", ReadCircleOrArc<false>},
+    {"TEXT", ReadTextOrAttribute<false>},
+    {"INSERT", ReadInsert},
+    {"POLYLINE", ReadPolyline},
+    {"MTEXT", ReadMText},
+    {"HATCH", ReadHatch},
+    {"SPLINE", ReadSpline},
+    {"ELLIPSE", ReadEllipse},
+    {"POINT", ReadPoint},
+    {"SOLID", ReadSolid},
+    {"TRACE", ReadSolid},
+    {"3DFACE", Read3dFace},
+    {"ATTRIB", ReadTextOrAttribute<true>},
+    {"DIMENSION", ReadDimension},
+    {"LEADER", ReadLeader},
+    {"IMAGE", ReadImage},
+    {"ACAD_PROXY_ENTITY", ReadProxy},
+    {"VIEWPORT", ReadViewport},
+};
+
+EntityReader FindEntityReader(std::string_view type)
+{
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\r'))
+        type.remove_suffix(1);
+    while (!type.empty() && type.front() == ' ')
+        type.remove_prefix(1);
+    for (const EntityReaderEntry &entry : kEntityReaders)
+        if (entry.Type == type)
+            return entry.Read;
+    return nullptr;
+}
+
 void ReadEntity(ReaderState &st, std::string_view typeView, int blockIndex, bool entitiesSection)
 {
     const std::string type(typeView.substr(0, std::min<size_t>(typeView.size(), 64)));
@@ -735,355 +1180,41 @@ void ReadEntity(ReaderState &st, std::string_view typeView, int blockIndex, bool
     int target = blockIndex;
     if (entitiesSection)
         target = cm.paper ? st.paperBlock : st.modelBlock;
-    CadBlock &blk = st.d.Blocks[size_t(target)];
-    EntityBuilder b(st, blk.Content, target);
-    const auto &gs = st.groups;
-    auto t = [&](const char *name) { return IsType(type, name); };
-
-    if (t("LINE")) {
-        CadEntity &e = b.begin(CadEntityKind::Line, cm);
-        b.add(e, GetPoint(gs, 10));
-        b.add(e, GetPoint(gs, 11));
-    } else if (t("POINT")) {
-        CadEntity &e = b.begin(CadEntityKind::Point, cm);
-        b.add(e, GetPoint(gs, 10));
-    } else if (t("SOLID") || t("TRACE")) {
-        CadEntity &e = b.begin(CadEntityKind::Solid, cm);
-        const TFPoint p3 = GetPoint(gs, 12);
-        const TFPoint p4 = Find(gs, 13) ? GetPoint(gs, 13) : p3;
-        b.add(e, GetPoint(gs, 10));
-        b.add(e, GetPoint(gs, 11));
-        b.add(e, p4); // the file lists the corners in Z order; the outline goes round
-        b.add(e, p3);
-        b.toWorld(e, cm.extrusion);
-    } else if (t("3DFACE")) {
-        CadEntity &e = b.begin(CadEntityKind::Polyline3D, cm);
-        for (int code = 10; code <= 13; ++code)
-            b.add(e, GetPoint(gs, code));
-        e.Flags |= efClosed;
-    } else if (t("CIRCLE") || t("ARC")) {
-        const bool arc = t("ARC");
-        CadEntity &e = b.begin(arc ? CadEntityKind::Arc : CadEntityKind::Circle, cm);
-        TFPoint c = GetPoint(gs, 10);
-        e.A = Get(gs, 40);
-        e.B = arc ? Get(gs, 50) : 0;
-        e.C = arc ? Get(gs, 51) : 360;
-        st.checkNumber(e.A);
-        st.checkNumber(e.B);
-        st.checkNumber(e.C);
-        if (!IsPlainExtrusion(cm.extrusion)) {
-            const TFMatrix m = OcsMatrix(cm.extrusion);
-            c = Transform(m, c);
-            const double a0 = std::atan2(m.EX.Y, m.EX.X) * 180 / std::numbers::pi;
-            if (m.EX.X * m.EY.Y - m.EX.Y * m.EY.X < 0) {
-                const double s = e.B, en = e.C;
-                e.B = a0 - en;
-                e.C = a0 - s;
-            } else {
-                e.B += a0;
-                e.C += a0;
-            }
-        }
-        b.add(e, c);
-    } else if (t("ELLIPSE")) {
-        CadEntity &e = b.begin(CadEntityKind::Ellipse, cm);
-        b.add(e, GetPoint(gs, 10));
-        b.add(e, GetPoint(gs, 11));
-        e.A = Get(gs, 40, 1);
-        e.B = Get(gs, 41, 0);
-        e.C = Get(gs, 42, 2 * std::numbers::pi);
-        st.checkNumber(e.A);
-        st.checkNumber(e.B);
-        st.checkNumber(e.C);
-        if (!IsPlainExtrusion(cm.extrusion) && cm.extrusion.Z < 0) {
-            // Seen from below the parameter runs clockwise; centre and axis are world points.
-            const double s = e.B;
-            e.B = -e.C;
-            e.C = -s;
-        }
-    } else if (t("LWPOLYLINE")) {
-        CadEntity &e = b.begin(CadEntityKind::LwPolyline, cm);
-        if (GetInt(gs, 70) & 1)
-            e.Flags |= efClosed;
-        const double elevation = Get(gs, 38);
-        bool haveX = false;
-        double x = 0;
-        for (size_t i = 0; i < gs.size(); ++i) {
-            if (gs[i].Code == 10) {
-                x = gs[i].toDouble();
-                haveX = true;
-            } else if (gs[i].Code == 20 && haveX) {
-                const double y = gs[i].toDouble();
-                double bulge = 0;
-                for (size_t k = i + 1; k < gs.size() && gs[k].Code != 10; ++k)
-                    if (gs[k].Code == 42)
-                        bulge = gs[k].toDouble();
-                b.add(e, {x, y, elevation}, bulge);
-                haveX = false;
-            }
-        }
-        b.toWorld(e, cm.extrusion);
-    } else if (t("POLYLINE")) {
-        const int flags = int(GetInt(gs, 70));
-        const bool is3d = (flags & (8 | 16 | 64)) != 0;
-        CadEntity &e0 = b.begin(is3d ? CadEntityKind::Polyline3D : CadEntityKind::Polyline2D, cm);
-        if (flags & 1)
-            e0.Flags |= efClosed;
-        const size_t entityIndex = b.c.Entities.size() - 1;
-        const double elevation = Get(gs, 30);
-        for (;;) {
-            const std::string_view vt = NextEntityType(st);
-            if (IsType(vt, "SEQEND")) {
-                ReadRecord(st);
-                break;
-            }
-            if (!IsType(vt, "VERTEX"))
-                throw CadLoadError(
-                    QStringLiteral("A polyline of the drawing is not closed by SEQEND (%1).").arg(st.tok.position()));
-            ReadRecord(st);
-            const int vflags = int(GetInt(st.groups, 70));
-            if ((vflags & 128) && !(vflags & 64))
-                continue; // polyface face records hold indices, not points
-            if (vflags & 16)
-                continue; // spline frame control points
-            TFPoint p = GetPoint(st.groups, 10);
-            if (!is3d && !Find(st.groups, 30))
-                p.Z = elevation;
-            b.add(b.c.Entities[entityIndex], p, Get(st.groups, 42));
-        }
-        CadEntity &e = b.c.Entities[entityIndex];
-        if (!is3d)
-            b.toWorld(e, cm.extrusion);
-    } else if (t("SPLINE")) {
-        CadEntity &e = b.begin(CadEntityKind::Spline, cm);
-        const size_t entityIndex = b.c.Entities.size() - 1;
-        if (GetInt(gs, 70) & 1)
-            e.Flags |= efClosed;
-        const int degree = int(GetInt(gs, 71, 3));
-        std::vector<double> knots, weights;
-        std::vector<TFPoint> ctrl, fit;
-        for (size_t i = 0; i < gs.size(); ++i) {
-            const int code = gs[i].Code;
-            if (code == 40)
-                knots.push_back(gs[i].toDouble());
-            else if (code == 41)
-                weights.push_back(gs[i].toDouble());
-            else if (code == 10 || code == 11) {
-                TFPoint p{gs[i].toDouble(), 0, 0};
-                if (i + 1 < gs.size() && gs[i + 1].Code == code + 10)
-                    p.Y = gs[++i].toDouble();
-                if (i + 1 < gs.size() && gs[i + 1].Code == code + 20)
-                    p.Z = gs[++i].toDouble();
-                st.checkPoint(p);
-                (code == 10 ? ctrl : fit).push_back(p);
-            }
-            if (ctrl.size() + fit.size() + knots.size() > DxfReader::MaxPoints)
-                throw CadLoadError(QStringLiteral("A spline of the drawing is too large."));
-        }
-        std::vector<TFPoint> flat;
-        if (!ctrl.empty())
-            FlattenSpline(degree, knots, ctrl, weights, flat);
-        else
-            flat = fit;
-        for (const TFPoint &p : flat)
-            b.add(b.c.Entities[entityIndex], p);
-    } else if (t("INSERT")) {
-        CadEntity &e = b.begin(CadEntityKind::Insert, cm);
-        const size_t entityIndex = b.c.Entities.size() - 1;
-        b.add(e, GetPoint(gs, 10));
-        CadEntityExtra &x = b.extra(b.c.Entities[entityIndex]);
-        const DxfGroup *name = Find(gs, 2);
-        x.Block = name ? st.d.addBlock(name->toString()) : -1;
-        x.Scale = {Get(gs, 41, 1), Get(gs, 42, 1), Get(gs, 43, 1)};
-        x.Columns = int(std::clamp<int64_t>(GetInt(gs, 70, 1), 1, 1000));
-        x.Rows = int(std::clamp<int64_t>(GetInt(gs, 71, 1), 1, 1000));
-        x.ColumnSpacing = Get(gs, 44);
-        x.RowSpacing = Get(gs, 45);
-        CadEntity &ins = b.c.Entities[entityIndex];
-        ins.A = Get(gs, 50);
-        for (double v : {x.Scale.X, x.Scale.Y, x.Scale.Z, x.ColumnSpacing, x.RowSpacing, ins.A})
-            st.checkNumber(v);
-        if (!IsPlainExtrusion(cm.extrusion)) {
-            // An insert seen from below mirrors X.
-            const TFMatrix m = OcsMatrix(cm.extrusion);
-            b.c.Points[ins.First] = Transform(m, b.c.Points[ins.First]);
-            if (m.EX.X * m.EY.Y - m.EX.Y * m.EY.X < 0) {
-                x.Scale.X = -x.Scale.X;
-                ins.A = 180 - ins.A;
-            }
-        }
-        if (GetInt(gs, 66) == 1) {
-            // Attributes follow: they are texts of the layout.
-            for (;;) {
-                const std::string_view at = NextEntityType(st);
-                if (IsType(at, "SEQEND")) {
-                    ReadRecord(st);
-                    break;
-                }
-                if (!IsType(at, "ATTRIB"))
-                    throw CadLoadError(
-                        QStringLiteral("An insert's attributes are not closed by SEQEND (%1).").arg(st.tok.position()));
-                ReadEntity(st, at, blockIndex, entitiesSection);
-            }
-        }
-    } else if (t("TEXT") || t("ATTRIB")) {
-        if (t("ATTRIB") && (GetInt(gs, 70) & 1))
-            return; // invisible attribute
-        CadEntity &e = b.begin(CadEntityKind::Text, cm);
-        const size_t entityIndex = b.c.Entities.size() - 1;
-        const int h = int(GetInt(gs, 72));
-        const int v = int(GetInt(gs, t("ATTRIB") ? 74 : 73));
-        // Aligned text stands at its alignment point.
-        b.add(e, (h != 0 || v != 0) && Find(gs, 11) ? GetPoint(gs, 11) : GetPoint(gs, 10));
-        CadEntity &te = b.c.Entities[entityIndex];
-        te.A = Get(gs, 40, 1);
-        te.B = Get(gs, 50);
-        te.C = Get(gs, 41, 1);
-        st.checkNumber(te.A);
-        st.checkNumber(te.B);
-        st.checkNumber(te.C);
-        CadEntityExtra &x = b.extra(te);
-        const DxfGroup *text = Find(gs, 1);
-        x.Text = text ? text->toString() : QString();
-        x.HAlign = h;
-        x.Style = StyleIndex(st.d, Find(gs, 7));
-        x.VAlign = v;
-        b.toWorld(te, cm.extrusion);
-    } else if (t("MTEXT")) {
-        CadEntity &e = b.begin(CadEntityKind::MText, cm);
-        const size_t entityIndex = b.c.Entities.size() - 1;
-        b.add(e, GetPoint(gs, 10));
-        CadEntity &te = b.c.Entities[entityIndex];
-        te.A = Get(gs, 40, 1);
-        te.C = Get(gs, 41, 0);
-        te.B = Get(gs, 50);
-        if (Find(gs, 11)) {
-            const TFPoint dir = GetPoint(gs, 11);
-            te.B = std::atan2(dir.Y, dir.X) * 180 / std::numbers::pi;
-        }
-        st.checkNumber(te.A);
-        st.checkNumber(te.B);
-        st.checkNumber(te.C);
-        QString raw;
-        for (const DxfGroup &g : gs)
-            if (g.Code == 3)
-                raw += g.toString();
-        if (const DxfGroup *last = Find(gs, 1))
-            raw += last->toString();
-        CadEntityExtra &x = b.extra(te);
-        x.Text = PlainMTextImpl(raw);
-        x.HAlign = int(GetInt(gs, 71, 1));
-        x.Style = StyleIndex(st.d, Find(gs, 7));
-    } else if (t("HATCH")) {
-        CadEntity &e = b.begin(CadEntityKind::Hatch, cm);
-        const size_t entityIndex = b.c.Entities.size() - 1;
-        if (GetInt(gs, 70) == 1)
-            e.Flags |= efSolidFill;
-        std::vector<std::vector<TFPoint>> loops;
-        double elevation = 0;
-        for (size_t i = 0; i < gs.size(); ++i) {
-            if (gs[i].Code == 30 && loops.empty())
-                elevation = gs[i].toDouble();
-            if (gs[i].Code == 91) {
-                const int64_t n = gs[i].toInt();
-                if (n < 0 || n > int64_t(gs.size()))
-                    throw CadLoadError(QStringLiteral("A hatch of the drawing gives an impossible count (%1).").arg(n));
-                size_t at = i + 1;
-                ReadHatchPaths(st, at, int(n), loops);
-                break;
-            }
-        }
-        CadEntityExtra &x = b.extra(b.c.Entities[entityIndex]);
-        if (const DxfGroup *pat = Find(gs, 2))
-            x.Pattern = pat->toString();
-        for (auto &loop : loops) {
-            x.LoopSizes.push_back(uint32_t(loop.size()));
-            for (TFPoint p : loop) {
-                p.Z = elevation;
-                b.add(b.c.Entities[entityIndex], p);
-            }
-        }
-        b.toWorld(b.c.Entities[entityIndex], cm.extrusion);
-    } else if (t("DIMENSION")) {
-        CadEntity &e = b.begin(CadEntityKind::Dimension, cm);
-        const size_t entityIndex = b.c.Entities.size() - 1;
-        b.add(e, GetPoint(gs, 10));
-        CadEntity &de = b.c.Entities[entityIndex];
-        de.A = Get(gs, 42);
-        CadEntityExtra &x = b.extra(de);
-        const DxfGroup *name = Find(gs, 2);
-        x.Block = name && !name->toString().isEmpty() ? st.d.addBlock(name->toString()) : -1;
-        if (const DxfGroup *text = Find(gs, 1))
-            x.Text = text->toString();
-    } else if (t("IMAGE")) {
-        CadEntity &e = b.begin(CadEntityKind::Image, cm);
-        const size_t entityIndex = b.c.Entities.size() - 1;
-        b.add(e, GetPoint(gs, 10));
-        b.add(b.c.Entities[entityIndex], GetPoint(gs, 11));
-        b.add(b.c.Entities[entityIndex], GetPoint(gs, 12));
-        CadEntityExtra &x = b.extra(b.c.Entities[entityIndex]);
-        x.PixelsU = Get(gs, 13);
-        x.PixelsV = Get(gs, 23);
-        st.checkNumber(x.PixelsU);
-        st.checkNumber(x.PixelsV);
-        if (const DxfGroup *def = Find(gs, 340)) {
-            const std::string key = Key(def->Text);
-            auto it = st.imageDefByHandle.find(key);
-            if (it == st.imageDefByHandle.end()) {
-                CadImageDef d;
-                d.Handle = QString::fromStdString(key);
-                st.d.ImageDefs.push_back(d);
-                it = st.imageDefByHandle.emplace(key, int(st.d.ImageDefs.size() - 1)).first;
-            }
-            x.ImageDef = it->second;
-        }
-    } else if (t("ACAD_PROXY_ENTITY")) {
-        const std::vector<std::vector<TFPoint>> shapes = ProxyGraphics(BinaryData(gs, 310));
-        b.begin(CadEntityKind::Proxy, cm);
-        const size_t entityIndex = b.c.Entities.size() - 1;
-        CadEntityExtra &x = b.extra(b.c.Entities[entityIndex]);
-        x.Text = QStringLiteral("ACAD_PROXY_ENTITY");
-        std::vector<uint32_t> sizes;
-        for (const auto &shape : shapes) {
-            sizes.push_back(uint32_t(shape.size()));
-            for (const TFPoint &p : shape)
-                b.add(b.c.Entities[entityIndex], p);
-        }
-        b.c.Extras[size_t(b.c.Entities[entityIndex].Extra)].LoopSizes = std::move(sizes);
-    } else if (t("LEADER")) {
-        b.begin(CadEntityKind::Polyline3D, cm);
-        const size_t entityIndex = b.c.Entities.size() - 1;
-        for (size_t i = 0; i + 1 < gs.size(); ++i)
-            if (gs[i].Code == 10 && gs[i + 1].Code == 20)
-                b.add(b.c.Entities[entityIndex], {gs[i].toDouble(), gs[i + 1].toDouble(), 0});
-    } else if (t("VIEWPORT")) {
-        CadViewport vp;
-        vp.Center = GetPoint(gs, 10);
-        vp.Width = Get(gs, 40);
-        vp.Height = Get(gs, 41);
-        vp.ViewCenter = GetPoint(gs, 12);
-        vp.ViewHeight = Get(gs, 45);
-        vp.Twist = Get(gs, 51);
-        vp.Id = int(GetInt(gs, 69));
-        // Viewport 1 is the paper sheet itself.
-        if (vp.Id != 1)
-            st.viewportsByBlock[target].push_back(vp);
-    } else {
+    const EntityReader read = FindEntityReader(type);
+    if (!read) {
         st.skipped[QString::fromLatin1(type.data(), qsizetype(type.size()))]++;
+        return;
     }
+    EntityBuilder b(st, st.d.Blocks[size_t(target)].Content, target);
+    EntityRecord record{st, cm, b, blockIndex, entitiesSection, target};
+    read(record);
 }
 
 void ReadHeader(ReaderState &st)
 {
     DxfGroup g;
     QString var;
+    bool strayEnd = false;
     for (;;) {
         if (!st.tok.next(g))
             throw CadLoadError(QStringLiteral("The DXF file ends inside its header."));
         if (g.Code == 0) {
-            if (IsType(g.Text, "ENDSEC"))
+            if (!IsType(g.Text, "ENDSEC"))
+                throw CadLoadError(
+                    QStringLiteral("The header of the DXF file is malformed (%1).").arg(st.tok.position()));
+            // Some writers end the header early and go on with more variables: an ENDSEC that a
+            // variable name follows does not end the section.
+            DxfGroup after;
+            if (!st.tok.next(after))
                 return;
-            throw CadLoadError(QStringLiteral("The header of the DXF file is malformed (%1).").arg(st.tok.position()));
+            st.tok.pushBack();
+            if (after.Code != 9)
+                return;
+            if (!strayEnd)
+                st.d.LoadLog << QStringLiteral(
+                    "The header of the drawing holds a stray ENDSEC; the variables after it were read as well.");
+            strayEnd = true;
+            continue;
         }
         if (g.Code == 9) {
             var = g.toString();
@@ -1368,9 +1499,15 @@ std::unique_ptr<CadDrawing> Parse(const char *data, size_t size, const QString &
         if (it != st.viewportsByBlock.end())
             l.Viewports = it->second;
     }
+    int references = 0;
     for (CadBlock &b : d.Blocks)
-        if (b.isXRef())
+        if (b.isXRef()) {
             b.XRefLoaded = false;
+            ++references;
+        }
+    if (references > CadDrawing::MaxExternalReferences)
+        throw CadLoadError(QStringLiteral("The drawing lists more than %1 external references.")
+                               .arg(CadDrawing::MaxExternalReferences));
     // The file was saved showing the model, or the paper space whose block is *Paper_Space.
     d.CurrentLayout = std::max(0, d.modelLayout());
     if (st.paperCurrent)
@@ -1389,6 +1526,14 @@ std::unique_ptr<CadDrawing> Parse(const char *data, size_t size, const QString &
 QString PlainMText(const QString &raw)
 {
     return PlainMTextImpl(raw);
+}
+
+QStringList DxfReader::entityTypes()
+{
+    QStringList types;
+    for (const EntityReaderEntry &entry : kEntityReaders)
+        types << QString::fromLatin1(entry.Type.data(), qsizetype(entry.Type.size()));
+    return types;
 }
 
 std::unique_ptr<CadDrawing> DxfReader::readData(const char *data, size_t size, const QString &fileName)

@@ -2,6 +2,7 @@
 #include "platform/cad/CadDrawing.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <memory>
 
 namespace cad {
@@ -21,6 +22,9 @@ public:
     {
         return readData(data.constData(), size_t(data.size()));
     }
+    // The entity types the reader has a reader for; records of other types are counted in the
+    // load log and skipped.
+    static QStringList entityTypes();
 };
 
 // Plain text of an MTEXT string: paragraph breaks become newlines, formatting codes go.

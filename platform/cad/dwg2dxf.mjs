@@ -11,7 +11,7 @@ if (!input || !output) {
   process.exit(2);
 }
 const here = dirname(fileURLToPath(import.meta.url));
-const packageDir = resolve(packageArg || join(here, '..', '..', '.deps', 'dwg', 'node_modules', '@mlightcad', 'libredwg-web'));
+const packageDir = resolve(packageArg || join(here, 'node_modules', '@mlightcad', 'libredwg-web'));
 const glue = join(packageDir, 'wasm', 'libredwg-web.js');
 if (!existsSync(glue)) {
   console.error(`The DWG converter is not installed (${glue} is missing).`);

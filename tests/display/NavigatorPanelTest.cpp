@@ -3,7 +3,9 @@
 // the initial picture rectangle to what the window shows and its scroll area to twice that;
 // rotations transform rectangles as the navigator draws them; the panel's scroll bars cover the
 // enlarged picture rectangle and give their room back when hidden; panning and scroll steps stop
-// at the scroll area's edge; a thumb drag without continuous panning moves once, at its end.
+// at the scroll area's edge; a thumb drag without continuous panning moves once, at its end. The
+// panel's forwards read and write the navigator's own state; screen points round half up; a turn
+// sizes the navigator to the turned picture, and the panel lays it over its client area again.
 #include "display/ZavCAD.h"
 #include "platform/cad/DxfReader.h"
 
@@ -11,7 +13,10 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWheelEvent>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace cad;
@@ -311,7 +316,7 @@ TEST(ZavsgImage, LoadFromFileShowsTheDrawingOrFailsCleanly)
     EXPECT_FALSE(img.Navigator()->VportOpened());
     EXPECT_EQ(img.Image()->XRefSearchFolders, QStringList{"/nowhere"});
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    const QRectF fitted = img.PictureRect();
+    const QRectF fitted = img.PictureRect2D();
     EXPECT_NEAR(fitted.width(), 400, 1.5);
 
     EXPECT_THROW(img.LoadFromFile(bad, true), CadLoadError);
@@ -321,7 +326,7 @@ TEST(ZavsgImage, LoadFromFileShowsTheDrawingOrFailsCleanly)
 
     img.LoadFromFile(good, true); // the same file again
     EXPECT_EQ(img.FullFileName(), good);
-    EXPECT_EQ(img.PictureRect(), fitted);
+    EXPECT_EQ(img.PictureRect2D(), fitted);
 }
 
 TEST(ZavsgImage, ForwardsNavigatorEvents)
@@ -358,4 +363,245 @@ TEST(ZavsgImage, ForwardsNavigatorEvents)
     EXPECT_EQ(tracks, 1);
     EXPECT_EQ(ups, 1);
     EXPECT_EQ(at, QPoint(12, 34));
+}
+
+TEST(ZavsgImage, ForwardsWriteAndReadTheNavigatorsState)
+{
+    Panel p;
+    TZavsgImage &img = p.img;
+    TZavCustomNav &nav = *img.Navigator();
+    const struct
+    {
+        const char *name;
+        std::function<void()> setThroughPanel;
+        std::function<bool()> seenByNavigator;
+        std::function<void()> setThroughNavigator;
+        std::function<bool()> seenByPanel;
+    } cases[] = {
+        {"Tool", [&] { img.setTool(3); }, [&] { return nav.Tool == 3; }, [&] { nav.Tool = 5; },
+         [&] { return img.Tool() == 5; }},
+        {"ToolShift", [&] { img.setToolShift(2); }, [&] { return nav.ToolShift == 2; }, [&] { nav.ToolShift = 4; },
+         [&] { return img.ToolShift() == 4; }},
+        {"ToolControl", [&] { img.setToolControl(1); }, [&] { return nav.ToolControl == 1; },
+         [&] { nav.ToolControl = 3; }, [&] { return img.ToolControl() == 3; }},
+        {"ToolControlShift", [&] { img.setToolControlShift(4); }, [&] { return nav.ToolControlShift == 4; },
+         [&] { nav.ToolControlShift = 1; }, [&] { return img.ToolControlShift() == 1; }},
+        {"TakeoffCursor", [&] { img.setTakeoffCursor(int(Qt::CrossCursor)); },
+         [&] { return nav.TakeoffCursor() == int(Qt::CrossCursor); },
+         [&] { nav.setTakeoffCursor(int(Qt::PointingHandCursor)); },
+         [&] { return img.TakeoffCursor() == int(Qt::PointingHandCursor); }},
+        {"RectZooming", [&] { img.setRectZooming(true); }, [&] { return nav.RectZooming(); },
+         [&] { nav.setRectZooming(false); }, [&] { return !img.RectZooming(); }},
+        {"MouseDragging", [&] { img.setMouseDragging(true); }, [&] { return nav.MouseDragging(); },
+         [&] { nav.setMouseDragging(false); }, [&] { return !img.MouseDragging(); }},
+        {"CenterAlignment", [&] { img.setCenterAlignment(true); }, [&] { return nav.CenterAlignment; },
+         [&] { nav.CenterAlignment = false; }, [&] { return !img.CenterAlignment(); }},
+        {"AutoFocus", [&] { img.setAutoFocus(false); }, [&] { return !nav.AutoFocus; }, [&] { nav.AutoFocus = true; },
+         [&] { return img.AutoFocus(); }},
+        {"ContinuousPanning", [&] { img.setContinuousPanning(true); }, [&] { return nav.ContinuousPanning; },
+         [&] { nav.ContinuousPanning = false; }, [&] { return !img.ContinuousPanning(); }},
+        {"SnapControl", [&] { img.SnapControl().Mask = SnapAll; }, [&] { return nav.SnapControl().Mask == SnapAll; },
+         [&] { nav.SnapControl().Distance = 12; }, [&] { return img.SnapControl().Distance == 12; }},
+        {"ZoomInChange", [&] { img.setZoomInChange(1.5f); }, [&] { return nav.ZoomInChange == 1.5; },
+         [&] { nav.ZoomInChange = 2; }, [&] { return img.ZoomInChange() == 2.0f; }},
+        {"ZoomOutChange", [&] { img.setZoomOutChange(0.5f); }, [&] { return nav.ZoomOutChange == 0.5; },
+         [&] { nav.ZoomOutChange = 0.25; }, [&] { return img.ZoomOutChange() == 0.25f; }},
+        {"Rotation", [&] { img.setRotation(9000); }, [&] { return nav.Rotation() == 9000; },
+         [&] { nav.setRotation(0); }, [&] { return img.Rotation() == 0; }},
+        {"Picture", [&] { img.setPicture(nullptr); }, [&] { return !nav.Picture(); }, [&] { nav.setPicture(Sheet()); },
+         [&] { return img.Picture() == nav.Picture() && img.Picture(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setThroughPanel();
+        EXPECT_TRUE(c.seenByNavigator());
+        c.setThroughNavigator();
+        EXPECT_TRUE(c.seenByPanel());
+    }
+}
+
+TEST(ZavsgImage, ReadingsAnswerWhatTheNavigatorShows)
+{
+    Panel p;
+    TZavsgImage &img = p.img;
+    TZavCustomNav &nav = *img.Navigator();
+    img.AlterScale(1.7, false, QPoint(37, 41)); // off the whole pixels
+    const QRectF exact = nav.view().deviceRect(nav.extents());
+    EXPECT_EQ(img.PictureRect2D(), exact);
+    EXPECT_DOUBLE_EQ(img.PictureRectWidth(), exact.width());
+    EXPECT_DOUBLE_EQ(img.PictureRectHeight(), exact.height());
+    const QRect whole = img.PictureRect(); // the pixels the picture covers
+    EXPECT_EQ(whole.left(), int(std::floor(exact.left())));
+    EXPECT_EQ(whole.top(), int(std::floor(exact.top())));
+    EXPECT_EQ(whole.right(), int(std::ceil(exact.right())));
+    EXPECT_EQ(whole.bottom(), int(std::ceil(exact.bottom())));
+    EXPECT_EQ(img.PictureRectCenter(), QPoint((whole.left() + whole.right()) / 2, (whole.top() + whole.bottom()) / 2));
+    EXPECT_EQ(img.OriginX(), whole.left());
+    EXPECT_EQ(img.OriginY(), whole.top());
+    // One drawing unit along each axis, in screen pixels.
+    const QPointF o = nav.drawingToScreen({0, 0, 0}), x = nav.drawingToScreen({1, 0, 0}),
+                  y = nav.drawingToScreen({0, 1, 0});
+    EXPECT_NEAR(img.ScaleX(), std::hypot(x.x() - o.x(), x.y() - o.y()), 1e-9 * img.ScaleX());
+    EXPECT_NEAR(img.ScaleY(), std::hypot(y.x() - o.x(), y.y() - o.y()), 1e-9 * img.ScaleY());
+    EXPECT_EQ(img.PictureWidth(), nav.width());
+    EXPECT_EQ(img.PictureHeight(), nav.height());
+    EXPECT_DOUBLE_EQ(img.AbsWidth(), nav.absWidth());
+    EXPECT_DOUBLE_EQ(img.AbsHeight(), nav.absHeight());
+    EXPECT_NEAR(img.AbsWidth() / img.AbsHeight(), 2, 1e-9); // the sheet is 1000 x 500
+    EXPECT_EQ(img.InitPictureRect(), nav.InitPictureRect());
+    EXPECT_FALSE(img.VPort().Present);
+    EXPECT_FALSE(img.VportOpened());
+    EXPECT_EQ(&img.ControlTool(), &nav.ControlTool());
+    EXPECT_EQ(img.Cursor(), nav.Cursor());
+
+    // A drawing saved with an active viewport.
+    img.setPicture(DxfReader::readData(
+        QByteArray("0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nVPORT\n0\nVPORT\n2\n*ACTIVE\n12\n500\n22\n250\n40\n100\n41\n2\n"
+                   "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n1000\n21\n500\n0\nENDSEC"
+                   "\n0\nEOF\n")));
+    EXPECT_TRUE(img.OpenVPort());
+    EXPECT_TRUE(img.VportOpened());
+    const CadActiveViewport vp = img.VPort();
+    ASSERT_TRUE(vp.Present);
+    EXPECT_EQ(vp.Center, (TFPoint{500, 250, 0}));
+    EXPECT_EQ(vp.Height, 100);
+    EXPECT_EQ(vp.AspectRatio, 2);
+    EXPECT_EQ(img.VPortRect(), MakeFRect(400, 300, 600, 200));
+}
+
+TEST(ZavsgImage, DoPictureChangeRaisesThePictureChange)
+{
+    Panel p;
+    int changes = 0;
+    QObject::connect(p.img.Navigator(), &CadNavigator::pictureChanged, [&] { ++changes; });
+    p.img.DoPictureChange();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(p.img.Graphic(), p.img.Picture());
+}
+
+TEST(ZavCustomNav, ScreenPointsRoundHalfUp)
+{
+    TZavCustomNav nav;
+    nav.resize(400, 300);
+    nav.setPicture(Sheet());
+    nav.setView(CadViewTransform{1, 0, 0, 0}); // device (x, -y)
+    const struct
+    {
+        double x, y;
+        QPoint screen;
+    } cases[] = {{0.5, -0.5, {1, 1}}, {2.5, -3.5, {3, 4}}, {-0.5, 1.5, {0, -1}}, {-2.5, 2.49, {-2, -2}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(nav.IntGetPoint({c.x, c.y, 0}), c.screen);
+        EXPECT_EQ(nav.ZavGetPoint({c.x, c.y, 0}), c.screen);
+    }
+}
+
+TEST(ZavCustomNav, TurningSizesTheNavigatorToTheTurnedPicture)
+{
+    TZavCustomNav nav;
+    nav.resize(400, 300);
+    nav.setPicture(Sheet());
+    nav.FitToSize();
+    const double w = nav.AbsWidth(), h = nav.AbsHeight();
+    ASSERT_GT(w, h);
+    nav.DoRotation(9000);
+    EXPECT_EQ(nav.Rotation(), 9000);
+    EXPECT_DOUBLE_EQ(nav.AbsWidth(), h);
+    EXPECT_DOUBLE_EQ(nav.AbsHeight(), w);
+    EXPECT_EQ(nav.size(), QSize(int(std::floor(h + 0.5)), int(std::floor(w + 0.5))));
+
+    // Inside the panel the navigator fills the client area again.
+    Panel p(false);
+    p.img.DoRotation(9000);
+    EXPECT_EQ(p.img.Navigator()->size(), QSize(400, 300));
+    p.img.Navigator()->DoRotation(9000); // turned through the navigator itself
+    p.img.show();
+    QApplication::processEvents();
+    EXPECT_EQ(p.img.Navigator()->size(), QSize(400, 300));
+    EXPECT_EQ(p.img.Rotation(), 18000);
+}
+
+TEST(ZavCustomNav, LeftButtonZoomsToADraggedRectangleOrDragsThePicture)
+{
+    TZavCustomNav nav;
+    nav.resize(400, 300);
+    nav.setPicture(Sheet());
+    nav.FitToSize();
+    const TFBox spanned = nav.view().drawingBox(QRectF(QPointF(100, 80), QPointF(200, 155)));
+
+    nav.setRectZooming(true);
+    QTest::mousePress(&nav, Qt::LeftButton, Qt::NoModifier, QPoint(100, 80));
+    QTest::mouseMove(&nav, QPoint(150, 120));
+    EXPECT_TRUE(nav.ControlTool().Active);
+    QTest::mouseRelease(&nav, Qt::LeftButton, Qt::NoModifier, QPoint(200, 155));
+    EXPECT_FALSE(nav.ControlTool().Active);
+    const TFBox shown = nav.view().drawingBox(QRectF(nav.rect()));
+    EXPECT_NEAR((shown.MinX + shown.MaxX) / 2, (spanned.MinX + spanned.MaxX) / 2, 1e-6);
+    EXPECT_NEAR((shown.MinY + shown.MaxY) / 2, (spanned.MinY + spanned.MaxY) / 2, 1e-6);
+    EXPECT_NEAR(shown.height(), spanned.height(), 1e-6); // 100 x 75 fills 400 x 300
+    // A click spans nothing: no zoom.
+    const double scale = nav.scale();
+    QTest::mouseClick(&nav, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    EXPECT_EQ(nav.scale(), scale);
+
+    nav.setRectZooming(false);
+    nav.setMouseDragging(true);
+    const QPointF before = nav.drawingToScreen({0, 0, 0});
+    QTest::mousePress(&nav, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    QTest::mouseMove(&nav, QPoint(130, 90));
+    QTest::mouseRelease(&nav, Qt::LeftButton, Qt::NoModifier, QPoint(130, 90));
+    const QPointF after = nav.drawingToScreen({0, 0, 0});
+    EXPECT_DOUBLE_EQ(after.x() - before.x(), 30);
+    EXPECT_DOUBLE_EQ(after.y() - before.y(), -10);
+    EXPECT_EQ(nav.scale(), scale);
+
+    nav.setMouseDragging(false); // neither tool: the left button leaves the view alone
+    QTest::mousePress(&nav, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    QTest::mouseMove(&nav, QPoint(150, 150));
+    QTest::mouseRelease(&nav, Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
+    EXPECT_EQ(nav.drawingToScreen({0, 0, 0}), after);
+}
+
+TEST(ZavCustomNav, CenterAlignmentKeepsTheCentreOnResize)
+{
+    for (bool centred : {false, true}) {
+        SCOPED_TRACE(centred);
+        TZavCustomNav nav;
+        nav.resize(400, 300);
+        nav.setPicture(Sheet());
+        nav.FitToSize();
+        nav.show();
+        QApplication::processEvents();
+        nav.CenterAlignment = centred;
+        const TFPoint centre = nav.screenToDrawing(QPointF(200, 150));
+        const TFPoint corner = nav.screenToDrawing(QPointF(0, 0));
+        nav.resize(600, 500);
+        QApplication::processEvents();
+        const TFPoint kept = centred ? nav.screenToDrawing(QPointF(300, 250)) : nav.screenToDrawing(QPointF(0, 0));
+        const TFPoint want = centred ? centre : corner;
+        EXPECT_NEAR(kept.X, want.X, 1e-9);
+        EXPECT_NEAR(kept.Y, want.Y, 1e-9);
+    }
+}
+
+TEST(ZavCustomNav, AutoFocusTakesTheFocusWhenThePointerEnters)
+{
+    for (bool autoFocus : {false, true}) {
+        SCOPED_TRACE(autoFocus);
+        QWidget window;
+        auto *other = new QWidget(&window);
+        other->setFocusPolicy(Qt::StrongFocus);
+        auto *nav = new TZavCustomNav(&window);
+        nav->setFocusPolicy(Qt::WheelFocus);
+        nav->AutoFocus = autoFocus;
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        ASSERT_TRUE(other->hasFocus());
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(nav, &enter);
+        EXPECT_EQ(nav->hasFocus(), autoFocus);
+    }
 }

@@ -1,6 +1,8 @@
 // Invariants: every DXF release and encoding ezdxf writes loads into the same model (entity
 // counts per kind and layer, layer table order and flags, layouts with their viewports, block
-// nesting and coordinates); malformed input fails with a CadLoadError and never crashes.
+// nesting and coordinates), also with a stray ENDSEC inside its header; extents frame exactly what
+// the entities show; malformed input fails with the CadLoadError of its own fault and never
+// crashes or hangs; block references and external references are bounded.
 #include "platform/cad/DxfReader.h"
 
 #include <QJsonArray>
@@ -189,35 +191,53 @@ QByteArray Insert(const QByteArray &name)
 
 } // namespace
 
-TEST(DxfReader, MalformedInputFailsWithAClearError)
+TEST(DxfReader, MalformedInputFailsWithTheErrorOfItsFault)
 {
     QByteArray deep;
     for (int i = 0; i < 100; ++i)
         deep += Block("B" + QByteArray::number(i), Insert("B" + QByteArray::number(i + 1)));
     deep += Block("B100", "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n");
 
-    const std::vector<std::pair<const char *, QByteArray>> cases = {
-        {"empty", ""},
-        {"not dxf", "hello world\n"},
-        {"truncated group", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n"},
-        {"bad group code", "0\nSECTION\n2\nENTITIES\n0\nLINE\nxx\n1\n0\nENDSEC\n0\nEOF\n"},
-        {"no ENDSEC", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n"},
-        {"NaN coordinate", Entities("0\nLINE\n10\nnan\n20\n0\n11\n1\n21\n1\n")},
-        {"huge coordinate", Entities("0\nLINE\n10\n1e308\n20\n0\n11\n1\n21\n1\n")},
-        {"bad number", Entities("0\nCIRCLE\n10\n1.2.3\n20\n0\n40\n1\n")},
-        {"self insert", Entities(Insert("A"), Block("A", Insert("A")))},
-        {"insert cycle", Entities(Insert("A"), Block("A", Insert("B")) + Block("B", Insert("A")))},
-        {"nested 100 deep", Entities(Insert("B0"), deep)},
-        {"negative hatch count", Entities("0\nHATCH\n70\n1\n91\n-5\n")},
-        {"huge hatch count", Entities("0\nHATCH\n70\n1\n91\n1\n92\n2\n72\n0\n73\n1\n93\n999999999\n10\n0\n20\n0\n")},
-        {"polyline without SEQEND", Entities("0\nPOLYLINE\n70\n0\n0\nLINE\n10\n0\n20\n0\n")},
+    const struct
+    {
+        const char *name;
+        QByteArray dxf;
+        const char *message;
+    } cases[] = {
+        {"empty", "", "The file is not a DXF drawing."},
+        {"not dxf", "hello world\n", "The drawing is not a valid DXF file: bad group code at line 1."},
+        {"truncated group", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n",
+         "The DXF file ends in the middle of a group (line 7)."},
+        {"bad group code", "0\nSECTION\n2\nENTITIES\n0\nLINE\nxx\n1\n0\nENDSEC\n0\nEOF\n",
+         "The drawing is not a valid DXF file: bad group code at line 7."},
+        {"no ENDSEC", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n", "The DXF file ends early (line 8)."},
+        {"NaN coordinate", Entities("0\nLINE\n10\nnan\n20\n0\n11\n1\n21\n1\n"),
+         "The drawing holds a coordinate out of range (line 22)."},
+        {"huge coordinate", Entities("0\nLINE\n10\n1e308\n20\n0\n11\n1\n21\n1\n"),
+         "The drawing holds a coordinate out of range (line 22)."},
+        {"bad number", Entities("0\nCIRCLE\n10\n1.2.3\n20\n0\n40\n1\n"),
+         "A number in the drawing is malformed (group 10: \"1.2.3\")."},
+        {"self insert", Entities(Insert("A"), Block("A", Insert("A"))), "The block \"A\" inserts itself."},
+        {"insert cycle", Entities(Insert("A"), Block("A", Insert("B")) + Block("B", Insert("A"))),
+         "The block \"A\" inserts itself."},
+        {"nested 100 deep", Entities(Insert("B0"), deep), "Blocks are nested more than 64 levels deep."},
+        {"negative hatch count", Entities("0\nHATCH\n70\n1\n91\n-5\n"),
+         "A hatch of the drawing gives an impossible count (-5)."},
+        {"huge hatch count", Entities("0\nHATCH\n70\n1\n91\n1\n92\n2\n72\n0\n73\n1\n93\n999999999\n10\n0\n20\n0\n"),
+         "A hatch of the drawing gives an impossible count (999999999)."},
+        {"polyline without SEQEND", Entities("0\nPOLYLINE\n70\n0\n0\nLINE\n10\n0\n20\n0\n"),
+         "A polyline of the drawing is not closed by SEQEND (line 16)."},
+        {"hatch arc angle out of range",
+         Entities("0\nHATCH\n70\n1\n91\n1\n92\n1\n93\n1\n72\n2\n10\n0\n20\n0\n40\n1\n50\n1e300\n51\n0\n73\n1\n"),
+         "The drawing holds a number out of range (line 36)."},
     };
-    for (const auto &[what, data] : cases) {
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         try {
-            DxfReader::readData(data);
-            ADD_FAILURE() << what << ": loaded";
+            DxfReader::readData(c.dxf);
+            ADD_FAILURE() << "loaded";
         } catch (const CadLoadError &e) {
-            EXPECT_FALSE(e.message().isEmpty()) << what;
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
         }
     }
 }
@@ -375,4 +395,146 @@ TEST(ProxyEntities, SimpleGraphicsBecomeOutlines)
     EXPECT_EQ(outline[0][2], (TFPoint{10, 5, 0}));
     EXPECT_NEAR(e.Box.MaxX, 22, 1e-9);
     EXPECT_NEAR(e.Box.MinY, -2, 1e-9);
+}
+
+// Some writers end the header with an ENDSEC and then go on with more variables. Such a file is
+// read whole: the variables after the stray ENDSEC are kept, every entity loads and the load log
+// says what was met.
+TEST(DxfReader, StrayEndsecInTheHeaderIsReadThrough)
+{
+    Fixtures &fx = fixtures();
+    ASSERT_TRUE(fx.ok) << "ezdxf could not write the fixtures";
+    const QByteArray strayAscii = "  0\nENDSEC\n";
+    const struct
+    {
+        const char *file;
+        QByteArray before; // the header variable the stray ENDSEC goes in front of
+        QByteArray stray;
+    } cases[] = {
+        {"R12_ascii.dxf", "  9\n$ACADVER\n", strayAscii},
+        {"R2000_ascii.dxf", "  9\n$ACADVER\n", strayAscii},
+        {"R2018_ascii.dxf", "  9\n$ACADVER\n", strayAscii},
+        {"R2018_ascii.dxf", "  9\n$INSUNITS\n", strayAscii},
+        {"R12_bin.dxf", QByteArray("\x09$ACADVER\0", 10),
+         QByteArray("\x00"
+                    "ENDSEC\0",
+                    8)},
+        {"R2018_bin.dxf", QByteArray("\x09\x00$ACADVER\0", 11),
+         QByteArray("\x00\x00"
+                    "ENDSEC\0",
+                    9)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " before " +
+                     QByteArray(c.before).replace('\0', ' ').trimmed().toStdString());
+        QFile f(fx.dir.filePath(c.file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray original = f.readAll();
+        QByteArray edited = original;
+        const qsizetype at = edited.indexOf(c.before);
+        ASSERT_GT(at, 0);
+        edited.insert(at, c.stray);
+
+        auto want = DxfReader::readData(original);
+        std::unique_ptr<CadDrawing> got;
+        try {
+            got = DxfReader::readData(edited);
+        } catch (const CadLoadError &e) {
+            FAIL() << "refused: " << e.message().toStdString();
+        }
+        EXPECT_EQ(got->Version, want->Version);
+        EXPECT_FALSE(got->Version.isEmpty());
+        EXPECT_EQ(got->Units, want->Units);
+        EXPECT_EQ(got->entityCount(), want->entityCount());
+        EXPECT_EQ(got->layoutContent(got->modelLayout()).Entities.size(),
+                  want->layoutContent(want->modelLayout()).Entities.size());
+        EXPECT_EQ(got->Layers.size(), want->Layers.size());
+        EXPECT_TRUE(got->LoadLog.contains(
+            "The header of the drawing holds a stray ENDSEC; the variables after it were read as well."))
+            << got->LoadLog.join('\n').toStdString();
+        EXPECT_FALSE(want->LoadLog.join('\n').contains("ENDSEC"));
+    }
+    auto units = DxfReader::readFile(fx.dir.filePath("R2018_ascii.dxf"));
+    EXPECT_EQ(units->Units, 6); // metres, written by ezdxf
+}
+
+// Extents frame what the entities show: MTEXT by its attachment point, ellipses and arcs to their
+// exact turning points, while a zero radius or a dimension without its picture adds nothing.
+TEST(DxfReader, ExtentsFrameWhatTheEntitiesShow)
+{
+    Fixtures &fx = fixtures();
+    ASSERT_TRUE(fx.ok) << "ezdxf could not write the fixtures";
+    // MTEXT "Hi" at (100,200), 10 high in a 40 wide box.
+    const double ex = std::sqrt(30.0 * 30 + 20.0 * 20), ey = std::sqrt(40.0 * 40 + 15.0 * 15);
+    const double c10 = 10 * std::cos(M_PI / 18), s10 = 10 * std::sin(M_PI / 18);
+    const struct
+    {
+        const char *name;
+        double minX, minY, maxX, maxY;
+    } cases[] = {
+        {"mtext_attachment_1", 100, 190, 140, 200}, // top left
+        {"mtext_attachment_2", 80, 190, 120, 200}, // top centre
+        {"mtext_attachment_3", 60, 190, 100, 200}, // top right
+        {"mtext_attachment_4", 100, 195, 140, 205}, // middle left
+        {"mtext_attachment_5", 80, 195, 120, 205}, // middle centre
+        {"mtext_attachment_6", 60, 195, 100, 205}, // middle right
+        {"mtext_attachment_7", 100, 200, 140, 210}, // bottom left
+        {"mtext_attachment_8", 80, 200, 120, 210}, // bottom centre
+        {"mtext_attachment_9", 60, 200, 100, 210}, // bottom right
+        {"mtext_middle_centre_quarter_turn", 95, 180, 105, 220},
+        // Major axis (30,40), minor (-20,15): x turns back at +-sqrt(30^2+20^2), y at +-sqrt(40^2+15^2).
+        {"ellipse_rotated", -ex, -ey, ex, ey},
+        // From the end of the major axis (30,40) to that of the minor (-20,15), passing the top.
+        {"elliptic_arc_rotated", -20, 15, 30, ey},
+        {"arc_over_the_top", -s10, s10, c10, 10}, // from 10 to 100 degrees, radius 10
+        {"arc_zero_radius", 0, 0, 10, 10},
+        {"circle_zero_radius", 0, 0, 10, 10},
+        {"dimension_without_block", 0, 0, 10, 10},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = DxfReader::readFile(fx.dir.filePath(QStringLiteral("extents_%1.dxf").arg(c.name)));
+        const TFBox e = d->extents(d->modelLayout());
+        ASSERT_FALSE(e.isEmpty());
+        EXPECT_NEAR(e.MinX, c.minX, 1e-9);
+        EXPECT_NEAR(e.MinY, c.minY, 1e-9);
+        EXPECT_NEAR(e.MaxX, c.maxX, 1e-9);
+        EXPECT_NEAR(e.MaxY, c.maxY, 1e-9);
+    }
+}
+
+// Ellipse parameters and hatch arc angles far beyond a turn are reduced by division: the drawing
+// loads (or is refused) at once instead of counting turns.
+TEST(DxfReader, HugeAnglesLoadAtOnce)
+{
+    auto d = DxfReader::readData(Entities("0\nELLIPSE\n10\n0\n20\n0\n11\n10\n21\n0\n40\n0.5\n41\n1e17\n42\n0\n"));
+    const TFBox e = d->extents(0);
+    EXPECT_NEAR(e.MaxX, 10, 1e-6);
+    EXPECT_NEAR(e.MinY, -5, 1e-6);
+}
+
+// A drawing may list a bounded number of external references: each one found is a whole drawing
+// to load.
+TEST(DxfReader, ExternalReferencesAreCapped)
+{
+    auto listing = [](int count) {
+        QByteArray blocks;
+        for (int i = 0; i < count; ++i)
+            blocks += "0\nBLOCK\n2\nX" + QByteArray::number(i) + "\n70\n4\n10\n0\n20\n0\n1\nsite" +
+                QByteArray::number(i) + ".dxf\n0\nENDBLK\n";
+        return Entities("0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n", blocks);
+    };
+    auto d = DxfReader::readData(listing(CadDrawing::MaxExternalReferences));
+    int references = 0;
+    for (const CadBlock &b : d->Blocks)
+        references += b.isXRef();
+    EXPECT_EQ(references, CadDrawing::MaxExternalReferences);
+    try {
+        DxfReader::readData(listing(CadDrawing::MaxExternalReferences + 1));
+        ADD_FAILURE() << "loaded";
+    } catch (const CadLoadError &e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("The drawing lists more than %1 external references.")
+                      .arg(CadDrawing::MaxExternalReferences));
+    }
 }

@@ -1,10 +1,6 @@
 // Invariants: an HPGL/2 plot loads with each pen on its own layer in its colour and width,
 // pen-down runs as polylines, circles, arcs, filled rectangles, encoded polylines and labels in
-// millimetres; a bad plot fails with CadLoadError. DWG files convert through the LibreDWG
-// process and match the DXF exports shipped with them; DWF is refused with a clear error.
-#include "platform/cad/CadLoader.h"
-#include "platform/cad/DwgConverter.h"
-#include "platform/cad/DxfReader.h"
+// millimetres; a bad plot fails with CadLoadError.
 #include "platform/cad/HpglReader.h"
 
 #include <QFile>
@@ -95,67 +91,4 @@ TEST(HpglReader, BadPlotsFailClearly)
                                   QByteArray("IN;LB" + QByteArray(70000, 'x'))}) {
         EXPECT_THROW(HpglReader::readData(bad), CadLoadError) << bad.left(20).constData();
     }
-}
-
-class Z88Dwg : public ::testing::TestWithParam<const char *>
-{ };
-
-TEST_P(Z88Dwg, ConvertedDrawingMatchesItsDxfTwin)
-{
-    const QString base = QStringLiteral("/usr/share/z88/%1").arg(QLatin1String(GetParam()));
-    if (!QFile::exists(base + ".dwg"))
-        GTEST_SKIP() << "z88-data is not installed";
-    DwgConverter::ScriptPath = QStringLiteral(SCRIBVANE_SOURCE_DIR "/platform/cad/dwg2dxf.mjs");
-    if (!DwgConverter::available())
-        GTEST_SKIP() << "the DWG converter is not installed";
-    auto dwg = CadLoader::load(base + ".dwg");
-    auto dxf = DxfReader::readFile(base + ".dxf");
-    std::map<int, int> a, b;
-    for (const CadEntity &e : dwg->layoutContent(dwg->modelLayout()).Entities)
-        a[int(e.Kind)]++;
-    for (const CadEntity &e : dxf->layoutContent(dxf->modelLayout()).Entities)
-        b[int(e.Kind)]++;
-    EXPECT_EQ(a, b);
-    for (const CadLayer &l : dxf->Layers) {
-        const int i = dwg->layerIndex(l.Name);
-        ASSERT_GE(i, 0) << l.Name.toStdString();
-        if (l.Used) {
-            EXPECT_EQ(dwg->Layers[size_t(i)].Visible, l.Visible) << l.Name.toStdString();
-            EXPECT_EQ(dwg->Layers[size_t(i)].Color, l.Color) << l.Name.toStdString();
-        }
-    }
-    const TFBox ea = dwg->extents(dwg->modelLayout()), eb = dxf->extents(dxf->modelLayout());
-    const double tol = 1e-6 * std::max(1.0, eb.width());
-    EXPECT_NEAR(ea.MinX, eb.MinX, tol);
-    EXPECT_NEAR(ea.MaxX, eb.MaxX, tol);
-    EXPECT_NEAR(ea.MinY, eb.MinY, tol);
-    EXPECT_NEAR(ea.MaxY, eb.MaxY, tol);
-}
-
-INSTANTIATE_TEST_SUITE_P(Z88, Z88Dwg,
-                         ::testing::Values("b16_n", "b16step1", "b16step2", "b16step3", "b16step4", "b16step5"));
-
-TEST(CadLoader, RefusesDwfAndBrokenDwg)
-{
-    QTemporaryDir dir;
-    const QString dwf = dir.filePath("plan.dwf");
-    QFile f(dwf);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("(DWF V06.00)PK...");
-    f.close();
-    try {
-        CadLoader::load(dwf);
-        FAIL() << "DWF loaded";
-    } catch (const CadLoadError &e) {
-        EXPECT_TRUE(e.message().contains("DWF"));
-    }
-    DwgConverter::ScriptPath = QStringLiteral(SCRIBVANE_SOURCE_DIR "/platform/cad/dwg2dxf.mjs");
-    if (!DwgConverter::available())
-        GTEST_SKIP() << "the DWG converter is not installed";
-    const QString dwg = dir.filePath("broken.dwg");
-    QFile g(dwg);
-    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-    g.write("AC1015" + QByteArray(200, '\x7f'));
-    g.close();
-    EXPECT_THROW(CadLoader::load(dwg), CadLoadError);
 }

@@ -1,7 +1,7 @@
 // Invariants: the renderer puts a line, an arc and a filled hatch where the view transform says,
-// at any zoom and after a quarter turn, and draws only what the spatial index finds in view;
-// object snap answers the nearest characteristic point of the modes asked for, within the pixel
-// distance, with the entity and its transform.
+// at any zoom and after a quarter turn, draws MTEXT inside its box whatever its attachment, and
+// draws only what the spatial index finds in view; object snap answers the nearest characteristic
+// point of the modes asked for, within the pixel distance, with the entity and its transform.
 #include "common/CadFixtures.h"
 #include "platform/cad/CadRenderer.h"
 #include "platform/cad/CadSnapper.h"
@@ -197,4 +197,28 @@ TEST(CadRenderer, ShapeFontTextUsesTheBuiltInStrokeFont)
     EXPECT_TRUE(Inked(img, v.toDevice({20, 30, 0}))); // stem
     EXPECT_TRUE(Inked(img, v.toDevice({15, 60, 0}))); // cap bar
     EXPECT_FALSE(Inked(img, v.toDevice({5, 30, 0}), 2)); // beside the stem
+}
+
+// MTEXT stands by its attachment point: whatever it draws lies inside the box the extents use,
+// for every row and column.
+TEST(CadRenderer, MTextDrawsInsideItsBoxForEveryAttachment)
+{
+    for (int attachment = 1; attachment <= 9; ++attachment) {
+        SCOPED_TRACE(attachment);
+        auto d = DxfReader::readData(
+            Dxf("0\nMTEXT\n10\n100\n20\n100\n40\n20\n71\n" + QByteArray::number(attachment) + "\n1\nHIH\\PI\n"));
+        const CadEntity &e = d->layoutContent(0).Entities.at(0);
+        const CadViewTransform v{2, 0, 0, 400}; // (100,100) at device (200,200)
+        const QImage img = Render(*d, v);
+        const QRectF box = v.deviceRect(e.Box).adjusted(-2, -2, 2, 2);
+        int inked = 0, outside = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixelColor(x, y) != QColor(Qt::white)) {
+                    ++inked;
+                    outside += !box.contains(QPointF(x + 0.5, y + 0.5));
+                }
+        EXPECT_GT(inked, 50);
+        EXPECT_EQ(outside, 0);
+    }
 }

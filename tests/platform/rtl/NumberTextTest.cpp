@@ -131,8 +131,7 @@ TEST(NumberText, ReadersAreStrictAndTakeDefaults)
 TEST(NumberText, CommaLocaleChangesNothing)
 {
     CommaLocale comma;
-    if (!comma.active())
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    ASSERT_TRUE(comma.active()) << "no locale with a decimal comma is installed: run scripts/install-deps";
     EXPECT_EQ(FloatToStr(1.5), "1.5");
     EXPECT_EQ(FormatFixed(2.25, 2), "2.25");
     EXPECT_EQ(StrToFloatDef("3.75", 0), 3.75);

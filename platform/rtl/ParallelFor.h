@@ -1,0 +1,18 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+
+namespace rtl {
+
+// Splits the items [0, count) into `parts` consecutive ranges of near-equal size and runs
+// body(part, begin, end) once for each, part 0 on the calling thread and each other part on a
+// thread of its own. Returns when every part has run; the first exception a part threw is then
+// thrown again on the calling thread. A body may write only what belongs to its own range or
+// part. No more parts run than there are items; a count of 0 runs nothing.
+void ParallelFor(size_t count, size_t parts, const std::function<void(size_t part, size_t begin, size_t end)> &body);
+
+// How many parts a loop over count items is worth: 1 below minimumCount items (starting threads
+// would cost more than it saves), else the hardware's thread count, at most maxParts.
+size_t ParallelParts(size_t count, size_t minimumCount, size_t maxParts);
+
+} // namespace rtl

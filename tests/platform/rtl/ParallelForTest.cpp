@@ -1,0 +1,83 @@
+// Invariants: the parallel loop runs every item exactly once, in consecutive ranges, one body call
+// per part with its own part number; it never makes more parts than items; an exception thrown by
+// any part reaches the caller after every part has finished.
+#include "platform/rtl/ParallelFor.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+TEST(ParallelFor, RunsEveryItemOnceInConsecutiveRangesPerPart)
+{
+    const struct
+    {
+        const char *name;
+        size_t count, parts, calls;
+    } cases[] = {
+        {"no items", 0, 4, 0},      {"one part", 10, 1, 1},
+        {"four parts", 1000, 4, 4}, {"more parts than items", 3, 8, 3},
+        {"uneven split", 10, 3, 3}, {"zero parts runs one", 5, 0, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::atomic<int>> seen(c.count);
+        std::vector<std::pair<size_t, size_t>> ranges(std::max<size_t>(c.parts, 1), {0, 0});
+        std::atomic<size_t> calls{0};
+        rtl::ParallelFor(c.count, c.parts, [&](size_t part, size_t begin, size_t end) {
+            ++calls;
+            ranges[part] = {begin, end};
+            for (size_t i = begin; i < end; ++i)
+                ++seen[i];
+        });
+        EXPECT_EQ(calls.load(), c.calls);
+        for (size_t i = 0; i < c.count; ++i)
+            EXPECT_EQ(seen[i].load(), 1) << i;
+        for (size_t part = 1; part < c.calls; ++part) {
+            EXPECT_EQ(ranges[part].first, ranges[part - 1].second) << part;
+            EXPECT_LT(ranges[part].first, ranges[part].second) << part;
+        }
+        if (c.calls > 0) {
+            EXPECT_EQ(ranges[c.calls - 1].second, c.count);
+        }
+    }
+}
+
+TEST(ParallelFor, PartsRunBesideTheCallingThread)
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<std::thread::id> ids(4);
+    rtl::ParallelFor(4, 4, [&](size_t part, size_t, size_t) { ids[part] = std::this_thread::get_id(); });
+    EXPECT_EQ(ids[0], caller);
+    for (size_t part = 1; part < ids.size(); ++part)
+        EXPECT_NE(ids[part], caller) << part;
+}
+
+TEST(ParallelFor, AnExceptionOfAnyPartReachesTheCallerAfterAllFinished)
+{
+    for (size_t failing : {size_t(0), size_t(2)}) {
+        SCOPED_TRACE(failing);
+        std::atomic<int> finished{0};
+        try {
+            rtl::ParallelFor(400, 4, [&](size_t part, size_t, size_t) {
+                if (part == failing)
+                    throw std::runtime_error("part failed");
+                ++finished;
+            });
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error &e) {
+            EXPECT_STREQ(e.what(), "part failed");
+        }
+        EXPECT_EQ(finished.load(), 3);
+    }
+}
+
+TEST(ParallelParts, OnePartBelowTheMinimumElseAtMostTheLimit)
+{
+    EXPECT_EQ(rtl::ParallelParts(199, 200, 4), 1u);
+    EXPECT_EQ(rtl::ParallelParts(1000, 200, 1), 1u);
+    const size_t many = rtl::ParallelParts(1000, 200, 4);
+    EXPECT_GE(many, 1u);
+    EXPECT_LE(many, 4u);
+}
