@@ -557,10 +557,15 @@ QImage newImage(int width, int height, QImage::Format format)
 #ifdef MADV_HUGEPAGE
     madvise(data, rounded, MADV_HUGEPAGE);
 #endif
+    return imageOverBuffer(data, width, height, bpl, format);
+}
+
+QImage imageOverBuffer(void *pixels, int width, int height, qsizetype bytesPerLine, QImage::Format format)
+{
     QImage img(
-        static_cast<uchar *>(data), width, height, bpl, format, [](void *p) { std::free(p); }, data);
+        static_cast<uchar *>(pixels), width, height, bytesPerLine, format, [](void *p) { std::free(p); }, pixels);
     if (img.isNull())
-        std::free(data);
+        std::free(pixels);
     return img;
 }
 

@@ -230,7 +230,7 @@ TEST(LeadImageLoad, EveryReaderGivesAn8BitPicture)
         {files().jpeg, FormatJpeg, 48, 32, 24, false},  {files().bmp, FormatBmp, 33, 21, 24, false},
         {files().cals, FormatCals, 96, 64, 1, true},    {files().tiled16, FormatTifDeflate, 40, 24, 48, false},
         {files().palette, FormatTif, 32, 16, 8, false}, {files().grey16, FormatTif, 40, 30, 16, true},
-        {files().eps, FormatEps, 100, 50, 24, false},   {files().wmf, FormatWmf, -1, -1, 24, false},
+        {files().eps, FormatEps, 417, 208, 24, false},  {files().wmf, FormatWmf, -1, -1, 24, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file.toStdString());
@@ -263,11 +263,12 @@ TEST(LeadImageLoad, ReadersKeepTheDrawnContent)
     EXPECT_TRUE(isBlack(cals, 23, 3));
     EXPECT_FALSE(isBlack(cals, 24, 3));
     EXPECT_TRUE(isBlack(cals, 0, 63));
-    // EPS at 72 dpi: red box from (10,10) to (90,40) in points, y up.
+    // EPS at the default 300 dpi: red box from (10,10) to (90,40) in points, y up, so pixels
+    // 42..375 across and rows 42..166 down.
     TZavLEADImage eps;
     ASSERT_TRUE(eps.LoadFile(files().eps, 1));
-    QRgb inside = eps.BitmapHdl().image().pixel(50, 25);
-    QRgb outside = eps.BitmapHdl().image().pixel(3, 3);
+    QRgb inside = eps.BitmapHdl().image().pixel(208, 104);
+    QRgb outside = eps.BitmapHdl().image().pixel(12, 12);
     EXPECT_GT(qRed(inside), 200);
     EXPECT_LT(qGreen(inside), 60);
     EXPECT_GT(qGreen(outside), 200);
