@@ -16,7 +16,9 @@
 #include <cmath>
 #include <optional>
 
+#include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -246,6 +248,13 @@ int interpret(const PostScriptPage &page, int dpi, int width, int height, QImage
         setrlimit(RLIMIT_FSIZE, &output);
         const rlimit core{0, 0};
         setrlimit(RLIMIT_CORE, &core);
+        // None of this process's open files (pipes a parent waits on among them) goes with it.
+        if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+            rlimit files{};
+            getrlimit(RLIMIT_NOFILE, &files);
+            for (int fd = 3; fd < int(std::min<rlim_t>(files.rlim_cur, 65536)); ++fd)
+                fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
     });
     QDeadlineTimer deadline(limitMs);
     process.start();
