@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QPainter>
 
 namespace rasterkit {
 
@@ -35,17 +34,8 @@ int copyFromClipboard(RasterKitImage &image)
     if (img.isNull())
         return NoBitmap;
     if (img.format() != QImage::Format_Mono && img.format() != QImage::Format_Indexed8 &&
-        img.format() != QImage::Format_Grayscale8 && img.format() != QImage::Format_RGB888) {
-        if (img.hasAlphaChannel()) {
-            QImage flat(img.size(), QImage::Format_RGB32);
-            flat.fill(Qt::white);
-            QPainter p(&flat);
-            p.drawImage(0, 0, img);
-            p.end();
-            img = flat;
-        }
-        img = img.convertToFormat(QImage::Format_RGB888);
-    }
+        img.format() != QImage::Format_Grayscale8 && img.format() != QImage::Format_RGB888)
+        img = toRgb32(img).convertToFormat(QImage::Format_RGB888);
     image.setImage(img);
     image.xResolution = int(img.dotsPerMeterX() * 0.0254 + 0.5);
     image.yResolution = int(img.dotsPerMeterY() * 0.0254 + 0.5);

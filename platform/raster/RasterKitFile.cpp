@@ -57,15 +57,13 @@ const RasterReader *readerFor(const RasterSource &source, QByteArray &head, int 
             code = FileNotFound;
             return nullptr;
         }
-        std::unique_ptr<QIODevice> device = source.open();
-        if (!device) {
-            code = FileOpenError;
-            return nullptr;
-        }
-        head = device->read(RecogniseBytes);
-    } else {
-        head = source.head(RecogniseBytes);
     }
+    std::unique_ptr<QIODevice> device = source.open();
+    if (!device) {
+        code = FileOpenError;
+        return nullptr;
+    }
+    head = device->read(RecogniseBytes);
     for (const RasterReader *reader : Readers)
         if (reader->recognises(head))
             return reader;
@@ -85,11 +83,15 @@ void fillName(FileInfo &info, const RasterSource &source)
         info.name[size_t(i)] = part.at(i).unicode();
 }
 
-// The kit's edge: the libraries' exceptions end here as result codes.
-template <typename Operation> int guarded(Operation operation)
+// Runs use(reader, head) with the source's reader; the kit's edge, where the libraries'
+// exceptions end as result codes.
+template <typename Use> int withReader(const RasterSource &source, Use use)
 {
     try {
-        return operation();
+        QByteArray head;
+        int code = Success;
+        const RasterReader *reader = readerFor(source, head, code);
+        return reader ? use(*reader, head) : code;
     } catch (const std::bad_alloc &) {
         return NoMemory;
     } catch (const std::exception &) {
@@ -102,15 +104,10 @@ int sourceInfo(const RasterSource &source, FileInfo &info, bool wantTotalPages, 
     if (info.structSize != sizeof(FileInfo))
         return InvalidParameter;
     const int page = options ? options->pageNumber : 1;
-    return guarded([&]() -> int {
-        QByteArray head;
-        int code = Success;
-        const RasterReader *reader = readerFor(source, head, code);
-        if (!reader)
-            return code;
+    return withReader(source, [&](const RasterReader &reader, const QByteArray &head) {
         FileInfo fresh;
         fillName(fresh, source);
-        code = reader->info(source, head, fresh, wantTotalPages, page);
+        const int code = reader.info(source, head, fresh, wantTotalPages, page);
         if (code == Success)
             info = fresh;
         return code;
@@ -127,15 +124,10 @@ int sourceLoad(const RasterSource &source, RasterKitImage &image, int bitsPerPix
     // Depths the kit does not hold (2, 4, 12, 16, 48 ...) load at the nearest depth it holds.
     if (bitsPerPixel != 1 && bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32)
         bitsPerPixel = 0;
-    return guarded([&]() -> int {
-        QByteArray head;
-        int code = Success;
-        const RasterReader *reader = readerFor(source, head, code);
-        if (!reader)
-            return code;
+    return withReader(source, [&](const RasterReader &reader, const QByteArray &head) {
         RasterKitImage loaded;
         FileInfo fresh;
-        code = reader->load(source, head, loaded, options.pageNumber, &fresh);
+        int code = reader.load(source, head, loaded, options.pageNumber, &fresh);
         if (code != Success)
             return code;
         if (bitsPerPixel != 0 && bitsPerPixel != loaded.bitsPerPixel()) {
@@ -149,7 +141,7 @@ int sourceLoad(const RasterSource &source, RasterKitImage &image, int bitsPerPix
             fresh.viewPerspective = loaded.viewPerspective;
             *info = fresh;
         }
-        return Success;
+        return int(Success);
     });
 }
 

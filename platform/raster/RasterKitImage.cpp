@@ -299,22 +299,6 @@ QImage packToMono(const QImage &indexes, const QList<QRgb> &table)
     return out;
 }
 
-QImage toRgb32(const QImage &image)
-{
-    if (image.format() == QImage::Format_RGB32)
-        return image;
-    if (image.hasAlphaChannel()) {
-        QImage out(image.size(), QImage::Format_RGB32);
-        if (out.isNull())
-            return out;
-        out.fill(Qt::white);
-        QPainter p(&out);
-        p.drawImage(0, 0, image);
-        return out;
-    }
-    return image.convertToFormat(QImage::Format_RGB32);
-}
-
 int bitsOf(const QImage &image)
 {
     switch (image.format()) {
@@ -539,6 +523,22 @@ QImage backToFormat(const QImage &rgb, QImage::Format format)
 }
 
 } // namespace
+
+QImage toRgb32(const QImage &image)
+{
+    if (image.format() == QImage::Format_RGB32)
+        return image;
+    if (image.hasAlphaChannel()) {
+        QImage out(image.size(), QImage::Format_RGB32);
+        if (out.isNull())
+            return out;
+        out.fill(Qt::white);
+        QPainter p(&out);
+        p.drawImage(0, 0, image);
+        return out;
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
 
 QImage newImage(int width, int height, QImage::Format format)
 {

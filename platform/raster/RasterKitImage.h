@@ -82,6 +82,9 @@ bool sizeAllowed(int64_t width, int64_t height, int bitsPerPixel);
 // when the size is past the caps.
 QImage newImage(int width, int height, QImage::Format format);
 
+// The picture as RGB32, with any alpha flattened onto white (a sheet's paper).
+QImage toRgb32(const QImage &image);
+
 // A picture over pixels the caller took with std::malloc (or posix_memalign); the picture frees
 // them with its last copy, and frees them at once when it cannot be made (a null picture).
 QImage imageOverBuffer(void *pixels, int width, int height, qsizetype bytesPerLine, QImage::Format format);

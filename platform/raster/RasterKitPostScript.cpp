@@ -126,12 +126,18 @@ int pageOf(const RasterSource &source, const QByteArray &head, bool wantProgram,
     return Success;
 }
 
-int pageSize(const PostScriptPage &page, int &dpi, int64_t &width, int64_t &height)
+// The page of the file and its size in pixels at the resolution it is drawn at.
+int pageAndSize(const RasterSource &source, const QByteArray &head, int page, bool wantProgram, PostScriptPage &ps,
+                int &dpi, int64_t &width, int64_t &height)
 {
-    if (int code = drawnResolution(page.width, page.height, dpi); code != Success)
+    if (page != 1)
+        return PageNotFound;
+    if (int code = pageOf(source, head, wantProgram, ps); code != Success)
         return code;
-    width = drawnPixels(page.width, dpi);
-    height = drawnPixels(page.height, dpi);
+    if (int code = drawnResolution(ps.width, ps.height, dpi); code != Success)
+        return code;
+    width = drawnPixels(ps.width, dpi);
+    height = drawnPixels(ps.height, dpi);
     return Success;
 }
 
@@ -284,14 +290,10 @@ void describe(int64_t width, int64_t height, int dpi, int page, FileInfo &info)
 
 int postScriptInfo(const RasterSource &source, const QByteArray &head, FileInfo &info, bool wantTotal, int page)
 {
-    if (page != 1)
-        return PageNotFound;
     PostScriptPage ps;
-    if (int code = pageOf(source, head, false, ps); code != Success)
-        return code;
     int dpi = 0;
     int64_t width = 0, height = 0;
-    if (int code = pageSize(ps, dpi, width, height); code != Success)
+    if (int code = pageAndSize(source, head, page, false, ps, dpi, width, height); code != Success)
         return code;
     describe(width, height, dpi, page, info);
     info.totalPageNumber = wantTotal ? 1 : 0;
@@ -300,14 +302,10 @@ int postScriptInfo(const RasterSource &source, const QByteArray &head, FileInfo 
 
 int postScriptLoad(const RasterSource &source, const QByteArray &head, RasterKitImage &image, int page, FileInfo *info)
 {
-    if (page != 1)
-        return PageNotFound;
     PostScriptPage ps;
-    if (int code = pageOf(source, head, true, ps); code != Success)
-        return code;
     int dpi = 0;
     int64_t width = 0, height = 0;
-    if (int code = pageSize(ps, dpi, width, height); code != Success)
+    if (int code = pageAndSize(source, head, page, true, ps, dpi, width, height); code != Success)
         return code;
     if (!sizeAllowed(width, height, 24))
         return NoMemory;

@@ -5,7 +5,6 @@
 
 #include <QImageReader>
 #include <QImageWriter>
-#include <QPainter>
 #include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
@@ -208,17 +207,7 @@ int qtLoad(const RasterSource &source, const QByteArray &head, RasterKitImage &i
         out = img.convertToFormat(QImage::Format_Grayscale8);
         break;
     default:
-        if (img.hasAlphaChannel()) {
-            QImage flat(img.size(), QImage::Format_RGB32);
-            if (flat.isNull())
-                return NoMemory;
-            flat.fill(Qt::white);
-            QPainter painter(&flat);
-            painter.drawImage(0, 0, img);
-            painter.end();
-            img = flat;
-        }
-        out = img.convertToFormat(QImage::Format_RGB888);
+        out = toRgb32(img).convertToFormat(QImage::Format_RGB888);
     }
     if (out.isNull())
         return NoMemory;

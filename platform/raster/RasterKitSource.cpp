@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 
 namespace rasterkit {
 
@@ -19,24 +18,6 @@ RasterSource RasterSource::memory(const QByteArray &bytes)
     RasterSource source;
     source.m_bytes = bytes;
     return source;
-}
-
-qint64 RasterSource::size() const
-{
-    if (!m_isFile)
-        return m_bytes.size();
-    QFileInfo info(m_fileName);
-    return info.exists() ? info.size() : -1;
-}
-
-QByteArray RasterSource::head(qint64 count) const
-{
-    if (!m_isFile)
-        return m_bytes.left(count);
-    QFile f(m_fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.read(count);
 }
 
 bool RasterSource::readAll(QByteArray &bytes) const

@@ -23,10 +23,6 @@ public:
     // Empty for a buffer.
     const QString &fileName() const { return m_fileName; }
 
-    // Size in bytes; -1 when the file cannot be asked.
-    qint64 size() const;
-    // The first count bytes (fewer when there are fewer).
-    QByteArray head(qint64 count) const;
     // All bytes, for readers that work on a buffer; false when they cannot be read or are more
     // than MaxWholeFileBytes.
     bool readAll(QByteArray &bytes) const;

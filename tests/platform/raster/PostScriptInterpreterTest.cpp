@@ -2,13 +2,17 @@
 // A file whose program never ends is refused with the load error once the kit's time limit is
 // up, from disk and from memory alike, and no interpreter is left behind: not after the refusal,
 // and not when the application is killed while the interpreter runs (which also carries a CPU-time
-// limit of its own). The file's information comes from its comments without running its program.
+// limit of its own). The file's information comes from its comments without running its program:
+// the page is the bounding box (from the header or, when deferred, the trailer; from the
+// PostScript part of a DOS EPS binary) or a Letter page without one.
+#include "common/RasterFixtures.h"
 #include "platform/raster/RasterKitFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <QtEndian>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -91,6 +95,17 @@ QByteArray cpuTimeLimit(pid_t pid)
 // Runs in the child of the death test: loads the looping file with a long time limit and, once
 // its interpreter runs, writes the interpreter's process number and CPU-time limit to `report`
 // and kills this process outright, as a crash or the task manager would.
+// The EPS wrapped in a DOS EPS binary header, as drawing programs write it with a preview.
+QByteArray dosEpsBinary(const QByteArray &postScript)
+{
+    QByteArray header(30, '\0');
+    qToLittleEndian<quint32>(0xC6D3D0C5u, header.data());
+    qToLittleEndian<quint32>(30, header.data() + 4);
+    qToLittleEndian<quint32>(quint32(postScript.size()), header.data() + 8);
+    qToLittleEndian<quint16>(0xFFFF, header.data() + 28);
+    return header + postScript;
+}
+
 [[noreturn]] void loadThenGetKilled(const QString &report)
 {
     setInterpreterTimeLimit(60000);
@@ -114,6 +129,49 @@ QByteArray cpuTimeLimit(pid_t pid)
 }
 
 } // namespace
+
+TEST(PostScriptInterpreter, PageIsTheBoundingBoxTheFileDeclares)
+{
+    const QByteArray eps = rasterfixtures::smallEps();
+    QByteArray atEnd = QByteArray(eps).replace("%%BoundingBox: 0 0 100 50", "%%BoundingBox: (atend)");
+    atEnd.replace("%%EOF", "%%Trailer\n%%BoundingBox: 0 0 100 50\n%%EOF");
+    // The box moved by (30, 20) points: the drawing is moved with it onto the page.
+    QByteArray shifted = QByteArray(eps).replace("0 0 100 50", "30 20 130 70");
+    shifted.replace("10 10 80 30 rectfill", "40 30 80 30 rectfill");
+    QByteArray noBox = QByteArray(eps).replace("%%BoundingBox: 0 0 100 50\n", "");
+    struct Row
+    {
+        const char *name;
+        QByteArray bytes;
+        int width, height;
+        bool drawn; // the red box at 42..375 x 42..166 is checked
+    };
+    // 100 x 50 points at 300 dpi; a Letter page is 2550 x 3300.
+    const Row rows[] = {
+        {"box in the header", eps, 417, 208, true},
+        {"box in the trailer", atEnd, 417, 208, true},
+        {"box away from the origin", shifted, 417, 208, true},
+        {"DOS EPS binary", dosEpsBinary(eps), 417, 208, true},
+        {"no box", noBox, 2550, 3300, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        FileInfo info;
+        ASSERT_EQ(fileInfoMemory(row.bytes, info, true, nullptr), Success);
+        EXPECT_EQ(info.format, FormatEps);
+        EXPECT_EQ(info.width, row.width);
+        EXPECT_EQ(info.height, row.height);
+        if (!row.drawn)
+            continue;
+        RasterKitImage image;
+        ASSERT_EQ(loadBitmapMemory(row.bytes, image, 0, LoadOptions{}, nullptr), Success);
+        ASSERT_EQ(image.width(), row.width);
+        EXPECT_EQ(image.image().pixel(45, 45), qRgb(255, 0, 0));
+        EXPECT_EQ(image.image().pixel(372, 163), qRgb(255, 0, 0));
+        EXPECT_EQ(image.image().pixel(38, 100), qRgb(255, 255, 255));
+        EXPECT_EQ(image.image().pixel(379, 100), qRgb(255, 255, 255));
+    }
+}
 
 TEST(PostScriptInterpreter, InformationComesFromTheCommentsWithoutRunningTheProgram)
 {
