@@ -83,20 +83,28 @@ void fillName(FileInfo &info, const RasterSource &source)
         info.name[size_t(i)] = part.at(i).unicode();
 }
 
-// Runs use(reader, head) with the source's reader; the kit's edge, where the libraries'
-// exceptions end as result codes.
-template <typename Use> int withReader(const RasterSource &source, Use use)
+// The kit's edge: the libraries' exceptions end here as result codes, and running out of memory
+// is not taken for a damaged file.
+template <typename Operation> int guarded(Operation operation)
 {
     try {
-        QByteArray head;
-        int code = Success;
-        const RasterReader *reader = readerFor(source, head, code);
-        return reader ? use(*reader, head) : code;
+        return operation();
     } catch (const std::bad_alloc &) {
         return NoMemory;
     } catch (const std::exception &) {
         return UnknownError;
     }
+}
+
+// Runs use(reader, head) with the source's reader.
+template <typename Use> int withReader(const RasterSource &source, Use use)
+{
+    return guarded([&] {
+        QByteArray head;
+        int code = Success;
+        const RasterReader *reader = readerFor(source, head, code);
+        return reader ? use(*reader, head) : code;
+    });
 }
 
 int sourceInfo(const RasterSource &source, FileInfo &info, bool wantTotalPages, const LoadOptions *options)
@@ -258,7 +266,7 @@ int saveFile(const QString &fileName, const RasterKitImage &image, int format, i
         return code;
     // JPEG quality factor: 2 is best, 255 worst; 0 the writer's default.
     const int jpegQuality = quality <= 0 ? 90 : std::clamp(100 - (quality - 2) * 100 / 253, 1, 100);
-    return entry->write(fileName, copy, format, jpegQuality);
+    return guarded([&] { return entry->write(fileName, copy, format, jpegQuality); });
 }
 
 } // namespace rasterkit

@@ -36,12 +36,14 @@ TEST(VectorResolution, DrawingsAreDrawnAtTheResolutionAskedFor)
         int resolution; // 0: the kit's default
         int width, height, dpi;
     };
-    // The EPS box is 100 x 50 points; the WMF frame 200 x 100 units at 96 units per inch.
+    // The EPS box is 100 x 50 points; the WMF frame 200 x 100 units at 96 units per inch; without
+    // its placeable header the WMF is as big as what it draws, 161 x 61 points.
     const Row rows[] = {
         {"EPS at the default", rasterfixtures::smallEps(), 0, 417, 208, 300},
         {"EPS at 150 dpi", rasterfixtures::smallEps(), 150, 208, 104, 150},
         {"WMF at the default", rasterfixtures::smallWmf(), 0, 625, 313, 300},
         {"WMF at 72 dpi", rasterfixtures::smallWmf(), 72, 150, 75, 72},
+        {"WMF without its placeable header", rasterfixtures::smallWmf().mid(22), 0, 671, 255, 300},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
