@@ -122,18 +122,16 @@ void TZavLEADImage::UpdateDrawingBitmap()
     LEADToBitmap(FDrawingBitmap);
 }
 
-QImage *TZavLEADImage::GetBitmap()
+std::unique_ptr<QImage> TZavLEADImage::GetBitmap()
 {
     fLastError = Success;
     if (!BitmapAllocated(&fhBitmap)) {
         fLastError = NoBitmap;
         return nullptr;
     }
-    auto *result = new QImage();
-    if (!LEADToBitmap(*result)) {
-        delete result;
+    auto result = std::make_unique<QImage>();
+    if (!LEADToBitmap(*result))
         return nullptr;
-    }
     return result;
 }
 
