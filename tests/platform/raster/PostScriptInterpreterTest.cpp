@@ -11,11 +11,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -93,8 +95,9 @@ QByteArray cpuTimeLimit(pid_t pid)
 }
 
 // Runs in the child of the death test: loads the looping file with a long time limit and, once
-// its interpreter runs, writes the interpreter's process number and CPU-time limit to `report`
-// and kills this process outright, as a crash or the task manager would.
+// its interpreter runs (its files in `folder`), writes the interpreter's process number and
+// CPU-time limit to `report` and kills this process outright, as a crash or the task manager
+// would.
 // The EPS wrapped in a DOS EPS binary header, as drawing programs write it with a preview.
 QByteArray dosEpsBinary(const QByteArray &postScript)
 {
@@ -106,8 +109,9 @@ QByteArray dosEpsBinary(const QByteArray &postScript)
     return header + postScript;
 }
 
-[[noreturn]] void loadThenGetKilled(const QString &report)
+[[noreturn]] void loadThenGetKilled(const QString &folder, const QString &report)
 {
+    qputenv("TMPDIR", QFile::encodeName(folder));
     setInterpreterTimeLimit(60000);
     std::thread watcher([report] {
         for (int tries = 0; tries < 200; ++tries) {
@@ -218,21 +222,23 @@ TEST(PostScriptInterpreter, ProgramThatNeverEndsIsRefusedWhenItsTimeIsUp)
 TEST(PostScriptInterpreter, InterpreterDoesNotOutliveAKilledApplication)
 {
     // The child of the death test is this program run again, which inherits the environment:
-    // the report's name travels that way.
-    const char *const ReportVariable = "SCRIBVANE_TEST_INTERPRETER_REPORT";
-    if (qEnvironmentVariableIsEmpty(ReportVariable))
-        qputenv(ReportVariable,
-                QFile::encodeName(QDir::temp().filePath(QStringLiteral("scribvane-interpreter-%1.txt").arg(getpid()))));
-    const QString report = qEnvironmentVariable(ReportVariable);
+    // the folder for its report and its interpreter's files travels that way. The child never
+    // gets to clean up after itself; this test removes the folder.
+    const char *const FolderVariable = "SCRIBVANE_TEST_INTERPRETER_FOLDER";
+    std::unique_ptr<QTemporaryDir> scratch;
+    if (qEnvironmentVariableIsEmpty(FolderVariable)) {
+        scratch = std::make_unique<QTemporaryDir>();
+        qputenv(FolderVariable, QFile::encodeName(scratch->path()));
+    }
+    const QString folder = qEnvironmentVariable(FolderVariable);
+    const QString report = folder + QStringLiteral("/report.txt");
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(loadThenGetKilled(report), testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EXIT(loadThenGetKilled(folder, report), testing::KilledBySignal(SIGKILL), "");
+    qunsetenv(FolderVariable);
 
     QFile f(report);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = f.readAll().split('\n');
-    f.close();
-    QFile::remove(report);
-    qunsetenv(ReportVariable);
     ASSERT_EQ(lines.size(), 2);
     const pid_t interpreter = pid_t(lines[0].toInt());
     ASSERT_GT(interpreter, 0);
