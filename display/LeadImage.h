@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QPainter;
 
@@ -41,7 +42,8 @@ public:
     bool PaintDC(QPainter &hDevContext, const QRect &ASrcRect, const QRect &ADestRect, const QRect &AClipRect);
     bool LEADToBitmap(QImage &ABitmap);
     void UpdateDrawingBitmap();
-    QImage *GetBitmap();
+    // A new bitmap of the picture, the caller's own; null without a picture.
+    std::unique_ptr<QImage> GetBitmap();
     QPaintDevice *GetClientDC() { return this; }
     bool SetDDB(const QImage &theDDB);
     bool QueryNewPalette();
@@ -91,7 +93,7 @@ public:
     bool Dithering() const { return fDithering; }
     void setDithering(bool v) { fDithering = v; }
 
-    QImage *Bitmap() { return GetBitmap(); }
+    std::unique_ptr<QImage> Bitmap() { return GetBitmap(); }
     rasterkit::RasterKitImage &BitmapHdl() { return fhBitmap; }
     const rasterkit::RasterKitImage &BitmapHdl() const { return fhBitmap; }
     void setBitmapHdl(const rasterkit::RasterKitImage &v) { fhBitmap = v; }

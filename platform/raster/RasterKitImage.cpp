@@ -299,22 +299,6 @@ QImage packToMono(const QImage &indexes, const QList<QRgb> &table)
     return out;
 }
 
-QImage toRgb32(const QImage &image)
-{
-    if (image.format() == QImage::Format_RGB32)
-        return image;
-    if (image.hasAlphaChannel()) {
-        QImage out(image.size(), QImage::Format_RGB32);
-        if (out.isNull())
-            return out;
-        out.fill(Qt::white);
-        QPainter p(&out);
-        p.drawImage(0, 0, image);
-        return out;
-    }
-    return image.convertToFormat(QImage::Format_RGB32);
-}
-
 int bitsOf(const QImage &image)
 {
     switch (image.format()) {
@@ -540,6 +524,22 @@ QImage backToFormat(const QImage &rgb, QImage::Format format)
 
 } // namespace
 
+QImage toRgb32(const QImage &image)
+{
+    if (image.format() == QImage::Format_RGB32)
+        return image;
+    if (image.hasAlphaChannel()) {
+        QImage out(image.size(), QImage::Format_RGB32);
+        if (out.isNull())
+            return out;
+        out.fill(Qt::white);
+        QPainter p(&out);
+        p.drawImage(0, 0, image);
+        return out;
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
 QImage newImage(int width, int height, QImage::Format format)
 {
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
@@ -557,10 +557,15 @@ QImage newImage(int width, int height, QImage::Format format)
 #ifdef MADV_HUGEPAGE
     madvise(data, rounded, MADV_HUGEPAGE);
 #endif
+    return imageOverBuffer(data, width, height, bpl, format);
+}
+
+QImage imageOverBuffer(void *pixels, int width, int height, qsizetype bytesPerLine, QImage::Format format)
+{
     QImage img(
-        static_cast<uchar *>(data), width, height, bpl, format, [](void *p) { std::free(p); }, data);
+        static_cast<uchar *>(pixels), width, height, bytesPerLine, format, [](void *p) { std::free(p); }, pixels);
     if (img.isNull())
-        std::free(data);
+        std::free(pixels);
     return img;
 }
 

@@ -30,6 +30,7 @@ enum Code : int {
     UnknownError = -284,
     PageNotFound = -310,
     CmpFilterMissing = -356,
+    EpsFilterMissing = -1550, // no PostScript interpreter on the system
     InvalidImageDimensions = -44,
     FileCreateError = -1490,
 };
@@ -80,6 +81,13 @@ bool sizeAllowed(int64_t width, int64_t height, int bitsPerPixel);
 // first touching 150 MB in 4 KB pages costs more than decoding the sheet. Null on failure or
 // when the size is past the caps.
 QImage newImage(int width, int height, QImage::Format format);
+
+// The picture as RGB32, with any alpha flattened onto white (a sheet's paper).
+QImage toRgb32(const QImage &image);
+
+// A picture over pixels the caller took with std::malloc (or posix_memalign); the picture frees
+// them with its last copy, and frees them at once when it cannot be made (a null picture).
+QImage imageOverBuffer(void *pixels, int width, int height, qsizetype bytesPerLine, QImage::Format format);
 
 class RasterKitImage
 {

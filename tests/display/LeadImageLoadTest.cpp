@@ -3,7 +3,7 @@
 // turned to the top-left view, with the file's total page count kept; file information is read
 // without decoding; every failure leaves False, the kit's code as LastError (negated) and the
 // fixed English text; sizes claimed by a header are checked before anything is allocated.
-#include "RasterFixtures.h"
+#include "common/RasterFixtures.h"
 #include "display/LEAD_Error.h"
 #include "display/LeadImage.h"
 
@@ -23,48 +23,49 @@ const Files &files()
 {
     static Files f = [] {
         Files r;
-        r.g4x3 = fixtures::path("three.tif");
-        fixtures::writeTiff(r.g4x3,
-                            {{fixtures::TiffPage::G4, fixtures::bilevelPage(120, 80, 1)},
-                             {fixtures::TiffPage::G4, fixtures::bilevelPage(120, 80, 2)},
-                             {fixtures::TiffPage::G4, fixtures::bilevelPage(120, 80, 3)}});
-        r.orient4 = fixtures::path("orient4.tif");
-        fixtures::writeTiff(r.orient4, {{fixtures::TiffPage::Grey8, fixtures::greyRamp(40, 30), 4}});
-        r.grey16 = fixtures::path("grey16.tif");
-        fixtures::writeTiff(r.grey16, {{fixtures::TiffPage::Grey16, fixtures::greyRamp(40, 30)}});
-        r.mixed = fixtures::path("mixed.tif");
-        fixtures::writeTiff(r.mixed,
-                            {{fixtures::TiffPage::G4, fixtures::bilevelPage(64, 48, 2)},
-                             {fixtures::TiffPage::RgbLzw, fixtures::fewColours(64, 48)},
-                             {fixtures::TiffPage::RgbJpeg, fixtures::fewColours(64, 48)},
-                             {fixtures::TiffPage::G3, fixtures::bilevelPage(64, 48, 1)},
-                             {fixtures::TiffPage::RgbDeflate, fixtures::manyColours(64, 48)}});
-        r.tiled16 = fixtures::path("tiled16.tif");
-        fixtures::writeTiff(r.tiled16, {{fixtures::TiffPage::RgbTiled16, fixtures::fewColours(40, 24), 1}});
-        r.palette = fixtures::path("palette.tif");
-        QImage pal = fixtures::fewColours(32, 16).convertToFormat(QImage::Format_Indexed8);
-        fixtures::writeTiff(r.palette, {{fixtures::TiffPage::Palette8, pal}});
-        r.png24 = fixtures::path("few.png");
-        fixtures::fewColours(50, 40).save(r.png24, "png");
-        r.pngGrey = fixtures::path("grey.png");
-        fixtures::greyRamp(50, 40).save(r.pngGrey, "png");
-        r.pngMany = fixtures::path("many.png");
-        fixtures::manyColours(96, 64).save(r.pngMany, "png");
-        r.jpeg = fixtures::path("photo.jpg");
-        fixtures::fewColours(48, 32).save(r.jpeg, "jpeg", 95);
-        r.bmp = fixtures::path("few.bmp");
-        fixtures::fewColours(33, 21).save(r.bmp, "bmp");
-        r.cals = fixtures::path("sheet.cal");
+        r.g4x3 = rasterfixtures::path("three.tif");
+        rasterfixtures::writeTiff(r.g4x3,
+                                  {{rasterfixtures::TiffPage::G4, rasterfixtures::bilevelPage(120, 80, 1)},
+                                   {rasterfixtures::TiffPage::G4, rasterfixtures::bilevelPage(120, 80, 2)},
+                                   {rasterfixtures::TiffPage::G4, rasterfixtures::bilevelPage(120, 80, 3)}});
+        r.orient4 = rasterfixtures::path("orient4.tif");
+        rasterfixtures::writeTiff(r.orient4, {{rasterfixtures::TiffPage::Grey8, rasterfixtures::greyRamp(40, 30), 4}});
+        r.grey16 = rasterfixtures::path("grey16.tif");
+        rasterfixtures::writeTiff(r.grey16, {{rasterfixtures::TiffPage::Grey16, rasterfixtures::greyRamp(40, 30)}});
+        r.mixed = rasterfixtures::path("mixed.tif");
+        rasterfixtures::writeTiff(r.mixed,
+                                  {{rasterfixtures::TiffPage::G4, rasterfixtures::bilevelPage(64, 48, 2)},
+                                   {rasterfixtures::TiffPage::RgbLzw, rasterfixtures::fewColours(64, 48)},
+                                   {rasterfixtures::TiffPage::RgbJpeg, rasterfixtures::fewColours(64, 48)},
+                                   {rasterfixtures::TiffPage::G3, rasterfixtures::bilevelPage(64, 48, 1)},
+                                   {rasterfixtures::TiffPage::RgbDeflate, rasterfixtures::manyColours(64, 48)}});
+        r.tiled16 = rasterfixtures::path("tiled16.tif");
+        rasterfixtures::writeTiff(r.tiled16,
+                                  {{rasterfixtures::TiffPage::RgbTiled16, rasterfixtures::fewColours(40, 24), 1}});
+        r.palette = rasterfixtures::path("palette.tif");
+        QImage pal = rasterfixtures::fewColours(32, 16).convertToFormat(QImage::Format_Indexed8);
+        rasterfixtures::writeTiff(r.palette, {{rasterfixtures::TiffPage::Palette8, pal}});
+        r.png24 = rasterfixtures::path("few.png");
+        rasterfixtures::fewColours(50, 40).save(r.png24, "png");
+        r.pngGrey = rasterfixtures::path("grey.png");
+        rasterfixtures::greyRamp(50, 40).save(r.pngGrey, "png");
+        r.pngMany = rasterfixtures::path("many.png");
+        rasterfixtures::manyColours(96, 64).save(r.pngMany, "png");
+        r.jpeg = rasterfixtures::path("photo.jpg");
+        rasterfixtures::fewColours(48, 32).save(r.jpeg, "jpeg", 95);
+        r.bmp = rasterfixtures::path("few.bmp");
+        rasterfixtures::fewColours(33, 21).save(r.bmp, "bmp");
+        r.cals = rasterfixtures::path("sheet.cal");
         {
             RasterKitImage mono;
-            mono.setImage(fixtures::bilevelPage(96, 64, 2));
+            mono.setImage(rasterfixtures::bilevelPage(96, 64, 2));
             mono.xResolution = mono.yResolution = 200;
             saveFile(r.cals, mono, FormatCals, 1, 0, 0);
         }
-        r.wmf = fixtures::path("box.wmf");
-        fixtures::writeBytes(r.wmf, fixtures::smallWmf());
-        r.eps = fixtures::path("box.eps");
-        fixtures::writeBytes(r.eps, fixtures::smallEps());
+        r.wmf = rasterfixtures::path("box.wmf");
+        rasterfixtures::writeBytes(r.wmf, rasterfixtures::smallWmf());
+        r.eps = rasterfixtures::path("box.eps");
+        rasterfixtures::writeBytes(r.eps, rasterfixtures::smallEps());
         return r;
     }();
     return f;
@@ -125,7 +126,7 @@ TEST(LeadImageLoad, BottomLeftTiffIsTurnedToTopLeft)
     ASSERT_TRUE(img.GetFileInfo(files().orient4, 1));
     ASSERT_TRUE(img.Load(files().orient4, img.InfoBits(), 1, 1));
     EXPECT_EQ(img.ViewPerspective(), TopLeft);
-    const QImage ramp = fixtures::greyRamp(40, 30);
+    const QImage ramp = rasterfixtures::greyRamp(40, 30);
     const QImage &got = img.BitmapHdl().image();
     ASSERT_EQ(got.size(), ramp.size());
     // Stored row 0 is the bottom row of the view.
@@ -137,23 +138,23 @@ TEST(LeadImageLoad, BottomLeftTiffIsTurnedToTopLeft)
 TEST(LeadImageLoad, OrientationIsHonouredByEveryTiffPath)
 {
     // Orientation 6: stored row 0 is the right-hand column of the view, top to bottom.
-    const QImage few = fixtures::fewColours(40, 24);
-    const QImage page = fixtures::bilevelPage(40, 24, 2);
+    const QImage few = rasterfixtures::fewColours(40, 24);
+    const QImage page = rasterfixtures::bilevelPage(40, 24, 2);
     struct Case
     {
         const char *name;
-        fixtures::TiffPage kind;
+        rasterfixtures::TiffPage kind;
         QImage image;
     };
     const Case cases[] = {
-        {"o6_tiled.tif", fixtures::TiffPage::RgbTiled16, few},
-        {"o6_lzw.tif", fixtures::TiffPage::RgbLzw, few},
-        {"o6_g4.tif", fixtures::TiffPage::G4, page},
+        {"o6_tiled.tif", rasterfixtures::TiffPage::RgbTiled16, few},
+        {"o6_lzw.tif", rasterfixtures::TiffPage::RgbLzw, few},
+        {"o6_g4.tif", rasterfixtures::TiffPage::G4, page},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString file = fixtures::path(QString::fromLatin1(c.name));
-        ASSERT_TRUE(fixtures::writeTiff(file, {{c.kind, c.image, 6}}));
+        const QString file = rasterfixtures::path(QString::fromLatin1(c.name));
+        ASSERT_TRUE(rasterfixtures::writeTiff(file, {{c.kind, c.image, 6}}));
         TZavLEADImage img;
         ASSERT_TRUE(img.LoadFile(file, 1)) << img.ErrorMsg().toStdString();
         const QImage &got = img.BitmapHdl().image();
@@ -192,7 +193,7 @@ TEST(LeadImageLoad, MixedBilevelAndColourPagesNormalise)
     TZavLEADImage img;
     ASSERT_TRUE(img.LoadFile(files().mixed, 2));
     EXPECT_EQ(img.ColorCount(), 5);
-    const QImage few = fixtures::fewColours(64, 48);
+    const QImage few = rasterfixtures::fewColours(64, 48);
     for (int y = 0; y < 48; y += 5)
         for (int x = 0; x < 64; x += 7)
             ASSERT_EQ(img.BitmapHdl().image().pixel(x, y), few.pixel(x, y));
@@ -230,7 +231,7 @@ TEST(LeadImageLoad, EveryReaderGivesAn8BitPicture)
         {files().jpeg, FormatJpeg, 48, 32, 24, false},  {files().bmp, FormatBmp, 33, 21, 24, false},
         {files().cals, FormatCals, 96, 64, 1, true},    {files().tiled16, FormatTifDeflate, 40, 24, 48, false},
         {files().palette, FormatTif, 32, 16, 8, false}, {files().grey16, FormatTif, 40, 30, 16, true},
-        {files().eps, FormatEps, 100, 50, 24, false},   {files().wmf, FormatWmf, -1, -1, 24, false},
+        {files().eps, FormatEps, 417, 208, 24, false},  {files().wmf, FormatWmf, -1, -1, 24, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file.toStdString());
@@ -263,11 +264,12 @@ TEST(LeadImageLoad, ReadersKeepTheDrawnContent)
     EXPECT_TRUE(isBlack(cals, 23, 3));
     EXPECT_FALSE(isBlack(cals, 24, 3));
     EXPECT_TRUE(isBlack(cals, 0, 63));
-    // EPS at 72 dpi: red box from (10,10) to (90,40) in points, y up.
+    // EPS at the default 300 dpi: red box from (10,10) to (90,40) in points, y up, so pixels
+    // 42..375 across and rows 42..166 down.
     TZavLEADImage eps;
     ASSERT_TRUE(eps.LoadFile(files().eps, 1));
-    QRgb inside = eps.BitmapHdl().image().pixel(50, 25);
-    QRgb outside = eps.BitmapHdl().image().pixel(3, 3);
+    QRgb inside = eps.BitmapHdl().image().pixel(208, 104);
+    QRgb outside = eps.BitmapHdl().image().pixel(12, 12);
     EXPECT_GT(qRed(inside), 200);
     EXPECT_LT(qGreen(inside), 60);
     EXPECT_GT(qGreen(outside), 200);
@@ -287,27 +289,28 @@ TEST(LeadImageLoad, FailuresGiveTheirCodeAndText)
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }();
-    const QString truncatedData = fixtures::path("truncated.tif");
+    const QString truncatedData = rasterfixtures::path("truncated.tif");
     // Keep the header and the first directory but cut the compressed rows of page 1.
-    fixtures::writeBytes(truncatedData, g4.left(40));
-    const QString truncatedHeader = fixtures::path("cut.tif");
-    fixtures::writeBytes(truncatedHeader, g4.left(6));
-    const QString huge = fixtures::path("huge.tif");
-    fixtures::writeBytes(huge, fixtures::tiffHeaderClaiming(0x80000000u, 0x80000000u));
-    const QString wide = fixtures::path("wide.tif");
-    fixtures::writeBytes(wide, fixtures::tiffHeaderClaiming(0x7fffffffu, 4));
-    const QString calsHuge = fixtures::path("huge.cal");
-    fixtures::writeBytes(calsHuge, fixtures::calsHeaderClaiming("2147483648,2147483648"));
-    const QString cmp = fixtures::path("scan.cmp");
-    fixtures::writeBytes(cmp, QByteArray("\x00\x01garbage", 9));
-    const QString epsHuge = fixtures::path("huge.eps");
-    fixtures::writeBytes(epsHuge, QByteArray(fixtures::smallEps()).replace("0 0 100 50", "0 0 90000 90000"));
-    const QString text = fixtures::path("notes.txt");
-    fixtures::writeBytes(text, "just some words");
-    const QString empty = fixtures::path("empty.png");
-    fixtures::writeBytes(empty, {});
-    const QString badPng = fixtures::path("bad.png");
-    fixtures::writeBytes(badPng, QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(20, 'x'));
+    rasterfixtures::writeBytes(truncatedData, g4.left(40));
+    const QString truncatedHeader = rasterfixtures::path("cut.tif");
+    rasterfixtures::writeBytes(truncatedHeader, g4.left(6));
+    const QString huge = rasterfixtures::path("huge.tif");
+    rasterfixtures::writeBytes(huge, rasterfixtures::tiffHeaderClaiming(0x80000000u, 0x80000000u));
+    const QString wide = rasterfixtures::path("wide.tif");
+    rasterfixtures::writeBytes(wide, rasterfixtures::tiffHeaderClaiming(0x7fffffffu, 4));
+    const QString calsHuge = rasterfixtures::path("huge.cal");
+    rasterfixtures::writeBytes(calsHuge, rasterfixtures::calsHeaderClaiming("2147483648,2147483648"));
+    const QString cmp = rasterfixtures::path("scan.cmp");
+    rasterfixtures::writeBytes(cmp, QByteArray("\x00\x01garbage", 9));
+    const QString epsHuge = rasterfixtures::path("huge.eps");
+    rasterfixtures::writeBytes(epsHuge,
+                               QByteArray(rasterfixtures::smallEps()).replace("0 0 100 50", "0 0 90000 90000"));
+    const QString text = rasterfixtures::path("notes.txt");
+    rasterfixtures::writeBytes(text, "just some words");
+    const QString empty = rasterfixtures::path("empty.png");
+    rasterfixtures::writeBytes(empty, {});
+    const QString badPng = rasterfixtures::path("bad.png");
+    rasterfixtures::writeBytes(badPng, QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(20, 'x'));
 
     struct Case
     {
@@ -316,7 +319,7 @@ TEST(LeadImageLoad, FailuresGiveTheirCodeAndText)
         const char *text;
     };
     const Case cases[] = {
-        {fixtures::path("nowhere.tif"), 10, "File not found"},
+        {rasterfixtures::path("nowhere.tif"), 10, "File not found"},
         {huge, 1, "No memory"},
         {wide, 1, "No memory"},
         {calsHuge, 1, "No memory"},

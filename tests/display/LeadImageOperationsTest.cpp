@@ -6,7 +6,7 @@
 // progress handler that cancels stops the operation with -100, leaves the picture as
 // it was and puts the earlier status callback back; painting fills what the picture does not
 // cover with the control's colour.
-#include "RasterFixtures.h"
+#include "common/RasterFixtures.h"
 #include "display/LeadImage.h"
 
 #include <QPainter>
@@ -167,7 +167,7 @@ TEST(LeadImageOperations, RotateByQuartersAndOtherAngles)
     EXPECT_EQ(out.pixel(0, 0), red.convertToFormat(QImage::Format_Grayscale8).pixel(0, 0));
 
     TZavLEADImage colour;
-    loadPicture(colour, fixtures::fewColours(30, 30).convertToFormat(QImage::Format_Indexed8));
+    loadPicture(colour, rasterfixtures::fewColours(30, 30).convertToFormat(QImage::Format_Indexed8));
     ASSERT_TRUE(colour.RotateBitmap(3000, rtl::clBlue));
     EXPECT_EQ(colour.BitmapBits(), 8);
     EXPECT_EQ(colour.BitmapHdl().image().pixel(0, 0), qRgb(0, 0, 255));
@@ -180,11 +180,11 @@ TEST(LeadImageOperations, RotateByQuartersAndOtherAngles)
 TEST(LeadImageOperations, SizeSharpenGreyAndColourResolution)
 {
     TZavLEADImage img;
-    loadPicture(img, fixtures::greyRamp(40, 30));
+    loadPicture(img, rasterfixtures::greyRamp(40, 30));
     ASSERT_TRUE(img.Size(80, 15, false));
     EXPECT_EQ(img.BitmapWidth(), 80);
     EXPECT_EQ(img.BitmapHeight(), 15);
-    EXPECT_EQ(img.BitmapHdl().image().pixel(2, 0), fixtures::greyRamp(40, 30).pixel(1, 0));
+    EXPECT_EQ(img.BitmapHdl().image().pixel(2, 0), rasterfixtures::greyRamp(40, 30).pixel(1, 0));
     ASSERT_TRUE(img.Size(20, 20, true));
     EXPECT_EQ(img.BitmapHdl().image().format(), QImage::Format_Grayscale8);
     EXPECT_FALSE(img.Size(0, 10, false));
@@ -208,7 +208,7 @@ TEST(LeadImageOperations, SizeSharpenGreyAndColourResolution)
     EXPECT_FALSE(sharp.Sharpen(2000));
 
     TZavLEADImage colour;
-    loadPicture(colour, fixtures::fewColours(32, 32));
+    loadPicture(colour, rasterfixtures::fewColours(32, 32));
     EXPECT_EQ(colour.BitmapBits(), 24);
     EXPECT_EQ(colour.ColorCount(), 5);
     ASSERT_TRUE(colour.ChangeTo8Bit());
@@ -247,10 +247,10 @@ TEST(LeadImageOperations, SaveInEachFormatAndLoadAgain)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TZavLEADImage img;
-        loadPicture(img, c.bits == 1 ? fixtures::bilevelPage(70, 30, 3) : fixtures::fewColours(64, 40));
+        loadPicture(img, c.bits == 1 ? rasterfixtures::bilevelPage(70, 30, 3) : rasterfixtures::fewColours(64, 40));
         ASSERT_TRUE(img.ChangeTo8Bit());
         const QImage before = img.BitmapHdl().image().convertToFormat(QImage::Format_RGB32);
-        const QString file = fixtures::path(QString::fromLatin1(c.name));
+        const QString file = rasterfixtures::path(QString::fromLatin1(c.name));
         ASSERT_TRUE(img.Save(file, c.format, c.bits, 0, 0)) << img.ErrorMsg().toStdString();
         EXPECT_FALSE(QFile::exists(file + QStringLiteral(".~tmp")));
         TZavLEADImage again;
@@ -276,10 +276,10 @@ TEST(LeadImageOperations, SaveInEachFormatAndLoadAgain)
             EXPECT_LE(total / (before.width() * before.height()), c.tolerance);
     }
     TZavLEADImage img;
-    loadPicture(img, fixtures::greyRamp(8, 8));
-    EXPECT_FALSE(img.Save(fixtures::path("x.cmp"), FormatCmp, 8, 0, 0));
+    loadPicture(img, rasterfixtures::greyRamp(8, 8));
+    EXPECT_FALSE(img.Save(rasterfixtures::path("x.cmp"), FormatCmp, 8, 0, 0));
     EXPECT_EQ(img.ErrorMsg(), QStringLiteral("CMP Filter missing"));
-    EXPECT_FALSE(img.Save(fixtures::path("nowhere/x.png"), FormatPng, 8, 0, 0));
+    EXPECT_FALSE(img.Save(rasterfixtures::path("nowhere/x.png"), FormatPng, 8, 0, 0));
     EXPECT_GT(img.LastError(), 0);
 }
 
@@ -294,11 +294,11 @@ TEST(LeadImageOperations, SaveRefusesADepthTheFormatCannotStore)
         {FormatPng, 4},   {FormatBmp, 16},   {FormatJpeg, 1},    {FormatJpeg, 32},   {FormatTif, 32}, {FormatTifLzw, 4},
         {FormatTifG4, 8}, {FormatTifG3, 24}, {FormatTifJpeg, 1}, {FormatTifJpeg, 4}, {FormatCals, 8},
     };
-    const QString file = fixtures::path(QStringLiteral("refused.out"));
+    const QString file = rasterfixtures::path(QStringLiteral("refused.out"));
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "format " << c.format << ", " << c.bits << " bits");
         TZavLEADImage img;
-        loadPicture(img, fixtures::fewColours(16, 8));
+        loadPicture(img, rasterfixtures::fewColours(16, 8));
         EXPECT_FALSE(img.Save(file, c.format, c.bits, 0, 0));
         EXPECT_EQ(img.LastError(), 27);
         EXPECT_FALSE(QFile::exists(file));
@@ -353,11 +353,11 @@ TEST(LeadImageOperations, BackupAssignClipboardAndFileInformation)
 {
     TZavLEADImage img;
     EXPECT_FALSE(img.CreateBackupBitmap());
-    loadPicture(img, fixtures::greyRamp(16, 8));
+    loadPicture(img, rasterfixtures::greyRamp(16, 8));
     ASSERT_TRUE(img.CreateBackupBitmap());
     ASSERT_TRUE(img.RotateBitmap(9000, rtl::clWhite));
     ASSERT_TRUE(img.RestoreFromBackupBitmap());
-    EXPECT_EQ(img.BitmapHdl().image(), fixtures::greyRamp(16, 8));
+    EXPECT_EQ(img.BitmapHdl().image(), rasterfixtures::greyRamp(16, 8));
     img.ReleaseBackupBitmap();
     EXPECT_FALSE(img.RestoreFromBackupBitmap());
 
@@ -487,7 +487,7 @@ TEST(LeadImagePainting, PaintDCPrintsThePictureItself)
         QPainter p(&canvas);
         EXPECT_FALSE(img.PaintDC(p, QRect(0, 0, 10, 10), QRect(0, 0, 40, 40), QRect()));
     }
-    loadPicture(img, fixtures::fewColours(16, 16).convertToFormat(QImage::Format_Indexed8));
+    loadPicture(img, rasterfixtures::fewColours(16, 16).convertToFormat(QImage::Format_Indexed8));
     {
         QPainter p(&canvas);
         EXPECT_TRUE(img.PaintDC(p, QRect(0, 0, 8, 8), QRect(0, 0, 40, 40), QRect()));

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace fixtures {
+namespace rasterfixtures {
 
 // A bilevel page of the given size: white with a black bar of width 10 * mark starting at
 // x = 4, rows 2..5, and a black pixel at (0, height - 1).
@@ -54,4 +54,4 @@ bool writeBytes(const QString &path, const QByteArray &bytes);
 QString dir();
 QString path(const QString &name);
 
-} // namespace fixtures
+} // namespace rasterfixtures

@@ -1,4 +1,4 @@
-#include "RasterFixtures.h"
+#include "common/RasterFixtures.h"
 
 #include <tiffio.h>
 
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace fixtures {
+namespace rasterfixtures {
 
 QString dir()
 {
@@ -336,4 +336,4 @@ QByteArray smallEps()
                       "%%EOF\n");
 }
 
-} // namespace fixtures
+} // namespace rasterfixtures

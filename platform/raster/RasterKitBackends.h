@@ -1,0 +1,48 @@
+#pragma once
+// The raster kit's format backends as the kit's file functions see them. A reader recognises its
+// files by their first bytes and answers the information and the pages of a file on disk or in
+// memory; a writer writes one picture already brought to a depth its format stores. The tables
+// that pick them live with the file functions.
+#include "platform/raster/RasterKitFile.h"
+#include "platform/raster/RasterKitSource.h"
+
+#include <QByteArray>
+
+namespace rasterkit {
+
+// The first bytes a reader is shown to recognise its files.
+constexpr int RecogniseBytes = 2048;
+constexpr int MaxPages = 65535;
+
+struct RasterReader
+{
+    bool (*recognises)(const QByteArray &head);
+    // head holds the first RecogniseBytes bytes of the source.
+    int (*info)(const RasterSource &source, const QByteArray &head, FileInfo &info, bool wantTotalPages, int page);
+    int (*load)(const RasterSource &source, const QByteArray &head, RasterKitImage &image, int page, FileInfo *info);
+};
+
+extern const RasterReader TiffReader;
+extern const RasterReader QtFormatsReader;
+extern const RasterReader CalsReader;
+extern const RasterReader WmfReader;
+extern const RasterReader PostScriptReader;
+
+// jpegQuality is Qt's 1..100 scale; format is the file-format code written.
+using RasterWriter = int (*)(const QString &fileName, const RasterKitImage &image, int format, int jpegQuality);
+
+int writeTiff(const QString &fileName, const RasterKitImage &image, int format, int jpegQuality);
+int writeQtFormat(const QString &fileName, const RasterKitImage &image, int format, int jpegQuality);
+int writeCals(const QString &fileName, const RasterKitImage &image, int format, int jpegQuality);
+
+// Fills bytesPerLine and sizeMem from width, height and bitsPerPixel.
+void fillSize(FileInfo &info);
+
+// The resolution a vector drawing of widthPoints x heightPoints (1/72 inch) is drawn at, as
+// described with vectorResolution; NoMemory when it does not fit, FileFormatError for a drawing
+// without area.
+int drawnResolution(double widthPoints, double heightPoints, int &dotsPerInch);
+// Pixels that a length in points covers at dotsPerInch (at least 1).
+int64_t drawnPixels(double points, int dotsPerInch);
+
+} // namespace rasterkit
