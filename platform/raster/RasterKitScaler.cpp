@@ -1,11 +1,11 @@
 #include "platform/raster/RasterKitScaler.h"
 
 #include "platform/raster/RasterKitImage.h"
+#include "platform/rtl/ParallelFor.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 namespace rasterkit {
 
@@ -13,21 +13,9 @@ namespace {
 
 template <typename Body> void parallelRows(int rows, Body body)
 {
-    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    if (rows < 256 || threads == 1) {
-        body(0, rows);
-        return;
-    }
-    std::vector<std::thread> pool;
-    const int step = (rows + threads - 1) / threads;
-    for (int t = 1; t < threads; ++t) {
-        int y0 = t * step, y1 = std::min(rows, y0 + step);
-        if (y0 < y1)
-            pool.emplace_back(body, y0, y1);
-    }
-    body(0, std::min(rows, step));
-    for (auto &th : pool)
-        th.join();
+    const size_t n = size_t(std::max(rows, 0));
+    rtl::ParallelFor(n, rtl::ParallelParts(n, 256, 8),
+                     [&](size_t, size_t begin, size_t end) { body(int(begin), int(end)); });
 }
 
 // A new w x h picture of the format whose rows are filled by fill(y, rowBits) on a few threads;
