@@ -60,20 +60,6 @@ QString escapeXml(const QString &text)
 
 } // namespace
 
-bool IsPlainFileName(const QString &name)
-{
-    if (name.isEmpty() || name.size() > 255 || name.contains(QLatin1String("..")))
-        return false;
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        const bool plain = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '.' ||
-                           u == '_' || u == '-';
-        if (!plain)
-            return false;
-    }
-    return true;
-}
-
 TZavUpdateReply ParseUpdateReply(const QByteArray &reply)
 {
     TZavUpdateReply r;
@@ -90,8 +76,8 @@ TZavUpdateReply ParseUpdateReply(const QByteArray &reply)
     }
     // The names become local file names and parts of download locations: a reply that names
     // anything but a plain file is not understood.
-    if ((!r.UpdateFileName.isEmpty() && !IsPlainFileName(r.UpdateFileName)) ||
-        (!r.MajorUpdateFileName.isEmpty() && !IsPlainFileName(r.MajorUpdateFileName))) {
+    if ((!r.UpdateFileName.isEmpty() && !rtl::IsPlainFileName(r.UpdateFileName)) ||
+        (!r.MajorUpdateFileName.isEmpty() && !rtl::IsPlainFileName(r.MajorUpdateFileName))) {
         r = TZavUpdateReply();
         r.Code = TZavWebUpdate_V3::kResultUnknownReply;
     }
@@ -121,7 +107,7 @@ TZavUpdateFileCollection ParseListedFiles(const QByteArray &reply)
 QString ListedFileLocalPath(const TZavUpdateFileInfo &file, const QString &appPath)
 {
     static const QString kAppFolder = QStringLiteral("{app}");
-    if (appPath.isEmpty() || !IsPlainFileName(file.FileName) || !file.Path.startsWith(kAppFolder))
+    if (appPath.isEmpty() || !rtl::IsPlainFileName(file.FileName) || !file.Path.startsWith(kAppFolder))
         return {};
     // Files elsewhere (the system folder among them) are not this installation's to compare.
     const QString relative = file.Path.mid(kAppFolder.size()).left(kMaxListedPathLength);

@@ -50,8 +50,6 @@ TZavUpdateReply ParseUpdateReply(const QByteArray &reply);
 inline constexpr int kMaxListedFiles = 1000;
 TZavUpdateFileCollection ParseListedFiles(const QByteArray &reply);
 
-// Letters, digits, ".", "_" and "-", not empty, no "..": a name that stays in its folder.
-bool IsPlainFileName(const QString &name);
 // Where a listed file is installed: inside the installation folder (appPath) only; empty when
 // the reply's path would lead anywhere else.
 QString ListedFileLocalPath(const TZavUpdateFileInfo &file, const QString &appPath);

@@ -91,7 +91,9 @@ InetError certificateError(CURL *handle)
     case X509_V_ERR_IP_ADDRESS_MISMATCH:
         return InetError::CertificateNameMismatch;
     case X509_V_OK:
-        // The chain was trusted, so the check that failed was libcurl's own name check.
+    case X509_V_ERR_UNSPECIFIED:
+        // The chain was not judged wanting, so the check that failed was libcurl's own name
+        // check, which leaves the chain's result unset.
         return InetError::CertificateNameMismatch;
     default:
         return InetError::CertificateUntrusted;

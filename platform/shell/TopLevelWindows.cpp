@@ -6,9 +6,7 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QPointer>
 #include <QStandardPaths>
-#include <QWidget>
 
 namespace shell {
 
@@ -86,8 +84,10 @@ bool ListeningTopLevelWindows::PostCloseMessage(const QString &windowClass)
     return sendRequest(windowClass, kCloseRequest);
 }
 
-WindowClassListener::WindowClassListener(const QString &windowClass, QWidget *window, QObject *parent)
-    : QObject(parent), m_window(window), m_server(new QLocalServer(this))
+WindowClassListener::WindowClassListener(const QString &windowClass, std::function<void()> onClose,
+                                         std::function<void()> onForeground, QObject *parent)
+    : QObject(parent), m_onClose(std::move(onClose)), m_onForeground(std::move(onForeground)),
+      m_server(new QLocalServer(this))
 {
     const QString path = WindowClassSocketPath(windowClass);
     if (path.isEmpty())
@@ -123,15 +123,10 @@ void WindowClassListener::acceptConnections()
             // Requests are single short lines; anything longer is not ours and ends the talk.
             while (socket->canReadLine()) {
                 const QByteArray line = socket->readLine(64);
-                QPointer<QWidget> window = m_window;
-                if (line == kCloseRequest && window) {
-                    QMetaObject::invokeMethod(window, [window] { window->close(); }, Qt::QueuedConnection);
-                } else if (line == kForegroundRequest && window) {
-                    if (window->isMinimized())
-                        window->showNormal();
-                    window->raise();
-                    window->activateWindow();
-                }
+                if (line == kCloseRequest && m_onClose)
+                    QMetaObject::invokeMethod(this, [this] { m_onClose(); }, Qt::QueuedConnection);
+                else if (line == kForegroundRequest && m_onForeground)
+                    m_onForeground();
             }
             if (socket->bytesAvailable() > 64)
                 socket->abort();

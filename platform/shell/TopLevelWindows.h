@@ -1,10 +1,9 @@
 #pragma once
 #include <QObject>
 #include <QString>
-#include <memory>
+#include <functional>
 
 class QLocalServer;
-class QWidget;
 
 // Other programs' main windows, found and closed by their window class. There is no desktop-wide
 // list of window classes to walk, so a program makes its main window findable by listening on a
@@ -36,20 +35,23 @@ bool IsValidWindowClass(const QString &windowClass);
 // The socket a window of that class listens on; empty for an invalid class.
 QString WindowClassSocketPath(const QString &windowClass);
 
-// Makes `window` findable under `windowClass` while this object lives: a close request closes it
-// (through its close event, so it may still ask to save), a foreground request raises it.
+// Makes a program's main window findable under `windowClass` while this object lives. A close
+// request runs onClose later from the event loop (the window closes as its close box would, so it
+// may still ask to save); a foreground request runs onForeground.
 class WindowClassListener : public QObject
 {
     Q_OBJECT
 public:
-    WindowClassListener(const QString &windowClass, QWidget *window, QObject *parent = nullptr);
+    WindowClassListener(const QString &windowClass, std::function<void()> onClose, std::function<void()> onForeground,
+                        QObject *parent = nullptr);
     ~WindowClassListener() override;
     // False when the class is invalid or another live window already listens under it.
     bool isListening() const;
 
 private:
     void acceptConnections();
-    QWidget *m_window;
+    std::function<void()> m_onClose;
+    std::function<void()> m_onForeground;
     QLocalServer *m_server;
 };
 
