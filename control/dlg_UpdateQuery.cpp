@@ -37,6 +37,7 @@ TfrmUpdateQuery::TfrmUpdateQuery(QWidget *parent) : TdlgAdvBaseNP(parent)
     PosSaver->DefaultCenter = false;
     PosSaver->DefaultWidth = kClientWidth + 8;
     PosSaver->DefaultHeight = kClientHeight + 31;
+    pnlDlgMain->OnResize = [this](QObject *) { ReLayout(); };
     ReLayout();
 }
 
@@ -58,12 +59,6 @@ void TfrmUpdateQuery::setUpdateRequest(int index)
 {
     if (index >= 0 && index < 3)
         rgUpdateItems[index]->setChecked(true);
-}
-
-void TfrmUpdateQuery::resizeEvent(QResizeEvent *event)
-{
-    TdlgAdvBaseNP::resizeEvent(event);
-    ReLayout();
 }
 
 void TfrmUpdateQuery::ReLayout()

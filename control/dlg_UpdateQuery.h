@@ -25,9 +25,6 @@ public:
     // Values outside the items are ignored.
     void setUpdateRequest(int index);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     void ReLayout();
 };
