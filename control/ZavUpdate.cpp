@@ -86,10 +86,20 @@ TZavUpdateReply ParseUpdateReply(const QByteArray &reply)
 
 TZavUpdateFileCollection ParseListedFiles(const QByteArray &reply)
 {
+    static const QByteArray kOpen = "<File>";
+    static const QByteArray kClose = "</File>";
     TZavUpdateFileCollection files;
-    QByteArray rest = ExtractTagValue("Files", reply);
-    QByteArray element = ExtractTagValue("File", rest);
-    while (!element.isEmpty() && static_cast<int>(files.size()) < kMaxListedFiles) {
+    const QByteArray list = ExtractTagValue("Files", reply);
+    // Each element is the text between the first "<File>" and the first "</File>" of what follows
+    // the previous element's end tag, as the tag routines read it, found by position so a long
+    // list is not copied once per element.
+    qsizetype from = 0;
+    while (static_cast<int>(files.size()) < kMaxListedFiles) {
+        const qsizetype open = list.indexOf(kOpen, from);
+        const qsizetype close = list.indexOf(kClose, from);
+        if (open < 0 || close < 0 || close <= open + kOpen.size())
+            break;
+        const QByteArray element = list.mid(open + kOpen.size(), close - open - kOpen.size());
         TZavUpdateFileInfo file;
         file.FileName = tagText("Name", element);
         file.UseRevision = tagNumber("Use_Revision", element, 0);
@@ -98,8 +108,7 @@ TZavUpdateFileCollection ParseListedFiles(const QByteArray &reply)
         if (rtl::TryStrToInt64(tagText("Version", element), version) && version >= 0 && version <= UINT32_MAX)
             file.NewVersion = static_cast<uint32_t>(version);
         files.push_back(file);
-        rest = ExtractAfterTag("File", rest);
-        element = ExtractTagValue("File", rest);
+        from = close + kClose.size();
     }
     return files;
 }

@@ -360,6 +360,24 @@ TEST(ZavUpdate, RepliesAreReadThroughTheirTags)
     }
 }
 
+TEST(ZavUpdate, ListedFilesAreReadInOrderUpToTheirLimit)
+{
+    QByteArray many;
+    for (int i = 0; i < kMaxListedFiles + 500; ++i)
+        many += file(QByteArray("f" + QByteArray::number(i) + ".so").constData(), "{app}", i);
+    const TZavUpdateFileCollection listed = ParseListedFiles(reply("<Result>3</Result>", many));
+    ASSERT_EQ(listed.size(), static_cast<size_t>(kMaxListedFiles));
+    EXPECT_EQ(listed.front().FileName, QStringLiteral("f0.so"));
+    EXPECT_EQ(listed.back().NewVersion, static_cast<uint32_t>(kMaxListedFiles - 1));
+
+    // An empty element ends the list, as the tag routines read it.
+    const TZavUpdateFileCollection cut =
+        ParseListedFiles(reply("", mainFile(1) + "<File></File>" + file("later.so", "{app}", 2)));
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].FileName, QStringLiteral("ScribvaneXL.so"));
+    EXPECT_EQ(cut[0].Path, QStringLiteral("{app}"));
+}
+
 TEST(ZavUpdate, ListedFilesStayInsideTheInstallation)
 {
     struct Row
