@@ -13,7 +13,7 @@ constexpr int kDefaultPostSeconds = 60;
 bool isPlainPathCharacter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~' || c == '/';
+        c == '_' || c == '~' || c == '/';
 }
 
 bool isHexDigit(char c)
@@ -67,7 +67,7 @@ QByteArray TZavHTTPGet::Base64Encode(const QByteArray &bytes)
     qsizetype i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         const uint32_t n = (static_cast<unsigned char>(bytes[i]) << 16) |
-                           (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
+            (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
         out += alphabet[(n >> 18) & 63];
         out += alphabet[(n >> 12) & 63];
         out += alphabet[(n >> 6) & 63];
@@ -80,7 +80,8 @@ QByteArray TZavHTTPGet::Base64Encode(const QByteArray &bytes)
         out += alphabet[(n >> 12) & 63];
         out += "==";
     } else if (rest == 2) {
-        const uint32_t n = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
+        const uint32_t n =
+            (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
         out += alphabet[(n >> 18) & 63];
         out += alphabet[(n >> 12) & 63];
         out += alphabet[(n >> 6) & 63];

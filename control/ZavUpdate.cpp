@@ -66,7 +66,8 @@ TZavUpdateReply ParseUpdateReply(const QByteArray &reply)
     const QString result = tagText("Result", reply);
     if (result != QLatin1String("Fail")) {
         int32_t code = 0;
-        r.Code = rtl::TryStrToInt(result, code) && isKnownReplyCode(code) ? code : TZavWebUpdate_V3::kResultUnknownReply;
+        r.Code =
+            rtl::TryStrToInt(result, code) && isKnownReplyCode(code) ? code : TZavWebUpdate_V3::kResultUnknownReply;
         r.MajorUpdateFileName = tagText("MajorUpdFileName", reply);
         r.UpgradeFileSize = tagNumber("UpgradeFileSize", reply, -1);
         r.UpdateFileName = tagText("UpdFileName", reply);
@@ -213,7 +214,7 @@ int TZavWebUpdate_V3::PostInquiry(const QString &action, const QString &data)
 int TZavWebUpdate_V3::Inquiry()
 {
     const QString xml = QStringLiteral("<UpdateInquire>\r\n\t<ProductCode>") + escapeXml(ProductCode) +
-                        QStringLiteral("</ProductCode>\r\n</UpdateInquire>\r\n");
+        QStringLiteral("</ProductCode>\r\n</UpdateInquire>\r\n");
     // The body is a form post, so the XML is encoded as a form value.
     const QString data = QStringLiteral("update_inquiry=") + QString::fromLatin1(QUrl::toPercentEncoding(xml));
     XMLSent = QStringLiteral("Action: ") + kInquiryAction + QStringLiteral("\r\nData:\r\n") + data;
@@ -340,7 +341,7 @@ void TZavWebUpdate_V3::Execute(bool NoDownload)
 
     const QChar mark = rtl::LocaleDecimalMark();
     const QString askTail = QStringLiteral(" to download with a 10 megabit connection.") + kLineBreak + kLineBreak +
-                            QStringLiteral("When do you want to install it?");
+        QStringLiteral("When do you want to install it?");
     switch (code) {
     case 0:
     case 3:

@@ -78,14 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check.Execute(true);
     if (!check.DownLoadURL.isEmpty()) {
         const bool onService = check.DownLoadURL.startsWith(QLatin1String("/updates/")) ||
-                               check.DownLoadURL.startsWith(QLatin1String("/downloads/"));
+            check.DownLoadURL.startsWith(QLatin1String("/downloads/"));
         if (!onService || check.UpdaterArguments(20).size() != 7)
             std::abort();
     }
 
     const QUrl address = TZavHTTPGet::FileAddress(QString::fromUtf8(reply), QStringLiteral("updates.example"), 443);
-    if (address.isValid() && (address.host() != QLatin1String("updates.example") || address.scheme() != "https" ||
-                              address.path().contains(QLatin1String("/../"))))
+    if (address.isValid() &&
+        (address.host() != QLatin1String("updates.example") || address.scheme() != "https" ||
+         address.path().contains(QLatin1String("/../"))))
         std::abort();
     return 0;
 }

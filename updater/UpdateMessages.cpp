@@ -14,7 +14,8 @@ TUpdateMessage DownloadResultMessage(int code, const QString &downloadURL)
         return {QStringLiteral("Download Cancelled"), QStringLiteral("Download cancelled by user. Aborting update."),
                 rtl::TMsgDlgType::mtInformation, false};
     if (code < kFirstInternetError || code > kLastInternetError)
-        return {QStringLiteral("Download Error"), QStringLiteral("Error ") + number + QStringLiteral(" downloading update file."),
+        return {QStringLiteral("Download Error"),
+                QStringLiteral("Error ") + number + QStringLiteral(" downloading update file."),
                 rtl::TMsgDlgType::mtError, false};
     if (code == kInvalidUrl)
         return {QStringLiteral("Download Error"),

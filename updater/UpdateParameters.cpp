@@ -21,7 +21,7 @@ QString ParameterCountError(const QStringList &parameters)
 {
     // The wording is the one users and support staff know, misspelling included.
     QString text = QStringLiteral("Invalid number of parameters recieved: ") + QString::number(parameters.size()) +
-                   QStringLiteral(", (Should be 7)\n\n");
+        QStringLiteral(", (Should be 7)\n\n");
     for (int i = 0; i < parameters.size(); ++i)
         text += QString::number(i + 1) + QStringLiteral(": ") + parameters[i] + u'\n';
     return text;

@@ -147,7 +147,8 @@ TForm1::~TForm1() = default;
 int TForm1::ShowMessage(const QString &caption, const QString &text, rtl::TMsgDlgType type, bool wide)
 {
     ZavAdvMessageDlg->SetWide(wide);
-    const int result = ZavAdvMessageDlg->ZavMessageDlg(caption, text, type, rtl::TMsgDlgButtons{rtl::mbOK}, 0, rtl::mbOK);
+    const int result =
+        ZavAdvMessageDlg->ZavMessageDlg(caption, text, type, rtl::TMsgDlgButtons{rtl::mbOK}, 0, rtl::mbOK);
     ZavAdvMessageDlg->SetWide(false);
     return result;
 }
@@ -262,13 +263,14 @@ void TForm1::SetPageText()
         return;
     }
     const QString running = FProgName == FAppName ? QStringLiteral("it") : FProgName;
-    lblClose->setText(QStringLiteral("Please save your work and close ") + FProgName + QStringLiteral(".  ") + FAppName +
-                      QStringLiteral(" cannot be updated if ") + running + QStringLiteral(" is running."));
+    lblClose->setText(QStringLiteral("Please save your work and close ") + FProgName + QStringLiteral(".  ") +
+                      FAppName + QStringLiteral(" cannot be updated if ") + running + QStringLiteral(" is running."));
 }
 
 void TForm1::CloseHostProgram()
 {
-    lblClose->setText(QStringLiteral("Closing ") + FProgName + QStringLiteral(".  If prompted, please save your work."));
+    lblClose->setText(QStringLiteral("Closing ") + FProgName +
+                      QStringLiteral(".  If prompted, please save your work."));
     FProgFound = m_env.Windows && m_env.Windows->FindWindow(FClassName);
     if (FProgFound) {
         FCloseCount = 0;
@@ -425,9 +427,9 @@ bool TForm1::Download()
         ShowMessage(m.Caption, m.Text, m.Type, m.Wide);
         return false;
     }
-    const bool verified =
-        signatureFetched && inet::VerifyFileSignature(FUpdateFilewithPath, signatureFile, m_env.PublicKeyPem) ==
-                                inet::SignatureCheck::Valid;
+    const bool verified = signatureFetched &&
+        inet::VerifyFileSignature(FUpdateFilewithPath, signatureFile, m_env.PublicKeyPem) ==
+            inet::SignatureCheck::Valid;
     QFile::remove(signatureFile);
     if (!verified) {
         QFile::remove(FUpdateFilewithPath);
@@ -456,10 +458,10 @@ void TForm1::StartUpdate()
 void TForm1::ShowDetails()
 {
     const QString text = QStringLiteral("Download URL: ") + FDownLoadURL + QStringLiteral("\nUpdate File: ") +
-                         FUpdateFile + QStringLiteral("\nUpdate File Size: ") + QString::number(FUpdateFileSize) +
-                         QStringLiteral("\nDestination Folder: ") + rtl::ExtractFileDir(FUpdateFilewithPath) +
-                         QStringLiteral("\nClass Name: ") + FClassName + QStringLiteral("\nApp Name: ") + FAppName +
-                         QStringLiteral("\nProgram Name: ") + FProgName;
+        FUpdateFile + QStringLiteral("\nUpdate File Size: ") + QString::number(FUpdateFileSize) +
+        QStringLiteral("\nDestination Folder: ") + rtl::ExtractFileDir(FUpdateFilewithPath) +
+        QStringLiteral("\nClass Name: ") + FClassName + QStringLiteral("\nApp Name: ") + FAppName +
+        QStringLiteral("\nProgram Name: ") + FProgName;
     ShowMessage(QStringLiteral("Download Information"), text, rtl::TMsgDlgType::mtInformation, true);
 }
 

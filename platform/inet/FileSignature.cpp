@@ -70,9 +70,8 @@ SignatureCheck VerifyFileSignature(const QString &file, const QString &signature
     std::unique_ptr<EVP_MD_CTX, ContextDeleter> context(EVP_MD_CTX_new());
     if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return SignatureCheck::Invalid;
-    const int verified =
-        EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
-                         static_cast<size_t>(signature.size()), data, static_cast<size_t>(size));
+    const int verified = EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
+                                          static_cast<size_t>(signature.size()), data, static_cast<size_t>(size));
     return verified == 1 ? SignatureCheck::Valid : SignatureCheck::Invalid;
 }
 

@@ -160,8 +160,7 @@ InetError errorOf(CURLcode code, CURL *handle, const Transfer &t)
 
 bool isHttpsAddress(const QUrl &url)
 {
-    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() &&
-           url.userInfo().isEmpty();
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() && url.userInfo().isEmpty();
 }
 
 } // namespace
@@ -185,7 +184,7 @@ bool IsSafeHeaderLine(const QByteArray &line)
 bool IsAllowedRedirect(const QUrl &from, const QUrl &to)
 {
     return isHttpsAddress(to) && to.host().compare(from.host(), Qt::CaseInsensitive) == 0 &&
-           to.port(443) == from.port(443);
+        to.port(443) == from.port(443);
 }
 
 Response Perform(const Request &request, const BodySink &sink)
@@ -281,8 +280,8 @@ Response Perform(const Request &request, const BodySink &sink)
             std::rethrow_exception(transfer.failure);
         if (code != CURLE_OK) {
             response.error = errorOf(code, h, transfer);
-            response.errorText = errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer)
-                                                : QString::fromLatin1(curl_easy_strerror(code));
+            response.errorText =
+                errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer) : QString::fromLatin1(curl_easy_strerror(code));
             break;
         }
         if (isRedirectStatus(response.status)) {

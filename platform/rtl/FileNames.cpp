@@ -74,7 +74,7 @@ bool IsPlainFileName(const QString &name)
     for (const QChar c : name) {
         const char16_t u = c.unicode();
         const bool plain = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '.' ||
-                           u == '_' || u == '-';
+            u == '_' || u == '-';
         if (!plain)
             return false;
     }

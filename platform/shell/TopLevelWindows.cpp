@@ -124,7 +124,8 @@ void WindowClassListener::acceptConnections()
             while (socket->canReadLine()) {
                 const QByteArray line = socket->readLine(64);
                 if (line == kCloseRequest && m_onClose)
-                    QMetaObject::invokeMethod(this, [this] { m_onClose(); }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        this, [this] { m_onClose(); }, Qt::QueuedConnection);
                 else if (line == kForegroundRequest && m_onForeground)
                     m_onForeground();
             }

@@ -21,14 +21,14 @@ bool writeText(const QString &file, const QByteArray &text)
 
 bool makeAuthority(const QString &folder, const QString &name)
 {
-    return RunOpenssl(folder, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                               QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                               QStringLiteral("ec_paramgen_curve:P-256"), QStringLiteral("-nodes"),
-                               QStringLiteral("-keyout"), name + QStringLiteral(".key"), QStringLiteral("-out"),
-                               name + QStringLiteral(".pem"), QStringLiteral("-days"), QStringLiteral("2"),
-                               QStringLiteral("-subj"), QStringLiteral("/CN=") + name, QStringLiteral("-addext"),
-                               QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
-                               QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
+    return RunOpenssl(folder,
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:P-256"), QStringLiteral("-nodes"),
+                       QStringLiteral("-keyout"), name + QStringLiteral(".key"), QStringLiteral("-out"),
+                       name + QStringLiteral(".pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                       QStringLiteral("-subj"), QStringLiteral("/CN=") + name, QStringLiteral("-addext"),
+                       QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+                       QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
 }
 
 } // namespace
@@ -43,17 +43,19 @@ LoopbackHttpsServer::LoopbackHttpsServer(Certificate certificate)
     if (!makeCertificates(certificate))
         return;
     writeRoutes();
-    const QString script = QStringLiteral(SCRIBVANE_SOURCE_DIR) + QStringLiteral("/tests/common/loopback_https_server.py");
+    const QString script =
+        QStringLiteral(SCRIBVANE_SOURCE_DIR) + QStringLiteral("/tests/common/loopback_https_server.py");
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(QStringLiteral("python3"), {script, QStringLiteral("--folder"), m_folder.path(),
-                                                QStringLiteral("--cert"), m_folder.filePath(QStringLiteral("server.pem")),
-                                                QStringLiteral("--key"), m_folder.filePath(QStringLiteral("server.key"))});
+    m_process.start(QStringLiteral("python3"),
+                    {script, QStringLiteral("--folder"), m_folder.path(), QStringLiteral("--cert"),
+                     m_folder.filePath(QStringLiteral("server.pem")), QStringLiteral("--key"),
+                     m_folder.filePath(QStringLiteral("server.key"))});
     QByteArray line;
     while (!line.contains('\n') && m_process.waitForReadyRead(15000))
         line += m_process.readAllStandardOutput();
     if (!line.startsWith("PORT ")) {
         m_failure = QStringLiteral("the server did not start: ") + QString::fromLocal8Bit(line) +
-                    QString::fromLocal8Bit(m_process.readAllStandardError());
+            QString::fromLocal8Bit(m_process.readAllStandardError());
         return;
     }
     m_port = line.mid(5).trimmed().toInt();
@@ -70,11 +72,11 @@ LoopbackHttpsServer::~LoopbackHttpsServer()
 bool LoopbackHttpsServer::makeCertificates(Certificate certificate)
 {
     const QString folder = m_folder.path();
-    const QString name = certificate == Certificate::ForLoopback ? QStringLiteral("IP:127.0.0.1")
-                                                                 : QStringLiteral("DNS:other.example");
+    const QString name =
+        certificate == Certificate::ForLoopback ? QStringLiteral("IP:127.0.0.1") : QStringLiteral("DNS:other.example");
     QString log;
-    const bool ok =
-        makeAuthority(folder, QStringLiteral("authority")) && makeAuthority(folder, QStringLiteral("stranger")) &&
+    const bool ok = makeAuthority(folder, QStringLiteral("authority")) &&
+        makeAuthority(folder, QStringLiteral("stranger")) &&
         writeText(m_folder.filePath(QStringLiteral("server.ext")),
                   "basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\nsubjectAltName=" + name.toLatin1() + "\n") &&
         RunOpenssl(folder,

@@ -23,10 +23,12 @@ SigningKey MakeEd25519Key(const QString &folder, const QString &name)
     SigningKey key;
     key.privateKeyFile = QDir(folder).filePath(name + QStringLiteral(".key"));
     const QString publicFile = QDir(folder).filePath(name + QStringLiteral(".pub"));
-    if (!RunOpenssl(folder, {QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("ed25519"),
-                             QStringLiteral("-out"), key.privateKeyFile}) ||
-        !RunOpenssl(folder, {QStringLiteral("pkey"), QStringLiteral("-in"), key.privateKeyFile,
-                             QStringLiteral("-pubout"), QStringLiteral("-out"), publicFile}))
+    if (!RunOpenssl(folder,
+                    {QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("ed25519"),
+                     QStringLiteral("-out"), key.privateKeyFile}) ||
+        !RunOpenssl(folder,
+                    {QStringLiteral("pkey"), QStringLiteral("-in"), key.privateKeyFile, QStringLiteral("-pubout"),
+                     QStringLiteral("-out"), publicFile}))
         return key;
     QFile in(publicFile);
     if (in.open(QIODevice::ReadOnly))
@@ -36,9 +38,9 @@ SigningKey MakeEd25519Key(const QString &folder, const QString &name)
 
 bool SignFile(const SigningKey &key, const QString &file, const QString &signatureFile)
 {
-    return RunOpenssl(QDir::tempPath(), {QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-inkey"),
-                                         key.privateKeyFile, QStringLiteral("-rawin"), QStringLiteral("-in"), file,
-                                         QStringLiteral("-out"), signatureFile});
+    return RunOpenssl(QDir::tempPath(),
+                      {QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-inkey"), key.privateKeyFile,
+                       QStringLiteral("-rawin"), QStringLiteral("-in"), file, QStringLiteral("-out"), signatureFile});
 }
 
 } // namespace testsupport

@@ -16,8 +16,8 @@ namespace {
 class AskingCheck : public TZavWebUpdate_V3
 {
 public:
-    using TZavWebUpdate_V3::TZavWebUpdate_V3;
     using TZavWebUpdate_V3::AskWhenToInstall;
+    using TZavWebUpdate_V3::TZavWebUpdate_V3;
 };
 
 } // namespace

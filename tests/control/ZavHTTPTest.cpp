@@ -5,8 +5,8 @@
 // event counts 1024-byte blocks plus the final empty read; a download lands under its own name
 // only when it is whole: a cancel, a short body, a refused reply or a failed check leaves no file
 // and no ".part" behind, and an older file of the same name untouched.
-#include "common/LoopbackHttps.h"
 #include "control/ZavHTTP.h"
+#include "common/LoopbackHttps.h"
 
 #include <QDir>
 #include <QFile>
@@ -186,8 +186,7 @@ TEST_F(ZavHTTPLoopback, PostSendsTheFormWithItsAccountAndCollectsTheReply)
     const auto received = server.requestsFor("/registrations/update_inquiry.php");
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received[0].method, "POST");
-    EXPECT_EQ(received[0].headers.value("authorization"),
-              "Basic eGtkY19iaHFocHdubnlnbms6MDEyMzQ1Njc4OWFiY2RlZg==");
+    EXPECT_EQ(received[0].headers.value("authorization"), "Basic eGtkY19iaHFocHdubnlnbms6MDEyMzQ1Njc4OWFiY2RlZg==");
     EXPECT_EQ(received[0].headers.value("content-type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(received[0].headers.value("user-agent"), "Update Check (SXL)");
     EXPECT_EQ(received[0].body, "update_inquiry=%3CUpdateInquire%3E");
@@ -289,8 +288,8 @@ TEST_F(ZavHTTPLoopback, FailedDownloadsLeaveNoFile)
         {"untrusted server", QStringLiteral("/updates/missing.exe"), server.otherAuthorityFile(), 12045},
         {"silent server", QStringLiteral("/updates/slow.exe"), server.authorityFile(), 12002},
         {"redirect to another host", QStringLiteral("/updates/moved.exe"), server.authorityFile(), 12156},
-        {"location on another host", QStringLiteral("https://localhost:") + QString::number(server.port()) +
-                                         QStringLiteral("/updates/missing.exe"),
+        {"location on another host",
+         QStringLiteral("https://localhost:") + QString::number(server.port()) + QStringLiteral("/updates/missing.exe"),
          server.authorityFile(), 12005},
     };
     for (const Row &row : rows) {

@@ -2,8 +2,8 @@
 // Invariants: the user's file is seeded once from the installed copy, which carries the account
 // names and no password; it is readable by its owner only; passwords in a file that others can
 // read are used only once the file is restricted; the license account serves files named "L_".
-#include "common/ScopedFoldersRoot.h"
 #include "control/ZavUpdateService.h"
+#include "common/ScopedFoldersRoot.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,9 +54,10 @@ TEST(ZavUpdateService, TheInstalledCopySeedsAPrivateFileWithAccountNamesAndNoPas
     EXPECT_FALSE(service.LicenseDownload.Configured());
 
     // The user's own file is kept from then on.
-    ASSERT_TRUE(writeFile(userFile, "[Update Service]\nHost=updates.example\nPort=8443\nInquiry User Name=me\n"
-                                    "Inquiry Password=pw1\nDownload User Name=d\nDownload Password=pw2\n"
-                                    "License Download User Name=l\nLicense Download Password=pw3\n"));
+    ASSERT_TRUE(writeFile(userFile,
+                          "[Update Service]\nHost=updates.example\nPort=8443\nInquiry User Name=me\n"
+                          "Inquiry Password=pw1\nDownload User Name=d\nDownload Password=pw2\n"
+                          "License Download User Name=l\nLicense Download Password=pw3\n"));
     QFile::setPermissions(userFile, QFile::ReadOwner | QFile::WriteOwner);
     const TZavUpdateService configured = TZavUpdateService::Load(install.path());
     EXPECT_EQ(configured.Host, QStringLiteral("updates.example"));

@@ -4,8 +4,8 @@
 // a new-version code into an update code; each code ends in exactly one of: up to date (30), a
 // question, a message; the download location is always a path on the service; without its
 // account the service is never asked; only a check that came to a decision counts as done.
-#include "common/LoopbackHttps.h"
 #include "control/ZavUpdate.h"
+#include "common/LoopbackHttps.h"
 
 #include <QMap>
 #include <QUrl>
@@ -38,8 +38,8 @@ public:
         Password = QStringLiteral("0123456789abcdef");
         Server = QStringLiteral("updates.example");
         HelpContext = 1380;
-        OnMessageEvent = [this](const QString &caption, const QString &text, rtl::TMsgDlgType type,
-                                rtl::TMsgDlgButtons, int helpContext, rtl::TMsgDlgBtn, int &result, QObject *) {
+        OnMessageEvent = [this](const QString &caption, const QString &text, rtl::TMsgDlgType type, rtl::TMsgDlgButtons,
+                                int helpContext, rtl::TMsgDlgBtn, int &result, QObject *) {
             messages.push_back({caption, text, type, helpContext});
             result = rtl::mrOk;
         };
@@ -83,8 +83,8 @@ protected:
 QByteArray file(const char *name, const char *path, uint32_t version, int useRevision = 0)
 {
     return "<File><Name>" + QByteArray(name) + "</Name><Use_Revision>" + QByteArray::number(useRevision) +
-           "</Use_Revision><Path>" + QByteArray(path) + "</Path><Version>" + QByteArray::number(version) +
-           "</Version></File>";
+        "</Use_Revision><Path>" + QByteArray(path) + "</Path><Version>" + QByteArray::number(version) +
+        "</Version></File>";
 }
 
 QByteArray mainFile(uint32_t version)
@@ -100,13 +100,13 @@ QByteArray reply(const QByteArray &result, const QByteArray &files, const QByteA
 QString updateQuestion(const QString &time)
 {
     return QStringLiteral("There is an update available for Scribvane XL. It will take approximately ") + time +
-           QStringLiteral(" to download with a 10 megabit connection.\n\nWhen do you want to install it?");
+        QStringLiteral(" to download with a 10 megabit connection.\n\nWhen do you want to install it?");
 }
 
 QString newVersionQuestion(const QString &time)
 {
     return QStringLiteral("There is a new version of Scribvane XL available. It will take approximately ") + time +
-           QStringLiteral(" to download with a 10 megabit connection.\n\nWhen do you want to install it?");
+        QStringLiteral(" to download with a 10 megabit connection.\n\nWhen do you want to install it?");
 }
 
 QString withSupport(const QString &text)
@@ -119,7 +119,8 @@ QString withSupport(const QString &text)
 TEST(ZavUpdate, RepliesAndInstalledVersionsLeadToOneDecision)
 {
     const QByteArray ordinary = "<UpdFileName>SXL_Update.exe</UpdFileName><UpdFileSize>30000</UpdFileSize>";
-    const QByteArray major = "<MajorUpdFileName>SXL_Full.exe</MajorUpdFileName><UpgradeFileSize>90000</UpgradeFileSize>";
+    const QByteArray major =
+        "<MajorUpdFileName>SXL_Full.exe</MajorUpdFileName><UpgradeFileSize>90000</UpgradeFileSize>";
     struct Row
     {
         const char *name;
@@ -134,67 +135,217 @@ TEST(ZavUpdate, RepliesAndInstalledVersionsLeadToOneDecision)
         int postResult = 0;
     };
     const Row rows[] = {
-        {"an update, 30 seconds, now", reply("<Result>0</Result>", mainFile(kNewer), ordinary), -1, -1,
-         updateQuestion(QStringLiteral("30 seconds")), {}, QStringLiteral("/updates/SXL_Update.exe"), 30000, true},
+        {"an update, 30 seconds, now",
+         reply("<Result>0</Result>", mainFile(kNewer), ordinary),
+         -1,
+         -1,
+         updateQuestion(QStringLiteral("30 seconds")),
+         {},
+         QStringLiteral("/updates/SXL_Update.exe"),
+         30000,
+         true},
         {"an update, 2.0 minutes",
          reply("<Result>0</Result>", mainFile(kNewer),
                "<UpdFileName>SXL_Update.exe</UpdFileName><UpdFileSize>120000</UpdFileSize>"),
-         -1, -1, updateQuestion(QStringLiteral("2.0 minutes")), {}, QStringLiteral("/updates/SXL_Update.exe"), 120000,
+         -1,
+         -1,
+         updateQuestion(QStringLiteral("2.0 minutes")),
+         {},
+         QStringLiteral("/updates/SXL_Update.exe"),
+         120000,
          true},
-        {"an update when the workbook closes", reply("<Result>4</Result>", mainFile(kNewer), ordinary), -2, -2,
-         updateQuestion(QStringLiteral("30 seconds")), {}, QStringLiteral("/updates/SXL_Update.exe"), 30000, true},
-        {"an update next time", reply("<Result>6</Result>", mainFile(kNewer), ordinary), -3, -3,
-         updateQuestion(QStringLiteral("30 seconds")), {}, {}, 0, true},
-        {"everything up to date", reply("<Result>3</Result>", mainFile(kInstalled), ordinary), -1, 30, {}, {}, {}, 0,
+        {"an update when the workbook closes",
+         reply("<Result>4</Result>", mainFile(kNewer), ordinary),
+         -2,
+         -2,
+         updateQuestion(QStringLiteral("30 seconds")),
+         {},
+         QStringLiteral("/updates/SXL_Update.exe"),
+         30000,
          true},
-        {"a new version and an older file is an update", reply("<Result>13</Result>", mainFile(kNewer), ordinary), -1,
-         -1, updateQuestion(QStringLiteral("30 seconds")), {}, QStringLiteral("/updates/SXL_Update.exe"), 30000, true},
-        {"a new version with its file", reply("<Result>13</Result>", mainFile(kInstalled), ordinary + major), -1, -1,
-         newVersionQuestion(QStringLiteral("1.5 minutes")), {}, QStringLiteral("/downloads/SXL_Full.exe"), 90000,
+        {"an update next time",
+         reply("<Result>6</Result>", mainFile(kNewer), ordinary),
+         -3,
+         -3,
+         updateQuestion(QStringLiteral("30 seconds")),
+         {},
+         {},
+         0,
          true},
-        {"a new version of size zero", reply("<Result>16</Result>", mainFile(kInstalled),
-                                             "<MajorUpdFileName>SXL_Full.exe</MajorUpdFileName><UpgradeFileSize>0</UpgradeFileSize>"),
-         -1, -1, newVersionQuestion(QStringLiteral("10 seconds")), {}, QStringLiteral("/downloads/SXL_Full.exe"), 0,
+        {"everything up to date",
+         reply("<Result>3</Result>", mainFile(kInstalled), ordinary),
+         -1,
+         30,
+         {},
+         {},
+         {},
+         0,
          true},
-        {"code 10 stays a new version", reply("<Result>10</Result>", mainFile(kNewer), major), -1, -1,
-         newVersionQuestion(QStringLiteral("1.5 minutes")), {}, QStringLiteral("/downloads/SXL_Full.exe"), 90000,
+        {"a new version and an older file is an update",
+         reply("<Result>13</Result>", mainFile(kNewer), ordinary),
+         -1,
+         -1,
+         updateQuestion(QStringLiteral("30 seconds")),
+         {},
+         QStringLiteral("/updates/SXL_Update.exe"),
+         30000,
          true},
-        {"a new version without a file", reply("<Result>13</Result>", mainFile(kInstalled), ordinary), -1, 13, {},
+        {"a new version with its file",
+         reply("<Result>13</Result>", mainFile(kInstalled), ordinary + major),
+         -1,
+         -1,
+         newVersionQuestion(QStringLiteral("1.5 minutes")),
+         {},
+         QStringLiteral("/downloads/SXL_Full.exe"),
+         90000,
+         true},
+        {"a new version of size zero",
+         reply("<Result>16</Result>", mainFile(kInstalled),
+               "<MajorUpdFileName>SXL_Full.exe</MajorUpdFileName><UpgradeFileSize>0</UpgradeFileSize>"),
+         -1,
+         -1,
+         newVersionQuestion(QStringLiteral("10 seconds")),
+         {},
+         QStringLiteral("/downloads/SXL_Full.exe"),
+         0,
+         true},
+        {"code 10 stays a new version",
+         reply("<Result>10</Result>", mainFile(kNewer), major),
+         -1,
+         -1,
+         newVersionQuestion(QStringLiteral("1.5 minutes")),
+         {},
+         QStringLiteral("/downloads/SXL_Full.exe"),
+         90000,
+         true},
+        {"a new version without a file",
+         reply("<Result>13</Result>", mainFile(kInstalled), ordinary),
+         -1,
+         13,
+         {},
          QStringLiteral("There is a new version of Scribvane XL available.\n\n") + TZavWebUpdate_V3::kSupportContact,
-         {}, 0, true},
-        {"failed with code 7, nothing older", reply("<Result>Fail</Result><Code>7</Code>", mainFile(kInstalled)), -1,
-         30, {}, {}, {}, 0, true},
-        {"failed with code 25", reply("<Result>Fail</Result><Code>25</Code>", mainFile(kNewer)), -1, 25, {},
-         withSupport(QStringLiteral("Internet error (25)")), {}, 0, false},
-        {"no result tag", reply("", mainFile(kNewer), ordinary), -1, 31, {},
-         withSupport(QStringLiteral("Internet error (31)")), {}, 0, false},
-        {"result 1 is not a code", reply("<Result>1</Result>", mainFile(kNewer), ordinary), -1, 31, {},
-         withSupport(QStringLiteral("Internet error (31)")), {}, 0, false},
-        {"result 5 is no update", reply("<Result>5</Result>", mainFile(kNewer), ordinary), -1, 30, {}, {}, {}, 0,
+         {},
+         0,
          true},
-        {"result 2 is not handled", reply("<Result>2</Result>", mainFile(kNewer), ordinary), -1, 2, {},
-         withSupport(QStringLiteral("Unknown result code (2)")), {}, 0, false},
-        {"an update that names no file", reply("<Result>0</Result>", mainFile(kNewer)), -1, 0, {},
-         withSupport(QStringLiteral("Unknown result code (0)")), {}, 0, false},
+        {"failed with code 7, nothing older",
+         reply("<Result>Fail</Result><Code>7</Code>", mainFile(kInstalled)),
+         -1,
+         30,
+         {},
+         {},
+         {},
+         0,
+         true},
+        {"failed with code 25",
+         reply("<Result>Fail</Result><Code>25</Code>", mainFile(kNewer)),
+         -1,
+         25,
+         {},
+         withSupport(QStringLiteral("Internet error (25)")),
+         {},
+         0,
+         false},
+        {"no result tag",
+         reply("", mainFile(kNewer), ordinary),
+         -1,
+         31,
+         {},
+         withSupport(QStringLiteral("Internet error (31)")),
+         {},
+         0,
+         false},
+        {"result 1 is not a code",
+         reply("<Result>1</Result>", mainFile(kNewer), ordinary),
+         -1,
+         31,
+         {},
+         withSupport(QStringLiteral("Internet error (31)")),
+         {},
+         0,
+         false},
+        {"result 5 is no update", reply("<Result>5</Result>", mainFile(kNewer), ordinary), -1, 30, {}, {}, {}, 0, true},
+        {"result 2 is not handled",
+         reply("<Result>2</Result>", mainFile(kNewer), ordinary),
+         -1,
+         2,
+         {},
+         withSupport(QStringLiteral("Unknown result code (2)")),
+         {},
+         0,
+         false},
+        {"an update that names no file",
+         reply("<Result>0</Result>", mainFile(kNewer)),
+         -1,
+         0,
+         {},
+         withSupport(QStringLiteral("Unknown result code (0)")),
+         {},
+         0,
+         false},
         {"a listed file that is not installed",
-         reply("<Result>0</Result>", file("Missing.so", "{app}", kNewer), ordinary), -1, 40, {},
-         withSupport(QStringLiteral("Unknown result code (40)")), {}, 0, false},
-        {"a listed file in the system folder", reply("<Result>0</Result>", file("libc.so", "{sys}", kNewer), ordinary),
-         -1, 40, {}, withSupport(QStringLiteral("Unknown result code (40)")), {}, 0, false},
+         reply("<Result>0</Result>", file("Missing.so", "{app}", kNewer), ordinary),
+         -1,
+         40,
+         {},
+         withSupport(QStringLiteral("Unknown result code (40)")),
+         {},
+         0,
+         false},
+        {"a listed file in the system folder",
+         reply("<Result>0</Result>", file("libc.so", "{sys}", kNewer), ordinary),
+         -1,
+         40,
+         {},
+         withSupport(QStringLiteral("Unknown result code (40)")),
+         {},
+         0,
+         false},
         {"a listed file above the installation",
-         reply("<Result>0</Result>", file("ScribvaneXL.so", "{app}/../other", kNewer), ordinary), -1, 40, {},
-         withSupport(QStringLiteral("Unknown result code (40)")), {}, 0, false},
+         reply("<Result>0</Result>", file("ScribvaneXL.so", "{app}/../other", kNewer), ordinary),
+         -1,
+         40,
+         {},
+         withSupport(QStringLiteral("Unknown result code (40)")),
+         {},
+         0,
+         false},
         {"an update file named with a path",
-         reply("<Result>0</Result>", mainFile(kNewer), "<UpdFileName>../../bin/sh</UpdFileName>"), -1, 31, {},
-         withSupport(QStringLiteral("Internet error (31)")), {}, 0, false},
+         reply("<Result>0</Result>", mainFile(kNewer), "<UpdFileName>../../bin/sh</UpdFileName>"),
+         -1,
+         31,
+         {},
+         withSupport(QStringLiteral("Internet error (31)")),
+         {},
+         0,
+         false},
         {"the second listed file is older",
-         reply("<Result>3</Result>", mainFile(kInstalled) + file("Helper.so", "{app}\\bin", kNewer), ordinary), -1,
-         -1, updateQuestion(QStringLiteral("30 seconds")), {}, QStringLiteral("/updates/SXL_Update.exe"), 30000, true},
+         reply("<Result>3</Result>", mainFile(kInstalled) + file("Helper.so", "{app}\\bin", kNewer), ordinary),
+         -1,
+         -1,
+         updateQuestion(QStringLiteral("30 seconds")),
+         {},
+         QStringLiteral("/updates/SXL_Update.exe"),
+         30000,
+         true},
         {"compared by the add-in's revision",
-         reply("<Result>3</Result>", file("Addin.xlam", "{app}", kNewer, 1), ordinary), -1, -1,
-         updateQuestion(QStringLiteral("30 seconds")), {}, QStringLiteral("/updates/SXL_Update.exe"), 30000, true},
-        {"the service cannot be reached", QByteArray(), -1, 12029, {},
-         withSupport(QStringLiteral("Internet error (12029)")), {}, 0, false, 12029},
+         reply("<Result>3</Result>", file("Addin.xlam", "{app}", kNewer, 1), ordinary),
+         -1,
+         -1,
+         updateQuestion(QStringLiteral("30 seconds")),
+         {},
+         QStringLiteral("/updates/SXL_Update.exe"),
+         30000,
+         true},
+        {"the service cannot be reached",
+         QByteArray(),
+         -1,
+         12029,
+         {},
+         withSupport(QStringLiteral("Internet error (12029)")),
+         {},
+         0,
+         false,
+         12029},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -248,8 +399,7 @@ TEST(ZavUpdate, WithoutItsAccountTheServiceIsNeverAsked)
         bool silent;
         QString message; // empty: none
     };
-    const QString notConfigured =
-        withSupport(QStringLiteral("The update check of Scribvane XL is not configured."));
+    const QString notConfigured = withSupport(QStringLiteral("The update check of Scribvane XL is not configured."));
     const Row rows[] = {
         {"no password", QStringLiteral("updates.example"), QStringLiteral("xkdc_bhqhpwnnygnk"), QString(), kApp,
          kAppPath, false, notConfigured},
@@ -296,7 +446,9 @@ TEST(ZavUpdate, TheInquiryIsAFormPostOfItsXml)
     EXPECT_EQ(check.sentAction, QStringLiteral("/registrations/update_inquiry.php"));
     ASSERT_TRUE(check.sentData.startsWith(QStringLiteral("update_inquiry=")));
     const QString xml = QUrl::fromPercentEncoding(check.sentData.mid(15).toLatin1());
-    EXPECT_EQ(xml, QStringLiteral("<UpdateInquire>\r\n\t<ProductCode>SXL&lt;&amp;&gt;</ProductCode>\r\n</UpdateInquire>\r\n"));
+    EXPECT_EQ(
+        xml,
+        QStringLiteral("<UpdateInquire>\r\n\t<ProductCode>SXL&lt;&amp;&gt;</ProductCode>\r\n</UpdateInquire>\r\n"));
     // The encoded body holds no character a form value may not carry.
     for (const QChar c : check.sentData.mid(15))
         EXPECT_TRUE(c.isLetterOrNumber() || QStringLiteral("%-._~").contains(c)) << QString(c).toStdString();
@@ -307,14 +459,16 @@ TEST(ZavUpdate, TheInquiryIsAFormPostOfItsXml)
 TEST(ZavUpdate, TheDownloaderGetsSevenArgumentsAndNeverAQuote)
 {
     ScriptedCheck check;
-    check.reply = reply("<Result>0</Result>", mainFile(kNewer), "<UpdFileName>SXL_Update.exe</UpdFileName><UpdFileSize>30000</UpdFileSize>");
+    check.reply = reply("<Result>0</Result>", mainFile(kNewer),
+                        "<UpdFileName>SXL_Update.exe</UpdFileName><UpdFileSize>30000</UpdFileSize>");
     check.Execute(true);
     const QStringList arguments = check.UpdaterArguments(21);
     ASSERT_EQ(arguments.size(), 7);
     EXPECT_EQ(arguments[0], QStringLiteral("/updates/SXL_Update.exe"));
     EXPECT_EQ(arguments[1], check.UpdateFile);
-    EXPECT_EQ(arguments.mid(2), (QStringList{QStringLiteral("30000"), QStringLiteral("21"), QStringLiteral("XlMain"),
-                                             QStringLiteral("Scribvane XL"), QStringLiteral("Excel")}));
+    EXPECT_EQ(arguments.mid(2),
+              (QStringList{QStringLiteral("30000"), QStringLiteral("21"), QStringLiteral("XlMain"),
+                           QStringLiteral("Scribvane XL"), QStringLiteral("Excel")}));
     check.UpdateFile = QStringLiteral("/tmp/a\" \"b.exe");
     EXPECT_TRUE(check.UpdaterArguments(21).isEmpty());
 }
@@ -336,8 +490,8 @@ TEST(ZavUpdate, RepliesAreReadThroughTheirTags)
          "<Result>0</Result><UpdFileName>u.exe</UpdFileName><UpdFileSize>12</UpdFileSize>"
          "<MajorUpdFileName>m.exe</MajorUpdFileName><UpgradeFileSize>34</UpgradeFileSize>",
          0, "u.exe", 12, "m.exe", 34},
-        {"sizes that are not numbers", "<Result>3</Result><UpdFileSize>lots</UpdFileSize><UpgradeFileSize/>", 3, "",
-         -1, "", -1},
+        {"sizes that are not numbers", "<Result>3</Result><UpdFileSize>lots</UpdFileSize><UpgradeFileSize/>", 3, "", -1,
+         "", -1},
         {"failed without a code", "<Result>Fail</Result><UpdFileName>u.exe</UpdFileName>", 30, "", -1, "", -1},
         {"failed with a code", "<Result>Fail</Result><Code>12</Code>", 12, "", -1, "", -1},
         {"codes outside the known ones", "<Result>11</Result>", 31, "", -1, "", -1},
@@ -416,9 +570,16 @@ TEST(ZavUpdate, VersionsPackIntoOneComparableNumber)
         uint32_t packed;
     };
     const Row rows[] = {
-        {"9.0.1.14", 0x0900010E}, {"9,0,1,14", 0x0900010E}, {"9.1", 0x09010000},   {"9.1.0.0", 0x09010000},
-        {"1.256.0.0", 33554432},  {"2.0.0.0", 33554432},    {"", 0},               {"x.y", 0},
-        {"1.2.3.4.5", 0x01020304}, {"255.255.255.255", 0xFFFFFFFF},
+        {"9.0.1.14", 0x0900010E},
+        {"9,0,1,14", 0x0900010E},
+        {"9.1", 0x09010000},
+        {"9.1.0.0", 0x09010000},
+        {"1.256.0.0", 33554432},
+        {"2.0.0.0", 33554432},
+        {"", 0},
+        {"x.y", 0},
+        {"1.2.3.4.5", 0x01020304},
+        {"255.255.255.255", 0xFFFFFFFF},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.text);
@@ -435,10 +596,10 @@ TEST(ZavUpdate, DownloadTimesReadAsATenMegabitLineTakesThem)
         const char *text;
     };
     const Row rows[] = {
-        {30000, false, "30 seconds"},   {120000, false, "2.0 minutes"}, {59999, false, "60 seconds"},
-        {60000, false, "1.0 minutes"},  {90000, false, "1.5 minutes"},  {0, false, "0 seconds"},
-        {-1, false, "0 seconds"},       {0, true, "10 seconds"},        {400, true, "10 seconds"},
-        {30000, true, "30 seconds"},    {6000000, false, "100.0 minutes"},
+        {30000, false, "30 seconds"},  {120000, false, "2.0 minutes"},    {59999, false, "60 seconds"},
+        {60000, false, "1.0 minutes"}, {90000, false, "1.5 minutes"},     {0, false, "0 seconds"},
+        {-1, false, "0 seconds"},      {0, true, "10 seconds"},           {400, true, "10 seconds"},
+        {30000, true, "30 seconds"},   {6000000, false, "100.0 minutes"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(std::to_string(row.size) + (row.newVersion ? " new version" : ""));
@@ -452,8 +613,9 @@ TEST(ZavUpdateLoopback, TheInquiryReachesTheServiceWithItsAccountOverTls)
     testsupport::LoopbackHttpsServer server;
     ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
     server.setRoute(QStringLiteral("/registrations/update_inquiry.php"),
-                    {200, reply("<Result>0</Result>", mainFile(kNewer),
-                                "<UpdFileName>SXL_Update.exe</UpdFileName><UpdFileSize>30000</UpdFileSize>")});
+                    {200,
+                     reply("<Result>0</Result>", mainFile(kNewer),
+                           "<UpdFileName>SXL_Update.exe</UpdFileName><UpdFileSize>30000</UpdFileSize>")});
     // Only the network is real here: the question is still answered by the script.
     class NetworkCheck : public ScriptedCheck
     {

@@ -3,8 +3,8 @@
 // the defaults for sizes and themes that are not numbers; the error for any other count keeps its
 // known wording and lists what came; a location is completed to https; every download result and
 // every refused start has its message.
-#include "updater/UpdateMessages.h"
 #include "updater/UpdateParameters.h"
+#include "updater/UpdateMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +20,32 @@ TEST(UpdateParameters, SevenParametersAreReadInTheirOrder)
     const Row rows[] = {
         {"as the check writes them",
          {"/updates/SXL_Update.exe", "/tmp/SXL_Update.exe", "30000", "21", "XlMain", "Scribvane XL", "Excel"},
-         "https://updates.example/updates/SXL_Update.exe", "SXL_Update.exe", "30000", 30000, 21},
+         "https://updates.example/updates/SXL_Update.exe",
+         "SXL_Update.exe",
+         "30000",
+         30000,
+         21},
         {"a Windows path keeps only its name",
          {"/updates/a.exe", "C:\\Users\\me\\AppData\\Local\\Temp\\a.exe", "1", "13", "XlMain", "Scribvane XL", "Excel"},
-         "https://updates.example/updates/a.exe", "a.exe", "1", 1, 13},
-        {"a size that is not a number", {"/u/a.exe", "a.exe", "big", "20", "XlMain", "Scribvane XL", "Excel"},
-         "https://updates.example/u/a.exe", "a.exe", "big", 1000, 20},
-        {"a theme that is not a number", {"/u/a.exe", "a.exe", "5", "blue", "XlMain", "Scribvane XL", "Excel"},
-         "https://updates.example/u/a.exe", "a.exe", "5", 5, 20},
+         "https://updates.example/updates/a.exe",
+         "a.exe",
+         "1",
+         1,
+         13},
+        {"a size that is not a number",
+         {"/u/a.exe", "a.exe", "big", "20", "XlMain", "Scribvane XL", "Excel"},
+         "https://updates.example/u/a.exe",
+         "a.exe",
+         "big",
+         1000,
+         20},
+        {"a theme that is not a number",
+         {"/u/a.exe", "a.exe", "5", "blue", "XlMain", "Scribvane XL", "Excel"},
+         "https://updates.example/u/a.exe",
+         "a.exe",
+         "5",
+         5,
+         20},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -83,22 +101,10 @@ TEST(UpdateParameters, ThemeNumbersChooseTheirStyles)
         std::optional<TTMSStyle> style;
     };
     const Row rows[] = {
-        {9, std::nullopt},
-        {10, tsOffice2010Blue},
-        {11, tsOffice2010Silver},
-        {12, tsOffice2010Black},
-        {13, tsOffice2013Gray},
-        {14, tsOffice2013LightGray},
-        {15, tsOffice2013White},
-        {16, tsWindows8},
-        {17, tsOffice2016Black},
-        {18, tsOffice2016Gray},
-        {19, tsOffice2016White},
-        {20, tsWindows10},
-        {21, tsOffice2019Black},
-        {22, tsOffice2019Gray},
-        {23, tsOffice2019White},
-        {24, std::nullopt},
+        {9, std::nullopt},       {10, tsOffice2010Blue},      {11, tsOffice2010Silver}, {12, tsOffice2010Black},
+        {13, tsOffice2013Gray},  {14, tsOffice2013LightGray}, {15, tsOffice2013White},  {16, tsWindows8},
+        {17, tsOffice2016Black}, {18, tsOffice2016Gray},      {19, tsOffice2016White},  {20, tsWindows10},
+        {21, tsOffice2019Black}, {22, tsOffice2019Gray},      {23, tsOffice2019White},  {24, std::nullopt},
         {-1, std::nullopt},
     };
     for (const Row &row : rows) {
@@ -167,8 +173,9 @@ TEST(UpdateMessages, RefusedStartsAreExplainedInTheShellsWords)
         {28, "The DDE transaction could not be completed because the request timed out."},
         {29, "The DDE transaction failed."},
         {30, "The DDE transaction could not be completed because other DDE transactions were being processed."},
-        {31, "There is no application associated with the given file name extension. This error will also be "
-             "returned if you attempt to print a file that is not printable."},
+        {31,
+         "There is no application associated with the given file name extension. This error will also be "
+         "returned if you attempt to print a file that is not printable."},
         {32, "The specified DLL was not found."},
         {1, "undocumented"},
         {4, "undocumented"},
@@ -179,7 +186,8 @@ TEST(UpdateMessages, RefusedStartsAreExplainedInTheShellsWords)
     }
     const TUpdateMessage m = StartFailedMessage(5, QStringLiteral("Update.exe"));
     EXPECT_EQ(m.Caption, QStringLiteral("Execute Update Error"));
-    EXPECT_EQ(m.Text, QStringLiteral("Error 5 opening Update.exe.\n\nThe operating system denied access to the "
-                                     "specified file."));
+    EXPECT_EQ(m.Text,
+              QStringLiteral("Error 5 opening Update.exe.\n\nThe operating system denied access to the "
+                             "specified file."));
     EXPECT_FALSE(m.Wide);
 }

@@ -175,8 +175,9 @@ TEST_F(UpdaterForm, ClosesTheHostThenDownloadsAndStartsTheSignedFile)
     EXPECT_TRUE(windows->closeRequested);
     EXPECT_TRUE(windows->broughtToFront);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Scribvane XL Update"));
-    EXPECT_EQ(form->lblClose->text(),
-              QStringLiteral("Please save your work and close Excel.  Scribvane XL cannot be updated if Excel is running."));
+    EXPECT_EQ(
+        form->lblClose->text(),
+        QStringLiteral("Please save your work and close Excel.  Scribvane XL cannot be updated if Excel is running."));
     EXPECT_TRUE(form->isVisible());
 
     form->btnOK->click();
@@ -211,7 +212,8 @@ TEST_F(UpdaterForm, ClosesTheHostThenDownloadsAndStartsTheSignedFile)
 TEST_F(UpdaterForm, ALicenseFileIsFetchedWithTheLicenseAccount)
 {
     serveUpdate(QStringLiteral("SXL_Update.exe"), &maker);
-    auto form = showUntilFirstPage(parameters(QStringLiteral("/updates/SXL_Update.exe"), QStringLiteral("SXL_Update.exe")));
+    auto form =
+        showUntilFirstPage(parameters(QStringLiteral("/updates/SXL_Update.exe"), QStringLiteral("SXL_Update.exe")));
     EXPECT_TRUE(form->AdvOfficeCheckBox1->isChecked());
     form->btnOK->click();
     form->btnOK->click();
@@ -341,8 +343,9 @@ TEST_F(UpdaterForm, AStartTheSystemRefusesIsExplained)
     ASSERT_EQ(starts.size(), 1u);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].caption, QStringLiteral("Execute Update Error"));
-    EXPECT_EQ(messages[0].message, QStringLiteral("Error 5 opening Update.exe.\n\nThe operating system denied access "
-                                                  "to the specified file."));
+    EXPECT_EQ(messages[0].message,
+              QStringLiteral("Error 5 opening Update.exe.\n\nThe operating system denied access "
+                             "to the specified file."));
     EXPECT_FALSE(form->isVisible());
 }
 
@@ -351,8 +354,9 @@ TEST_F(UpdaterForm, AWrongParameterCountIsShownAndTheWindowCloses)
     TForm1 form({QStringLiteral("/updates/Update.exe"), QStringLiteral("Update.exe")}, environment());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].caption, QStringLiteral("Download Information Error"));
-    EXPECT_EQ(messages[0].message, QStringLiteral("Invalid number of parameters recieved: 2, (Should be 7)\n\n"
-                                                  "1: /updates/Update.exe\n2: Update.exe\n"));
+    EXPECT_EQ(messages[0].message,
+              QStringLiteral("Invalid number of parameters recieved: 2, (Should be 7)\n\n"
+                             "1: /updates/Update.exe\n2: Update.exe\n"));
     form.show();
     EXPECT_TRUE(waitFor([&] { return !form.isVisible(); }));
     EXPECT_EQ(form.FMessageState, tumsClose);
@@ -384,8 +388,9 @@ TEST_F(UpdaterForm, ThemeNamesAndButtonsFollowTheirRules)
     EXPECT_EQ(black->FTheme, 17);
     EXPECT_EQ(black->lblClose->FontColor, rtl::clYellow);
     // The host and the product share a name: the second mention becomes "it".
-    EXPECT_EQ(black->lblClose->text(), QStringLiteral("Please save your work and close Scribvane XL.  Scribvane XL "
-                                                      "cannot be updated if it is running."));
+    EXPECT_EQ(black->lblClose->text(),
+              QStringLiteral("Please save your work and close Scribvane XL.  Scribvane XL "
+                             "cannot be updated if it is running."));
 
     auto plain = showUntilFirstPage(
         parameters(QStringLiteral("/updates/Update.exe"), QStringLiteral("Update.exe"), QStringLiteral("blue")));

@@ -2,8 +2,8 @@
 // Invariants: only the exact signed bytes verify against the signer's key; any other key, any
 // changed byte, a signature of the wrong size and a key that is not Ed25519 all fail; a missing
 // file is unreadable, never valid.
-#include "common/TestSigning.h"
 #include "platform/inet/FileSignature.h"
+#include "common/TestSigning.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -75,8 +75,7 @@ TEST_F(FileSignatureTest, AnythingButTheSignedBytesAndTheSignersKeyFails)
         {"one bit changed in the file", flipped, originalSignature, maker.publicKeyPem, inet::SignatureCheck::Invalid},
         {"one byte more in the file", original + 'x', originalSignature, maker.publicKeyPem,
          inet::SignatureCheck::Invalid},
-        {"one bit changed in the signature", original, badSignature, maker.publicKeyPem,
-         inet::SignatureCheck::Invalid},
+        {"one bit changed in the signature", original, badSignature, maker.publicKeyPem, inet::SignatureCheck::Invalid},
         {"signature cut short", original, originalSignature.left(63), maker.publicKeyPem,
          inet::SignatureCheck::Invalid},
         {"signature with a byte more", original, originalSignature + 'x', maker.publicKeyPem,
@@ -95,13 +94,13 @@ TEST_F(FileSignatureTest, AnythingButTheSignedBytesAndTheSignersKeyFails)
 
 TEST_F(FileSignatureTest, AKeyOfAnotherKindIsNoKey)
 {
-    ASSERT_TRUE(testsupport::RunOpenssl(folder.path(), {QStringLiteral("genpkey"), QStringLiteral("-algorithm"),
-                                                        QStringLiteral("EC"), QStringLiteral("-pkeyopt"),
-                                                        QStringLiteral("ec_paramgen_curve:P-256"),
-                                                        QStringLiteral("-out"), QStringLiteral("ec.key")}));
-    ASSERT_TRUE(testsupport::RunOpenssl(folder.path(), {QStringLiteral("pkey"), QStringLiteral("-in"),
-                                                        QStringLiteral("ec.key"), QStringLiteral("-pubout"),
-                                                        QStringLiteral("-out"), QStringLiteral("ec.pub")}));
+    ASSERT_TRUE(testsupport::RunOpenssl(folder.path(),
+                                        {QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("EC"),
+                                         QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:P-256"),
+                                         QStringLiteral("-out"), QStringLiteral("ec.key")}));
+    ASSERT_TRUE(testsupport::RunOpenssl(folder.path(),
+                                        {QStringLiteral("pkey"), QStringLiteral("-in"), QStringLiteral("ec.key"),
+                                         QStringLiteral("-pubout"), QStringLiteral("-out"), QStringLiteral("ec.pub")}));
     EXPECT_EQ(inet::VerifyFileSignature(file, signature, readFile(folder.filePath(QStringLiteral("ec.pub")))),
               inet::SignatureCheck::NoKey);
 }

@@ -4,8 +4,8 @@
 // status other than 2xx is a failure and its body never reaches the sink; a body shorter than its
 // announced length is a failure; redirects are followed only to https on the same host and port,
 // and a refused target is never asked; a stalled server ends the call through the low-speed limit.
-#include "common/LoopbackHttps.h"
 #include "platform/inet/InetClient.h"
+#include "common/LoopbackHttps.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +158,8 @@ TEST_F(InetClientTest, RedirectsAreFollowedOnlyToHttpsOnTheSameHostAndPort)
     server.setRoute(QStringLiteral("/same"), {302, "", {{"Location", "https://127.0.0.1:" + port + "/target"}}});
     server.setRoute(QStringLiteral("/relative"), {301, "", {{"Location", "/target"}}});
     // "localhost" reaches the same server, but it is another host by name.
-    server.setRoute(QStringLiteral("/other-host"), {302, "", {{"Location", "https://localhost:" + port + "/elsewhere"}}});
+    server.setRoute(QStringLiteral("/other-host"),
+                    {302, "", {{"Location", "https://localhost:" + port + "/elsewhere"}}});
     server.setRoute(QStringLiteral("/plain"), {302, "", {{"Location", "http://127.0.0.1:" + port + "/elsewhere"}}});
     server.setRoute(QStringLiteral("/other-port"), {302, "", {{"Location", "https://127.0.0.1:1/elsewhere"}}});
     server.setRoute(QStringLiteral("/loop"), {302, "", {{"Location", "/loop"}}});
@@ -169,12 +170,9 @@ TEST_F(InetClientTest, RedirectsAreFollowedOnlyToHttpsOnTheSameHostAndPort)
         QByteArray body;
     };
     const Row rows[] = {
-        {"/same", inet::InetError::None, "arrived"},
-        {"/relative", inet::InetError::None, "arrived"},
-        {"/other-host", inet::InetError::RedirectRefused, ""},
-        {"/plain", inet::InetError::RedirectRefused, ""},
-        {"/other-port", inet::InetError::RedirectRefused, ""},
-        {"/loop", inet::InetError::TooManyRedirects, ""},
+        {"/same", inet::InetError::None, "arrived"},           {"/relative", inet::InetError::None, "arrived"},
+        {"/other-host", inet::InetError::RedirectRefused, ""}, {"/plain", inet::InetError::RedirectRefused, ""},
+        {"/other-port", inet::InetError::RedirectRefused, ""}, {"/loop", inet::InetError::TooManyRedirects, ""},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.path);

@@ -47,10 +47,9 @@ TEST(ShellExecute, ArgumentsArriveOneByOneAndAreNeverReadByAShell)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString program =
-        writeScript(folder, QStringLiteral("record.sh"),
-                    "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$0.out\"\necho END >> \"$0.out\"\n",
-                    true);
+    const QString program = writeScript(
+        folder, QStringLiteral("record.sh"),
+        "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$0.out\"\necho END >> \"$0.out\"\n", true);
     const QStringList arguments = {QStringLiteral("one two"), QStringLiteral("say \"hi\""),
                                    QStringLiteral("$(touch pwned)"), QStringLiteral("; touch pwned2"),
                                    QStringLiteral("`id`")};

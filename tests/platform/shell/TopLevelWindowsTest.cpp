@@ -3,8 +3,8 @@
 // window later from its event loop, never inside the sender's call; a second window cannot take a
 // live class over, but a socket left by an ended program is taken over; class names that could
 // name another path are refused; the sockets' folder is the user's alone.
-#include "common/ScopedFoldersRoot.h"
 #include "platform/shell/TopLevelWindows.h"
+#include "common/ScopedFoldersRoot.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -48,8 +48,9 @@ TEST(TopLevelWindows, AClassIsFoundWhileItsListenerLives)
         EXPECT_TRUE(windows.FindWindow(QStringLiteral("XlMain")));
         EXPECT_FALSE(windows.FindWindow(QStringLiteral("OtherMain")));
         const QFileInfo folder(QFileInfo(shell::WindowClassSocketPath(QStringLiteral("XlMain"))).absolutePath());
-        EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                                          QFile::WriteOther | QFile::ExeOther),
+        EXPECT_EQ(folder.permissions() &
+                      (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                       QFile::ExeOther),
                   QFile::Permissions());
     }
     EXPECT_FALSE(windows.FindWindow(QStringLiteral("XlMain")));
