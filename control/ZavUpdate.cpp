@@ -339,47 +339,43 @@ void TZavWebUpdate_V3::Execute(bool NoDownload)
         code = kResultVersionUnreadable;
     }
 
-    const QChar mark = rtl::LocaleDecimalMark();
-    const QString askTail = QStringLiteral(" to download with a 10 megabit connection.") + kLineBreak + kLineBreak +
-        QStringLiteral("When do you want to install it?");
+    // Asks when to install the file described, and prepares its download unless it is to wait.
+    auto ask = [this](const QString &found, int sizeKB, bool newVersion) {
+        const int answer = AskWhenToInstall(found + QStringLiteral(" It will take approximately ") +
+                                            DownloadTimeText(sizeKB, newVersion, rtl::LocaleDecimalMark()) +
+                                            QStringLiteral(" to download with a 10 megabit connection.") + kLineBreak +
+                                            kLineBreak + QStringLiteral("When do you want to install it?"));
+        if (answer != kResultNextTime)
+            PrepareDownload(newVersion);
+        ResultCode = answer;
+        m_answered = true;
+    };
     switch (code) {
     case 0:
     case 3:
     case 4:
-    case 6: {
+    case 6:
         // An answer that offers an update but names no file could only end in a failed download
         // after the host program was closed.
         if (UpdateFileName.isEmpty())
             break;
-        const int answer = AskWhenToInstall(QStringLiteral("There is an update available for ") + Application +
-                                            QStringLiteral(". It will take approximately ") +
-                                            DownloadTimeText(UpdateFileSize, false, mark) + askTail);
-        if (answer != kResultNextTime)
-            PrepareDownload(false);
-        ResultCode = answer;
-        m_answered = true;
+        ask(QStringLiteral("There is an update available for ") + Application + u'.', UpdateFileSize, false);
         return;
-    }
     case 10:
     case 13:
     case 14:
-    case 16: {
-        ResultCode = code;
-        m_answered = true;
+    case 16:
         if (MajorUpdateFileName.isEmpty()) {
+            ResultCode = code;
+            m_answered = true;
             Message(QStringLiteral("There is a new version of ") + Application + QStringLiteral(" available.") +
                         kLineBreak + kLineBreak + kSupportContact,
                     rtl::TMsgDlgType::mtConfirmation, HelpContext);
             return;
         }
-        const int answer = AskWhenToInstall(QStringLiteral("There is a new version of ") + Application +
-                                            QStringLiteral(" available. It will take approximately ") +
-                                            DownloadTimeText(UpgradeFileSize, true, mark) + askTail);
-        if (answer != kResultNextTime)
-            PrepareDownload(true);
-        ResultCode = answer;
+        ask(QStringLiteral("There is a new version of ") + Application + QStringLiteral(" available."), UpgradeFileSize,
+            true);
         return;
-    }
     default:
         break;
     }

@@ -42,6 +42,16 @@ bool isPrivateFolder(const QString &folder)
     return info.isDir() && info.ownerId() == ::geteuid() && !(info.permissions() & kOthers);
 }
 
+// A borderless panel of the form, laid out by its alignment.
+TZavAdvGroupBox *makePanel(const char *name, TAlign align, QWidget *parent)
+{
+    auto *panel = new TZavAdvGroupBox(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setShowBorder(false);
+    SetAlign(panel, align);
+    return panel;
+}
+
 TZavAdvGlowButton *makeButton(const QString &caption, QWidget *parent)
 {
     auto *button = new TZavAdvGlowButton(caption, parent);
@@ -72,11 +82,8 @@ TForm1::TForm1(const QStringList &parameters, TUpdaterEnvironment environment, Q
     pnlForm->setPalette(white);
     pnlForm->setGeometry(rect());
 
-    pnlButtons = new TZavAdvGroupBox(pnlForm);
-    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    pnlButtons->setShowBorder(false);
+    pnlButtons = makePanel("pnlButtons", alBottom, pnlForm);
     pnlButtons->resize(kClientWidth, kButtonPanelHeight);
-    SetAlign(pnlButtons, alBottom);
     btnOK = makeButton(QStringLiteral("OK"), pnlButtons);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnCancel = makeButton(QStringLiteral("Cancel"), pnlButtons);
@@ -86,10 +93,7 @@ TForm1::TForm1(const QStringList &parameters, TUpdaterEnvironment environment, Q
     connect(btnOK, &QPushButton::clicked, this, &TForm1::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TForm1::btnCancelClick);
 
-    pnlLabels = new TZavAdvGroupBox(pnlForm);
-    pnlLabels->setObjectName(QStringLiteral("pnlLabels"));
-    pnlLabels->setShowBorder(false);
-    SetAlign(pnlLabels, alClient);
+    pnlLabels = makePanel("pnlLabels", alClient, pnlForm);
     lblClose = new TZavAdvLabel(QString(), pnlLabels);
     lblClose->setObjectName(QStringLiteral("lblClose"));
     lblClose->setWordWrap(true);
@@ -99,10 +103,7 @@ TForm1::TForm1(const QStringList &parameters, TUpdaterEnvironment environment, Q
     lblAV->setWordWrap(true);
     lblAV->setGeometry(16, 80, kClientWidth - 32, 36);
 
-    pnlProgress = new TZavAdvGroupBox(pnlForm);
-    pnlProgress->setObjectName(QStringLiteral("pnlProgress"));
-    pnlProgress->setShowBorder(false);
-    SetAlign(pnlProgress, alClient);
+    pnlProgress = makePanel("pnlProgress", alClient, pnlForm);
     lblProgress = new TZavAdvLabel(QString(), pnlProgress);
     lblProgress->setObjectName(QStringLiteral("lblProgress"));
     lblProgress->setGeometry(16, 24, kClientWidth - 32, 20);
@@ -112,10 +113,7 @@ TForm1::TForm1(const QStringList &parameters, TUpdaterEnvironment environment, Q
     ProgressBar->setTextVisible(false);
     pnlProgress->hide();
 
-    pnlDetails = new TZavAdvGroupBox(pnlForm);
-    pnlDetails->setObjectName(QStringLiteral("pnlDetails"));
-    pnlDetails->setShowBorder(false);
-    SetAlign(pnlDetails, alClient);
+    pnlDetails = makePanel("pnlDetails", alClient, pnlForm);
     const char *captions[] = {"URL:", "Filename:", "Size(KB):"};
     TZavAdvEdit **edits[] = {&AdvEdit1, &AdvEdit2, &AdvEdit3};
     for (int i = 0; i < 3; ++i) {

@@ -1,5 +1,6 @@
 #include "common/LoopbackHttps.h"
 
+#include "common/TestFiles.h"
 #include "common/TestSigning.h"
 
 #include <QDir>
@@ -12,12 +13,6 @@
 namespace testsupport {
 
 namespace {
-
-bool writeText(const QString &file, const QByteArray &text)
-{
-    QFile out(file);
-    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text) == text.size();
-}
 
 bool makeAuthority(const QString &folder, const QString &name)
 {
@@ -77,8 +72,9 @@ bool LoopbackHttpsServer::makeCertificates(Certificate certificate)
     QString log;
     const bool ok = makeAuthority(folder, QStringLiteral("authority")) &&
         makeAuthority(folder, QStringLiteral("stranger")) &&
-        writeText(m_folder.filePath(QStringLiteral("server.ext")),
-                  "basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\nsubjectAltName=" + name.toLatin1() + "\n") &&
+        WriteFileBytes(m_folder.filePath(QStringLiteral("server.ext")),
+                       "basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\nsubjectAltName=" + name.toLatin1() +
+                           "\n") &&
         RunOpenssl(folder,
                    {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
                     QStringLiteral("ec_paramgen_curve:P-256"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
@@ -147,7 +143,7 @@ void LoopbackHttpsServer::writeRoutes() const
     }
     // Written whole and renamed, so the server never reads half a table.
     const QString temporary = m_folder.filePath(QStringLiteral("routes.json.new"));
-    writeText(temporary, QJsonDocument(all).toJson());
+    WriteFileBytes(temporary, QJsonDocument(all).toJson());
     std::rename(QFile::encodeName(temporary).constData(),
                 QFile::encodeName(m_folder.filePath(QStringLiteral("routes.json"))).constData());
 }

@@ -7,6 +7,7 @@
 // and no ".part" behind, and an older file of the same name untouched.
 #include "control/ZavHTTP.h"
 #include "common/LoopbackHttps.h"
+#include "common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,18 +17,6 @@
 using testsupport::LoopbackHttpsServer;
 
 namespace {
-
-QByteArray readFile(const QString &name)
-{
-    QFile in(name);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile out(name);
-    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
-}
 
 QByteArray pattern(int size)
 {
@@ -228,7 +217,7 @@ TEST_F(ZavHTTPLoopback, ADownloadCountsItsBlocksAndLandsWhole)
     http.OnGetFileStatus = [&counts](QObject *, int blocks, bool &) { counts.push_back(blocks); };
     EXPECT_EQ(http.GetInetFile(QStringLiteral("http://127.0.0.1/updates/Update.exe"), target), 0);
     EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(readFile(target), payload);
+    EXPECT_EQ(testsupport::ReadFileBytes(target), payload);
     EXPECT_FALSE(QFile::exists(target + QStringLiteral(".part")));
     const auto received = server.requestsFor("/updates/Update.exe");
     ASSERT_EQ(received.size(), 1);
@@ -249,7 +238,7 @@ TEST_F(ZavHTTPLoopback, WithoutAUserNameNoCredentialsAreSent)
 TEST_F(ZavHTTPLoopback, ACancelLeavesNoFileAndTheOlderFileWhole)
 {
     server.setRoute(QStringLiteral("/updates/Update.exe"), {200, pattern(3000)});
-    ASSERT_TRUE(writeFile(target, "the previous update"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(target, "the previous update"));
     int events = 0;
     http.OnGetFileStatus = [&events](QObject *, int, bool &cancel) {
         ++events;
@@ -257,7 +246,7 @@ TEST_F(ZavHTTPLoopback, ACancelLeavesNoFileAndTheOlderFileWhole)
     };
     EXPECT_EQ(http.GetInetFile(QStringLiteral("/updates/Update.exe"), target), TZavHTTPGet::kCancelled);
     EXPECT_EQ(events, 1);
-    EXPECT_EQ(readFile(target), "the previous update");
+    EXPECT_EQ(testsupport::ReadFileBytes(target), "the previous update");
     EXPECT_FALSE(QFile::exists(target + QStringLiteral(".part")));
 }
 

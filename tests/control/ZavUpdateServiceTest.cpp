@@ -4,6 +4,7 @@
 // read are used only once the file is restricted; the license account serves files named "L_".
 #include "control/ZavUpdateService.h"
 #include "common/ScopedFoldersRoot.h"
+#include "common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,13 +16,6 @@ namespace {
 
 constexpr QFile::Permissions kOthers =
     QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-
-bool writeFile(const QString &name, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(name).absolutePath());
-    QFile out(name);
-    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
-}
 
 QByteArray installedCopy()
 {
@@ -37,7 +31,7 @@ TEST(ZavUpdateService, TheInstalledCopySeedsAPrivateFileWithAccountNamesAndNoPas
     QTemporaryDir install;
     const QByteArray installed = installedCopy();
     ASSERT_FALSE(installed.isEmpty());
-    ASSERT_TRUE(writeFile(install.filePath(TZavUpdateService::kFileName), installed));
+    ASSERT_TRUE(testsupport::WriteFileBytes(install.filePath(TZavUpdateService::kFileName), installed));
 
     const TZavUpdateService service = TZavUpdateService::Load(install.path());
     const QString userFile = TZavUpdateService::UserSettingsFile();
@@ -54,10 +48,10 @@ TEST(ZavUpdateService, TheInstalledCopySeedsAPrivateFileWithAccountNamesAndNoPas
     EXPECT_FALSE(service.LicenseDownload.Configured());
 
     // The user's own file is kept from then on.
-    ASSERT_TRUE(writeFile(userFile,
-                          "[Update Service]\nHost=updates.example\nPort=8443\nInquiry User Name=me\n"
-                          "Inquiry Password=pw1\nDownload User Name=d\nDownload Password=pw2\n"
-                          "License Download User Name=l\nLicense Download Password=pw3\n"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(userFile,
+                                            "[Update Service]\nHost=updates.example\nPort=8443\nInquiry User Name=me\n"
+                                            "Inquiry Password=pw1\nDownload User Name=d\nDownload Password=pw2\n"
+                                            "License Download User Name=l\nLicense Download Password=pw3\n"));
     QFile::setPermissions(userFile, QFile::ReadOwner | QFile::WriteOwner);
     const TZavUpdateService configured = TZavUpdateService::Load(install.path());
     EXPECT_EQ(configured.Host, QStringLiteral("updates.example"));
@@ -71,7 +65,8 @@ TEST(ZavUpdateService, AFileOthersCanReadIsRestrictedBeforeItsPasswordsAreUsed)
 {
     QTemporaryDir folder;
     const QString name = folder.filePath(QStringLiteral("UpdateService.ini"));
-    ASSERT_TRUE(writeFile(name, "[Update Service]\nHost=h\nInquiry User Name=u\nInquiry Password=pw\n"));
+    ASSERT_TRUE(
+        testsupport::WriteFileBytes(name, "[Update Service]\nHost=h\nInquiry User Name=u\nInquiry Password=pw\n"));
     QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     const TZavUpdateService service = TZavUpdateService::Read(name);
     EXPECT_EQ(QFileInfo(name).permissions() & kOthers, QFile::Permissions());

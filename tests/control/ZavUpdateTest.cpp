@@ -7,7 +7,9 @@
 #include "control/ZavUpdate.h"
 #include "common/LoopbackHttps.h"
 
+#include <QFile>
 #include <QMap>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -471,6 +473,25 @@ TEST(ZavUpdate, TheDownloaderGetsSevenArgumentsAndNeverAQuote)
                            QStringLiteral("Scribvane XL"), QStringLiteral("Excel")}));
     check.UpdateFile = QStringLiteral("/tmp/a\" \"b.exe");
     EXPECT_TRUE(check.UpdaterArguments(21).isEmpty());
+}
+
+TEST(ZavUpdate, PreparingTheDownloadDeletesNothing)
+{
+    // A file of the update's name in the temporary folder may be anybody's: the downloader keeps
+    // its own folder, so the check leaves it alone.
+    QTemporaryDir temp;
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    QFile other(temp.filePath(QStringLiteral("Scribvane_Update.exe")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("someone else's");
+    other.close();
+    ScriptedCheck check;
+    check.reply = reply("<Result>0</Result>", mainFile(kNewer), "<UpdFileName>Scribvane_Update.exe</UpdFileName>");
+    check.Execute(true);
+    qputenv("TMPDIR", previous);
+    EXPECT_EQ(check.UpdateFile, temp.filePath(QStringLiteral("Scribvane_Update.exe")));
+    EXPECT_TRUE(QFile::exists(temp.filePath(QStringLiteral("Scribvane_Update.exe"))));
 }
 
 TEST(ZavUpdate, RepliesAreReadThroughTheirTags)

@@ -6,6 +6,7 @@
 // write; a file that fails the check, a cancelled or failed download leave no file behind and
 // start nothing; no credential is ever shown.
 #include "common/LoopbackHttps.h"
+#include "common/TestFiles.h"
 #include "common/TestSigning.h"
 #include "dialogs/ZavAdvMessageDlg.h"
 #include "updater/frm_Update.h"
@@ -64,18 +65,6 @@ bool waitFor(const std::function<bool()> &condition, int ms = 10000)
     return true;
 }
 
-QByteArray readFile(const QString &name)
-{
-    QFile in(name);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile out(name);
-    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
-}
-
 class UpdaterForm : public ::testing::Test
 {
 protected:
@@ -101,10 +90,10 @@ protected:
         if (!key)
             return;
         const QString file = QDir(server.scratchFolder()).filePath(QStringLiteral("to-sign.bin"));
-        ASSERT_TRUE(writeFile(file, payload));
+        ASSERT_TRUE(testsupport::WriteFileBytes(file, payload));
         ASSERT_TRUE(testsupport::SignFile(*key, file, file + QStringLiteral(".sig")));
         server.setRoute(QStringLiteral("/updates/") + name + QStringLiteral(".sig"),
-                        {200, readFile(file + QStringLiteral(".sig"))});
+                        {200, testsupport::ReadFileBytes(file + QStringLiteral(".sig"))});
     }
 
     TUpdaterEnvironment environment()
@@ -195,7 +184,7 @@ TEST_F(UpdaterForm, ClosesTheHostThenDownloadsAndStartsTheSignedFile)
     EXPECT_EQ(starts[0].program, expected);
     EXPECT_TRUE(starts[0].arguments.isEmpty());
     EXPECT_TRUE(starts[0].executable);
-    EXPECT_EQ(readFile(expected), payload);
+    EXPECT_EQ(testsupport::ReadFileBytes(expected), payload);
     EXPECT_FALSE(QFile::exists(expected + QStringLiteral(".sig")));
     EXPECT_EQ(QFileInfo(downloads()).permissions() & (QFile::WriteGroup | QFile::WriteOther | QFile::ReadOther),
               QFile::Permissions());

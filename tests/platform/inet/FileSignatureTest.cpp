@@ -3,6 +3,7 @@
 // changed byte, a signature of the wrong size and a key that is not Ed25519 all fail; a missing
 // file is unreadable, never valid.
 #include "platform/inet/FileSignature.h"
+#include "common/TestFiles.h"
 #include "common/TestSigning.h"
 
 #include <QFile>
@@ -10,18 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile out(name);
-    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &name)
-{
-    QFile in(name);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
 
 class FileSignatureTest : public ::testing::Test
 {
@@ -38,7 +27,7 @@ protected:
         QByteArray content(70000, '\0');
         for (int i = 0; i < content.size(); ++i)
             content[i] = static_cast<char>(i * 31 + 7);
-        ASSERT_TRUE(writeFile(file, content));
+        ASSERT_TRUE(testsupport::WriteFileBytes(file, content));
         ASSERT_TRUE(testsupport::SignFile(maker, file, signature));
     }
 
@@ -56,8 +45,8 @@ TEST_F(FileSignatureTest, TheSignersKeyVerifiesTheSignedFile)
 
 TEST_F(FileSignatureTest, AnythingButTheSignedBytesAndTheSignersKeyFails)
 {
-    const QByteArray original = readFile(file);
-    const QByteArray originalSignature = readFile(signature);
+    const QByteArray original = testsupport::ReadFileBytes(file);
+    const QByteArray originalSignature = testsupport::ReadFileBytes(signature);
     QByteArray flipped = original;
     flipped[12345] = static_cast<char>(flipped[12345] ^ 1);
     QByteArray badSignature = originalSignature;
@@ -86,8 +75,8 @@ TEST_F(FileSignatureTest, AnythingButTheSignedBytesAndTheSignersKeyFails)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        ASSERT_TRUE(writeFile(file, row.content));
-        ASSERT_TRUE(writeFile(signature, row.signatureBytes));
+        ASSERT_TRUE(testsupport::WriteFileBytes(file, row.content));
+        ASSERT_TRUE(testsupport::WriteFileBytes(signature, row.signatureBytes));
         EXPECT_EQ(inet::VerifyFileSignature(file, signature, row.key), row.expected);
     }
 }
@@ -101,7 +90,8 @@ TEST_F(FileSignatureTest, AKeyOfAnotherKindIsNoKey)
     ASSERT_TRUE(testsupport::RunOpenssl(folder.path(),
                                         {QStringLiteral("pkey"), QStringLiteral("-in"), QStringLiteral("ec.key"),
                                          QStringLiteral("-pubout"), QStringLiteral("-out"), QStringLiteral("ec.pub")}));
-    EXPECT_EQ(inet::VerifyFileSignature(file, signature, readFile(folder.filePath(QStringLiteral("ec.pub")))),
+    EXPECT_EQ(inet::VerifyFileSignature(file, signature,
+                                        testsupport::ReadFileBytes(folder.filePath(QStringLiteral("ec.pub")))),
               inet::SignatureCheck::NoKey);
 }
 
