@@ -67,6 +67,20 @@ QString ExcludeTrailingPathDelimiter(const QString &path)
     return p;
 }
 
+bool IsPlainFileName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 255 || name.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool plain = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '.' ||
+            u == '_' || u == '-';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
 QString ToLocalPath(const QString &path)
 {
     QString p = path;

@@ -15,6 +15,9 @@ QString ExtractFileExt(const QString &path);
 QString ChangeFileExt(const QString &path, const QString &extension);
 QString IncludeTrailingPathDelimiter(const QString &path);
 QString ExcludeTrailingPathDelimiter(const QString &path);
+// A name that stays in its folder: letters, digits, ".", "_" and "-" only, no "..", not empty,
+// at most 255 characters. Names that come from outside are checked with it before use.
+bool IsPlainFileName(const QString &name);
 // The path with every "\" turned to "/", for opening files on this system.
 QString ToLocalPath(const QString &path);
 

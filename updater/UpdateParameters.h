@@ -1,0 +1,34 @@
+#pragma once
+#include "dialogs/ZavAdvControls.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The downloader's command line: exactly seven parameters, in the order the update check
+// builds them.
+struct TUpdateParameters
+{
+    static constexpr int kCount = 7;
+    static constexpr int kDefaultSize = 1000; // KB, for a size that is not a number
+    static constexpr int kDefaultTheme = 20;
+
+    bool Valid = false; // seven parameters were given
+    QString DownLoadURL; // the completed https address
+    QString UpdateFile; // the file-name part of parameter 2
+    QString UpdateFileSizeText; // parameter 3 as received
+    int UpdateFileSize = kDefaultSize;
+    int NewTheme = kDefaultTheme;
+    QString ClassName, AppName, ProgName;
+};
+
+// serviceAddress is the service's host, with ":port" when it is not the standard one.
+TUpdateParameters ParseUpdateParameters(const QStringList &parameters, const QString &serviceAddress);
+// A location with a scheme keeps what follows "//"; a path without "www" goes to the service.
+QString CompleteDownloadLocation(const QString &location, const QString &serviceAddress);
+// The message for a wrong number of parameters, listing what was received.
+QString ParameterCountError(const QStringList &parameters);
+// The form style of a colour-theme number; none outside the table.
+std::optional<TTMSStyle> ThemeStyle(int theme);
+// The close request is yellow on the black styles and red on all others.
+rtl::TColor CloseLabelColor(TTMSStyle style);
