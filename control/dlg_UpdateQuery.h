@@ -1,5 +1,6 @@
 #pragma once
 #include "dialogs/ZavAdvBaseDlgNP.h"
+#include "dialogs/ZavAdvControlsLabels.h"
 
 #include <array>
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "control/ZavUpdateService.h"
 #include "dialogs/ZavAdvControls.h"
+#include "dialogs/ZavAdvControlsLabels.h"
 #include "platform/inet/InetClient.h"
 #include "platform/shell/ShellExecute.h"
 #include "platform/shell/TopLevelWindows.h"
