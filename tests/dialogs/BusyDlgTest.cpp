@@ -148,7 +148,8 @@ TEST(BusyDlg, AJobThatDoesNotCloseLeavesTheWindowOpen)
         ++runs;
         EXPECT_TRUE(dlg.Form()->isVisible());
         // A second job message while the first job counts as running, however slow the machine.
-        QMetaObject::invokeMethod(dlg.Form(), [&] { dlg.Form()->PostJobMessage(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            dlg.Form(), [&] { dlg.Form()->PostJobMessage(); }, Qt::QueuedConnection);
     };
     dlg.Execute();
     EXPECT_EQ(runs, 1);
