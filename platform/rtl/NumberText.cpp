@@ -204,8 +204,46 @@ AsciiText asciiOf(QStringView text)
 }
 } // namespace
 
+// The form nearly every stored coordinate has: an optional "-", at most 15 digits with at most
+// one ".", nothing else. The digits make an exact integer below 2^53 and a power of ten up to
+// 10^15 is exact too, so one division rounds correctly: the same double the general reader
+// gives, without its set-up. Anything else is left to the general reader.
+static bool plainDecimal(QStringView text, double &value)
+{
+    static constexpr double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const bool negative = n > 0 && text[0] == u'-';
+    if (negative)
+        ++i;
+    uint64_t mantissa = 0;
+    int digits = 0, decimals = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++digits > 15)
+                return false;
+            mantissa = mantissa * 10 + uint64_t(c - u'0');
+            decimals += point ? 1 : 0;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0)
+        return false;
+    const double v = double(mantissa) / kPowers[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+
 bool TryStrToFloat(QStringView text, double &value)
 {
+    if (plainDecimal(text, value))
+        return true;
     const AsciiText ascii = asciiOf(text);
     if (!ascii.ok || ascii.size == 0)
         return false;

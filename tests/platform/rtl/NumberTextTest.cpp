@@ -5,6 +5,8 @@
 
 #include "common/CommaLocale.h"
 
+#include <charconv>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -126,6 +128,55 @@ TEST(NumberText, ReadersAreStrictAndTakeDefaults)
         }
     }
     EXPECT_EQ(StrToIntDef("bad", 280), 280);
+}
+
+// Plain decimals (the form of nearly every stored coordinate) read to exactly the double the
+// general reader gives, bit for bit, including the longest ones, "-0" and values just past a
+// power of two.
+TEST(NumberText, PlainDecimalsReadBitForBitAsTheGeneralReader)
+{
+    auto general = [](const std::string &s) {
+        double v = 0;
+        const bool minus = s[0] == '-';
+        const char *b = s.data() + (minus ? 1 : 0);
+        std::from_chars(b, s.data() + s.size(), v, std::chars_format::general);
+        return minus ? -v : v;
+    };
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "0.1",
+                                      "0.3",
+                                      "-0.000",
+                                      "123456789012345",
+                                      "1.23456789012345",
+                                      "9007199254740.993",
+                                      "4503599627370.497",
+                                      ".000000000000001",
+                                      "5.",
+                                      "999999999999999"};
+    uint64_t seed = 88172645463325252ull;
+    auto next = [&] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + int(next() % 15), point = int(next() % (digits + 1));
+        std::string t = next() % 2 ? "-" : "";
+        for (int d = 0; d < digits; ++d) {
+            if (d == point)
+                t += '.';
+            t += char('0' + next() % 10);
+        }
+        texts.push_back(t);
+    }
+    for (const std::string &t : texts) {
+        double v = 1234;
+        ASSERT_TRUE(TryStrToFloat(QString::fromStdString(t), v)) << t;
+        const double want = general(t);
+        EXPECT_EQ(std::memcmp(&v, &want, sizeof v), 0) << t;
+    }
 }
 
 TEST(NumberText, CommaLocaleChangesNothing)
