@@ -66,6 +66,8 @@ TZavPointList *TZavCustomDrawList::CurrentList() const
 
 int TZavCustomDrawList::lineCount() const
 {
+    if (fDecodedValid)
+        return static_cast<int>(fDecoded.size());
     const TZavPointList *list = CurrentList();
     return list ? list->count() : 0;
 }
@@ -98,10 +100,19 @@ TZavCustomDrawList::DecodedScope::DecodedScope(TZavCustomDrawList &engine)
 {
     if (!m_outer)
         return;
-    engine.fDecodedValid = true;
     const TZavPointList *list = engine.CurrentList();
-    if (list && list == engine.fDecodedList && list->stamp() == engine.fDecodedStamp)
+    // Drawing coordinates follow the scale and units in force, which may have changed since
+    // the lines were decoded: they are worked out again for each calculation.
+    auto convert = [&engine] {
+        engine.fDecodedRXY.resize(engine.fDecoded.size());
+        for (size_t i = 0; i < engine.fDecoded.size(); ++i)
+            engine.fDecodedRXY[i] = engine.PointRXY(engine.fDecoded[i].point);
+        engine.fDecodedValid = true;
+    };
+    if (list && list == engine.fDecodedList && list->stamp() == engine.fDecodedStamp) {
+        convert();
         return;
+    }
     const int n = list ? list->count() : 0;
     engine.fDecoded.resize(n);
     for (int i = 0; i < n; ++i) {
@@ -113,6 +124,7 @@ TZavCustomDrawList::DecodedScope::DecodedScope(TZavCustomDrawList &engine)
     }
     engine.fDecodedList = list;
     engine.fDecodedStamp = list ? list->stamp() : 0;
+    convert();
 }
 
 TZavCustomDrawList::DecodedScope::~DecodedScope()

@@ -280,6 +280,7 @@ protected:
         bool m_outer;
     };
     std::vector<DecodedLine> fDecoded;
+    std::vector<RXYCoord> fDecodedRXY;
     bool fDecodedValid = false;
     const TZavPointList *fDecodedList = nullptr;
     quint64 fDecodedStamp = 0;

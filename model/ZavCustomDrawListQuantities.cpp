@@ -50,6 +50,8 @@ void TZavCustomDrawList::ParsePointLine(const QString &sLine, int &action, TZavR
 
 RXYCoord TZavCustomDrawList::rxyAt(int i) const
 {
+    if (fDecodedValid)
+        return (i >= 0 && i < static_cast<int>(fDecodedRXY.size())) ? fDecodedRXY[i] : PointRXY(TZavRealPoint{});
     return PointRXY(pointAt(i));
 }
 
