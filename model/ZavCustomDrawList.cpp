@@ -104,9 +104,11 @@ TZavCustomDrawList::DecodedScope::DecodedScope(TZavCustomDrawList &engine)
     // Drawing coordinates follow the scale and units in force, which may have changed since
     // the lines were decoded: they are worked out again for each calculation.
     auto convert = [&engine] {
+        double kx, ky;
+        engine.axisConversions(kx, ky);
         engine.fDecodedRXY.resize(engine.fDecoded.size());
         for (size_t i = 0; i < engine.fDecoded.size(); ++i)
-            engine.fDecodedRXY[i] = engine.PointRXY(engine.fDecoded[i].point);
+            engine.fDecodedRXY[i] = engine.convertedRXY(engine.fDecoded[i].point, kx, ky);
         engine.fDecodedValid = true;
     };
     if (list && list == engine.fDecodedList && list->stamp() == engine.fDecodedStamp) {

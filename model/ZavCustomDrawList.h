@@ -301,6 +301,11 @@ protected:
     double circleArea(int s);
     double deviceAreaToReal(double area) const;
     void convertAxes(double &x, double &y, bool inverse) const;
+    // The factors convertAxes multiplies by for the units in force; 0 where an axis is not
+    // converted.
+    void axisConversions(double &kx, double &ky) const;
+    // PointRXY with the factors already looked up.
+    RXYCoord convertedRXY(const TZavRealPoint &thePoint, double kx, double ky) const;
     QString engineNumber(double value) const;
 
     std::unique_ptr<TZavCustomDrawingList> fDrawingList;

@@ -70,21 +70,44 @@ RXYCoord TZavCustomDrawList::MakeRXY(const QString &sLine) const
 
 // Device units to drawing length units per axis: divided by the resolution, then centimetres
 // and inches converted for the units in force. `inverse` goes the other way.
-void TZavCustomDrawList::convertAxes(double &x, double &y, bool inverse) const
+void TZavCustomDrawList::axisConversions(double &kx, double &ky) const
 {
-    auto scale = [&](double &v, double k) { v = inverse ? v / k : v * k; };
+    kx = ky = 0; // no conversion
     const int units = Units();
     if (units == kUnitsArchitectural || units == kUnitsEngineering) {
         if (fXAxis->axUnits == 2)
-            scale(x, 1 / 2.54);
+            kx = 1 / 2.54;
         if (fYAxis->axUnits == 2)
-            scale(y, 1 / 2.54);
+            ky = 1 / 2.54;
     } else if (units == kUnitsMetric) {
         if (fXAxis->axUnits == 1)
-            scale(x, 2.54);
+            kx = 2.54;
         if (fYAxis->axUnits == 1)
-            scale(y, 2.54);
+            ky = 2.54;
     }
+}
+
+void TZavCustomDrawList::convertAxes(double &x, double &y, bool inverse) const
+{
+    double kx, ky;
+    axisConversions(kx, ky);
+    auto scale = [&](double &v, double k) {
+        if (k != 0)
+            v = inverse ? v / k : v * k;
+    };
+    scale(x, kx);
+    scale(y, ky);
+}
+
+RXYCoord TZavCustomDrawList::convertedRXY(const TZavRealPoint &thePoint, double kx, double ky) const
+{
+    double x = fXRes != 0 ? thePoint.X / fXRes : 0;
+    double y = fYRes != 0 ? thePoint.Y / fYRes : 0;
+    if (kx != 0)
+        x *= kx;
+    if (ky != 0)
+        y *= ky;
+    return RXYCoord{round4(x), round4(y)};
 }
 
 RXYCoord TZavCustomDrawList::LongPointRXY(const QPoint &thePoint) const
@@ -97,10 +120,9 @@ RXYCoord TZavCustomDrawList::LongPointRXY(const QPoint &thePoint) const
 
 RXYCoord TZavCustomDrawList::PointRXY(const TZavRealPoint &thePoint) const
 {
-    double x = fXRes != 0 ? thePoint.X / fXRes : 0;
-    double y = fYRes != 0 ? thePoint.Y / fYRes : 0;
-    convertAxes(x, y, false);
-    return RXYCoord{round4(x), round4(y)};
+    double kx, ky;
+    axisConversions(kx, ky);
+    return convertedRXY(thePoint, kx, ky);
 }
 
 void TZavCustomDrawList::unRXY(double rX, double rY, double &dX, double &dY) const
