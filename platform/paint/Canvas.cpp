@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainterPath>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace paint {
@@ -64,6 +66,31 @@ QPainter::CompositionMode CompositionModeOf(TPenMode mode)
         break;
     }
     return QPainter::CompositionMode_SourceOver;
+}
+
+void DrawLineLeavingOutEnd(QPainter &painter, const QPointF &from, const QPointF &to)
+{
+    const QPen pen = painter.pen();
+    const bool thinSolid = pen.style() == Qt::SolidLine && pen.widthF() <= 1 &&
+                           !painter.testRenderHint(QPainter::Antialiasing);
+    if (!thinSolid) {
+        painter.drawLine(from, to);
+        return;
+    }
+    const QPointF d = to - from;
+    const double steps = std::max(std::abs(d.x()), std::abs(d.y()));
+    if (steps == 0)
+        return;
+    // Both ends drawn, the last one a step short of `to`: Qt then places every pixel on the line
+    // as it would for the whole line.
+    QPen bothEnds = pen;
+    bothEnds.setCapStyle(Qt::SquareCap);
+    painter.setPen(bothEnds);
+    if (steps <= 1)
+        painter.drawPoint(from);
+    else
+        painter.drawLine(from, to - d / steps);
+    painter.setPen(pen);
 }
 
 TCanvas::~TCanvas()
@@ -158,7 +185,7 @@ void TCanvas::LineTo(int x, int y)
     const QPoint to(x, y);
     StateScope scope(painter());
     if (QPainter *p = preparePen(); p && Pen.Style != psClear)
-        p->drawLine(PenPos, to);
+        DrawLineLeavingOutEnd(*p, PenPos, to);
     PenPos = to;
 }
 

@@ -92,6 +92,12 @@ private:
     std::unique_ptr<QPainter> m_own;
 };
 
+// Draws a line from `from` up to, but not including, the end pixel at `to`, in the painter's pen,
+// as the platform draws lines whichever way they run, so that joined lines touch each pixel once
+// and symmetric figures come out symmetric. Qt's own thin lines leave out the end with the larger
+// coordinate instead; smoothed, dashed and wide lines are left to Qt.
+void DrawLineLeavingOutEnd(QPainter &painter, const QPointF &from, const QPointF &to);
+
 // The composition mode that draws in a pen mode.
 QPainter::CompositionMode CompositionModeOf(TPenMode mode);
 

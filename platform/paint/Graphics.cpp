@@ -62,7 +62,7 @@ void Graphics::DrawLine(const QPen &pen, const QPointF &from, const QPointF &to)
     if (!m_painter)
         return;
     m_painter->setPen(pen);
-    m_painter->drawLine(from, to);
+    DrawLineLeavingOutEnd(*m_painter, from, to);
 }
 
 void Graphics::DrawLines(const QPen &pen, std::span<const QPoint> points)
