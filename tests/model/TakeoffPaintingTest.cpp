@@ -404,3 +404,53 @@ TEST_F(PaintingTest, ExtentsHoldPointsAtTheEndsOfTheIntegerRange)
     EXPECT_EQ(c->MaxY(), -2147483648.0 + 200);
     EXPECT_EQ(c->MinY(), -2147483648.0 - 100);
 }
+
+TEST_F(PaintingTest, TheEditedObjectIsDrawnAloneAndClosedWithAMarkOnEachPoint)
+{
+    setKind(taArea);
+    setStyle(rtl::clRed, 1);
+    setPoints({{daMove, 300, 250}, {daLine, 380, 250}, {daLine, 380, 290}, {daClose, 300, 250}});
+    TZavEditPointList edit;
+    edit.AddPoint(daMove, TZavRealPoint{50, 50});
+    edit.AddPoint(daLine, TZavRealPoint{150, 50});
+    edit.AddPoint(daLine, TZavRealPoint{150, 150});
+    TZavEditPointList *ref = &edit;
+    draw->EditPointList = &ref;
+    draw->setEditObject(true);
+    draw->Draw();
+    const QImage &p = picture();
+    EXPECT_EQ(p.pixel(100, 50), kRed);
+    EXPECT_EQ(p.pixel(150, 100), kRed);
+    EXPECT_EQ(p.pixel(100, 100), kRed) << "an area's outline is closed";
+    EXPECT_EQ(p.pixel(50, 44), qRgb(0, 255, 255)) << "a mark on the first point";
+    EXPECT_EQ(p.pixel(340, 250), kWhite) << "the cell itself waits";
+    draw->setEditObject(false);
+    draw->EditPointList = nullptr;
+}
+
+TEST_F(PaintingTest, ThePointEditingViewShowsTheCellThinInTheSelectionColour)
+{
+    setKind(taContLine);
+    setStyle(rtl::clRed, 4);
+    setPoints({{daMove, 50, 100}, {daLine, 250, 100}});
+    draw->setShowPoints(true);
+    EXPECT_EQ(picture().pixel(150, 100), qRgb(0, 255, 255));
+    EXPECT_EQ(picture().pixel(150, 102), kWhite) << "one pixel wide";
+    EXPECT_EQ(picture().pixel(250, 94), qRgb(0, 255, 255)) << "a mark on each point";
+    EXPECT_EQ(cells()->LineColor(), rtl::clRed) << "the cell keeps its style";
+    EXPECT_EQ(cells()->LineWidth(), 4);
+}
+
+TEST_F(PaintingTest, LinesGrowWithTheZoom)
+{
+    setKind(taContLine);
+    setStyle(rtl::clRed, 1);
+    setPoints({{daMove, 50, 100}, {daLine, 250, 100}});
+    draw->setZoom(400);
+    draw->Draw();
+    QString column;
+    for (int y = 95; y <= 104; ++y)
+        column += picture().pixel(150, y) == kRed ? u'x' : u'.';
+    EXPECT_EQ(column, "...xxxx...");
+    EXPECT_EQ(cells()->LineWidth(), 1);
+}

@@ -442,3 +442,43 @@ TEST(ImageList, NewSizeEmptiesTheListAndMaskColoursBecomeTransparent)
     list.setSize(6, 6);
     EXPECT_EQ(list.count(), 0);
 }
+
+// Whichever way a line runs, its first pixel is drawn and its last one left out, so joined lines
+// touch each pixel once.
+TEST(Graphics, LinesDrawTheirStartAndLeaveOutTheirEnd)
+{
+    struct Row
+    {
+        const char *name;
+        QPoint from, to;
+    };
+    const Row rows[] = {
+        {"right", {5, 10}, {12, 10}},    {"left", {12, 10}, {5, 10}},      {"down", {10, 5}, {10, 12}},
+        {"up", {10, 12}, {10, 5}},       {"down right", {5, 5}, {12, 12}}, {"up left", {12, 12}, {5, 5}},
+        {"down left", {12, 5}, {5, 12}}, {"up right", {5, 12}, {12, 5}},   {"steep", {8, 14}, {5, 5}},
+        {"shallow", {14, 5}, {5, 8}},    {"one step", {7, 7}, {8, 8}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        for (int via = 0; via < 2; ++via) {
+            QImage image = whiteImage(20, 20);
+            paint::TCanvas canvas(&image);
+            if (via == 0) {
+                paint::Graphics graphics(canvas);
+                graphics.DrawLine(paint::GraphicsPen(Qt::black, 1), row.from, row.to);
+            } else {
+                canvas.MoveTo(row.from.x(), row.from.y());
+                canvas.LineTo(row.to.x(), row.to.y());
+            }
+            canvas.release();
+            const QPoint d = row.to - row.from;
+            int ink = 0;
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 20; ++x)
+                    ink += image.pixel(x, y) != 0xFFFFFFFFu;
+            EXPECT_EQ(image.pixel(row.from), qRgb(0, 0, 0));
+            EXPECT_EQ(image.pixel(row.to), qRgb(255, 255, 255));
+            EXPECT_EQ(ink, std::max(std::abs(d.x()), std::abs(d.y())));
+        }
+    }
+}
