@@ -94,23 +94,17 @@ QPen CreateStylePen(rtl::TColor colour, int width, int lineStyle)
 
 QPen CreateStylePenWhite(rtl::TColor colour, int width, int lineStyle, bool white)
 {
-    QList<qreal> dashes;
-    switch (lineStyle) {
-    case 1:
-        dashes = {6, 2, 6, 2};
-        break;
-    case 2:
-        dashes = {2, 2, 2, 2};
-        break;
-    case 3:
-        dashes = {6, 2, 2, 2};
-        break;
-    case 4:
-        dashes = {6, 2, 2, 2, 2, 2};
-        break;
-    default:
-        break;
-    }
+    // Shared lists: pens are made for every piece of a redraw.
+    static const QList<qreal> kDash{6, 2, 6, 2};
+    static const QList<qreal> kDot{2, 2, 2, 2};
+    static const QList<qreal> kDashDot{6, 2, 2, 2};
+    static const QList<qreal> kDashDotDot{6, 2, 2, 2, 2, 2};
+    static const QList<qreal> kSolid;
+    const QList<qreal> &dashes = lineStyle == 1 ? kDash
+        : lineStyle == 2                        ? kDot
+        : lineStyle == 3                        ? kDashDot
+        : lineStyle == 4                        ? kDashDotDot
+                                                : kSolid;
     return paint::GraphicsPen(white ? kOpaqueWhite : ColorToARGB(colour), width, dashes);
 }
 

@@ -4,6 +4,7 @@
 #include "model/TakeoffConstants.h"
 
 #include "platform/paint/Canvas.h"
+#include "platform/paint/Graphics.h"
 #include "platform/rtl/StringList.h"
 
 #include <QImage>
@@ -284,6 +285,35 @@ protected:
     // converted; false, with nothing appended, when the three points lie on a line.
     bool appendArcVertices(std::vector<QPoint> &out, const RXYCoord &start, const RXYCoord &mid, const RXYCoord &end,
                            bool roundToDevice);
+    // The graphics pass a piece draws in: the one a whole-cell drawing keeps open on the canvas,
+    // so that thousands of pieces share one, else a pass of its own.
+    class PieceGraphics
+    {
+    public:
+        PieceGraphics(TZavCustomDrawList &engine, paint::TCanvas &canvas);
+        paint::Graphics &operator*() { return m_shared ? *m_shared : *m_own; }
+        paint::Graphics *operator->() { return &**this; }
+
+    private:
+        paint::Graphics *m_shared = nullptr;
+        std::optional<paint::Graphics> m_own;
+    };
+    // Keeps one graphics pass open on the draw canvas while a whole cell is drawn.
+    class CellGraphicsScope
+    {
+    public:
+        explicit CellGraphicsScope(TZavCustomDrawList &engine);
+        ~CellGraphicsScope();
+        CellGraphicsScope(const CellGraphicsScope &) = delete;
+        CellGraphicsScope &operator=(const CellGraphicsScope &) = delete;
+
+    private:
+        TZavCustomDrawList &m_engine;
+        std::optional<paint::Graphics> m_pass;
+        bool m_outer = false;
+    };
+    // A style pen, made once for a run of pieces in the same style.
+    const QPen &stylePen(rtl::TColor color, int width, int lineStyle, bool white);
     // The line colour and width pieces are drawn with: the cell's, unless a drawing pass of the
     // whole cell stands in others for its duration (the point-editing view, the zoom).
     rtl::TColor drawLineColor() const { return fDrawColor ? *fDrawColor : LineColor(); }
@@ -383,6 +413,17 @@ protected:
     std::array<QPoint, 4> fBezierArray{};
     std::optional<rtl::TColor> fDrawColor;
     std::optional<int> fDrawWidth;
+    paint::Graphics *fCellGraphics = nullptr;
+    paint::TCanvas *fCellGraphicsCanvas = nullptr;
+    struct PenKey
+    {
+        rtl::TColor color;
+        int width, lineStyle;
+        bool white;
+        bool operator==(const PenKey &) const = default;
+    };
+    std::optional<PenKey> fPenKey;
+    QPen fPen;
     bool fShowPoints = false, fEditObject = false, fCopyObject = false, fRotate = false;
     double fSelectRad = 0;
     // Hidden until set: a cursor taken as shown at (0, 0) would be "erased" there by the first

@@ -38,6 +38,42 @@ TZavCustomDrawList::DrawStyleScope::~DrawStyleScope()
     m_engine.fDrawWidth = m_width;
 }
 
+TZavCustomDrawList::PieceGraphics::PieceGraphics(TZavCustomDrawList &engine, paint::TCanvas &canvas)
+{
+    if (engine.fCellGraphics && engine.fCellGraphicsCanvas == &canvas)
+        m_shared = engine.fCellGraphics;
+    else
+        m_own.emplace(canvas);
+}
+
+TZavCustomDrawList::CellGraphicsScope::CellGraphicsScope(TZavCustomDrawList &engine) : m_engine(engine)
+{
+    if (!engine.fDrawCanvas || engine.fCellGraphics)
+        return;
+    m_pass.emplace(*engine.fDrawCanvas);
+    engine.fCellGraphics = &*m_pass;
+    engine.fCellGraphicsCanvas = engine.fDrawCanvas;
+    m_outer = true;
+}
+
+TZavCustomDrawList::CellGraphicsScope::~CellGraphicsScope()
+{
+    if (!m_outer)
+        return;
+    m_engine.fCellGraphics = nullptr;
+    m_engine.fCellGraphicsCanvas = nullptr;
+}
+
+const QPen &TZavCustomDrawList::stylePen(rtl::TColor color, int width, int lineStyle, bool white)
+{
+    const PenKey key{color, width, lineStyle, white};
+    if (fPenKey != key) {
+        fPen = CreateStylePenWhite(color, width, lineStyle, white);
+        fPenKey = key;
+    }
+    return fPen;
+}
+
 // Drawing to the screen. Painting itself needs a canvas; the state the pieces keep (pen position,
 // the figure's point count) is kept without one.
 
@@ -261,9 +297,9 @@ void TZavCustomDrawList::DrawBezier(bool negative)
 {
     if (!fDrawCanvas)
         return;
-    paint::Graphics graphics(*fDrawCanvas);
-    graphics.DrawBezier(CreateStylePenWhite(drawLineColor(), drawLineWidth(), LineStyle(), negative), fBezierArray[0],
-                        fBezierArray[1], fBezierArray[2], fBezierArray[3]);
+    PieceGraphics graphics(*this, *fDrawCanvas);
+    graphics->DrawBezier(stylePen(drawLineColor(), drawLineWidth(), LineStyle(), negative), fBezierArray[0],
+                         fBezierArray[1], fBezierArray[2], fBezierArray[3]);
 }
 
 // Primitives.
@@ -274,62 +310,62 @@ void TZavCustomDrawList::DrawMarker(const QPoint &p, bool numberFlag, const QStr
 {
     if (!canvas)
         return;
-    paint::Graphics graphics(*canvas);
-    const QPen pen = CreateStylePen(color, width, 0);
+    PieceGraphics graphics(*this, *canvas);
+    const QPen pen = stylePen(color, width, 0, false);
     const int a = halfWidth, b = halfHeight;
     switch (pointStyle) {
     case qyxpsCross:
-        DrawCrossGlyph(p, a, b, pen, graphics);
+        DrawCrossGlyph(p, a, b, pen, *graphics);
         break;
     case qyxpsX:
-        DrawXGlyph(p, a, b, pen, graphics);
+        DrawXGlyph(p, a, b, pen, *graphics);
         break;
     case qyxpsBox:
-        DrawBoxGlyph(p, a, b, pen, graphics);
+        DrawBoxGlyph(p, a, b, pen, *graphics);
         break;
     case qyxpsCircle:
-        DrawCircleGlyph(p, a, b, pen, graphics);
+        DrawCircleGlyph(p, a, b, pen, *graphics);
         break;
     case qyxpsTriangle:
-        DrawTriangleGlyph(p, a, b, pen, graphics);
+        DrawTriangleGlyph(p, a, b, pen, *graphics);
         break;
     case qyxpsDiamond:
-        DrawDiamondGlyph(p, a, b, pen, graphics);
+        DrawDiamondGlyph(p, a, b, pen, *graphics);
         break;
     case qyxpsBoxCross:
-        DrawBoxGlyph(p, a, b, pen, graphics);
-        DrawCrossGlyph(p, a, b, pen, graphics);
+        DrawBoxGlyph(p, a, b, pen, *graphics);
+        DrawCrossGlyph(p, a, b, pen, *graphics);
         break;
     case qyxpsBoxX:
-        DrawBoxGlyph(p, a, b, pen, graphics);
-        DrawXGlyph(p, a, b, pen, graphics);
+        DrawBoxGlyph(p, a, b, pen, *graphics);
+        DrawXGlyph(p, a, b, pen, *graphics);
         break;
     case qyxpsCircleCross:
-        DrawCircleGlyph(p, a, b, pen, graphics);
-        DrawCrossGlyph(p, a, b, pen, graphics);
+        DrawCircleGlyph(p, a, b, pen, *graphics);
+        DrawCrossGlyph(p, a, b, pen, *graphics);
         break;
     case qyxpsCircleX:
-        DrawCircleGlyph(p, a, b, pen, graphics);
-        DrawXGlyph(p, a, b, pen, graphics);
+        DrawCircleGlyph(p, a, b, pen, *graphics);
+        DrawXGlyph(p, a, b, pen, *graphics);
         break;
     case qyxpsDiamondCross:
-        DrawDiamondGlyph(p, a, b, pen, graphics);
-        DrawCrossGlyph(p, a, b, pen, graphics);
+        DrawDiamondGlyph(p, a, b, pen, *graphics);
+        DrawCrossGlyph(p, a, b, pen, *graphics);
         break;
     case qyxpsDiamondX:
-        DrawDiamondGlyph(p, a, b, pen, graphics);
-        DrawXGlyph(p, a, b, pen, graphics);
+        DrawDiamondGlyph(p, a, b, pen, *graphics);
+        DrawXGlyph(p, a, b, pen, *graphics);
         break;
     case qyxpsCustom: {
         rtl::TFont font = canvas->Font;
         font.setSize(font.size() + 2 * (width - 1));
-        DrawPointText(p, true, color, font, text, graphics);
+        DrawPointText(p, true, color, font, text, *graphics);
         break;
     }
     }
     if (numberFlag && NumberPoints)
         DrawPointText(QPoint(p.x() + a + 2, p.y() + b), false, color, canvas->Font, QString::number(PointNumber),
-                      graphics);
+                      *graphics);
 }
 
 void TZavCustomDrawList::DrawSegment(const QPoint &p, bool negative, paint::TCanvas *canvas, int width, int lineStyle,
@@ -337,8 +373,8 @@ void TZavCustomDrawList::DrawSegment(const QPoint &p, bool negative, paint::TCan
 {
     if (!canvas)
         return;
-    paint::Graphics graphics(*canvas);
-    graphics.DrawLine(CreateStylePenWhite(color, width, lineStyle, negative), QPointF(fLastX, fLastY), QPointF(p));
+    PieceGraphics graphics(*this, *canvas);
+    graphics->DrawLine(stylePen(color, width, lineStyle, negative), QPointF(fLastX, fLastY), QPointF(p));
 }
 
 void TZavCustomDrawList::DrawPolyline(std::span<const QPoint> points, rtl::TColor color, bool negative,
@@ -346,8 +382,8 @@ void TZavCustomDrawList::DrawPolyline(std::span<const QPoint> points, rtl::TColo
 {
     if (!canvas || points.size() < 2)
         return;
-    paint::Graphics graphics(*canvas);
-    graphics.DrawLines(CreateStylePenWhite(color, width, lineStyle, negative), points);
+    PieceGraphics graphics(*this, *canvas);
+    graphics->DrawLines(stylePen(color, width, lineStyle, negative), points);
 }
 
 void TZavCustomDrawList::DrawPolygon(std::span<const QPoint> points, rtl::TColor color, paint::TCanvas *canvas,
@@ -355,10 +391,10 @@ void TZavCustomDrawList::DrawPolygon(std::span<const QPoint> points, rtl::TColor
 {
     if (!canvas || points.size() < 4)
         return;
-    paint::Graphics graphics(*canvas);
+    PieceGraphics graphics(*this, *canvas);
     if (fill)
-        graphics.FillPolygon(FillStyleBrush(color, fillStyle, negative), points);
-    graphics.DrawPolygon(CreateStylePen(color, width, lineStyle), points);
+        graphics->FillPolygon(FillStyleBrush(color, fillStyle, negative), points);
+    graphics->DrawPolygon(stylePen(color, width, lineStyle, false), points);
 }
 
 void TZavCustomDrawList::DrawCircle3(const QPoint &p1, const QPoint &p2, const QPoint &p3, paint::TCanvas *canvas,
@@ -376,10 +412,10 @@ void TZavCustomDrawList::DrawCircle3(const QPoint &p1, const QPoint &p2, const Q
         return;
     const int d = rtl::RoundToInt(2 * circle.R);
     const QRectF square(centre.x() - d / 2.0, centre.y() - d / 2.0, d, d);
-    paint::Graphics graphics(*canvas);
+    PieceGraphics graphics(*this, *canvas);
     if (fill)
-        graphics.FillEllipse(FillStyleBrush(color, fillStyle, negative), square);
-    graphics.DrawEllipse(CreateStylePen(color, width, lineStyle), square);
+        graphics->FillEllipse(FillStyleBrush(color, fillStyle, negative), square);
+    graphics->DrawEllipse(stylePen(color, width, lineStyle, false), square);
 }
 
 void TZavCustomDrawList::DrawSelectionMark(bool selected, const QPoint &p)
@@ -406,6 +442,7 @@ void TZavCustomDrawList::DrawCell()
     // The point-editing view shows the cell in the selection colour with thin lines.
     DrawStyleScope style(*this, fShowPoints ? std::optional<rtl::TColor>(SelectionColor) : std::nullopt,
                          fShowPoints ? std::optional<int>(1) : std::nullopt);
+    CellGraphicsScope pass(*this);
     std::vector<DecodedLine> lines(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         int action;

@@ -71,8 +71,8 @@ QPainter::CompositionMode CompositionModeOf(TPenMode mode)
 void DrawLineLeavingOutEnd(QPainter &painter, const QPointF &from, const QPointF &to)
 {
     const QPen pen = painter.pen();
-    const bool thinSolid = pen.style() == Qt::SolidLine && pen.widthF() <= 1 &&
-                           !painter.testRenderHint(QPainter::Antialiasing);
+    const bool thinSolid =
+        pen.style() == Qt::SolidLine && pen.widthF() <= 1 && !painter.testRenderHint(QPainter::Antialiasing);
     if (!thinSolid) {
         painter.drawLine(from, to);
         return;
@@ -81,8 +81,15 @@ void DrawLineLeavingOutEnd(QPainter &painter, const QPointF &from, const QPointF
     const double steps = std::max(std::abs(d.x()), std::abs(d.y()));
     if (steps == 0)
         return;
-    // Both ends drawn, the last one a step short of `to`: Qt then places every pixel on the line
-    // as it would for the whole line.
+    // Qt leaves out the end further along the line's main axis: when that is `to`, its own
+    // drawing is the platform's.
+    const bool alongX = std::abs(d.x()) >= std::abs(d.y());
+    if ((alongX ? d.x() : d.y()) > 0 && pen.capStyle() == Qt::FlatCap) {
+        painter.drawLine(from, to);
+        return;
+    }
+    // Otherwise both ends are drawn, the last one a step short of `to`: Qt then places every
+    // pixel on the line as it would for the whole line.
     QPen bothEnds = pen;
     bothEnds.setCapStyle(Qt::SquareCap);
     painter.setPen(bothEnds);

@@ -1,9 +1,13 @@
 #include "platform/paint/Graphics.h"
+#include "platform/paint/TileFill.h"
 
 #include "platform/rtl/Rounding.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace paint {
 
@@ -38,7 +42,10 @@ Graphics::Graphics(QPainter *painter, bool antialiased) : m_painter(painter)
 {
     if (!m_painter)
         return;
-    m_painter->save();
+    m_pen = m_painter->pen();
+    m_brush = m_painter->brush();
+    m_mode = m_painter->compositionMode();
+    m_hints = m_painter->renderHints();
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     m_painter->setRenderHint(QPainter::Antialiasing, antialiased);
     m_painter->setBrush(Qt::NoBrush);
@@ -47,8 +54,14 @@ Graphics::Graphics(QPainter *painter, bool antialiased) : m_painter(painter)
 
 Graphics::~Graphics()
 {
-    if (m_painter)
-        m_painter->restore();
+    if (!m_painter)
+        return;
+    m_painter->setPen(m_pen);
+    m_painter->setBrush(m_brush);
+    m_painter->setCompositionMode(m_mode);
+    m_painter->setRenderHint(QPainter::Antialiasing, m_hints.testFlag(QPainter::Antialiasing));
+    if (m_fontChanged)
+        m_painter->setFont(m_font);
 }
 
 void Graphics::setAntialiased(bool on)
@@ -57,19 +70,46 @@ void Graphics::setAntialiased(bool on)
         m_painter->setRenderHint(QPainter::Antialiasing, on);
 }
 
+void Graphics::usePen(const QPen &pen)
+{
+    if (m_painter->pen() != pen)
+        m_painter->setPen(pen);
+}
+
+// Thin solid lines are drawn with both ends up to a step short of `to` (see
+// DrawLineLeavingOutEnd), in one both-ends pen kept for the pass.
 void Graphics::DrawLine(const QPen &pen, const QPointF &from, const QPointF &to)
 {
     if (!m_painter)
         return;
-    m_painter->setPen(pen);
-    DrawLineLeavingOutEnd(*m_painter, from, to);
+    const bool thinSolid =
+        pen.style() == Qt::SolidLine && pen.widthF() <= 1 && !m_painter->testRenderHint(QPainter::Antialiasing);
+    if (!thinSolid) {
+        usePen(pen);
+        m_painter->drawLine(from, to);
+        return;
+    }
+    const QPointF d = to - from;
+    const double steps = std::max(std::abs(d.x()), std::abs(d.y()));
+    if (steps == 0)
+        return;
+    if (m_squareFor != pen) {
+        m_squareFor = pen;
+        m_square = pen;
+        m_square.setCapStyle(Qt::SquareCap);
+    }
+    usePen(m_square);
+    if (steps <= 1)
+        m_painter->drawPoint(from);
+    else
+        m_painter->drawLine(from, to - d / steps);
 }
 
 void Graphics::DrawLines(const QPen &pen, std::span<const QPoint> points)
 {
     if (!m_painter || points.size() < 2)
         return;
-    m_painter->setPen(pen);
+    usePen(pen);
     m_painter->drawPolyline(points.data(), static_cast<int>(points.size()));
 }
 
@@ -77,7 +117,7 @@ void Graphics::DrawLines(const QPen &pen, std::span<const QPointF> points)
 {
     if (!m_painter || points.size() < 2)
         return;
-    m_painter->setPen(pen);
+    usePen(pen);
     m_painter->drawPolyline(points.data(), static_cast<int>(points.size()));
 }
 
@@ -85,7 +125,7 @@ void Graphics::DrawPolygon(const QPen &pen, std::span<const QPoint> points)
 {
     if (!m_painter || points.size() < 2)
         return;
-    m_painter->setPen(pen);
+    usePen(pen);
     m_painter->setBrush(Qt::NoBrush);
     m_painter->drawPolygon(points.data(), static_cast<int>(points.size()));
 }
@@ -94,6 +134,11 @@ void Graphics::FillPolygon(const QBrush &brush, std::span<const QPoint> points)
 {
     if (!m_painter || points.size() < 3 || brush.style() == Qt::NoBrush)
         return;
+    if (brush.style() == Qt::TexturePattern) {
+        std::vector<QPointF> real(points.begin(), points.end());
+        FillPolygon(brush, std::span<const QPointF>(real));
+        return;
+    }
     m_painter->setPen(Qt::NoPen);
     m_painter->setBrush(brush);
     m_painter->drawPolygon(points.data(), static_cast<int>(points.size()), Qt::OddEvenFill);
@@ -103,6 +148,8 @@ void Graphics::FillPolygon(const QBrush &brush, std::span<const QPoint> points)
 void Graphics::FillPolygon(const QBrush &brush, std::span<const QPointF> points)
 {
     if (!m_painter || points.size() < 3 || brush.style() == Qt::NoBrush)
+        return;
+    if (FillPolygonWithTile(*m_painter, brush, points))
         return;
     m_painter->setPen(Qt::NoPen);
     m_painter->setBrush(brush);
@@ -130,7 +177,7 @@ void Graphics::DrawRectangle(const QPen &pen, const QRectF &rect)
 {
     if (!m_painter)
         return;
-    m_painter->setPen(pen);
+    usePen(pen);
     m_painter->setBrush(Qt::NoBrush);
     m_painter->drawRect(rect);
 }
@@ -146,7 +193,7 @@ void Graphics::DrawEllipse(const QPen &pen, const QRectF &bounds)
 {
     if (!m_painter)
         return;
-    m_painter->setPen(pen);
+    usePen(pen);
     m_painter->setBrush(Qt::NoBrush);
     m_painter->drawEllipse(bounds);
 }
@@ -193,6 +240,10 @@ void Graphics::DrawString(const QString &text, const QFont &font, const QPointF 
 {
     if (!m_painter || text.isEmpty())
         return;
+    if (!m_fontChanged) {
+        m_font = m_painter->font();
+        m_fontChanged = true;
+    }
     m_painter->setFont(font);
     m_painter->setPen(QPen(brush, 1));
     m_painter->drawText(QRectF(origin, QSizeF(1e6, 1e6)), kTextFlags, text);

@@ -64,7 +64,20 @@ public:
     void DrawString(const QString &text, const QFont &font, const QPointF &origin, const QBrush &brush);
 
 private:
+    // Pen changes are costly for the painter; a run of pieces in one pen sets it once.
+    void usePen(const QPen &pen);
+
     QPainter *m_painter = nullptr;
+    QPen m_squareFor; // the pen whose both-ends variant is kept
+    QPen m_square;
+    // What the pass changes, given back at its end. Cheaper than the painter's full save and
+    // restore, which matters for the thousands of small pieces of a redraw.
+    QPen m_pen;
+    QBrush m_brush;
+    QPainter::CompositionMode m_mode = QPainter::CompositionMode_SourceOver;
+    QPainter::RenderHints m_hints;
+    QFont m_font;
+    bool m_fontChanged = false;
 };
 
 } // namespace paint

@@ -7,6 +7,7 @@
 #include "platform/paint/Graphics.h"
 #include "platform/paint/HatchPatterns.h"
 #include "platform/paint/ImageList.h"
+#include "platform/paint/TileFill.h"
 #include "platform/paint/XorOverlay.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,15 @@ QString rowText(const QImage &image, int y, int x0, int x1)
     for (int x = x0; x <= x1; ++x)
         text += image.pixel(x, y) == 0xFFFFFFFFu ? u'.' : u'x';
     return text;
+}
+
+bool inkFree(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != 0xFFFFFFFFu)
+                return false;
+    return true;
 }
 
 // A picture with something on it everywhere, so flipped pixels cannot hide.
@@ -481,4 +491,76 @@ TEST(Graphics, LinesDrawTheirStartAndLeaveOutTheirEnd)
             EXPECT_EQ(ink, std::max(std::abs(d.x()), std::abs(d.y())));
         }
     }
+}
+
+// The direct tile fill paints what Qt paints, pixel for pixel, and steps aside where it cannot.
+TEST(TileFill, PaintsWhatQtPaintsAndStepsAsideWhereItCannot)
+{
+    struct Row
+    {
+        const char *name;
+        QList<QPointF> points;
+    };
+    const Row rows[] = {
+        {"square", {{10, 10}, {90, 10}, {90, 70}, {10, 70}}},
+        {"triangle", {{5, 75}, {50, 3}, {97, 60}}},
+        {"concave", {{10, 10}, {90, 10}, {50, 40}, {90, 70}, {10, 70}}},
+        {"self-crossing star", {{50, 2}, {62, 78}, {3, 28}, {97, 28}, {38, 78}}},
+        {"partly outside", {{-30, -20}, {70, 5}, {130, 90}, {20, 60}}},
+        {"fractional", {{10.4, 10.6}, {80.5, 12.5}, {70.25, 66.75}, {12.5, 60.5}}},
+    };
+    const QBrush brush = paint::HatchBrush(paint::HatchWeave, Qt::red, QColor(255, 255, 255, 0));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+            QImage direct(100, 80, format);
+            direct.fill(Qt::white);
+            QImage byQt = direct.copy();
+            {
+                QPainter painter(&direct);
+                painter.translate(1, 2); // a shifted view keeps the pattern on the device grid
+                ASSERT_TRUE(paint::FillPolygonWithTile(painter, brush, row.points));
+            }
+            {
+                QPainter painter(&byQt);
+                painter.translate(1, 2);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(brush);
+                painter.drawPolygon(row.points.data(), static_cast<int>(row.points.size()), Qt::OddEvenFill);
+            }
+            int differ = 0;
+            for (int y = 0; y < 80; ++y)
+                for (int x = 0; x < 100; ++x)
+                    differ += direct.pixel(x, y) != byQt.pixel(x, y);
+            EXPECT_EQ(differ, 0);
+        }
+    }
+
+    QImage image = whiteImage(20, 20);
+    const QList<QPointF> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        EXPECT_FALSE(paint::FillPolygonWithTile(painter, brush, square)) << "smoothing";
+    }
+    {
+        QPainter painter(&image);
+        painter.scale(2, 2);
+        EXPECT_FALSE(paint::FillPolygonWithTile(painter, brush, square)) << "scaled";
+    }
+    {
+        QPainter painter(&image);
+        painter.setClipRect(0, 0, 5, 5);
+        EXPECT_FALSE(paint::FillPolygonWithTile(painter, brush, square)) << "clipped";
+    }
+    {
+        QPainter painter(&image);
+        EXPECT_FALSE(paint::FillPolygonWithTile(painter, QBrush(Qt::red), square)) << "solid brush";
+    }
+    {
+        QPainter painter(&image);
+        const QImage copy = image; // writing the pixels now would reach the copy too
+        EXPECT_FALSE(paint::FillPolygonWithTile(painter, brush, square)) << "shared";
+    }
+    EXPECT_TRUE(inkFree(image));
 }
