@@ -557,10 +557,12 @@ TEST(TileFill, PaintsWhatQtPaintsAndStepsAsideWhereItCannot)
         QPainter painter(&image);
         EXPECT_FALSE(paint::FillPolygonWithTile(painter, QBrush(Qt::red), square)) << "solid brush";
     }
+    EXPECT_TRUE(inkFree(image));
     {
         QPainter painter(&image);
-        const QImage copy = image; // writing the pixels now would reach the copy too
-        EXPECT_FALSE(paint::FillPolygonWithTile(painter, brush, square)) << "shared";
+        const QImage copy = image; // Qt copies an image being painted on deeply
+        EXPECT_TRUE(paint::FillPolygonWithTile(painter, brush, square));
+        EXPECT_TRUE(inkFree(copy)) << "the copy keeps its pixels";
     }
-    EXPECT_TRUE(inkFree(image));
+    EXPECT_FALSE(inkFree(image));
 }
