@@ -34,7 +34,9 @@ bool readPlainInt(QStringView field, int32_t &value)
     return true;
 }
 
-bool readPlainFloat(QStringView field, double &value)
+// Plain characters (digits, sign, point, exponent) read with the standard reader; anything else
+// is left to the general number reader.
+bool readGeneralFloat(QStringView field, double &value)
 {
     char text[40];
     if (field.isEmpty() || field.size() > static_cast<qsizetype>(sizeof text))
@@ -60,6 +62,43 @@ bool readPlainFloat(QStringView field, double &value)
     if (result.ec != std::errc() || result.ptr != end || !std::isfinite(parsed))
         return false;
     value = negative ? -parsed : parsed;
+    return true;
+}
+
+bool readPlainFloat(QStringView field, double &value)
+{
+    // Decimals of up to 15 digits without an exponent, the form every stored point has: the
+    // digits make an exact integer and dividing it by an exact power of ten rounds once, so the
+    // result is the correctly rounded value a full reader gives.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    qsizetype i = 0;
+    const qsizetype n = field.size();
+    bool negative = false;
+    if (n > 0 && (field[0] == u'-' || field[0] == u'+')) {
+        negative = field[0] == u'-';
+        ++i;
+    }
+    uint64_t mantissa = 0;
+    int digits = 0, decimals = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char16_t c = field[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++digits > 15)
+                return readGeneralFloat(field, value);
+            mantissa = mantissa * 10 + (c - u'0');
+            decimals += point;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return readGeneralFloat(field, value);
+        }
+    }
+    if (digits == 0)
+        return false;
+    const double magnitude = static_cast<double>(mantissa) / kPowers[decimals];
+    value = negative ? -magnitude : magnitude;
     return true;
 }
 

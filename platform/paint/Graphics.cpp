@@ -1,4 +1,5 @@
 #include "platform/paint/Graphics.h"
+#include "platform/paint/DirectLines.h"
 #include "platform/paint/TileFill.h"
 
 #include "platform/rtl/Rounding.h"
@@ -68,6 +69,7 @@ void Graphics::setAntialiased(bool on)
 {
     if (m_painter)
         m_painter->setRenderHint(QPainter::Antialiasing, on);
+    m_direct.reset();
 }
 
 void Graphics::usePen(const QPen &pen)
@@ -82,6 +84,11 @@ void Graphics::DrawLine(const QPen &pen, const QPointF &from, const QPointF &to)
 {
     if (!m_painter)
         return;
+    if (DirectLines &direct = directFor(pen); direct.usable()) {
+        qreal dashDone = 0;
+        direct.line(from, to, dashDone);
+        return;
+    }
     const bool thinSolid =
         pen.style() == Qt::SolidLine && pen.widthF() <= 1 && !m_painter->testRenderHint(QPainter::Antialiasing);
     if (!thinSolid) {
@@ -105,9 +112,32 @@ void Graphics::DrawLine(const QPen &pen, const QPointF &from, const QPointF &to)
         m_painter->drawLine(from, to - d / steps);
 }
 
+DirectLines &Graphics::directFor(const QPen &pen)
+{
+    if (!m_direct || m_directFor != pen) {
+        m_direct.emplace(*m_painter, pen);
+        m_directFor = pen;
+    }
+    return *m_direct;
+}
+
+// A polyline the direct way; false when Qt must draw it.
+bool drawDirectPolyline(DirectLines &direct, std::span<const QPointF> points, bool closed)
+{
+    return direct.usable() && direct.polyline(points, closed);
+}
+
+bool drawDirectPolyline(DirectLines &direct, std::span<const QPoint> points, bool closed)
+{
+    if (!direct.usable())
+        return false;
+    const std::vector<QPointF> real(points.begin(), points.end());
+    return direct.polyline(real, closed);
+}
+
 void Graphics::DrawLines(const QPen &pen, std::span<const QPoint> points)
 {
-    if (!m_painter || points.size() < 2)
+    if (!m_painter || points.size() < 2 || drawDirectPolyline(directFor(pen), points, false))
         return;
     usePen(pen);
     m_painter->drawPolyline(points.data(), static_cast<int>(points.size()));
@@ -115,7 +145,7 @@ void Graphics::DrawLines(const QPen &pen, std::span<const QPoint> points)
 
 void Graphics::DrawLines(const QPen &pen, std::span<const QPointF> points)
 {
-    if (!m_painter || points.size() < 2)
+    if (!m_painter || points.size() < 2 || drawDirectPolyline(directFor(pen), points, false))
         return;
     usePen(pen);
     m_painter->drawPolyline(points.data(), static_cast<int>(points.size()));
@@ -123,7 +153,7 @@ void Graphics::DrawLines(const QPen &pen, std::span<const QPointF> points)
 
 void Graphics::DrawPolygon(const QPen &pen, std::span<const QPoint> points)
 {
-    if (!m_painter || points.size() < 2)
+    if (!m_painter || points.size() < 2 || drawDirectPolyline(directFor(pen), points, true))
         return;
     usePen(pen);
     m_painter->setBrush(Qt::NoBrush);

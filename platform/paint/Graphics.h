@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/paint/Canvas.h"
+#include "platform/paint/DirectLines.h"
 
 #include <QBrush>
 #include <QFont>
@@ -8,6 +9,7 @@
 #include <QPen>
 #include <QPointF>
 #include <QRectF>
+#include <optional>
 #include <span>
 
 namespace paint {
@@ -70,6 +72,10 @@ private:
     QPainter *m_painter = nullptr;
     QPen m_squareFor; // the pen whose both-ends variant is kept
     QPen m_square;
+    // The direct way for the pass's current thin pen, made once per pen.
+    DirectLines &directFor(const QPen &pen);
+    std::optional<DirectLines> m_direct;
+    QPen m_directFor;
     // What the pass changes, given back at its end. Cheaper than the painter's full save and
     // restore, which matters for the thousands of small pieces of a redraw.
     QPen m_pen;

@@ -4,6 +4,7 @@
 // mode and drawn again leave every byte of the picture as it was; even-odd paths leave holes
 // empty.
 #include "platform/paint/Canvas.h"
+#include "platform/paint/DirectLines.h"
 #include "platform/paint/Graphics.h"
 #include "platform/paint/HatchPatterns.h"
 #include "platform/paint/ImageList.h"
@@ -565,4 +566,103 @@ TEST(TileFill, PaintsWhatQtPaintsAndStepsAsideWhereItCannot)
         EXPECT_TRUE(inkFree(copy)) << "the copy keeps its pixels";
     }
     EXPECT_FALSE(inkFree(image));
+}
+
+// Lines drawn straight into the pixels cover what Qt covers for a wide pen, dashes included.
+TEST(DirectLines, WideLinesCoverWhatQtCovers)
+{
+    struct Row
+    {
+        const char *name;
+        qreal width;
+        QList<qreal> dashes;
+        QPointF from, to;
+    };
+    const Row rows[] = {
+        {"two wide, level", 2, {}, {5, 20}, {90, 20}},
+        {"three wide, steep", 3, {}, {40, 5}, {52, 75}},
+        {"three wide, diagonal", 3, {}, {5, 5}, {75, 75}},
+        {"two wide, dashed, shallow", 2, {6, 2, 2, 2}, {3, 60}, {95, 40}},
+        {"three wide, dashed, backwards", 3, {6, 2}, {95, 70}, {10, 10}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QPen pen = paint::GraphicsPen(Qt::black, row.width, row.dashes);
+        QImage direct = whiteImage(100, 80);
+        QImage byQt = direct.copy();
+        {
+            QPainter painter(&direct);
+            paint::DirectLines lines(painter, pen);
+            ASSERT_TRUE(lines.usable());
+            qreal dashDone = 0;
+            lines.line(row.from, row.to, dashDone);
+        }
+        {
+            QPainter painter(&byQt);
+            painter.setPen(pen);
+            painter.drawLine(row.from, row.to);
+        }
+        int differ = 0, ink = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x) {
+                differ += direct.pixel(x, y) != byQt.pixel(x, y);
+                ink += byQt.pixel(x, y) != 0xFFFFFFFFu;
+            }
+        EXPECT_GT(ink, 0);
+        EXPECT_LE(differ, ink / 50) << differ << " of " << ink << " pixels differ";
+    }
+
+    // A dashed line far longer than the image is walked only where it shows.
+    QImage image = whiteImage(100, 80);
+    {
+        QPainter painter(&image);
+        paint::DirectLines lines(painter, paint::GraphicsPen(Qt::black, 2, {6, 2}));
+        qreal dashDone = 0;
+        lines.line(QPointF(-1e9, 30), QPointF(1e9, 30), dashDone);
+        EXPECT_EQ(dashDone, 2e9);
+    }
+    EXPECT_EQ(rowText(image, 30, 0, 15).count(u'x') + rowText(image, 29, 0, 15).count(u'x'), 24);
+}
+
+// Wide outlines drawn the direct way keep their mitred corners, as Qt draws them.
+TEST(DirectLines, WideOutlinesKeepTheirMitredCorners)
+{
+    struct Row
+    {
+        const char *name;
+        qreal width;
+        QList<QPointF> points;
+    };
+    const Row rows[] = {
+        {"rectangle", 3, {{10, 10}, {90, 10}, {90, 70}, {10, 70}}},
+        {"turned square", 3, {{50, 5}, {95, 40}, {50, 75}, {5, 40}}},
+        {"star, sharp corners cut at the limit", 2, {{50, 5}, {62, 75}, {5, 30}, {95, 30}, {38, 75}}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QPen pen = paint::GraphicsPen(Qt::black, row.width);
+        QImage direct = whiteImage(100, 80);
+        QImage byQt = direct.copy();
+        {
+            QPainter painter(&direct);
+            paint::DirectLines lines(painter, pen);
+            ASSERT_TRUE(lines.polyline(row.points, true));
+        }
+        {
+            QPainter painter(&byQt);
+            painter.setPen(pen);
+            painter.drawPolygon(row.points.data(), static_cast<int>(row.points.size()));
+        }
+        int differ = 0, ink = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x) {
+                differ += direct.pixel(x, y) != byQt.pixel(x, y);
+                ink += byQt.pixel(x, y) != 0xFFFFFFFFu;
+            }
+        EXPECT_LE(differ, ink / 50) << differ << " of " << ink << " pixels differ";
+    }
+    QImage image = whiteImage(10, 10);
+    QPainter painter(&image);
+    paint::DirectLines dashed(painter, paint::GraphicsPen(Qt::black, 2, {6, 2}));
+    EXPECT_FALSE(dashed.polyline(std::vector<QPointF>{{1, 1}, {8, 1}, {8, 8}}, false)) << "Qt joins dashes";
 }
