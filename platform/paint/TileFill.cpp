@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -52,13 +53,38 @@ bool FillPolygonWithTile(QPainter &painter, const QBrush &brush, std::span<const
         device.push_back(toDevice.map(p));
     uchar *bits = image->bits();
     const qsizetype stride = image->bytesPerLine();
+    // A tile of only clear and solid pixels, as hatches are, is stamped whole eight pixels at a
+    // time, which the compiler turns into vector selects; any other tile is blended pixel by
+    // pixel.
+    bool binary = true;
+    std::array<std::array<QRgb, kTile>, kTile> colour{};
+    std::array<std::array<uint32_t, kTile>, kTile> keep{}; // all ones where the tile is clear
+    for (int ty = 0; ty < kTile; ++ty) {
+        const auto *source = reinterpret_cast<const QRgb *>(tile.constScanLine(ty));
+        for (int tx = 0; tx < kTile; ++tx) {
+            const uint alpha = qAlpha(source[tx]);
+            binary = binary && (alpha == 0 || alpha == 255);
+            colour[ty][tx] = alpha == 0 ? 0 : (opaqueImage ? (source[tx] | 0xFF000000u) : source[tx]);
+            keep[ty][tx] = alpha == 0 ? 0xFFFFFFFFu : 0;
+        }
+    }
     direct::SpanScratch scratch;
     direct::ForEachPolygonSpan(device, image->width(), image->height(), scratch, [&](int y, int from, int to) {
         auto *row = reinterpret_cast<QRgb *>(bits + y * stride);
-        const auto *tileRow =
-            reinterpret_cast<const QRgb *>(tile.constScanLine(((y - originY) % kTile + kTile) % kTile));
+        const int ty = ((y - originY) % kTile + kTile) % kTile;
         int phase = ((from - originX) % kTile + kTile) % kTile;
-        for (int x = from; x < to; ++x, phase = (phase + 1) & (kTile - 1)) {
+        int x = from;
+        if (binary) {
+            const auto &c = colour[ty];
+            const auto &k = keep[ty];
+            for (; x < to && phase != 0; ++x, phase = (phase + 1) & (kTile - 1))
+                row[x] = (row[x] & k[phase]) | c[phase];
+            for (; x + kTile <= to; x += kTile)
+                for (int i = 0; i < kTile; ++i)
+                    row[x + i] = (row[x + i] & k[i]) | c[i];
+        }
+        const auto *tileRow = reinterpret_cast<const QRgb *>(tile.constScanLine(ty));
+        for (; x < to; ++x, phase = (phase + 1) & (kTile - 1)) {
             const QRgb source = tileRow[phase];
             if (qAlpha(source) == 0)
                 continue;
