@@ -314,6 +314,8 @@ protected:
     };
     // A style pen, made once for a run of pieces in the same style.
     const QPen &stylePen(rtl::TColor color, int width, int lineStyle, bool white);
+    bool gatherPiece(TDrawAction a, const TZavRealPoint &p, const TZavRealPoint *before2, const TZavRealPoint *before1,
+                     std::vector<QPoint> &buffer, bool &negative);
     // The line colour and width pieces are drawn with: the cell's, unless a drawing pass of the
     // whole cell stands in others for its duration (the point-editing view, the zoom).
     rtl::TColor drawLineColor() const { return fDrawColor ? *fDrawColor : LineColor(); }

@@ -103,52 +103,47 @@ int TZavCustomDrawList::DrawingToScreenY(double y)
     return rtl::TruncToInt(static_cast<double>(rtl::Trunc((y - (cells ? cells->MinY() : 0)) * fDrawScale)) + h - lOrgY);
 }
 
-// Extents while digitizing. The arithmetic is in doubles: a point at the end of the integer range
-// still lies inside the box it opens or widens.
-void TZavCustomDrawList::ExtendExtentX(int x)
+// Extents while digitizing: the first point opens a box around it sized from the control
+// (`before` and `after` parts of it), later points outside it widen it by a tenth of their
+// distance from 0. The arithmetic is in doubles: a point at the end of the integer range still
+// lies inside the box it opens or widens. True when the box changed.
+static bool widenExtent(TZavCustomCellList &cells, int value, int before, int after, bool yAxis)
 {
-    TZavCustomCellList *cells = CurrentCellList();
-    if (!cells)
-        return;
-    const double v = x;
-    const int w = fLinkedControl.width();
-    if (cells->MaxX() == -2147483648.0) {
-        cells->setMaxX(v + (w / 4) * 3);
-        cells->setMinX(v - w / 4);
-        Redraw = true;
+    auto minOf = [&] { return yAxis ? cells.MinY() : cells.MinX(); };
+    auto maxOf = [&] { return yAxis ? cells.MaxY() : cells.MaxX(); };
+    auto setMin = [&](double m) { yAxis ? cells.setMinY(m) : cells.setMinX(m); };
+    auto setMax = [&](double m) { yAxis ? cells.setMaxY(m) : cells.setMaxX(m); };
+    const double v = value;
+    bool changed = false;
+    if (maxOf() == -2147483648.0) {
+        setMax(v + after);
+        setMin(v - before);
+        changed = true;
     }
     const double m = std::fabs(v) * 0.1;
-    if (cells->MaxX() < v) {
-        cells->setMaxX(static_cast<double>(rtl::Round(v + m)));
-        Redraw = true;
+    if (maxOf() < v) {
+        setMax(static_cast<double>(rtl::Round(v + m)));
+        changed = true;
     }
-    if (v < cells->MinX()) {
-        cells->setMinX(static_cast<double>(rtl::Round(v - m)));
-        Redraw = true;
+    if (v < minOf()) {
+        setMin(static_cast<double>(rtl::Round(v - m)));
+        changed = true;
     }
+    return changed;
+}
+
+void TZavCustomDrawList::ExtendExtentX(int x)
+{
+    const int w = fLinkedControl.width();
+    if (TZavCustomCellList *cells = CurrentCellList(); cells && widenExtent(*cells, x, w / 4, (w / 4) * 3, false))
+        Redraw = true;
 }
 
 void TZavCustomDrawList::ExtendExtentY(int y)
 {
-    TZavCustomCellList *cells = CurrentCellList();
-    if (!cells)
-        return;
-    const double v = y;
     const int h = fLinkedControl.height();
-    if (cells->MaxY() == -2147483648.0) {
-        cells->setMaxY(v + (h / 3) * 2);
-        cells->setMinY(v - h / 3);
+    if (TZavCustomCellList *cells = CurrentCellList(); cells && widenExtent(*cells, y, h / 3, (h / 3) * 2, true))
         Redraw = true;
-    }
-    const double m = std::fabs(v) * 0.1;
-    if (cells->MaxY() < v) {
-        cells->setMaxY(static_cast<double>(rtl::Round(v + m)));
-        Redraw = true;
-    }
-    if (v < cells->MinY()) {
-        cells->setMinY(static_cast<double>(rtl::Round(v - m)));
-        Redraw = true;
-    }
 }
 
 void TZavCustomDrawList::ClearCanvas()
@@ -428,6 +423,49 @@ void TZavCustomDrawList::DrawSelectionMark(bool selected, const QPoint &p)
     DrawMarker(p, false, QString(), fDrawCanvas, w, qyxpsCross, selected ? rtl::clRed : SelectionColor, h, h);
 }
 
+// The pieces an area and the edited object gather alike: second points, arcs (their inner
+// vertices into the buffer), circles, rectangles and curves. False, with nothing done, for any
+// other action. The two points before an arc's end are its start and middle.
+bool TZavCustomDrawList::gatherPiece(TDrawAction a, const TZavRealPoint &p, const TZavRealPoint *before2,
+                                     const TZavRealPoint *before1, std::vector<QPoint> &buffer, bool &negative)
+{
+    switch (a) {
+    case daArc2:
+    case daCircle2:
+    case daRect2:
+        RememberSecondPoint(p);
+        return true;
+    case daArc3:
+        if (before2 && before1)
+            appendArcVertices(buffer, PointRXY(*before2), PointRXY(*before1), PointRXY(p), true);
+        buffer.push_back(DrawingToScreen(p.X, p.Y));
+        return true;
+    case daCircle1:
+    case daRect1:
+    case daNegCircle1:
+    case daNegRect1:
+        MoveToPoint(p);
+        negative = a == daNegCircle1 || a == daNegRect1;
+        return true;
+    case daCircle3:
+        DrawCircleTo(p, true, negative);
+        return true;
+    case daRect3:
+        DrawRectangle3(true, negative, p);
+        return true;
+    case daBez1:
+    case daBez2:
+    case daBez3:
+        RememberBezierPoint(a - daBez1, p);
+        return true;
+    case daBez4:
+        DrawBezierPiece(p, negative);
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The whole current cell. Areas gather their vertices and fill each figure once it is closed;
 // every other kind draws piece by piece, as digitizing drew it.
 void TZavCustomDrawList::DrawCell()
@@ -485,45 +523,13 @@ void TZavCustomDrawList::DrawCell()
                 buffer.push_back(DrawingToScreen(p.X, p.Y));
                 flush();
                 break;
-            case daArc2:
-            case daCircle2:
-            case daRect2:
-                RememberSecondPoint(p);
-                break;
-            case daArc3:
-                if (i >= 2)
-                    appendArcVertices(buffer, PointRXY(lines[static_cast<size_t>(i) - 2].point),
-                                      PointRXY(lines[static_cast<size_t>(i) - 1].point), PointRXY(p), true);
-                buffer.push_back(DrawingToScreen(p.X, p.Y));
-                break;
-            case daCircle1:
-            case daRect1:
-                MoveToPoint(p);
-                negative = false;
-                break;
-            case daNegCircle1:
-            case daNegRect1:
-                MoveToPoint(p);
-                negative = true;
-                break;
-            case daCircle3:
-                DrawCircleTo(p, true, negative);
-                break;
-            case daRect3:
-                DrawRectangle3(true, negative, p);
-                break;
-            case daBez1:
-            case daBez2:
-            case daBez3:
-                RememberBezierPoint(a - daBez1, p);
-                break;
-            case daBez4:
-                DrawBezierPiece(p, negative);
-                break;
-            default:
-                if (isAnnotationLine(a))
+            default: {
+                const TZavRealPoint *before2 = i >= 2 ? &lines[static_cast<size_t>(i) - 2].point : nullptr;
+                const TZavRealPoint *before1 = i >= 2 ? &lines[static_cast<size_t>(i) - 1].point : nullptr;
+                if (!gatherPiece(a, p, before2, before1, buffer, negative) && isAnnotationLine(a))
                     annotationLines.append((*list)[i]);
                 break;
+            }
             }
         }
         if (!buffer.empty())
@@ -606,39 +612,14 @@ void TZavCustomDrawList::DrawEditObject()
         case daHighlightLine:
             buffer.push_back(DrawingToScreen(p.X, p.Y));
             break;
-        case daArc2:
-        case daCircle2:
-        case daRect2:
-            RememberSecondPoint(p);
+        default: {
+            // The edited object shows its pieces as drawn, none of them as a hole.
+            bool negative = false;
+            const TZavRealPoint before2 = edit->getPoint(std::max(0, i - 2));
+            const TZavRealPoint before1 = edit->getPoint(std::max(0, i - 1));
+            gatherPiece(a, p, i >= 2 ? &before2 : nullptr, i >= 2 ? &before1 : nullptr, buffer, negative);
             break;
-        case daArc3:
-            if (i >= 2)
-                appendArcVertices(buffer, PointRXY(edit->getPoint(i - 2)), PointRXY(edit->getPoint(i - 1)), PointRXY(p),
-                                  true);
-            buffer.push_back(DrawingToScreen(p.X, p.Y));
-            break;
-        case daCircle1:
-        case daRect1:
-        case daNegCircle1:
-        case daNegRect1:
-            MoveToPoint(p);
-            break;
-        case daCircle3:
-            DrawCircleTo(p, true, false);
-            break;
-        case daRect3:
-            DrawRectangle3(true, false, p);
-            break;
-        case daBez1:
-        case daBez2:
-        case daBez3:
-            RememberBezierPoint(a - daBez1, p);
-            break;
-        case daBez4:
-            DrawBezierPiece(p, false);
-            break;
-        default:
-            break;
+        }
         }
     }
     const TTabletAction kind = TabletAction();

@@ -9,9 +9,6 @@
 #include "platform/rtl/Rounding.h"
 #include "platform/shell/ScreenMetrics.h"
 
-using paintfixture::countColor;
-using paintfixture::inkBounds;
-
 namespace {
 
 const QRgb kBlue = qRgb(0, 0, 255);
@@ -80,7 +77,8 @@ TEST_F(AnnotationPainting, CommentBoxAndAnArrowFromItsAnchor)
     const int midY = box.top() + box.height() / 2;
     EXPECT_EQ(p.pixel(box.left(), midY), kBlue) << "outline";
     EXPECT_EQ(p.pixel(box.left() + 1, midY), kWhite) << "white inside";
-    EXPECT_GT(box.width() * box.height() - countColor(p.copy(box.adjusted(2, 2, -2, -2)), kWhite), 10) << "the text";
+    EXPECT_GT(box.width() * box.height() - probe::CountColor(p.copy(box.adjusted(2, 2, -2, -2)), kWhite), 10)
+        << "the text";
 
     const QPoint anchor = annotation.getArrowStart(0, 5);
     EXPECT_EQ(anchor, QPoint(box.left() + box.width(), (2 * box.top() + box.height()) / 2));
@@ -150,7 +148,7 @@ TEST_F(AnnotationPainting, HighlightsAreHatchedInTheirColour)
     EXPECT_EQ(p.pixel(96, 150), kRed) << "outline";
     EXPECT_EQ(p.pixel(260, 100), kBlue) << "circle outline at its radius";
     EXPECT_EQ(p.pixel(304, 104), kBlue);
-    EXPECT_EQ(inkBounds(p).right(), 340);
+    EXPECT_EQ(probe::InkBounds(p).right(), 340);
 }
 
 TEST_F(AnnotationPainting, CellAnnotationsTakeTheCellColour)

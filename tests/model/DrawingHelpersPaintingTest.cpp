@@ -7,21 +7,16 @@
 #include "platform/paint/HatchPatterns.h"
 #include "platform/rtl/MessageService.h"
 
+#include "common/PaintProbes.h"
+
 #include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
 
-QImage whiteImage(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
-}
-
 QImage filled(const QBrush &brush)
 {
-    QImage image = whiteImage(16, 16);
+    QImage image = probe::WhiteImage(16, 16);
     QPainter painter(&image);
     painter.fillRect(QRect(0, 0, 16, 16), brush);
     return image;
@@ -78,7 +73,7 @@ TEST(StylePens, NegativePiecesAreWhiteAndWidthZeroIsOnePixel)
 
 TEST(PointText, LabelsStandOnTheirPoint)
 {
-    QImage image = whiteImage(200, 100);
+    QImage image = probe::WhiteImage(200, 100);
     rtl::TFont font;
     font.Name = QStringLiteral("Arial");
     font.setSize(14);

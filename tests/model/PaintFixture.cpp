@@ -3,45 +3,6 @@
 #include "platform/rtl/Rounding.h"
 #include "platform/shell/ScreenMetrics.h"
 
-#include <cstring>
-
-namespace paintfixture {
-
-QString rowText(const QImage &image, int y, int x0, int x1)
-{
-    QString text;
-    for (int x = x0; x <= x1; ++x)
-        text += image.pixel(x, y) == 0xFFFFFFFFu ? u'.' : u'x';
-    return text;
-}
-
-QRect inkBounds(const QImage &image)
-{
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != 0xFFFFFFFFu)
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
-
-int countColor(const QImage &image, QRgb color)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixel(x, y) == color;
-    return n;
-}
-
-bool sameBytes(const QImage &a, const QImage &b)
-{
-    return a.size() == b.size() && a.format() == b.format() && a.sizeInBytes() == b.sizeInBytes() &&
-        std::memcmp(a.constBits(), b.constBits(), static_cast<size_t>(a.sizeInBytes())) == 0;
-}
-
-} // namespace paintfixture
-
 void PaintingTest::SetUp()
 {
     EngineTest::SetUp();

@@ -2,23 +2,13 @@
 // The engine fixture drawing on a white picture: drawing coordinates are screen pixels, the
 // screen has 96 pixels per inch, and the linked control is the picture's size.
 #include "EngineFixture.h"
+#include "common/PaintProbes.h"
 
 #include "platform/paint/Canvas.h"
 
 #include <QImage>
 #include <memory>
 #include <optional>
-
-namespace paintfixture {
-
-// Pixels of a row as "x" (not white) and "." (white), from x0 to x1.
-QString rowText(const QImage &image, int y, int x0, int x1);
-// The smallest rectangle holding every pixel that is not white; empty for a white picture.
-QRect inkBounds(const QImage &image);
-int countColor(const QImage &image, QRgb color);
-bool sameBytes(const QImage &a, const QImage &b);
-
-} // namespace paintfixture
 
 class PaintingTest : public EngineTest
 {

@@ -14,11 +14,6 @@
 #include <climits>
 #include <cmath>
 
-using paintfixture::countColor;
-using paintfixture::inkBounds;
-using paintfixture::rowText;
-using paintfixture::sameBytes;
-
 namespace {
 
 const QRgb kRed = qRgb(255, 0, 0);
@@ -55,7 +50,7 @@ TEST_F(PaintingTest, CountMarkersAreCentredOnTheirPointAndGrowWithTheResolution)
                 draw->Draw();
                 // Half a marker is one and a half times the width of a "G" in the canvas font.
                 const int half = rtl::RoundToInt(1.5 * canvas->TextWidth(QStringLiteral("G")));
-                const QRect ink = inkBounds(picture());
+                const QRect ink = probe::InkBounds(picture());
                 ASSERT_FALSE(ink.isEmpty());
                 // A wide diagonal cannot be centred to the pixel: its far end runs one pixel on.
                 const int slack = width == 1 ? 0 : 1;
@@ -79,11 +74,11 @@ TEST_F(PaintingTest, CustomMarkersStandTheirTextOnThePoint)
     setStyle(rtl::clBlack, 1, 0, 0, qyxpsCustom);
     setPoints({{daPoint, 100, 100}});
     draw->Draw();
-    EXPECT_TRUE(inkBounds(picture()).isEmpty()) << "no text handler, no label";
+    EXPECT_TRUE(probe::InkBounds(picture()).isEmpty()) << "no text handler, no label";
 
     draw->OnGetPointText = [](int, QString &text, QObject *) { text = QStringLiteral("W2"); };
     draw->Draw();
-    const QRect ink = inkBounds(picture());
+    const QRect ink = probe::InkBounds(picture());
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_LT(ink.top(), 95) << "the label stands above the point";
     EXPECT_EQ(image.pixel(100, 100), qRgb(0, 0, 0)) << "its cross is on the point";
@@ -116,7 +111,7 @@ TEST_F(PaintingTest, LineStylesDashInMultiplesOfTheWidth)
         setStyle(rtl::clBlack, row.width, row.lineStyle);
         setPoints({{daMove, 10, 50}, {daLine, 110, 50}});
         draw->Draw();
-        EXPECT_EQ(rowText(picture(), 50, 10, 41), row.expected);
+        EXPECT_EQ(probe::RowText(picture(), 50, 10, 41), row.expected);
     }
 }
 
@@ -161,13 +156,13 @@ TEST_F(PaintingTest, AnArcThroughThreePointsOnALineIsThatLine)
     setStyle(rtl::clBlack, 1);
     setPoints({{daMove, 10, 50}, {daArc2, 60, 50}, {daArc3, 110, 50}});
     draw->Draw();
-    EXPECT_EQ(rowText(picture(), 50, 10, 109), QString(100, u'x'));
-    EXPECT_EQ(inkBounds(picture()), QRect(10, 50, 100, 1));
+    EXPECT_EQ(probe::RowText(picture(), 50, 10, 109), QString(100, u'x'));
+    EXPECT_EQ(probe::InkBounds(picture()), QRect(10, 50, 100, 1));
 
     newPicture();
     setPoints({{daMove, 10, 100}, {daArc2, 60, 50}, {daArc3, 110, 100}});
     draw->Draw();
-    const QRect ink = inkBounds(picture());
+    const QRect ink = probe::InkBounds(picture());
     EXPECT_EQ(ink.top(), 50) << "a true arc bulges through its middle point";
     EXPECT_EQ(picture().pixel(60, 99), kWhite);
 }
@@ -189,7 +184,7 @@ TEST_F(PaintingTest, AreaKeepsEveryArcVertexHoweverFewLinesItHas)
     EXPECT_EQ(p.pixel(60, 150), kRed) << "the second half circle is there";
     EXPECT_EQ(p.pixel(240, 150), kRed);
     EXPECT_EQ(p.pixel(60, 60), kWhite) << "outside the circle";
-    EXPECT_EQ(inkBounds(p), QRect(50, 50, 201, 201));
+    EXPECT_EQ(probe::InkBounds(p), QRect(50, 50, 201, 201));
 }
 
 TEST_F(PaintingTest, CursorsDrawnAndErasedLeaveThePictureByteForByte)
@@ -232,10 +227,10 @@ TEST_F(PaintingTest, CursorsDrawnAndErasedLeaveThePictureByteForByte)
         engine->Draw();
         const QImage before = picture().copy();
         engine->SetCursor(100, 100);
-        EXPECT_FALSE(sameBytes(picture(), before));
+        EXPECT_FALSE(probe::SameBytes(picture(), before));
         engine->SetCursor(150, 120);
         engine->SetCursor(-1, -1);
-        EXPECT_TRUE(sameBytes(picture(), before));
+        EXPECT_TRUE(probe::SameBytes(picture(), before));
         EXPECT_EQ(engine->CursorPosition(), QPoint(-1, -1));
         engine->SetDrawCanvas(nullptr);
     }
@@ -252,7 +247,7 @@ TEST_F(PaintingTest, AnEmptyCopyOutlineDrawsNothing)
     EXPECT_FALSE(engine->CopyCursor().Allocated);
     engine->SetCursor(50, 50);
     engine->SetCursor(-1, -1);
-    EXPECT_TRUE(inkBounds(picture()).isEmpty());
+    EXPECT_TRUE(probe::InkBounds(picture()).isEmpty());
     engine->SetDrawCanvas(nullptr);
 }
 
@@ -267,12 +262,12 @@ TEST_F(PaintingTest, CommentAndCopyOutlinesAroundTheCursorEraseThemselves)
     draw->SetCursor(100, 100);
     EXPECT_NE(picture().pixel(140, 95), kWhite) << "top edge of the comment box";
     draw->SetCursor(-1, -1);
-    EXPECT_TRUE(sameBytes(picture(), before));
+    EXPECT_TRUE(probe::SameBytes(picture(), before));
 
     draw->setShowPoints(true); // no comment outline in the point-editing view
     const QImage editing = picture().copy();
     draw->SetCursor(100, 100);
-    EXPECT_TRUE(sameBytes(picture(), editing));
+    EXPECT_TRUE(probe::SameBytes(picture(), editing));
     draw->SetCursor(-1, -1);
 }
 
@@ -292,7 +287,7 @@ TEST_F(PaintingTest, SelectedLinesArcsAndCurvesShowInTheSelectionColourAndEraseT
             EXPECT_EQ(picture().pixel(150, 50), qRgb(0, 0, 255));
         }
     }
-    EXPECT_TRUE(sameBytes(picture(), before));
+    EXPECT_TRUE(probe::SameBytes(picture(), before));
     EXPECT_EQ(canvas->Pen.Mode, paint::TPenMode::pmCopy) << "the canvas pen is given back";
 }
 
@@ -353,7 +348,7 @@ TEST_F(PaintingTest, GridStepsThatCannotBeDrawnLeaveTheGridOut)
         draw->GridStart = TZavRealPoint{0, 0};
         draw->GridEnd = TZavRealPoint{399, 299};
         draw->Draw();
-        EXPECT_EQ(countColor(picture(), kGrid), 0);
+        EXPECT_EQ(probe::CountColor(picture(), kGrid), 0);
     }
 }
 

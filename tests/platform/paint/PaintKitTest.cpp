@@ -11,6 +11,8 @@
 #include "platform/paint/TileFill.h"
 #include "platform/paint/XorOverlay.h"
 
+#include "common/PaintProbes.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -185,31 +187,6 @@ const HatchRow kHatches[] = {
      {"...x....", "..xxx...", ".xxxxx..", "xxxxxxx.", ".xxxxx..", "..xxx...", "...x....", "........"}},
 };
 
-QImage whiteImage(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
-}
-
-// Pixels of a row as "x" (not white) and "." (white).
-QString rowText(const QImage &image, int y, int x0, int x1)
-{
-    QString text;
-    for (int x = x0; x <= x1; ++x)
-        text += image.pixel(x, y) == 0xFFFFFFFFu ? u'.' : u'x';
-    return text;
-}
-
-bool inkFree(const QImage &image)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != 0xFFFFFFFFu)
-                return false;
-    return true;
-}
-
 // A picture with something on it everywhere, so flipped pixels cannot hide.
 QImage busyPicture()
 {
@@ -227,7 +204,7 @@ TEST(HatchPatterns, EveryStylePaintsItsPatternFromTheOrigin)
     ASSERT_EQ(std::size(kHatches), size_t(paint::HatchStyleCount));
     for (const HatchRow &row : kHatches) {
         SCOPED_TRACE(row.name);
-        QImage image = whiteImage(19, 17);
+        QImage image = probe::WhiteImage(19, 17);
         {
             QPainter painter(&image);
             paint::Graphics graphics(&painter);
@@ -244,7 +221,7 @@ TEST(HatchPatterns, EveryStylePaintsItsPatternFromTheOrigin)
 
 TEST(HatchPatterns, ForegroundAndBackgroundColoursAndUnknownStyles)
 {
-    QImage image = whiteImage(8, 8);
+    QImage image = probe::WhiteImage(8, 8);
     {
         QPainter painter(&image);
         painter.fillRect(QRect(0, 0, 8, 8), paint::HatchBrush(paint::HatchSolidDiamond, Qt::red, Qt::blue));
@@ -280,13 +257,13 @@ TEST(GraphicsPen, DashesAreMultiplesOfTheWidthAndLinesLeaveOutTheirEndPixel)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        QImage image = whiteImage(24, 5);
+        QImage image = probe::WhiteImage(24, 5);
         {
             QPainter painter(&image);
             paint::Graphics graphics(&painter);
             graphics.DrawLine(paint::GraphicsPen(Qt::black, row.width, row.dashes), QPointF(0, 2), QPointF(19, 2));
         }
-        EXPECT_EQ(rowText(image, row.y, 0, 23), row.expected);
+        EXPECT_EQ(probe::RowText(image, row.y, 0, 23), row.expected);
     }
 }
 
@@ -309,14 +286,14 @@ TEST(Canvas, ThinPenStylesKeepTheirPixelRhythmAndThickOnesAreSolid)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        QImage image = whiteImage(30, 5);
+        QImage image = probe::WhiteImage(30, 5);
         paint::TCanvas canvas(&image);
         canvas.Pen.Style = row.style;
         canvas.Pen.Width = row.width;
         canvas.MoveTo(0, 2);
         canvas.LineTo(29, 2);
         canvas.release();
-        EXPECT_EQ(rowText(image, 2, 0, 29), row.expected);
+        EXPECT_EQ(probe::RowText(image, 2, 0, 29), row.expected);
         EXPECT_EQ(canvas.PenPos, QPoint(29, 2));
     }
 }
@@ -374,7 +351,7 @@ TEST(Canvas, NotXorShowsThePenColourOverWhite)
 
 TEST(Graphics, EvenOddPathsLeaveHolesEmpty)
 {
-    QImage image = whiteImage(40, 40);
+    QImage image = probe::WhiteImage(40, 40);
     {
         QPainter painter(&image);
         paint::Graphics graphics(&painter);
@@ -392,7 +369,7 @@ TEST(Graphics, AntialiasingIsTheCanvasChoice)
 {
     for (bool smooth : {false, true}) {
         SCOPED_TRACE(smooth);
-        QImage image = whiteImage(40, 40);
+        QImage image = probe::WhiteImage(40, 40);
         paint::TCanvas canvas(&image);
         canvas.Antialiased = smooth;
         {
@@ -425,7 +402,7 @@ TEST(Canvas, FontHeightFollowsTheDeviceResolution)
 {
     for (int dpi : {96, 144}) {
         SCOPED_TRACE(dpi);
-        QImage image = whiteImage(10, 10);
+        QImage image = probe::WhiteImage(10, 10);
         image.setDotsPerMeterX(qRound(dpi / 0.0254));
         image.setDotsPerMeterY(qRound(dpi / 0.0254));
         paint::TCanvas canvas(&image);
@@ -472,7 +449,7 @@ TEST(Graphics, LinesDrawTheirStartAndLeaveOutTheirEnd)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         for (int via = 0; via < 2; ++via) {
-            QImage image = whiteImage(20, 20);
+            QImage image = probe::WhiteImage(20, 20);
             paint::TCanvas canvas(&image);
             if (via == 0) {
                 paint::Graphics graphics(canvas);
@@ -537,7 +514,7 @@ TEST(TileFill, PaintsWhatQtPaintsAndStepsAsideWhereItCannot)
         }
     }
 
-    QImage image = whiteImage(20, 20);
+    QImage image = probe::WhiteImage(20, 20);
     const QList<QPointF> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
     {
         QPainter painter(&image);
@@ -558,14 +535,14 @@ TEST(TileFill, PaintsWhatQtPaintsAndStepsAsideWhereItCannot)
         QPainter painter(&image);
         EXPECT_FALSE(paint::FillPolygonWithTile(painter, QBrush(Qt::red), square)) << "solid brush";
     }
-    EXPECT_TRUE(inkFree(image));
+    EXPECT_TRUE(probe::InkFree(image));
     {
         QPainter painter(&image);
         const QImage copy = image; // Qt copies an image being painted on deeply
         EXPECT_TRUE(paint::FillPolygonWithTile(painter, brush, square));
-        EXPECT_TRUE(inkFree(copy)) << "the copy keeps its pixels";
+        EXPECT_TRUE(probe::InkFree(copy)) << "the copy keeps its pixels";
     }
-    EXPECT_FALSE(inkFree(image));
+    EXPECT_FALSE(probe::InkFree(image));
 }
 
 // Lines drawn straight into the pixels cover what Qt covers for a wide pen, dashes included.
@@ -588,7 +565,7 @@ TEST(DirectLines, WideLinesCoverWhatQtCovers)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         const QPen pen = paint::GraphicsPen(Qt::black, row.width, row.dashes);
-        QImage direct = whiteImage(100, 80);
+        QImage direct = probe::WhiteImage(100, 80);
         QImage byQt = direct.copy();
         {
             QPainter painter(&direct);
@@ -613,7 +590,7 @@ TEST(DirectLines, WideLinesCoverWhatQtCovers)
     }
 
     // A dashed line far longer than the image is walked only where it shows.
-    QImage image = whiteImage(100, 80);
+    QImage image = probe::WhiteImage(100, 80);
     {
         QPainter painter(&image);
         paint::DirectLines lines(painter, paint::GraphicsPen(Qt::black, 2, {6, 2}));
@@ -621,7 +598,7 @@ TEST(DirectLines, WideLinesCoverWhatQtCovers)
         lines.line(QPointF(-1e9, 30), QPointF(1e9, 30), dashDone);
         EXPECT_EQ(dashDone, 2e9);
     }
-    EXPECT_EQ(rowText(image, 30, 0, 15).count(u'x') + rowText(image, 29, 0, 15).count(u'x'), 24);
+    EXPECT_EQ(probe::RowText(image, 30, 0, 15).count(u'x') + probe::RowText(image, 29, 0, 15).count(u'x'), 24);
 }
 
 // Wide outlines drawn the direct way keep their mitred corners, as Qt draws them.
@@ -641,7 +618,7 @@ TEST(DirectLines, WideOutlinesKeepTheirMitredCorners)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         const QPen pen = paint::GraphicsPen(Qt::black, row.width);
-        QImage direct = whiteImage(100, 80);
+        QImage direct = probe::WhiteImage(100, 80);
         QImage byQt = direct.copy();
         {
             QPainter painter(&direct);
@@ -661,7 +638,7 @@ TEST(DirectLines, WideOutlinesKeepTheirMitredCorners)
             }
         EXPECT_LE(differ, ink / 50) << differ << " of " << ink << " pixels differ";
     }
-    QImage image = whiteImage(10, 10);
+    QImage image = probe::WhiteImage(10, 10);
     QPainter painter(&image);
     paint::DirectLines dashed(painter, paint::GraphicsPen(Qt::black, 2, {6, 2}));
     EXPECT_FALSE(dashed.polyline(std::vector<QPointF>{{1, 1}, {8, 1}, {8, 8}}, false)) << "Qt joins dashes";
