@@ -23,8 +23,15 @@ public:
     double GridSize() const;
     void setGridSize(double value);
 
+    // The grid first, then the takeoffs over it.
+    void Draw() override;
     void ChangeDrawingIndex(int iNewIndex) override;
     void TestPoint(double x, double y) override;
     // The owner's printer position of a drawing point.
     QPoint PrinterPoint(double x, double y);
+
+protected:
+    // Grid lines GridSize real units apart over the grid area, each way whose step on the screen
+    // is at least about a pixel.
+    void drawGridLines();
 };

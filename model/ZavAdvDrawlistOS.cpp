@@ -410,36 +410,6 @@ void TZavAdvDrawListOS::Empty()
     fDefaultCellMessage = false;
 }
 
-void TZavAdvDrawListOS::Draw()
-{
-    Redraw = false;
-    if (fEditObject)
-        return;
-    TZavCustomCellList *cells = CurrentCellList();
-    if (!cells)
-        return;
-    const int current = cells->CellIndex();
-    if (!fShowPoints && current >= 0) {
-        const int currentDrawing = cells->DrawingIndex();
-        for (int i = 0; i < cells->Count(); ++i) {
-            if (i == current)
-                continue;
-            bool draw = AllCells;
-            if (!draw && SelectedCells) {
-                cells->setCellIndex(i);
-                draw = CellSelection.indexOf(cells->CellRef()) >= 0 && cells->DrawingIndex() == currentDrawing;
-            }
-            if (draw) {
-                cells->setCellIndex(i);
-                DrawCell();
-            }
-        }
-        cells->setCellIndex(current);
-    }
-    if (current >= 0)
-        DrawCell();
-}
-
 QPoint TZavAdvDrawListOS::DrawingToScreen(double x, double y)
 {
     QPoint p;
@@ -477,9 +447,10 @@ static void extendExtent(TZavCustomCellList &cells, int v, int before, int after
     auto maxOf = [&] { return yAxis ? cells.MaxY() : cells.MaxX(); };
     auto setMin = [&](double m) { yAxis ? cells.setMinY(m) : cells.setMinX(m); };
     auto setMax = [&](double m) { yAxis ? cells.setMaxY(m) : cells.setMaxX(m); };
+    // In doubles, so that a point at the end of the integer range lies inside its own box.
     if (maxOf() == -1) {
-        setMax(v + after);
-        setMin(v - before);
+        setMax(static_cast<double>(v) + after);
+        setMin(static_cast<double>(v) - before);
     }
     if (maxOf() < v)
         setMax(static_cast<double>(rtl::Round(v * 1.1)));

@@ -123,6 +123,13 @@ public:
     void UpdateDrawingPaths(const QString &fileName, int page, int updateType);
     void ConvertPDF();
 
+    // Selections of the viewer, drawn in the selection colour in not-XOR mode so that drawing
+    // them again removes them; the canvas's pen and brush are kept.
+    void DrawSelectedLine(const QPoint &p0, const QPoint &p1, int penWidth = 3);
+    void DrawSelectedArc(const QPoint &p0, const QPoint &p1, const QPoint &p2);
+    void DrawSelectedCurve(std::span<const QPoint> points);
+    void DrawSelectedPoint(const QPoint &p0);
+
 protected:
     QPoint DrawingToScreen(double x, double y) override;
     int DrawingToScreenX(double x) override;
@@ -130,6 +137,16 @@ protected:
     void ExtendExtentX(int x) override;
     void ExtendExtentY(int y) override;
     void ClearCanvas() override;
+    void DrawCell() override;
+    void DrawCircle3(const QPoint &p1, const QPoint &p2, const QPoint &p3, paint::TCanvas *canvas, int width,
+                     int lineStyle, rtl::TColor color, int fillStyle, bool fill, bool negative, QPoint &centre,
+                     int &radius) override;
+    void DrawPolygon(std::span<const QPoint> points, rtl::TColor color, paint::TCanvas *canvas, int width,
+                     int fillStyle, int lineStyle, bool fill, bool negative) override;
+    void CircleDrawn() override { }
+    void DrawCursor() override;
+    // The pen and brush state the canvas is left in after a filled piece.
+    void resetCanvas();
     TZavCustomCellList *CreateCellList() override;
     QPoint RotatePrinterPoint(const QPoint &p) const override;
 

@@ -4,6 +4,7 @@
 #include "model/TakeoffConstants.h"
 
 #include "platform/paint/Canvas.h"
+#include "platform/paint/Graphics.h"
 #include "platform/rtl/StringList.h"
 
 #include <QImage>
@@ -13,6 +14,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 class TAnnotation;
@@ -20,7 +23,6 @@ class TZavCustomDrawingList;
 class TZavCustomCellList;
 class TZavPointList;
 class TZavEditPointList;
-struct RXYCoord;
 
 RTL_DECLARE_EXCEPTION(eZavCalcEngineException, rtl::Exception)
 
@@ -140,7 +142,19 @@ public:
     virtual QString ExtDrawingName(const QString &newSRC) = 0;
     virtual void ParseSheetInfo(int index);
     virtual double SelectionRadius() = 0;
+    // Hit tests in drawing coordinates: the last point within the selection radius becomes the
+    // selected point, and the selection marks of its figure are drawn.
     virtual void TestPoint(double x, double y);
+    virtual void TestEditPoint(double x, double y);
+
+    // The cursor and the outline of an object being copied, drawn in XOR so that drawing them
+    // again erases them. A coordinate of -1 hides the cursor.
+    void SetCursor(double x, double y);
+    void ResetCursor();
+    QPoint CursorPosition() const { return QPoint(fCursorX, fCursorY); }
+    void InitCopyCursor();
+    void AddCopyPoint(int index, const QPoint &point);
+    void FinalizeCopyCursor();
 
     // Quantities.
     void ParsePointLine(const QString &sLine, int &action, TZavRealPoint &point) const;
@@ -237,8 +251,89 @@ protected:
     virtual void RememberSecondPoint(const TZavRealPoint &p);
     virtual void DrawArcTo(int lineIndex, bool negative);
     virtual void DrawCircleTo(const TZavRealPoint &p, bool fill, bool negative);
-    virtual void DrawRectangleTo(const TZavRealPoint &p, bool fill, bool negative);
+    virtual void DrawRectangle3(bool fill, bool negative, const TZavRealPoint &p);
+    // Cubic pieces: the first three control points are kept, the fourth draws the curve.
+    void RememberBezierPoint(int place, const TZavRealPoint &p);
+    virtual void DrawBezierPiece(const TZavRealPoint &p, bool negative);
+    virtual void DrawBezier(bool negative);
+    // The whole current cell.
     virtual void DrawCell();
+
+    // Primitives in screen positions. Negative pieces (holes, deducted lengths) are white.
+    virtual void DrawMarker(const QPoint &p, bool numberFlag, const QString &text, paint::TCanvas *canvas, int width,
+                            TQyxPointStyle pointStyle, rtl::TColor color, int halfWidth, int halfHeight);
+    // From the pen position to P.
+    virtual void DrawSegment(const QPoint &p, bool negative, paint::TCanvas *canvas, int width, int lineStyle,
+                             rtl::TColor color);
+    virtual void DrawPolyline(std::span<const QPoint> points, rtl::TColor color, bool negative, paint::TCanvas *canvas,
+                              int width, int lineStyle);
+    virtual void DrawPolygon(std::span<const QPoint> points, rtl::TColor color, paint::TCanvas *canvas, int width,
+                             int fillStyle, int lineStyle, bool fill, bool negative);
+    // The circle through three screen points; its rounded centre and radius come back.
+    virtual void DrawCircle3(const QPoint &p1, const QPoint &p2, const QPoint &p3, paint::TCanvas *canvas, int width,
+                             int lineStyle, rtl::TColor color, int fillStyle, bool fill, bool negative, QPoint &centre,
+                             int &radius);
+    // A hook after a circle is drawn.
+    virtual void CircleDrawn() = 0;
+    virtual void DrawCursor();
+    // A cross marking a point in the point-editing view, red when selected.
+    void DrawSelectionMark(bool selected, const QPoint &p);
+    // The outline of the object being edited, with a mark on each of its points.
+    void DrawEditObject();
+    // Appends the inner vertices of the arc from Start through Mid to End (real coordinates) as
+    // screen positions, each taken back to device units (rounded to whole units when asked) and
+    // converted; false, with nothing appended, when the three points lie on a line.
+    bool appendArcVertices(std::vector<QPoint> &out, const RXYCoord &start, const RXYCoord &mid, const RXYCoord &end,
+                           bool roundToDevice);
+    // The graphics pass a piece draws in: the one a whole-cell drawing keeps open on the canvas,
+    // so that thousands of pieces share one, else a pass of its own.
+    class PieceGraphics
+    {
+    public:
+        PieceGraphics(TZavCustomDrawList &engine, paint::TCanvas &canvas);
+        paint::Graphics &operator*() { return m_shared ? *m_shared : *m_own; }
+        paint::Graphics *operator->() { return &**this; }
+
+    private:
+        paint::Graphics *m_shared = nullptr;
+        std::optional<paint::Graphics> m_own;
+    };
+    // Keeps one graphics pass open on the draw canvas while a whole cell is drawn.
+    class CellGraphicsScope
+    {
+    public:
+        explicit CellGraphicsScope(TZavCustomDrawList &engine);
+        ~CellGraphicsScope();
+        CellGraphicsScope(const CellGraphicsScope &) = delete;
+        CellGraphicsScope &operator=(const CellGraphicsScope &) = delete;
+
+    private:
+        TZavCustomDrawList &m_engine;
+        std::optional<paint::Graphics> m_pass;
+        bool m_outer = false;
+    };
+    // A style pen, made once for a run of pieces in the same style.
+    const QPen &stylePen(rtl::TColor color, int width, int lineStyle, bool white);
+    bool gatherPiece(TDrawAction a, const TZavRealPoint &p, const TZavRealPoint *before2, const TZavRealPoint *before1,
+                     std::vector<QPoint> &buffer, bool &negative);
+    // The line colour and width pieces are drawn with: the cell's, unless a drawing pass of the
+    // whole cell stands in others for its duration (the point-editing view, the zoom).
+    rtl::TColor drawLineColor() const { return fDrawColor ? *fDrawColor : LineColor(); }
+    int drawLineWidth() const { return fDrawWidth ? *fDrawWidth : LineWidth(); }
+    // Stands in a colour or width for one drawing pass and puts the previous one back after it.
+    class DrawStyleScope
+    {
+    public:
+        DrawStyleScope(TZavCustomDrawList &engine, std::optional<rtl::TColor> color, std::optional<int> width);
+        ~DrawStyleScope();
+        DrawStyleScope(const DrawStyleScope &) = delete;
+        DrawStyleScope &operator=(const DrawStyleScope &) = delete;
+
+    private:
+        TZavCustomDrawList &m_engine;
+        std::optional<rtl::TColor> m_color;
+        std::optional<int> m_width;
+    };
     virtual QPoint DrawingToScreen(double x, double y);
     virtual int DrawingToScreenX(double x);
     virtual int DrawingToScreenY(double y);
@@ -329,9 +424,24 @@ protected:
 
     int fLastX = 0, fLastY = 0, fArcX = 0, fArcY = 0;
     std::array<QPoint, 4> fBezierArray{};
+    std::optional<rtl::TColor> fDrawColor;
+    std::optional<int> fDrawWidth;
+    paint::Graphics *fCellGraphics = nullptr;
+    paint::TCanvas *fCellGraphicsCanvas = nullptr;
+    struct PenKey
+    {
+        rtl::TColor color;
+        int width, lineStyle;
+        bool white;
+        bool operator==(const PenKey &) const = default;
+    };
+    std::optional<PenKey> fPenKey;
+    QPen fPen;
     bool fShowPoints = false, fEditObject = false, fCopyObject = false, fRotate = false;
     double fSelectRad = 0;
-    int fCursorX = 0, fCursorY = 0;
+    // Hidden until set: a cursor taken as shown at (0, 0) would be "erased" there by the first
+    // SetCursor, leaving an inverted cross in the corner.
+    int fCursorX = -1, fCursorY = -1;
     TCopyCursor fCopyCursor;
 
     double fCount = 0, fLength = 0, fArea = 0, fSubTotal = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include "model/TakeoffConstants.h"
 
+#include "platform/paint/Canvas.h"
 #include "platform/rtl/Font.h"
 
 #include <QObject>
@@ -70,6 +71,9 @@ public:
     TOffsetScalePointEvent OffsetScalePointEvent;
     std::function<void(QObject *sender)> OnSelectionChange;
 
+    // Where Draw paints; the owner's canvas, not owned.
+    paint::TCanvas *Canvas = nullptr;
+
     rtl::TFont AnnotationFont;
     rtl::TColor LineColor = rtl::clBlack;
     int LineWidth = 1;
@@ -107,6 +111,9 @@ public:
     void ClearSelection();
     void DeleteSelected();
     void TestSelection(const TZavRealPoint &ptTest1, const TZavRealPoint &ptTest2);
+    // Comments first (arrows start on their boxes), then arrows, then highlights. Nothing without
+    // the point conversion or a canvas.
+    void Draw();
     QPoint getArrowStart(int comment, int arrowStartPoint) const;
     QRect CommentBox(const TCommentInfo &comment) const;
 
@@ -115,6 +122,10 @@ public:
     void setText(const QString &text);
 
 private:
+    QPoint toCanvas(double x, double y);
+    void drawComment(int index);
+    void drawArrow(int index);
+    void drawHighlight(int index);
     void setSelection(TAnnotationSelection list, int index, int point);
     void raiseSelectionChange();
 

@@ -1,0 +1,85 @@
+#pragma once
+#include <QImage>
+#include <QPainter>
+#include <QPointF>
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <vector>
+
+// What the direct ways of drawing (straight into an image's pixels, past Qt's set-up for each
+// piece) share: when they apply, and the pixels a polygon covers.
+namespace paint::direct {
+
+// The image a painter paints on, when pixels may be written straight into it: a 32-bit image
+// not shared with a copy, painted without smoothing, clipping, scaling or a blending mode other
+// than source-over. Otherwise none.
+QImage *Target(QPainter &painter);
+
+// Working lists of the span walk, kept by a caller that walks many small polygons so that none
+// of them allocates.
+struct SpanScratch
+{
+    struct Edge
+    {
+        double yTop, yBottom, xAtTop, slope;
+    };
+    std::vector<Edge> edges;
+    std::vector<const Edge *> active;
+    std::vector<double> crossings;
+};
+
+// Calls span(y, from, to) for every row of the image and run of pixels [from, to) whose centres
+// lie inside the polygon (even-odd), points in device pixels. This is the coverage Qt gives a
+// polygon filled without smoothing.
+template <typename Span>
+void ForEachPolygonSpan(std::span<const QPointF> points, int width, int height, SpanScratch &scratch, Span &&span)
+{
+    using Edge = SpanScratch::Edge;
+    if (points.size() < 3)
+        return;
+    std::vector<Edge> &edges = scratch.edges;
+    edges.clear();
+    double top = points[0].y(), bottom = top;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const QPointF a = points[i];
+        const QPointF b = points[(i + 1) % points.size()];
+        if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
+            return;
+        top = std::min(top, std::min(a.y(), b.y()));
+        bottom = std::max(bottom, std::max(a.y(), b.y()));
+        if (a.y() == b.y())
+            continue;
+        const QPointF &p = a.y() < b.y() ? a : b;
+        const QPointF &q = a.y() < b.y() ? b : a;
+        edges.push_back(Edge{p.y(), q.y(), p.x(), (q.x() - p.x()) / (q.y() - p.y())});
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge &l, const Edge &r) { return l.yTop < r.yTop; });
+    auto clampTo = [](double v, int high) { return std::clamp(v, -1.0, static_cast<double>(high)); };
+    const int firstRow = std::max(0, static_cast<int>(std::ceil(clampTo(top - 0.5, height))));
+    const int lastRow = std::min(height - 1, static_cast<int>(std::ceil(clampTo(bottom - 0.5, height))) - 1);
+    std::vector<const Edge *> &active = scratch.active;
+    std::vector<double> &crossings = scratch.crossings;
+    active.clear();
+    size_t next = 0;
+    for (int y = firstRow; y <= lastRow; ++y) {
+        const double centre = y + 0.5;
+        while (next < edges.size() && edges[next].yTop <= centre)
+            active.push_back(&edges[next++]);
+        std::erase_if(active, [centre](const Edge *e) { return e->yBottom <= centre; });
+        crossings.clear();
+        for (const Edge *e : active)
+            crossings.push_back(e->xAtTop + (centre - e->yTop) * e->slope);
+        if (crossings.size() < 2)
+            continue;
+        std::sort(crossings.begin(), crossings.end());
+        for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+            const int from = std::max(0, static_cast<int>(std::ceil(clampTo(crossings[k] - 0.5, width))));
+            const int to = std::min(width, static_cast<int>(std::ceil(clampTo(crossings[k + 1] - 0.5, width))));
+            if (from < to)
+                span(y, from, to);
+        }
+    }
+}
+
+} // namespace paint::direct

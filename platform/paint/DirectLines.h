@@ -1,0 +1,62 @@
+#pragma once
+#include <QList>
+#include <QPainter>
+#include <QPen>
+#include <QPointF>
+#include <memory>
+#include <span>
+#include <vector>
+
+class QImage;
+
+namespace paint {
+
+namespace direct {
+struct SpanScratch;
+}
+
+// Lines in an opaque colour drawn straight into the pixels of the image a painter paints on. A
+// redraw of a busy drawing draws tens of thousands of short pieces, and Qt's set-up for each one
+// costs more than its few pixels. A one-pixel line covers its start pixel and leaves out its end
+// pixel, as the platform draws, its dashes counting pixels along the line's main axis; a wider
+// line is a band ending square at its ends, filled as Qt fills it.
+//
+// usable() is false, and nothing may be drawn through this, when the fast way does not apply:
+// another device, a smoothing, clipped, scaled or blending painter, a wide, translucent or
+// patterned pen. The caller then lets Qt draw.
+class DirectLines
+{
+public:
+    DirectLines(QPainter &painter, const QPen &pen);
+
+    bool usable() const { return m_image != nullptr; }
+    // Draws from `from` towards `to`; `dashDone` is how far into the dash pattern the line
+    // starts, and comes back advanced by the line's length, so that a polyline keeps its rhythm.
+    void line(const QPointF &from, const QPointF &to, qreal &dashDone);
+    // Joined lines, closed back to the first point when asked; wide ones get the pen's mitred
+    // joins. False, with nothing drawn, for a wide dashed pen, whose joins Qt draws.
+    bool polyline(std::span<const QPointF> points, bool closed);
+
+    // Pens up to this wide are drawn the direct way.
+    static constexpr qreal kWidest = 16;
+
+private:
+    void wideLine(const QPointF &a, const QPointF &b, qreal &dashDone);
+    // The corner between two wide pieces meeting at `at`, running along `in` and then `out`.
+    void join(const QPointF &at, const QPointF &in, const QPointF &out);
+
+    QImage *m_image = nullptr;
+    qreal m_width = 1;
+    QList<qreal> m_dashes; // in pixels, for wide pens
+    qreal m_miterLimit = 2;
+    std::shared_ptr<direct::SpanScratch> m_scratch;
+    uchar *m_bits = nullptr;
+    qsizetype m_stride = 0;
+    QRgb m_color = 0;
+    QPointF m_offset;
+    // One entry per pixel of the dash pattern's period, true where the pen draws; empty when
+    // solid.
+    std::vector<bool> m_pattern;
+};
+
+} // namespace paint
