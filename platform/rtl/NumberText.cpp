@@ -327,8 +327,29 @@ bool TryStrToInt64(QStringView text, int64_t &value)
     return true;
 }
 
+// An optional "-" and at most nine digits, the form of nearly every stored code: read straight
+// from the characters; anything else is left to the general reader.
+static bool plainInteger(QStringView text, int32_t &value)
+{
+    const qsizetype n = text.size();
+    qsizetype i = n > 0 && text[0] == u'-' ? 1 : 0;
+    if (i == n || n - i > 9)
+        return false;
+    int32_t magnitude = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        magnitude = magnitude * 10 + int32_t(c - u'0');
+    }
+    value = text[0] == u'-' ? -magnitude : magnitude;
+    return true;
+}
+
 bool TryStrToInt(QStringView text, int32_t &value)
 {
+    if (plainInteger(text, value))
+        return true;
     int64_t wide;
     if (!TryStrToInt64(text, wide))
         return false;
