@@ -49,8 +49,9 @@ TdlgWhatsNew::TdlgWhatsNew(QWidget *parent) : TdlgAdvBaseNP(parent)
     btnOK->setDefault(true);
 
     setINISection(QStringLiteral("WhatsNew Dialog"));
-    PosSaver->DefaultWidth = kClientWidth;
-    PosSaver->DefaultHeight = kClientHeight;
+    // The stored placement is the window's, frame included.
+    PosSaver->DefaultWidth = kClientWidth + 8;
+    PosSaver->DefaultHeight = kClientHeight + 31;
     pnlDlgMain->OnResize = [this](QObject *) { ReLayout(); };
     ReLayout();
 }

@@ -14,12 +14,12 @@
 #include "platform/ini/IniFile.h"
 #include "platform/registry/RegistryStore.h"
 
+#include "common/EventLoopWait.h"
 #include "common/ScopedFoldersRoot.h"
 #include "common/TestFiles.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <dlfcn.h>
@@ -31,15 +31,6 @@ using namespace com;
 namespace {
 
 const QString kLibrary = QStringLiteral(SCRIBVANE_LIBRARY_PATH);
-
-template <typename Predicate> bool waitFor(Predicate done, int milliseconds = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 DISPID idOf(IDispatch *control, const char16_t *name)
 {
@@ -200,7 +191,7 @@ TEST_F(HostActivation, TheReleaseNotesWaitForTheHostsVersionAndHoldTheLibraryMea
                   S_OK);
         EXPECT_EQ(canUnloadNow(), S_FALSE);
         // Start-up is not complete: the step runs and waits, nothing is shown.
-        waitFor([] { return false; }, 500);
+        testsupport::WaitFor([] { return false; }, 500);
         EXPECT_TRUE(shownTitle.isEmpty());
 
         VARIANT version = text(QStringLiteral("16.0"));
@@ -212,9 +203,9 @@ TEST_F(HostActivation, TheReleaseNotesWaitForTheHostsVersionAndHoldTheLibraryMea
     }
     // The control is released; the notes' step is still pending and holds the library.
     EXPECT_EQ(canUnloadNow(), S_FALSE);
-    ASSERT_TRUE(waitFor([&] { return !shownTitle.isEmpty(); }));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !shownTitle.isEmpty(); }));
     EXPECT_EQ(shownTitle, QStringLiteral("What's New"));
-    EXPECT_TRUE(waitFor([] { return canUnloadNow() == S_OK; }));
+    EXPECT_TRUE(testsupport::WaitFor([] { return canUnloadNow() == S_OK; }));
 
     const QString machine =
         shell::FolderFile(shell::ShellFolder::CommonAppData, QStringLiteral("Brennaveld/Scribvane XL/ScribvaneXL.ini"));

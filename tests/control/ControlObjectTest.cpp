@@ -3,15 +3,17 @@
 // interfaces with one identity; the deferred start-up step never runs before the creation has
 // returned, and the library says it cannot be unloaded while that step or its retry timer is
 // pending; a last release on another thread destroys the form on the application's thread;
-// registration writes the class, its ProgID and the library's own path.
+// registration writes the class, its ProgID and the library's own path where the registry
+// accessor reads it.
 #include "DispatchTestSupport.h"
 
+#include "dialogs/zav_registry.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/rtl/ModuleInfo.h"
 
+#include "common/EventLoopWait.h"
 #include "common/ScopedFoldersRoot.h"
 
-#include <QElapsedTimer>
 #include <QThread>
 #include <thread>
 
@@ -22,16 +24,6 @@ namespace {
 
 class ControlObject : public ControlTest
 { };
-
-// Runs the event loop until the predicate holds or five seconds have passed.
-template <typename Predicate> bool waitFor(Predicate done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 QString classesRootDefault(const QString &key, const QString &name = QString())
 {
@@ -127,11 +119,11 @@ TEST_F(ControlObject, TheDeferredStepRunsOnlyAfterCreationReturnedAndHoldsTheLib
     // It ran once, found start-up incomplete and waits on its timer.
     EXPECT_EQ(CurrentWhatsNewHookState().Tries, 1);
     EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
-    ASSERT_TRUE(waitFor([] { return CurrentWhatsNewHookState().Tries >= 2; }));
+    ASSERT_TRUE(testsupport::WaitFor([] { return CurrentWhatsNewHookState().Tries >= 2; }));
     EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
     SetWhatsNewReady();
     // The next run finds start-up complete, has nothing to show and ends.
-    EXPECT_TRUE(waitFor([] { return DllCanUnloadNow() == S_OK; }));
+    EXPECT_TRUE(testsupport::WaitFor([] { return DllCanUnloadNow() == S_OK; }));
 }
 
 TEST_F(ControlObject, ALastReleaseOnAnotherThreadDestroysTheFormOnTheApplicationsThread)
@@ -157,7 +149,7 @@ TEST_F(ControlObject, ALastReleaseOnAnotherThreadDestroysTheFormOnTheApplication
     std::thread other([control] { control->Release(); });
     other.join();
     EXPECT_EQ(destroyedOn, nullptr);
-    ASSERT_TRUE(waitFor([&] { return destroyedOn != nullptr; }));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return destroyedOn != nullptr; }));
     EXPECT_EQ(destroyedOn, QCoreApplication::instance()->thread());
 }
 
@@ -176,6 +168,12 @@ TEST_F(ControlObject, RegistrationWritesTheClassWithTheLibrarysOwnPath)
     EXPECT_EQ(classesRootDefault(QStringLiteral("ScribvaneXL.IScribvane_IF\\CLSID")),
               GuidToString(CLSID_IScribvane_IF));
     EXPECT_EQ(classesRootDefault(clsid), QStringLiteral("IScribvane_IF Control"));
+    // The control's form finds its install folder the same way, through the registry accessor.
+    TZavRegistry registry;
+    registry.SetRootKey(reg::HKEY_CLASSES_ROOT);
+    ASSERT_TRUE(registry.OpenKeyReadOnly(clsid + QStringLiteral("\\InprocServer32")));
+    EXPECT_EQ(registry.ReadString(QString()), library);
+    registry.CloseKey();
 
     ASSERT_EQ(DllUnregisterServer(), S_OK);
     EXPECT_EQ(classesRootDefault(clsid + QStringLiteral("\\InprocServer32")), QStringLiteral("<missing>"));

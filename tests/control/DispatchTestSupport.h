@@ -20,38 +20,38 @@ extern "C" com::HRESULT DllInstall(com::BOOL install, com::LPCOLESTR commandLine
 
 namespace dispatchtest {
 
-inline com::VARIANT Long(com::LONG value)
+inline com::VARIANT Typed(com::VARTYPE type)
 {
     com::VARIANT v;
     com::VariantInit(&v);
-    v.vt = com::VT_I4;
+    v.vt = type;
+    return v;
+}
+
+inline com::VARIANT Long(com::LONG value)
+{
+    com::VARIANT v = Typed(com::VT_I4);
     v.lVal = value;
     return v;
 }
 
 inline com::VARIANT Short(com::SHORT value)
 {
-    com::VARIANT v;
-    com::VariantInit(&v);
-    v.vt = com::VT_I2;
+    com::VARIANT v = Typed(com::VT_I2);
     v.iVal = value;
     return v;
 }
 
 inline com::VARIANT Double(double value)
 {
-    com::VARIANT v;
-    com::VariantInit(&v);
-    v.vt = com::VT_R8;
+    com::VARIANT v = Typed(com::VT_R8);
     v.dblVal = value;
     return v;
 }
 
 inline com::VARIANT Bool(com::VARIANT_BOOL value)
 {
-    com::VARIANT v;
-    com::VariantInit(&v);
-    v.vt = com::VT_BOOL;
+    com::VARIANT v = Typed(com::VT_BOOL);
     v.boolVal = value;
     return v;
 }
@@ -59,18 +59,14 @@ inline com::VARIANT Bool(com::VARIANT_BOOL value)
 // Owns its string: clear it with VariantClear.
 inline com::VARIANT String(const QString &value)
 {
-    com::VARIANT v;
-    com::VariantInit(&v);
-    v.vt = com::VT_BSTR;
+    com::VARIANT v = Typed(com::VT_BSTR);
     v.bstrVal = com::ToBstr(value);
     return v;
 }
 
 inline com::VARIANT Ref(com::VARTYPE type, void *target)
 {
-    com::VARIANT v;
-    com::VariantInit(&v);
-    v.vt = com::VT_BYREF | type;
+    com::VARIANT v = Typed(com::VT_BYREF | type);
     v.byref = target;
     return v;
 }

@@ -1,7 +1,5 @@
-// The version reader: dotted and comma texts pack into one number a later version of which is
-// larger, fields above 255 carrying into the one before, missing fields counting 0; the number
-// converts back; our binaries carry the build's version for it to read; a missing file raises,
-// a file without version information keeps the texts read before.
+// The version reader: a packed version converts back to its dotted text; our binaries carry the build's version for it
+// to read; a missing file raises, a file without version information keeps the texts read before.
 #include "control/getVer.h"
 
 #include "common/TestFiles.h"
@@ -10,31 +8,31 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-TEST(GetVer, VersionTextsPackIntoOneComparableNumber)
+TEST(GetVer, PackedNumbersConvertBackToTheirText)
 {
+    // The packing rules themselves are the update check's table (PackedVersion packs through
+    // the version reader).
     struct Row
     {
         const char *text;
-        uint32_t packed;
+        const char *back;
     };
     const Row rows[] = {
-        {"9.0.1.14", 0x0900010E},
-        {"9,0,1,14", 0x0900010E},
-        {"9.1", 0x09010000},
-        {"9.1.0.0", 0x09010000},
-        {"1.256.0.0", 33554432},
-        {"2.0.0.0", 33554432},
-        {"", 0},
-        {"x.2.y.4", 0x00020004},
-        {"1.2.3.4.5", 0x01020304},
+        {"9.0.1.14", "9.0.1.14"},
+        {"9,0,1,14", "9.0.1.14"},
+        {"9.1", "9.1.0.0"},
+        {"1.256.0.0", "2.0.0.0"},
+        {"x.2.y.4", "0.2.0.4"},
+        {"", "0.0.0.0"},
+        {"255.255.255.255", "255.255.255.255"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.text);
-        EXPECT_EQ(TZavGetVersionInfo::StringToVersion(QString::fromLatin1(row.text)), row.packed);
+        EXPECT_EQ(
+            TZavGetVersionInfo::VersionAsString(TZavGetVersionInfo::StringToVersion(QString::fromLatin1(row.text))),
+            QLatin1String(row.back));
     }
-    EXPECT_EQ(TZavGetVersionInfo::VersionAsString(0x0900010E), QStringLiteral("9.0.1.14"));
-    EXPECT_EQ(TZavGetVersionInfo::VersionAsString(0), QStringLiteral("0.0.0.0"));
-    EXPECT_EQ(TZavGetVersionInfo::VersionAsString(0xFFFFFFFF), QStringLiteral("255.255.255.255"));
+    EXPECT_EQ(TZavGetVersionInfo::StringToVersion(QStringLiteral("9.0.1.14")), 0x0900010Eu);
 }
 
 TEST(GetVer, OurBinariesCarryTheBuildsVersion)

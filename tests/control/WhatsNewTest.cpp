@@ -8,10 +8,10 @@
 #include "platform/ini/IniFile.h"
 #include "platform/rtl/ModuleInfo.h"
 
+#include "common/EventLoopWait.h"
 #include "common/TestFiles.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -71,16 +71,6 @@ private:
     QTimer m_timer;
     bool m_shown = false;
 };
-
-// Runs the event loop until the predicate holds or five seconds have passed.
-template <typename Predicate> bool waitFor(Predicate done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 } // namespace
 
@@ -184,7 +174,7 @@ TEST_F(WhatsNew, TheHookWaitsForStartUpAndGivesUpWaitingAfter150Tries)
         dialog->btnOK->click();
     });
     QueueWhatsNewHook();
-    ASSERT_TRUE(waitFor([&] { return watcher.shown(); }));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return watcher.shown(); }));
     EXPECT_EQ(triesWhenShown, 150);
     EXPECT_FALSE(CurrentWhatsNewHookState().Ready);
     EXPECT_EQ(seen(), QStringLiteral("9.2.0.0"));
@@ -202,12 +192,12 @@ TEST_F(WhatsNew, AnOpenDialogBoxDelaysTheNotesUntilItCloses)
     hostQuestion.setModal(true);
     hostQuestion.show();
     QueueWhatsNewHook();
-    ASSERT_TRUE(waitFor([] { return CurrentWhatsNewHookState().Tries >= 5; }));
+    ASSERT_TRUE(testsupport::WaitFor([] { return CurrentWhatsNewHookState().Tries >= 5; }));
     EXPECT_FALSE(watcher.shown());
     EXPECT_EQ(seen(), QStringLiteral("<none>"));
 
     hostQuestion.close();
-    ASSERT_TRUE(waitFor([&] { return watcher.shown(); }));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return watcher.shown(); }));
     EXPECT_LT(CurrentWhatsNewHookState().Tries, 150);
     EXPECT_EQ(seen(), QStringLiteral("9.3.0.0"));
 }
