@@ -195,6 +195,8 @@ QString WriteCrashLogFile(const QString &folder, const QString &baseName, const 
             folder + u'/' + baseName + (n ? u'_' + QString::number(n) : QString()) + QStringLiteral(".log");
         QFile file(name);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            // A log may name the user's files: it is the user's alone, as the signal logs are.
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             if (file.write(content) == content.size() && file.flush())
                 return name;
             file.close();
