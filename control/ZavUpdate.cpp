@@ -131,17 +131,7 @@ QString ListedFileLocalPath(const TZavUpdateFileInfo &file, const QString &appPa
 
 uint32_t PackedVersion(const QString &versionText)
 {
-    QString rest = versionText;
-    const bool commas = rest.contains(u',');
-    uint32_t packed = 0;
-    for (int i = 0; i < 4; ++i) {
-        const QString field = commas ? NextCommaField(rest) : NextDotField(rest);
-        int32_t value = 0;
-        if (!rtl::TryStrToInt(field, value))
-            value = 0;
-        packed = packed * 256u + static_cast<uint32_t>(value);
-    }
-    return packed;
+    return TZavGetVersionInfo::StringToVersion(versionText);
 }
 
 QString DownloadTimeText(int sizeKB, bool newVersion, QChar decimalMark)

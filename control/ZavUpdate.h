@@ -1,4 +1,5 @@
 #pragma once
+#include "control/getVer.h"
 #include "dialogs/ZavAdvControls.h"
 #include "model/TakeoffConstants.h"
 #include "platform/inet/InetClient.h"
@@ -27,8 +28,6 @@ struct TZavUpdateFileInfo
 };
 using TZavUpdateFileCollection = std::vector<TZavUpdateFileInfo>;
 
-// Supplies the revision number of a file compared by revision.
-using TGetRevisionNumberEvent = std::function<void(const QString &FileName, QString &RevisionNumber, QObject *sender)>;
 // Reads the "FileVersion" text of an installed file; raises when it cannot be read.
 using TReadFileVersionEvent = std::function<QString(const QString &FileName)>;
 
