@@ -190,6 +190,11 @@ public:
     {
         return image->QuickPDF() ? image->QuickPDF()->getLayerColor(Index) : 0;
     }
+    bool getHasEntities(int ALayer) const override
+    {
+        TZavPDFLibrary *pdf = image->QuickPDF();
+        return pdf && pdf->HasEntities(ALayer, image->Page(), image->DocumentIndex());
+    }
     void InvalidateControl() override { ++repaints; }
 
     TZavVectorImage *LEADImage() const override { return image; }

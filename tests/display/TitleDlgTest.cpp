@@ -4,9 +4,9 @@
 // - OK hands the three lines and "Only Show for New Projects" back; any other close changes
 //   nothing;
 // - with "Use Previous Values" off (a setting kept in the dialog's section) the lines open empty.
-#include "display/zavAdvTitle.h"
 #include "common/TestFiles.h"
 #include "dialogs/TestSupport.h"
+#include "display/zavAdvTitle.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -74,7 +74,8 @@ TEST(TitleDlg, OnlyTheProjectLineRefusesTheBar)
         } else {
             ASSERT_EQ(rig.messages.size(), 1u);
             EXPECT_EQ(rig.messages[0].caption, QStringLiteral("Title Error"));
-            EXPECT_EQ(rig.messages[0].message, QStringLiteral("The drawing title can not contain the \"|\" character."));
+            EXPECT_EQ(rig.messages[0].message,
+                      QStringLiteral("The drawing title can not contain the \"|\" character."));
             EXPECT_EQ(rig.messages[0].type, rtl::TMsgDlgType::mtError);
             EXPECT_EQ(rig.dlg.Project, QStringLiteral("Old project"));
         }
