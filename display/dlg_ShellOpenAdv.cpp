@@ -458,7 +458,7 @@ void TdlgShellOpenAdv::PosSaverSaving(QObject *sender)
 void TdlgShellOpenAdv::FormShow()
 {
     TdlgAdvBasePanelNP::FormShow();
-    PosSaver->Restore();
+    runSettings(false);
     FAcrobatNagShown = false;
     if (QDir::cleanPath(JamShellList1->Path()) != QDir::cleanPath(fInitialPath)) {
         if (!JamShellList1->setPath(rtl::ToLocalPath(fInitialPath)))
@@ -477,6 +477,21 @@ void TdlgShellOpenAdv::FormShow()
     updateHistoryButtons();
     layoutTopBar();
     layoutButtonBar();
+}
+
+void TdlgShellOpenAdv::runSettings(bool ASave)
+{
+    // A dialog its owner gave no settings file keeps its settings for the showing only.
+    if (PosSaver->IniName.isEmpty() && !PosSaver->UseRegistry)
+        return;
+    try {
+        if (ASave)
+            PosSaver->Save();
+        else
+            PosSaver->Restore();
+    } catch (const rtl::Exception &e) {
+        Message(QStringLiteral("Open Dialog Settings"), e.message(), rtl::TMsgDlgType::mtError);
+    }
 }
 
 void TdlgShellOpenAdv::FormActivate()

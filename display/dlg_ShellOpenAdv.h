@@ -262,6 +262,8 @@ private:
     void layoutTopBar();
     void layoutButtonBar();
     void fitPlacesFont();
+    // Reads or writes the settings (the form's placement and the browser's).
+    void runSettings(bool ASave);
     void restartBorderTimer();
     bool nameIsValid(const QString &ACaption) const;
 

@@ -215,7 +215,7 @@ void TdlgShellOpenAdv::OKClick(int ATag)
         if (EnableAcrobat && rtl::ExtractFileExt(path).compare(QLatin1String(".PDF"), Qt::CaseInsensitive) == 0)
             CheckChangeToVector();
         fInitialPath = item.absolutePath();
-        PosSaver->Save();
+        runSettings(true);
         done(rtl::mrOk);
         return;
     }
