@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -29,13 +30,14 @@ void paintFittedFrame(TZavVectorImage &image, QImage &screen)
     image.PaintCanvas(p, source, dest, client);
 }
 
-void BM_FirstLoadESizeScan(benchmark::State &state)
+// A fresh dialog each time, so nothing is loaded yet; making the dialog is not timed.
+void firstLoad(benchmark::State &state, const std::function<bool(TdlgShellOpenAdv &)> &load)
 {
     for (auto _ : state) {
         state.PauseTiming();
         auto dialog = std::make_unique<TdlgShellOpenAdv>();
         state.ResumeTiming();
-        if (!dialog->LoadLead(esize::sheetPath(), 1)) {
+        if (!load(*dialog)) {
             state.SkipWithError("load failed");
             break;
         }
@@ -45,23 +47,16 @@ void BM_FirstLoadESizeScan(benchmark::State &state)
         state.ResumeTiming();
     }
 }
+
+void BM_FirstLoadESizeScan(benchmark::State &state)
+{
+    firstLoad(state, [](TdlgShellOpenAdv &d) { return d.LoadLead(esize::sheetPath(), 1); });
+}
 BENCHMARK(BM_FirstLoadESizeScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_FirstLoadArchDVector(benchmark::State &state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto dialog = std::make_unique<TdlgShellOpenAdv>();
-        state.ResumeTiming();
-        if (dialog->LoadVector(archd::sheet().file, 1, -1, true) != 1) {
-            state.SkipWithError("load failed");
-            break;
-        }
-        benchmark::DoNotOptimize(dialog->LeadImage()->DrawingBitmap().constBits());
-        state.PauseTiming();
-        dialog.reset();
-        state.ResumeTiming();
-    }
+    firstLoad(state, [](TdlgShellOpenAdv &d) { return d.LoadVector(archd::sheet().file, 1, -1, true) == 1; });
 }
 BENCHMARK(BM_FirstLoadArchDVector)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

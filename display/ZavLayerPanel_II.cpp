@@ -92,20 +92,16 @@ void TZavLayerPanel_II::Loaded()
         if (!helpInstead() && OnCloseClick)
             OnCloseClick(this);
     });
-    connect(btnShow, &QToolButton::clicked, this, [this] {
+    auto showButton = [this](bool show) {
         if (helpInstead())
             return;
-        ShowClick(true);
-        if (OnShowAllClick)
-            OnShowAllClick(this);
-    });
-    connect(btnHide, &QToolButton::clicked, this, [this] {
-        if (helpInstead())
-            return;
-        ShowClick(false);
-        if (OnShowNoneClick)
-            OnShowNoneClick(this);
-    });
+        ShowClick(show);
+        const TNotifyEvent &after = show ? OnShowAllClick : OnShowNoneClick;
+        if (after)
+            after(this);
+    };
+    connect(btnShow, &QToolButton::clicked, this, [showButton] { showButton(true); });
+    connect(btnHide, &QToolButton::clicked, this, [showButton] { showButton(false); });
     auto freezeButton = [this](bool freeze) {
         if (helpInstead() || !isCADPanel())
             return;

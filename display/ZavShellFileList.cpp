@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileIconProvider>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
@@ -77,9 +76,8 @@ void TZavShellFileList::Refresh()
         patterns << p.trimmed();
     const QFileInfoList files = dir.entryInfoList(patterns, QDir::Files | QDir::NoDotAndDotDot,
                                                   QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
-    static QFileIconProvider icons;
     auto addRow = [this](const QFileInfo &fi, bool folder) {
-        auto *name = new QStandardItem(icons.icon(fi), fi.fileName());
+        auto *name = new QStandardItem(m_icons.icon(fi), fi.fileName());
         name->setData(fi.absoluteFilePath(), PathRole);
         name->setData(folder, FolderRole);
         auto *size = new QStandardItem(folder ? QString() : sizeText(fi.size()));

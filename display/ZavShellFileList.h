@@ -4,6 +4,7 @@
 // without regard to letter case as well, as drawings made on Windows name their extensions either
 // way. The list is read when its folder or filter changes, so what it shows is what a click
 // selects.
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -65,6 +66,7 @@ private:
     void fitColumns();
 
     QStandardItemModel *m_model;
+    QFileIconProvider m_icons;
     QString m_path;
     QString m_filter;
     int m_viewStyle = vsReport;

@@ -98,11 +98,14 @@ TdlgShellOpenAdv::TdlgShellOpenAdv(QWidget *parent) : TdlgAdvBasePanelNP(parent)
     JamShellTree1->setProperty("helpContext", 5860);
     JamShellList1 = new TZavShellFileList(splitter);
     JamShellList1->setProperty("helpContext", 5250);
+    JamShellList1->installEventFilter(this);
     createPreview(splitter);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setStretchFactor(2, 0);
     splitter->setSizes({fTreeWidth, 600, fPreviewWidth});
+    // Pages, Files, OK and Cancel keep to the file list's right edge.
+    connect(splitter, &QSplitter::splitterMoved, this, [this] { layoutButtonBar(); });
 
     createButtonBar();
     createCADPanel();
@@ -215,8 +218,12 @@ void TdlgShellOpenAdv::createTopBar(QWidget *parent)
 void TdlgShellOpenAdv::createPlaces(QWidget *parent)
 {
     auto place = [this, parent](const QString &caption, QStyle::StandardPixmap icon, int top) {
-        auto *b = new TZavAdvGlowButton(caption, parent);
+        auto *b = new QToolButton(parent);
+        b->setText(caption);
         b->setIcon(style()->standardIcon(icon));
+        b->setIconSize(QSize(24, 24));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
         b->setGeometry(4, top, 60, 53);
         connect(b, &QPushButton::clicked, this, [this, b] { PlacesClick(b); });
         return b;
@@ -314,9 +321,8 @@ void TdlgShellOpenAdv::createButtonBar()
 
     pnlPage = new TZavAdvGroupBox(pnlButtons);
     pnlPage->setProperty("helpContext", 5270);
-    auto *pageLabel = new QLabel(QStringLiteral("Page:"), pnlPage);
-    pageLabel->setObjectName(QStringLiteral("lblPage"));
-    pageLabel->move(8, 10);
+    lblPage = new QLabel(QStringLiteral("Page:"), pnlPage);
+    lblPage->move(8, 10);
     sePage = new QSpinBox(pnlPage);
     sePage->setRange(1, 99);
     sePage->setValue(1);
@@ -328,9 +334,8 @@ void TdlgShellOpenAdv::createButtonBar()
         timPageChange->setInterval(100);
         timPageChange->start();
     });
-    auto *layoutLabel = new QLabel(QStringLiteral("Layout:"), pnlPage);
-    layoutLabel->setObjectName(QStringLiteral("lblLayout"));
-    layoutLabel->move(8, 44);
+    lblLayout = new QLabel(QStringLiteral("Layout:"), pnlPage);
+    lblLayout->move(8, 44);
     cmbLayouts = new QComboBox(pnlPage);
     cmbLayouts->setGeometry(60, 40, 150, 24);
     connect(cmbLayouts, &QComboBox::activated, this, [this](int index) {
@@ -428,14 +433,16 @@ void TdlgShellOpenAdv::PosSaverRestoring(QObject *sender)
     ListBtn->setChecked(JamShellList1->ViewStyle() == TZavShellFileList::vsList);
     DetailsBtn->setChecked(JamShellList1->ViewStyle() == TZavShellFileList::vsReport);
     FAcrobatNagCount = PosSaver->restoreInteger(QStringLiteral("Acrobat Nag Count"), 1);
-    if (auto *splitter = qobject_cast<QSplitter *>(pnlBrowser)) {
-        QList<int> sizes = splitter->sizes();
-        if (sizes.size() == 3) {
-            sizes[0] = fTreeWidth;
-            sizes[2] = PreviewBtn->isChecked() ? fPreviewWidth : 0;
-            splitter->setSizes(sizes);
-        }
-    }
+}
+
+void TdlgShellOpenAdv::applyBrowserWidths()
+{
+    auto *splitter = qobject_cast<QSplitter *>(pnlBrowser);
+    if (!splitter)
+        return;
+    const int preview = pnlPreview->isHidden() ? 0 : fPreviewWidth;
+    const int total = std::max(splitter->width(), fTreeWidth + preview + 200);
+    splitter->setSizes({fTreeWidth, total - fTreeWidth - preview, preview});
 }
 
 void TdlgShellOpenAdv::PosSaverSaving(QObject *sender)
@@ -473,6 +480,7 @@ void TdlgShellOpenAdv::FormShow()
     fCADPanel->hide();
     pnlPage->hide();
     showPreviewPanel(PreviewBtn->isChecked());
+    applyBrowserWidths();
     fitPlacesFont();
     updateHistoryButtons();
     layoutTopBar();
@@ -485,10 +493,12 @@ void TdlgShellOpenAdv::runSettings(bool ASave)
     if (PosSaver->IniName.isEmpty() && !PosSaver->UseRegistry)
         return;
     try {
-        if (ASave)
+        if (ASave) {
             PosSaver->Save();
-        else
+        } else {
             PosSaver->Restore();
+            fSettingsRestored = true;
+        }
     } catch (const rtl::Exception &e) {
         Message(QStringLiteral("Open Dialog Settings"), e.message(), rtl::TMsgDlgType::mtError);
     }
@@ -496,7 +506,11 @@ void TdlgShellOpenAdv::runSettings(bool ASave)
 
 void TdlgShellOpenAdv::FormActivate()
 {
-    TdlgAdvBasePanelNP::FormActivate();
+    // Without settings there is no stored placement: the window keeps its design size.
+    if (fSettingsRestored)
+        TdlgAdvBasePanelNP::FormActivate();
+    else
+        fActivated = true;
     JamShellList1->setFocus();
 }
 

@@ -184,11 +184,11 @@ public:
     TZavAdvGlowButton *DetailsBtn;
     TZavAdvGlowButton *PreviewBtn;
     TZavAdvGlowButton *HelpBtn;
-    TZavAdvGlowButton *sbMyDocs;
-    TZavAdvGlowButton *sbDesktop;
-    TZavAdvGlowButton *sbMyComp;
-    TZavAdvGlowButton *sbCustom;
-    TZavAdvGlowButton *sbTemp;
+    QToolButton *sbMyDocs;
+    QToolButton *sbDesktop;
+    QToolButton *sbMyComp;
+    QToolButton *sbCustom;
+    QToolButton *sbTemp;
     QTreeView *JamShellTree1;
     TZavShellFileList *JamShellList1;
     TZavAdvGroupBox *pnlPreview;
@@ -262,6 +262,8 @@ private:
     void layoutTopBar();
     void layoutButtonBar();
     void fitPlacesFont();
+    // Tree, list and preview take their widths: the tree and the preview as stored.
+    void applyBrowserWidths();
     // Reads or writes the settings (the form's placement and the browser's).
     void runSettings(bool ASave);
     void restartBorderTimer();
@@ -297,6 +299,8 @@ private:
     bool fLoadAllPages = false, fLoadAllFiles = false;
     TsvFileType fFileType = svft_Unknown;
     int fTreeWidth = 200;
+    // The settings were read for this showing, and with them the window's placement.
+    bool fSettingsRestored = false;
 
     std::unique_ptr<TZavPDFLibrary> fQuickPDF;
     TZavsgImage *fCADPanel = nullptr;
@@ -304,4 +308,6 @@ private:
     QWidget *pnlTop = nullptr;
     QWidget *pnlPlaces = nullptr;
     QWidget *pnlBrowser = nullptr;
+    QLabel *lblPage = nullptr;
+    QLabel *lblLayout = nullptr;
 };

@@ -346,13 +346,16 @@ void TdlgShellOpenAdv::fitPlacesFont()
     const int room = sbMyDocs->width() - 2;
     while (f.pointSize() > 4 && QFontMetrics(f).horizontalAdvance(sbMyDocs->text()) > room)
         f.setPointSize(f.pointSize() - 1);
-    for (TZavAdvGlowButton *b : {sbMyDocs, sbDesktop, sbMyComp, sbCustom, sbTemp})
+    for (QToolButton *b : {sbMyDocs, sbDesktop, sbMyComp, sbCustom, sbTemp})
         b->setFont(f);
 }
 
 bool TdlgShellOpenAdv::eventFilter(QObject *watched, QEvent *event)
 {
     // A resized CAD preview lays its picture out again for its new size.
+    // While the preview is shown the list's name column takes half the list.
+    if (watched == JamShellList1 && event->type() == QEvent::Resize && !pnlPreview->isHidden())
+        JamShellList1->setDefaultColumnWidth(JamShellList1->width() / 2);
     if (watched == fCADPanel && event->type() == QEvent::Resize && fCADPanel->isVisible()) {
         const shell::CursorGuard busy;
         fCADPanel->OpenDrawing();

@@ -150,7 +150,9 @@ void TdlgShellOpenAdv::setPageSpin(int ATotal, int APage)
     fIgnorePageChange = false;
     pnlPage->setVisible(ATotal > 1);
     sePage->show();
+    lblPage->show();
     cmbLayouts->hide();
+    lblLayout->hide();
     layoutButtonBar();
 }
 
@@ -215,7 +217,9 @@ void TdlgShellOpenAdv::PreviewCAD(const QString &AFile, int APage)
         cmbLayouts->setCurrentIndex(entry);
         LayoutChosen(entry);
         cmbLayouts->show();
+        lblLayout->show();
         sePage->hide();
+        lblPage->hide();
         pnlPage->setVisible(cmbLayouts->count() > 1);
     } else {
         const int layout = DefaultLayout();

@@ -6,9 +6,9 @@
 TfrmAdvTitle::TfrmAdvTitle(QWidget *parent) : TdlgAdvBaseNP(parent)
 {
     setObjectName(QStringLiteral("frmAdvTitle"));
-    resize(420, 230);
-    setMinimumSize(360, 230);
-    PosSaver->DefaultWidth = 420;
+    resize(440, 230);
+    setMinimumSize(420, 230);
+    PosSaver->DefaultWidth = 440;
     PosSaver->DefaultHeight = 230;
 
     auto label = [this](const QString &text) { return new TZavAdvLabel(text, pnlDlgMain); };

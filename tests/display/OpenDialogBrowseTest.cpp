@@ -282,7 +282,7 @@ TEST(OpenDialogBrowse, PlacesOpenTheirFolders)
     struct Case
     {
         const char *name;
-        TZavAdvGlowButton *button;
+        QToolButton *button;
         QString folder;
     };
     const Case cases[] = {
