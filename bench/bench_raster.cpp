@@ -6,6 +6,8 @@
 #include "ESizeSheet.h"
 #include "display/LeadImage.h"
 
+#include "QtBenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
 
@@ -137,11 +139,5 @@ BENCHMARK(BM_PaintViewport)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillis
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

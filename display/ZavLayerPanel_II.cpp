@@ -408,6 +408,18 @@ QString TZavLayerPanel_II::fetchVisibility()
     return text;
 }
 
+QString TZavLayerPanel_II::fetchFrozen()
+{
+    QString frozen;
+    if (OnGetLayerFreeze)
+        OnGetLayerFreeze(frozen, this);
+    // A short frozen text is extended with thawed layers: a layer beyond it is not frozen.
+    const int count = fViewer ? fViewer->LayerCount() : 0;
+    if (frozen.size() < count)
+        frozen += QString(count - frozen.size(), QLatin1Char('0'));
+    return frozen;
+}
+
 void TZavLayerPanel_II::reportVisibility(const QString &AText)
 {
     if (OnUpdateLayerVisibility)
@@ -458,12 +470,7 @@ void TZavLayerPanel_II::FreezeClick(bool AFreeze)
     if (!fViewer)
         return;
     const shell::CursorGuard busy;
-    QString frozen;
-    if (OnGetLayerFreeze)
-        OnGetLayerFreeze(frozen, this);
-    // A short frozen text is extended with thawed layers: every layer beyond it is thawed.
-    if (frozen.size() < fViewer->LayerCount())
-        frozen += QString(fViewer->LayerCount() - frozen.size(), QLatin1Char('0'));
+    QString frozen = fetchFrozen();
     if (!FOCGArray.empty()) {
         freezeRows(
             fViewer,
@@ -525,11 +532,7 @@ void TZavLayerPanel_II::CellClick(int ARow, int AColumn)
     } else if (AColumn == 2 && isCADPanel()) {
         TZavCADViewerAccess *cad = CADAccess(fViewer);
         if (cad) {
-            QString frozen;
-            if (OnGetLayerFreeze)
-                OnGetLayerFreeze(frozen, this);
-            if (frozen.size() < fViewer->LayerCount())
-                frozen += QString(fViewer->LayerCount() - frozen.size(), QLatin1Char('0'));
+            QString frozen = fetchFrozen();
             fViewer->BeginUpdate();
             const bool freeze = !cad->getIsFrozen(e.Layer);
             cad->FreezeLayer(e.Layer, freeze);
@@ -597,11 +600,7 @@ void TZavLayerPanel_II::ShowDialog()
         reportVisibility(text);
         if (cad) {
             // What the dialog froze is kept with the drawing.
-            QString frozen;
-            if (OnGetLayerFreeze)
-                OnGetLayerFreeze(frozen, this);
-            if (frozen.size() < fViewer->LayerCount())
-                frozen += QString(fViewer->LayerCount() - frozen.size(), QLatin1Char('0'));
+            QString frozen = fetchFrozen();
             for (int row = 0; row < Grid->rowCount(); ++row) {
                 const int entry = Grid->EntryOfRow(row);
                 if (entry < 0 || size_t(entry) >= FOCGArray.size())

@@ -121,6 +121,8 @@ private:
     void layoutButtons();
     void finishFill(bool AIsCAD);
     QString fetchVisibility();
+    // The owner's frozen text, extended to the layer count.
+    QString fetchFrozen();
     void reportVisibility(const QString &AText);
     // Sets every listed layer as AVisible answers for it: 1 shown, 0 hidden, -1 left alone;
     // the viewer, the bulb and the text's character follow. The CAD picture is re-laid once.
