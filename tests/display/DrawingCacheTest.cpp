@@ -3,7 +3,7 @@
 // - a full cache evicts the entry added or refreshed longest ago, also when the clock shows the
 //   same time for every entry, and never holds more entries (each a whole sheet) than its
 //   capacity, also after the capacity was lowered;
-// - putting an entry back raises the start, viewer, toolbar and finish events in the Part's order
+// - putting an entry back raises the start, viewer, toolbar and finish events in that order
 //   for each kind, and leaves the entry in the cache;
 // - a CAD picture that an evicted entry shared with a viewer stays alive until the viewer lets
 //   go of it.
@@ -85,7 +85,7 @@ std::shared_ptr<cad::CadDrawing> cadPicture(const QString &name)
 
 } // namespace
 
-TEST(DrawingCache, EdgeCasesOfThePart)
+TEST(DrawingCache, KeysEvictionAndRemovalCases)
 {
     struct Case
     {

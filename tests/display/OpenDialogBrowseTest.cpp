@@ -1,6 +1,6 @@
 // Invariants of the open dialog's browsing, shown offscreen over a folder tree the test writes:
 // - the preview runs once per newly selected drawing file; folders, shortcuts and programs get
-//   none; a name with "=" is refused with the Part's message and cannot be accepted;
+//   none; a name with "=" is refused with its message and cannot be accepted;
 // - a typed name finds its file without regard to letter case and previews it;
 // - spinning the page quickly loads only the last page asked for;
 // - settings are written only when the dialog closes with OK: Cancel leaves the settings file

@@ -1,7 +1,7 @@
 // Invariants of the open dialog's load routes (no window is shown):
 // - each route loads the file and page asked for, and a second call for the same file and page
 //   returns at once without reading anything (Reloaded stays false);
-// - raster headers are checked before anything is decoded; failures give the Part's texts
+// - raster headers are checked before anything is decoded; failures give their texts
 //   verbatim through the dialog's message event or its message dialog;
 // - a CAD drawing's missing external reference is asked for once, and the relative answer, stored
 //   with backslashes, is found from the drawing's folder;
@@ -147,7 +147,7 @@ TEST(OpenDialogLoad, APageOfMinusOneOpensTheDocumentOnly)
     EXPECT_TRUE(rig.dlg.Reloaded());
 }
 
-TEST(OpenDialogLoad, FailuresGiveThePartsTexts)
+TEST(OpenDialogLoad, FailuresGiveTheirMessagesVerbatim)
 {
     QTemporaryDir dir;
     const QString huge = dir.filePath("huge.tif");
@@ -273,7 +273,7 @@ TEST(OpenDialogLoad, PostScriptFromTheFilterOpens)
     EXPECT_GT(rig.dlg.LeadImage()->BitmapWidth(), 0);
 }
 
-TEST(OpenDialogLoad, ResizeTargetsFollowTheFactorsOfThePart)
+TEST(OpenDialogLoad, ResizeTargetsTryTheFactorsInOrderThenHalve)
 {
     struct Case
     {
