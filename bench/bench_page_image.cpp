@@ -5,11 +5,13 @@
 #include "ArchDSheet.h"
 #include "display/VectorImage.h"
 
+#include "QtBenchmarkMain.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <random>
 
@@ -84,11 +86,5 @@ BENCHMARK(BM_Pdftoppm)->Arg(kPageImageDPI / 2)->Arg(kPageImageDPI)->Unit(benchma
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

@@ -3,7 +3,10 @@
 // same file in the same run; a quarter turn; painting a 1920 x 1080 viewport at 10, 50 and
 // 100 percent. Peak memory: run one benchmark alone under /usr/bin/time -v, e.g.
 //   /usr/bin/time -v bench_raster --benchmark_filter=Open
+#include "ESizeSheet.h"
 #include "display/LeadImage.h"
+
+#include "QtBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
@@ -18,69 +21,10 @@
 
 namespace {
 
-constexpr int SheetWidth = 14400;
-constexpr int SheetHeight = 10800;
-
-QTemporaryDir &folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-// A drawing-like sheet: border, a 400-pixel grid of 3-pixel lines, and rows of short strokes
-// standing in for text in a title block and notes.
-void sheetRow(int y, std::vector<uint8_t> &row)
-{
-    std::fill(row.begin(), row.end(), 0);
-    auto black = [&](int x0, int x1) {
-        for (int x = std::max(0, x0); x < std::min(SheetWidth, x1); ++x)
-            row[size_t(x >> 3)] |= uint8_t(0x80 >> (x & 7));
-    };
-    const bool border = y < 40 || y >= SheetHeight - 40;
-    if (border) {
-        black(0, SheetWidth);
-        return;
-    }
-    black(0, 40);
-    black(SheetWidth - 40, SheetWidth);
-    if (y % 400 < 3) {
-        black(40, SheetWidth - 40);
-        return;
-    }
-    for (int x = 400; x < SheetWidth - 40; x += 400)
-        black(x, x + 3);
-    // "Text": strokes 6 px wide every 14 px on lines of 40 rows, in blocks.
-    if ((y / 40) % 3 == 1 && (y % 40) < 24)
-        for (int x = 600 + (y / 120 % 5) * 20; x < SheetWidth - 600; x += 14)
-            if ((x / 1000 + y / 400) % 3 == 0 && ((x * 7 + y / 40) % 11) != 0)
-                black(x, x + 6);
-}
-
-const QString &sheetPath()
-{
-    static QString path = [] {
-        QString p = folder().path() + QStringLiteral("/e-size.tif");
-        TIFF *t = TIFFOpen(QFile::encodeName(p).constData(), "w");
-        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(SheetWidth));
-        TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(SheetHeight));
-        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
-        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
-        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(SheetHeight));
-        TIFFSetField(t, TIFFTAG_XRESOLUTION, 400.0f);
-        TIFFSetField(t, TIFFTAG_YRESOLUTION, 400.0f);
-        TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-        std::vector<uint8_t> row(SheetWidth / 8);
-        for (int y = 0; y < SheetHeight; ++y) {
-            sheetRow(y, row);
-            TIFFWriteScanline(t, row.data(), uint32_t(y), 0);
-        }
-        TIFFClose(t);
-        return p;
-    }();
-    return path;
-}
+using esize::folder;
+using esize::SheetHeight;
+using esize::sheetPath;
+using esize::SheetWidth;
 
 void BM_OpenToDisplayable(benchmark::State &state)
 {
@@ -195,11 +139,5 @@ BENCHMARK(BM_PaintViewport)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillis
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

@@ -178,6 +178,11 @@ THelpRouter TdlgAdvBaseNP::SetHelpRouter(THelpRouter router)
     return previous;
 }
 
+void TdlgAdvBaseNP::OpenHelp(const QString &helpFile, int context)
+{
+    helpRouter()(helpFile, context);
+}
+
 void TdlgAdvBaseNP::PosSaverRestoring(QObject *)
 {
     const auto &metrics = shell::ScreenMetrics();

@@ -78,6 +78,8 @@ public:
     // Installs another help router (an empty one puts the desktop's help back); returns the
     // previous one.
     static THelpRouter SetHelpRouter(THelpRouter router);
+    // Opens a help context of a help file through the installed router.
+    static void OpenHelp(const QString &helpFile, int context);
     bool Activated() const { return fActivated; }
     bool HeightAdjusted() const { return fHeightAdjusted; }
 

@@ -20,6 +20,8 @@ QString redirectedName(ShellFolder folder)
         return QStringLiteral("documents");
     case ShellFolder::CommonDocuments:
         return QStringLiteral("common-documents");
+    case ShellFolder::Desktop:
+        return QStringLiteral("desktop");
     }
     return QStringLiteral("other");
 }
@@ -49,6 +51,8 @@ QString FolderPath(ShellFolder folder)
         return stripSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     case ShellFolder::CommonDocuments:
         return QStringLiteral("/srv");
+    case ShellFolder::Desktop:
+        return stripSlash(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
     }
     return QString();
 }

@@ -11,7 +11,8 @@ enum class ShellFolder {
     RoamingAppData, // per user, follows the user
     CommonAppData, // machine-wide data
     Documents, // the user's documents
-    CommonDocuments // documents shared by all users
+    CommonDocuments, // documents shared by all users
+    Desktop // the user's desktop
 };
 
 inline constexpr const char *kFoldersRootVariable = "SCRIBVANE_FOLDERS_ROOT";

@@ -2,6 +2,7 @@
 // inhibition repaints only when painting is allowed again, every base zoom ends in one status
 // change and never a size change, the base error answer is "no error", and a removed popup menu
 // is dropped.
+#include "display/FakeViewers.h"
 #include "display/ZavCustomViewer.h"
 
 #include <QMenu>
@@ -9,96 +10,21 @@
 
 namespace {
 
-// The least concrete viewer: every abstract operation answers a constant and counts calls.
-class TestViewer : public TZavCustomViewer
+// The stub viewer, counting what the base does through its abstract operations.
+class TestViewer : public StubViewer
 {
 public:
     int invalidations = 0, panUpdates = 0, rotationWrites = 0;
     QMenu *menu = nullptr;
 
-    bool ShowTakeoffWhilePanning() const override { return true; }
-    void setShowTakeoffWhilePanning(bool) override { }
-    cad::TFRect DrawingRectangle() const override { return {}; }
-    QPainter *DrawCanvas() override { return nullptr; }
-    int DpiX() const override { return 96; }
-    void setDpiX(int) override { }
-    int DpiY() const override { return 96; }
-    void setDpiY(int) override { }
-    QString DrawingInfo() const override { return {}; }
-    bool DrawingLoadError() const override { return false; }
-    bool Enable_ScrollBars() const override { return false; }
-    QString EntityType() const override { return {}; }
-    QString FileName() const override { return {}; }
-    double FitScale() const override { return 100; }
-    void setFileName(const QString &) override { }
-    int LogicalHeight() const override { return 0; }
-    int LogicalWidth() const override { return 0; }
-    bool MagWindowVisible() const override { return false; }
-    void setMagWindowVisible(bool) override { }
-    void setMagWindowZoom(double) override { }
-    double MagWindowZoom() const override { return 1; }
-    int OriginX() const override { return 0; }
-    int OriginY() const override { return 0; }
-    bool PanWindowVisible() const override { return false; }
-    void setPanWindowVisible(bool) override { }
-    int Pages() const override { return 1; }
-    void setPages(int) override { }
-    int PageNo() const override { return 1; }
-    void setPageNo(int) override { }
-    double Scale() const override { return 100; }
-    void setScale(double) override { }
-    int SizeX() const override { return 0; }
-    int SizeY() const override { return 0; }
-    bool ViewScrollBars() const override { return false; }
-    void setViewScrollBars(bool) override { }
     QMenu *ViewPopupMenu() const override { return menu; }
     void setViewPopupMenu(QMenu *value) override
     {
         menu = value;
         watchPopupMenu(value);
     }
-    TCursor TakeoffCursor() const override { return 0; }
-    void setTakeoffCursor(TCursor) override { }
     void InvalidateControl() override { ++invalidations; }
-    QPoint ZoomOrigin() const override { return {}; }
-    TZavRealPoint DrawingExtents() const override { return {}; }
-    TZavRealPoint DrawingOrigin() const override { return {}; }
-    QRect PictureRect() const override { return {}; }
-    void setPictureRect(const QRect &) override { }
-    QPoint PictureRectCenter() const override { return {}; }
-    int LayerCount() const override { return 0; }
-    QString getLayerName(int) const override { return {}; }
-    bool getLayerVisible(int) const override { return true; }
-    void setLayerVisible(int, bool) override { }
-    int EntityCount() const override { return 0; }
-    QString FullFileName() const override { return {}; }
-    void setFullFileName(const QString &) override { }
-    int PanWindowHeight() const override { return 0; }
-    void setPanWindowHeight(int) override { }
-    int PanWindowWidth() const override { return 0; }
-    void setPanWindowWidth(int) override { }
-    rtl::TColor getLayerColor(int) const override { return 0; }
-    int ImageHeight() const override { return 0; }
-    int ImageWidth() const override { return 0; }
-    void ChangeTakeoffCursor(TCursor) override { }
-    void CloseWindows() override { }
-    void DoAutoScroll(TZavScrollMode) override { }
-    QPoint FindTracePoint(double, double, rtl::TColor) override { return {}; }
-    cad::TFPoint GetDrawingCoords(int, int, QString &) override { return {}; }
-    QPoint GetPoint(const cad::TFPoint &) override { return {}; }
-    void HideWindows() override { }
-    void IterateEntityPoints() override { }
-    QPoint PointDrawingToScreen(TZavRealPoint) override { return {}; }
-    TZavRealPoint PointScreenToDrawing(QPoint) override { return {}; }
-    void ReloadDrawing() override { }
-    void ResetSelectedEntity(bool) override { }
-    void RestoreWindows() override { }
-    void setAllTools(TTool, TTool, TTool, TTool) override { }
-    void setFileNamePaged(const QString &, int) override { }
-    void setFileNamePaged(const QString &, int, std::shared_ptr<cad::CadDrawing>) override { }
-    void UpdateLayersVisible(QString &) override { }
     void UpdatePanWindow() override { ++panUpdates; }
-    void UpdateMagWindow(const TZavRealPoint &) override { }
     void setRotation(int) override { ++rotationWrites; }
 };
 

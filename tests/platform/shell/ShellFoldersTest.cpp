@@ -13,13 +13,13 @@ TEST(ShellFolders, OneVariableRedirectsThemAll)
     QSet<QString> seen;
     for (auto f :
          {shell::ShellFolder::LocalAppData, shell::ShellFolder::RoamingAppData, shell::ShellFolder::CommonAppData,
-          shell::ShellFolder::Documents, shell::ShellFolder::CommonDocuments}) {
+          shell::ShellFolder::Documents, shell::ShellFolder::CommonDocuments, shell::ShellFolder::Desktop}) {
         const QString p = shell::FolderPath(f);
         EXPECT_TRUE(p.startsWith(QLatin1String("/tmp/scribvane-root/"))) << p.toStdString();
         EXPECT_FALSE(p.endsWith(u'/'));
         seen.insert(p);
     }
-    EXPECT_EQ(seen.size(), 5);
+    EXPECT_EQ(seen.size(), 6);
     EXPECT_EQ(shell::FolderFile(shell::ShellFolder::LocalAppData,
                                 QStringLiteral("\\Brennaveld\\Scribvane XL\\ScribvaneXL.ini")),
               QStringLiteral("/tmp/scribvane-root/local/Brennaveld/Scribvane XL/ScribvaneXL.ini"));
