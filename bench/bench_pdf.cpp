@@ -64,10 +64,7 @@ void BM_InterpretContent(benchmark::State &state)
     pdfkit::PdfKitObject page = pdfkit::PdfKitObject::parse("<< /MediaBox [0 0 2592 1728] >>");
     for (auto _ : state) {
         TZavPDFEntityArrayByLayer layers(3);
-        TPDFParser p;
-        p.PageDict = page;
-        p.PageString = s.content;
-        p.DPI = kPageImageDPI;
+        TPDFParser p(TPDFParseInput::ForPage(page, pdfkit::pkbCropBox, kPageImageDPI, s.content));
         p.Entities = &layers;
         p.Parse();
         if (p.EntityNo() != kSegments)

@@ -35,10 +35,7 @@ ParseRun interpret(const QByteArray &content, double dpi = 144, const QByteArray
 {
     ParseRun r;
     r.layers.resize(size_t(layers));
-    TPDFParser p;
-    p.PageDict = pdfkit::PdfKitObject::parse(page);
-    p.PageString = content;
-    p.DPI = dpi;
+    TPDFParser p(TPDFParseInput::ForPage(pdfkit::PdfKitObject::parse(page), pdfkit::pkbCropBox, dpi, content));
     p.Entities = &r.layers;
     p.Parse();
     r.error = p.ErrorDesc();
@@ -301,9 +298,8 @@ TEST(Interpreter, RunawayNestingEndsWithAContentErrorAndKeepsEarlierEntities)
 TEST(Interpreter, EntityCountIsCappedWithAContentError)
 {
     TZavPDFEntityArrayByLayer layers(2);
-    TPDFParser p;
-    p.PageDict = pdfkit::PdfKitObject::parse(kPage);
-    p.PageString = QByteArray("S ").repeated(10);
+    TPDFParser p(TPDFParseInput::ForPage(pdfkit::PdfKitObject::parse(kPage), pdfkit::pkbCropBox, 72,
+                                         QByteArray("S ").repeated(10)));
     p.Entities = &layers;
     p.EntityLimit = 4;
     p.Parse();
@@ -315,9 +311,8 @@ TEST(Interpreter, EntityCountIsCappedWithAContentError)
 TEST(Interpreter, ProgressIsReportedAsItGrows)
 {
     TZavPDFEntityArrayByLayer layers(2);
-    TPDFParser p;
-    p.PageDict = pdfkit::PdfKitObject::parse(kPage);
-    p.PageString = QByteArray("0 0 m 1 1 l S ").repeated(50) + "0 0 m 1 1 l S";
+    TPDFParser p(TPDFParseInput::ForPage(pdfkit::PdfKitObject::parse(kPage), pdfkit::pkbCropBox, 72,
+                                         QByteArray("0 0 m 1 1 l S ").repeated(50) + "0 0 m 1 1 l S"));
     p.Entities = &layers;
     std::vector<int> values;
     p.GDIPlusSettings.ProgressMessage = 77;
