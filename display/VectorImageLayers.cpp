@@ -78,7 +78,13 @@ int TZavVectorImage::GetPageLayerCount(int APage) const
 
 QString TZavVectorImage::getLayerName(int Index) const
 {
-    return fQuickPDF ? fQuickPDF->GetOptionalContentConfigOrderItemLabel(1, Index) : QString();
+    if (!fQuickPDF)
+        return QString();
+    // A document without an order list has the one layer that holds all of its content, named
+    // as the parse cache names it.
+    if (Index == 1 && fQuickPDF->DocumentCount() > 0 && fQuickPDF->GetOptionalContentConfigOrderCount() <= 0)
+        return QStringLiteral("Default");
+    return fQuickPDF->GetOptionalContentConfigOrderItemLabel(1, Index);
 }
 
 int TZavVectorImage::GetPDFOCGItemID(int Layer) const

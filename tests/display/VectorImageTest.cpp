@@ -359,15 +359,42 @@ TEST(VectorImageLayers, HidingALayerChangesOnlyItsPixels)
     EXPECT_LT(dark(50), 80);
 }
 
-TEST(VectorImageLayers, DocumentWithoutLayersCountsOneVisibleLayer)
+// A document without an order list, with no optional content at all or with groups but no
+// "Order", shows one visible layer named "Default", before and after its page is parsed, and the
+// page lists that layer.
+TEST(VectorImageLayers, DocumentWithoutAnOrderListShowsTheSingleDefaultLayer)
 {
-    PdfControl c;
-    ASSERT_TRUE(c.loadBytes(pageWithLine(200, 100, 10, 10, 190, 90)));
-    EXPECT_EQ(c.img.LayerCount(), 1);
-    EXPECT_TRUE(c.img.getLayerVisible(1));
-    EXPECT_TRUE(c.img.getLayerVisible(57));
-    EXPECT_EQ(c.img.getLayerName(1), "");
-    EXPECT_EQ(c.img.GetPDFOCGItemID(1), 0);
+    const QByteArray groupsWithoutOrder = MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R] /D << /ON [5 0 R] >> >> >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
+        "/Resources << /Properties << /oc1 5 0 R >> >> >>",
+        Stream("0 G 4 w /OC /oc1 BDC 10 10 m 190 90 l S EMC"),
+        "<< /Type /OCG /Name (Walls) >>",
+    });
+    const struct
+    {
+        const char *name;
+        QByteArray pdf;
+    } cases[] = {{"no optional content", pageWithLine(200, 100, 10, 10, 190, 90)},
+                 {"groups without an order list", groupsWithoutOrder}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        PdfControl c;
+        ASSERT_TRUE(c.loadBytes(row.pdf));
+        c.img.setPage(1);
+        EXPECT_EQ(c.img.LayerCount(), 1);
+        EXPECT_EQ(c.img.getLayerName(1), "Default");
+        EXPECT_EQ(c.img.getLayerName(2), "");
+        EXPECT_TRUE(c.img.getLayerVisible(1));
+        EXPECT_TRUE(c.img.getLayerVisible(57));
+        EXPECT_EQ(c.img.GetPDFOCGItemID(1), 0);
+        ASSERT_TRUE(c.img.QuickPDFToBitmap(false, true));
+        EXPECT_EQ(c.img.getLayerName(1), "Default");
+        ASSERT_EQ(c.img.GetPageLayerCount(0), 1);
+        EXPECT_EQ(c.lib.PageLayerName(0, 0), "Default");
+        EXPECT_EQ(c.lib.PageLayerLayer(0, 0), 1);
+    }
 }
 
 TEST(VectorImageLayers, AnswersWithoutADocumentObject)
