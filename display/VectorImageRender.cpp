@@ -20,6 +20,20 @@ public:
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
+// The picture as 32-bit pixels without transparency, laid over white where it has any.
+QImage onWhite(const QImage &img)
+{
+    if (img.format() == QImage::Format_RGB32)
+        return img;
+    QImage out(img.size(), QImage::Format_RGB32);
+    if (out.isNull())
+        return out;
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.drawImage(0, 0, img);
+    return out;
+}
+
 } // namespace
 
 bool TZavVectorImage::QuickPDFToBitmap(bool ADraw, bool AParse)
@@ -98,22 +112,16 @@ bool TZavVectorImage::renderPage(int pageNumber, double pageWidth, double pageHe
         }
     } else {
         // The renderer works at half the resolution into a quarter-size picture that is then
-        // stretched to full size: much faster on sheet-sized pages.
-        QImage half = whiteImage(halfW, halfH, QImage::Format_RGB32);
-        if (half.isNull()) {
-            fLastError = NoMemory;
-            return false;
-        }
-        int rendered;
-        {
-            QPainter dc(&half);
-            rendered = fQuickPDF->RenderPageToDC(FDPI / 2, pageNumber, dc);
-        }
-        if (rendered != 1) {
+        // stretched to full size: much faster on sheet-sized pages. Its picture is taken as it
+        // comes: where it is smaller than half the drawing bitmap the stretch leaves white, where
+        // larger the excess is cut, as drawing it on a white half-size bitmap would.
+        const QImage rendered = fQuickPDF->RenderPageToImage(FDPI / 2);
+        if (rendered.isNull()) {
             fLastError = PDFRenderError;
             return false;
         }
-        bitmap = newImage(size.width(), size.height(), QImage::Format_RGB888);
+        const QImage half = onWhite(rendered);
+        bitmap = half.isNull() ? QImage() : newImage(size.width(), size.height(), QImage::Format_RGB888);
         if (bitmap.isNull()) {
             fLastError = NoMemory;
             return false;
