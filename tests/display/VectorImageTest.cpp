@@ -456,10 +456,16 @@ TEST(VectorImageDocuments, FileLoadsAreFoundByNameIgnoringCase)
     EXPECT_EQ(c.img.IsPDFLoaded(dir.filePath("missing.pdf")), -1);
     EXPECT_EQ(c.lib.SelectedDocument(), otherID); // the selection is put back
 
+    // A document read from a stream has no file name; an empty name finds no document.
+    ASSERT_TRUE(c.loadBytes(ThreeLayers()));
+    const int streamID = c.img.PDFDocument();
+    EXPECT_EQ(c.img.IsPDFLoaded(""), -1);
+    EXPECT_EQ(c.lib.SelectedDocument(), streamID);
+
     // Reusing a document the object holds loads nothing.
     ASSERT_TRUE(c.img.LoadPDFFile(plan, 1, planID));
     EXPECT_EQ(c.img.PDFDocument(), planID);
-    EXPECT_EQ(c.lib.DocumentCount(), 2);
+    EXPECT_EQ(c.lib.DocumentCount(), 3);
     EXPECT_EQ(c.img.LayerCount(), 4);
 }
 
