@@ -142,14 +142,16 @@ std::unique_ptr<PdfKitDocument> PdfKitDocument::open(const QByteArray &data, con
         doc->m_qpdf->processMemoryFile(fileName.isEmpty() ? "memory" : fileName.toUtf8().constData(),
                                        doc->m_data.constData(), size_t(doc->m_data.size()), password.constData());
         const auto table = doc->m_qpdf->getXRefTable();
-        doc->m_pageCount = doc->countPages(table.size());
+        const bool counted = doc->countPages(table.size());
         // A first page that cannot be found makes the load fail instead of a later call.
         if (doc->m_pageCount < 1 || !doc->page(1).isDictionary()) {
             errorCode = pkeDamaged;
             return nullptr;
         }
         doc->readOptionalContent();
-        doc->m_repaired = doc->m_qpdf->anyWarnings() || sparselyNumbered(table);
+        // The renderer trusts the root's count and shows nothing when it claims more pages than
+        // objects: such a file is rendered from a copy that carries the count of pages found.
+        doc->m_repaired = doc->m_qpdf->anyWarnings() || sparselyNumbered(table) || counted;
     } catch (const QPDFExc &e) {
         errorCode = e.getErrorCode() == qpdf_e_password ? pkeInvalidPassword : pkeDamaged;
         return nullptr;
@@ -170,18 +172,22 @@ bool PdfKitDocument::isEncrypted() const
     }
 }
 
-int PdfKitDocument::countPages(size_t objectCount)
+bool PdfKitDocument::countPages(size_t objectCount)
 {
     m_walkBudget = 4 * objectCount + 1024;
     // Every page is an object of its own, so a root count beyond the objects cannot be right (and
-    // would size the callers' per-page tables by it): the tree is then counted page by page.
+    // would size the callers' per-page tables by it): the tree is then counted page by page, and
+    // a tree that shares its nodes counts no more pages than the file has objects.
     try {
         QPDFObjectHandle count = m_qpdf->getRoot().getKey("/Pages").getKey("/Count");
-        if (count.isInteger() && count.getIntValue() >= 1 && size_t(count.getIntValue()) <= objectCount)
-            return int(count.getIntValue());
+        if (count.isInteger() && count.getIntValue() >= 1 && size_t(count.getIntValue()) <= objectCount) {
+            m_pageCount = int(count.getIntValue());
+            return false;
+        }
     } catch (...) { }
-    walkPages(std::numeric_limits<int>::max());
-    return int(m_pages.size());
+    walkPages(int(std::min<size_t>(objectCount, size_t(std::numeric_limits<int>::max()))));
+    m_pageCount = int(m_pages.size());
+    return true;
 }
 
 void PdfKitDocument::walkPages(int limit) const
@@ -447,6 +453,10 @@ Poppler::Document *PdfKitDocument::popplerFor(const std::set<int> &hiddenGroups,
             QPDF copy;
             copy.setSuppressWarnings(true);
             copy.processMemoryFile("layers", m_data.constData(), size_t(m_data.size()), m_password.constData());
+            QPDFObjectHandle pages = copy.getRoot().getKey("/Pages");
+            if (pages.isDictionary() &&
+                !(pages.getKey("/Count").isInteger() && pages.getKey("/Count").getIntValue() == m_pageCount))
+                pages.replaceKey("/Count", QPDFObjectHandle::newInteger(m_pageCount));
             QPDFObjectHandle ocp = copy.getRoot().getKey("/OCProperties");
             if (ocp.isDictionary()) {
                 QPDFObjectHandle d = ocp.getKey("/D");

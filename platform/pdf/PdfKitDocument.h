@@ -104,7 +104,8 @@ private:
     static std::unique_ptr<PdfKitDocument> open(const QByteArray &data, const QString &fileName,
                                                 const QByteArray &password, int &errorCode);
     void readOptionalContent();
-    int countPages(size_t objectCount);
+    // Sets the page count; true when the root's count could not be taken and the pages were counted.
+    bool countPages(size_t objectCount);
     // Walks the page tree in document order until limit pages are found (or the tree ends).
     void walkPages(int limit) const;
     Poppler::Document *popplerFor(const std::set<int> &hiddenGroups, QString &error);
