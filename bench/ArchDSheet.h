@@ -20,22 +20,28 @@ constexpr double kWidth = 36 * 72, kHeight = 24 * 72;
 // above 72 the image control renders at half that into a quarter-size bitmap.
 constexpr int kPageImageDPI = 216;
 
-inline QByteArray makeContent()
+// Appends two layers of random stroked segments, count in each: "/L1" black and thin, "/L2" red.
+inline void appendLayerStrokes(QByteArray &c, std::mt19937 &rng, int count)
 {
-    std::mt19937 rng(12345);
     std::uniform_real_distribution<double> x(36, kWidth - 36), y(36, kHeight - 36), d(-40, 40);
-    QByteArray c;
-    c.reserve(kSegments * 40);
     char buf[96];
     for (int layer = 1; layer <= 2; ++layer) {
         c += layer == 1 ? "/OC /L1 BDC 0 0 0 RG 0.5 w\n" : "/OC /L2 BDC 1 0 0 RG 1 w\n";
-        for (int i = 0; i < kSegments / 2; ++i) {
+        for (int i = 0; i < count; ++i) {
             double x0 = x(rng), y0 = y(rng);
             int n = std::snprintf(buf, sizeof buf, "%.2f %.2f m %.2f %.2f l S\n", x0, y0, x0 + d(rng), y0 + d(rng));
             c.append(buf, n);
         }
         c += "EMC\n";
     }
+}
+
+inline QByteArray makeContent()
+{
+    std::mt19937 rng(12345);
+    QByteArray c;
+    c.reserve(kSegments * 40);
+    appendLayerStrokes(c, rng, kSegments / 2);
     return c;
 }
 

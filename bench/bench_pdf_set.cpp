@@ -5,15 +5,13 @@
 // beside pdfinfo on the same file and pdftoppm rendering its page 1 at the renderer's resolution.
 #include "ArchDSheet.h"
 #include "BenchPdfFile.h"
+#include "BenchSupport.h"
 #include "display/VectorImage.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <random>
 
 namespace {
@@ -24,18 +22,8 @@ constexpr int kSegmentsPerPage = 400;
 
 QByteArray pageContent(int page, std::mt19937 &rng)
 {
-    std::uniform_real_distribution<double> x(36, archd::kWidth - 36), y(36, archd::kHeight - 36), d(-40, 40);
     QByteArray c = "BT /F1 24 Tf 2300 60 Td (Sheet " + QByteArray::number(page) + ") Tj ET\n";
-    char buf[96];
-    for (int layer = 1; layer <= 2; ++layer) {
-        c += layer == 1 ? "/OC /L1 BDC 0 0 0 RG 0.5 w\n" : "/OC /L2 BDC 1 0 0 RG 1 w\n";
-        for (int i = 0; i < kSegmentsPerPage / 2; ++i) {
-            double x0 = x(rng), y0 = y(rng);
-            int n = std::snprintf(buf, sizeof buf, "%.2f %.2f m %.2f %.2f l S\n", x0, y0, x0 + d(rng), y0 + d(rng));
-            c.append(buf, n);
-        }
-        c += "EMC\n";
-    }
+    archd::appendLayerStrokes(c, rng, kSegmentsPerPage / 2);
     return c;
 }
 
@@ -125,29 +113,17 @@ void BM_SetPageImageReady(benchmark::State &state)
 }
 BENCHMARK(BM_SetPageImageReady)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void runTool(benchmark::State &state, const QString &program, const QStringList &args)
-{
-    for (auto _ : state) {
-        QProcess p;
-        p.setStandardOutputFile(QProcess::nullDevice());
-        p.start(program, args);
-        if (!p.waitForFinished(600000) || p.exitCode() != 0) {
-            state.SkipWithError((program + " failed").toStdString().c_str());
-            break;
-        }
-    }
-}
-
 void BM_SetPdfinfo(benchmark::State &state)
 {
-    runTool(state, "pdfinfo", {set().file});
+    benchsupport::runReferenceTool(state, "pdfinfo", {set().file});
 }
 BENCHMARK(BM_SetPdfinfo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Page 1 at the resolution the page image's renderer works at (half the automatic resolution).
 void BM_SetPdftoppmPage1(benchmark::State &state)
 {
-    runTool(state, "pdftoppm", {"-r", QString::number(archd::kPageImageDPI / 2), "-f", "1", "-l", "1", set().file});
+    benchsupport::runReferenceTool(state, "pdftoppm",
+                                   {"-r", QString::number(archd::kPageImageDPI / 2), "-f", "1", "-l", "1", set().file});
 }
 BENCHMARK(BM_SetPdftoppmPage1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -155,11 +131,5 @@ BENCHMARK(BM_SetPdftoppmPage1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runWidgetBenchmarks(argc, argv);
 }

@@ -271,6 +271,12 @@ private:
     std::string_view pop();
     double popNum();
     int popInt();
+    // Whether an entity can be kept on the current layer; fails the run once the page has given
+    // as many entities as it may.
+    bool canRecord();
+    // An entity of the current layer with the state's colours, fill rule and line width.
+    TZavPDFEntity newEntity(TZavPDFEntityType kind);
+    void storeEntity(TZavPDFEntity &&e);
     void recordEntity(TZavPDFEntityType kind);
     void lineTo(double x, double y);
     void moveTo(double x, double y);

@@ -316,13 +316,17 @@ QString TPDFParser::spaceText(const QByteArray &space)
     return m_spaceText[0];
 }
 
-void TPDFParser::recordEntity(TZavPDFEntityType kind)
+bool TPDFParser::canRecord()
 {
     if (!Entities || m_layer < 0 || m_layer >= int(Entities->size()))
-        return;
+        return false;
     if (fEntityNo >= EntityLimit)
         fail(QStringLiteral("More than %1 entities on the page").arg(EntityLimit));
-    TZavPDFEntityArray &arr = (*Entities)[size_t(m_layer)];
+    return true;
+}
+
+TZavPDFEntity TPDFParser::newEntity(TZavPDFEntityType kind)
+{
     TZavPDFEntity e;
     e.FEntityNumber = fEntityNo;
     e.FLayer = m_layer;
@@ -334,14 +338,26 @@ void TPDFParser::recordEntity(TZavPDFEntityType kind)
     e.FStrokeColorSpace = spaceText(m_gs.StrokeColorSpace);
     e.FLineWidth = m_gs.LineWidth;
     e.FSelectedPoint = -1;
-    e.fPath = std::move(Picasso->FPath);
-    e.FText.clear();
-    e.FTextSize = 0;
-    e.FTextScaling = 0;
-    arr.push_back(std::move(e));
-    Picasso->NullPath();
+    return e;
+}
+
+void TPDFParser::storeEntity(TZavPDFEntity &&e)
+{
+    (*Entities)[size_t(m_layer)].push_back(std::move(e));
     ++fEntityCounts[size_t(m_layer)];
     ++fEntityNo;
+}
+
+void TPDFParser::recordEntity(TZavPDFEntityType kind)
+{
+    if (!canRecord())
+        return;
+    TZavPDFEntity e = newEntity(kind);
+    e.fPath = std::move(Picasso->FPath);
+    e.FTextSize = 0;
+    e.FTextScaling = 0;
+    storeEntity(std::move(e));
+    Picasso->NullPath();
 }
 
 void TPDFParser::opArray(std::string_view)

@@ -43,21 +43,9 @@ void TPDFParser::showText(const std::vector<std::string_view> &items)
     double offset = 0;
     for (std::string_view item : items) {
         if (pdfkit::isStringToken(item)) {
-            if (!Entities || m_layer < 0 || m_layer >= int(Entities->size()))
+            if (!canRecord())
                 continue;
-            if (fEntityNo >= EntityLimit)
-                fail(QStringLiteral("More than %1 entities on the page").arg(EntityLimit));
-            TZavPDFEntity e;
-            e.FEntityNumber = fEntityNo;
-            e.FLayer = m_layer;
-            e.FEntityType = pde_Text;
-            e.FFillColor = m_gs.FillColor;
-            e.FFillColorSpace = spaceText(m_gs.FillColorSpace);
-            e.FFillMode = 0;
-            e.FStrokeColor = m_gs.StrokeColor;
-            e.FStrokeColorSpace = spaceText(m_gs.StrokeColorSpace);
-            e.FLineWidth = m_gs.LineWidth;
-            e.FSelectedPoint = -1;
+            TZavPDFEntity e = newEntity(pde_Text); // the fill rule is 0 while text is shown
             e.FText = pdfkit::textOfStringToken(item);
             e.FTextFont = QString::fromLatin1(m_gs.TextFont);
             e.FTextSize = size;
@@ -67,9 +55,7 @@ void TPDFParser::showText(const std::vector<std::string_view> &items)
             m_gs.TextRotation = angle;
             e.FTextRotation = rtl::RoundToInt(angle * 180.0 / M_PI);
             e.fPath.push_back(TZavEntityPoint{TZavRealPoint{CanvasMat.e, CanvasMat.f}, ept_Move});
-            (*Entities)[size_t(m_layer)].push_back(std::move(e));
-            ++fEntityCounts[size_t(m_layer)];
-            ++fEntityNo;
+            storeEntity(std::move(e));
         } else {
             bool ok = false;
             double n = pdfkit::pdfNumber(item, &ok);
