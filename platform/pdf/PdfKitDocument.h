@@ -61,7 +61,8 @@ public:
 
     QString fileName() const { return m_fileName; }
     bool isEncrypted() const;
-    // The root's page count when it is plausible, else the number of pages the tree holds.
+    // The root's page count when it is plausible, else the number of pages the tree holds (at most
+    // one per object of the file).
     int pageCount() const { return m_pageCount; }
     // The page dictionary of page 1..pageCount(); null outside. Pages are found in the order the
     // renderer finds them, walking the tree only as far as the page asked for: a document opens
@@ -75,8 +76,9 @@ public:
     // The default optional-content configuration ("D" of "OCProperties"); null when none.
     PdfKitObject defaultConfig() const;
     const std::vector<PdfKitOrderItem> &orderItems() const { return m_order; }
-    // Whether the file had to be repaired (or numbers its objects far beyond their count), so that
-    // pages are rendered from a clean copy written by the structure library.
+    // Whether the file had to be repaired, numbers its objects far beyond their count or claims more
+    // pages than it has objects, so that pages are rendered from a clean copy written by the
+    // structure library.
     bool rendersFromCopy() const { return m_repaired; }
     // Object numbers of the groups listed in "OCGs", in order (handle = position + 1).
     const std::vector<int> &groups() const { return m_groups; }
