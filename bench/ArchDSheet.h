@@ -1,6 +1,8 @@
 #pragma once
 // The ARCH D benchmark sheet (36 x 24 in) with 300000 stroked segments in two layers, written to
 // a temporary file once per program: the PDF benchmarks measure the same page.
+#include "BenchPdfFile.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -18,50 +20,42 @@ constexpr double kWidth = 36 * 72, kHeight = 24 * 72;
 // above 72 the image control renders at half that into a quarter-size bitmap.
 constexpr int kPageImageDPI = 216;
 
-inline QByteArray makeContent()
+// Appends two layers of random stroked segments, count in each: "/L1" black and thin, "/L2" red.
+inline void appendLayerStrokes(QByteArray &c, std::mt19937 &rng, int count)
 {
-    std::mt19937 rng(12345);
     std::uniform_real_distribution<double> x(36, kWidth - 36), y(36, kHeight - 36), d(-40, 40);
-    QByteArray c;
-    c.reserve(kSegments * 40);
     char buf[96];
     for (int layer = 1; layer <= 2; ++layer) {
         c += layer == 1 ? "/OC /L1 BDC 0 0 0 RG 0.5 w\n" : "/OC /L2 BDC 1 0 0 RG 1 w\n";
-        for (int i = 0; i < kSegments / 2; ++i) {
+        for (int i = 0; i < count; ++i) {
             double x0 = x(rng), y0 = y(rng);
             int n = std::snprintf(buf, sizeof buf, "%.2f %.2f m %.2f %.2f l S\n", x0, y0, x0 + d(rng), y0 + d(rng));
             c.append(buf, n);
         }
         c += "EMC\n";
     }
+}
+
+inline QByteArray makeContent()
+{
+    std::mt19937 rng(12345);
+    QByteArray c;
+    c.reserve(kSegments * 40);
+    appendLayerStrokes(c, rng, kSegments / 2);
     return c;
 }
 
 inline QByteArray makePdf(const QByteArray &content)
 {
-    QByteArray z = qCompress(content, 6).mid(4); // zlib stream without Qt's length prefix
-    std::vector<QByteArray> objs = {
+    return benchpdf::pdfFromObjects({
         "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R 6 0 R] /D << /Order [5 0 R 6 0 R] >> >> >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2592 1728] /Contents 4 0 R /Resources << /Properties << "
         "/L1 5 0 R /L2 6 0 R >> >> >>",
-        "<< /Length " + QByteArray::number(z.size()) + " /Filter /FlateDecode >>\nstream\n" + z + "\nendstream",
+        benchpdf::flateStream(content),
         "<< /Type /OCG /Name (Walls) >>",
         "<< /Type /OCG /Name (Ducts) >>",
-    };
-    QByteArray out = "%PDF-1.7\n";
-    std::vector<qsizetype> offs;
-    for (size_t i = 0; i < objs.size(); ++i) {
-        offs.push_back(out.size());
-        out += QByteArray::number(qsizetype(i + 1)) + " 0 obj\n" + objs[i] + "\nendobj\n";
-    }
-    qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(qsizetype(objs.size() + 1)) + "\n0000000000 65535 f \n";
-    for (qsizetype o : offs)
-        out += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(qsizetype(objs.size() + 1)) + " /Root 1 0 R >>\nstartxref\n" +
-        QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
+    });
 }
 
 struct Sheet

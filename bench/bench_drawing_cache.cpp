@@ -10,7 +10,7 @@
 #include "display/FakeViewers.h"
 #include "display/dlg_ShellOpenAdv.h"
 
-#include "QtBenchmarkMain.h"
+#include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -123,5 +123,5 @@ BENCHMARK(BM_SwitchAndShowFittedFrame)->Unit(benchmark::kMillisecond)->UseRealTi
 
 int main(int argc, char **argv)
 {
-    return RunQtBenchmarks(argc, argv);
+    return benchsupport::runWidgetBenchmarks(argc, argv);
 }

@@ -3,13 +3,11 @@
 // control chooses (216 dots per inch on a 96 pixels-per-inch screen), with and without parsing the
 // page into entities, beside pdftoppm rendering the same file at the same resolution.
 #include "ArchDSheet.h"
+#include "BenchSupport.h"
 #include "display/VectorImage.h"
 
-#include "QtBenchmarkMain.h"
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -72,13 +70,8 @@ BENCHMARK(BM_StretchHalfToFull)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_Pdftoppm(benchmark::State &state)
 {
     const Sheet &s = sheet();
-    for (auto _ : state) {
-        QProcess p;
-        p.setStandardOutputFile(QProcess::nullDevice());
-        p.start("pdftoppm", {"-r", QString::number(state.range(0)), "-f", "1", "-l", "1", s.file});
-        if (!p.waitForFinished(600000) || p.exitCode() != 0)
-            state.SkipWithError("pdftoppm failed");
-    }
+    benchsupport::runReferenceTool(state, "pdftoppm",
+                                   {"-r", QString::number(state.range(0)), "-f", "1", "-l", "1", s.file});
 }
 BENCHMARK(BM_Pdftoppm)->Arg(kPageImageDPI / 2)->Arg(kPageImageDPI)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -86,5 +79,5 @@ BENCHMARK(BM_Pdftoppm)->Arg(kPageImageDPI / 2)->Arg(kPageImageDPI)->Unit(benchma
 
 int main(int argc, char **argv)
 {
-    return RunQtBenchmarks(argc, argv);
+    return benchsupport::runWidgetBenchmarks(argc, argv);
 }

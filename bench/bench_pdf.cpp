@@ -2,11 +2,11 @@
 // by this program: our render at the page image's resolution beside pdftoppm on the same file and
 // resolution, the content interpreter alone, and the whole load-parse-render of the page.
 #include "ArchDSheet.h"
+#include "BenchSupport.h"
 #include "display/ZavPDFLibrary.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <random>
@@ -45,16 +45,11 @@ BENCHMARK(BM_RenderKitLayerHidden)->Arg(kPageImageDPI)->Unit(benchmark::kMillise
 
 void BM_RenderPdftoppm(benchmark::State &state)
 {
+    // Without an output root pdftoppm writes the page to standard output: discarded, so only its
+    // load and render are timed, as for the kit.
     const Sheet &s = sheet(); // written before the timing starts
-    for (auto _ : state) {
-        // Without an output root pdftoppm writes the page to standard output: discarded here, so
-        // only its load and render are timed, as for the kit.
-        QProcess p;
-        p.setStandardOutputFile(QProcess::nullDevice());
-        p.start("pdftoppm", {"-r", QString::number(state.range(0)), "-f", "1", "-l", "1", s.file});
-        if (!p.waitForFinished(600000) || p.exitCode() != 0)
-            state.SkipWithError("pdftoppm failed");
-    }
+    benchsupport::runReferenceTool(state, "pdftoppm",
+                                   {"-r", QString::number(state.range(0)), "-f", "1", "-l", "1", s.file});
 }
 BENCHMARK(BM_RenderPdftoppm)->Arg(kPageImageDPI / 2)->Arg(kPageImageDPI)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -64,10 +59,7 @@ void BM_InterpretContent(benchmark::State &state)
     pdfkit::PdfKitObject page = pdfkit::PdfKitObject::parse("<< /MediaBox [0 0 2592 1728] >>");
     for (auto _ : state) {
         TZavPDFEntityArrayByLayer layers(3);
-        TPDFParser p;
-        p.PageDict = page;
-        p.PageString = s.content;
-        p.DPI = kPageImageDPI;
+        TPDFParser p(TPDFParseInput::ForPage(page, pdfkit::pkbCropBox, kPageImageDPI, s.content));
         p.Entities = &layers;
         p.Parse();
         if (p.EntityNo() != kSegments)

@@ -6,7 +6,7 @@
 #include "ESizeSheet.h"
 #include "display/LeadImage.h"
 
-#include "QtBenchmarkMain.h"
+#include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
@@ -139,5 +139,5 @@ BENCHMARK(BM_PaintViewport)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillis
 
 int main(int argc, char **argv)
 {
-    return RunQtBenchmarks(argc, argv);
+    return benchsupport::runWidgetBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // entity records it produces and the per-document parse cache with its layer tables.
 
 #include "model/TakeoffConstants.h"
+#include "platform/pdf/PdfContentTokenizer.h"
 #include "platform/pdf/PdfKitLibrary.h"
 #include "platform/rtl/Color.h"
 
@@ -180,6 +181,34 @@ using TDocPageLayerArray = std::vector<TPageLayerArray>;
 using TPageParsedArray = std::vector<bool>;
 using TDocPageParsedArray = std::vector<TPageParsedArray>;
 
+// What the interpreter reads of one page, fixed before the run and handed over whole by the
+// document object: the decoded content, the page's resources, the box it is parsed with and its
+// turn, the optional-content groups with their default visibility and the document's layer list,
+// and the resolution.
+struct TPDFParseInput
+{
+    QByteArray Content;
+    // Why the content could not be read (it is then empty); empty when it could.
+    QString ContentError;
+    pdfkit::PdfKitObject Resources;
+    // The parse box, clipped to the media box, and the page's turn.
+    pdfkit::PdfKitPageGeometry Box;
+    std::vector<pdfkit::PdfKitGroupState> GroupStates;
+    // Whether the optional-content configuration has an "Order" list, and that list flattened.
+    bool HasOrder = false;
+    std::vector<pdfkit::PdfKitOrderItem> OrderItems;
+    // Resolution of the page bitmap; 0 is taken as 1.
+    double DPI = 72;
+    // The page, from 1, and the document's page count.
+    int Page = 1;
+    int PageCount = 1;
+
+    // The input for a page dictionary: its inherited resources and the box of the given type
+    // (1 MediaBox ... 5 ArtBox) with its fallbacks; no optional content.
+    static TPDFParseInput ForPage(const pdfkit::PdfKitObject &PageDict, int CropType, double DPI,
+                                  const QByteArray &Content);
+};
+
 // The content interpreter for one page.
 class TPDFParser
 {
@@ -192,22 +221,18 @@ public:
     // few bytes per entity must not grow memory without end.
     static constexpr int MaxEntities = 4'000'000;
 
-    explicit TPDFParser(pdfkit::PdfKitLibrary *FontCollection = nullptr);
+    explicit TPDFParser(const TPDFParseInput &Input);
     virtual ~TPDFParser();
 
     void Parse();
     void ClearCachedResources();
 
+    const TPDFParseInput &Input() const { return FInput; }
+
     bool Converter = false;
-    int CropType = pdfkit::pkbCropBox;
     int Document = 0;
-    double DPI = 72;
     TZavPDFEntityArrayByLayer *Entities = nullptr; // shared with the caller
     TDocLayerOCGArray *DocLayerOCGArray = nullptr; // shared with the caller
-    std::vector<pdfkit::PdfKitGroupState> OCGStateList;
-    pdfkit::PdfKitObject PageDict;
-    QByteArray PageString;
-    pdfkit::PdfKitLibrary *QuickPDF = nullptr;
     pdfkit::PdfKitRenderSettings GDIPlusSettings;
     int EntityLimit = MaxEntities;
 
@@ -222,6 +247,12 @@ public:
     const TPDFMatrix &StartMatrix() const { return FStartMatrix; }
 
 private:
+    using OperatorHandler = void (TPDFParser::*)(std::string_view op);
+    struct OperatorSlot
+    {
+        uint32_t Key = 0;
+        OperatorHandler Run = nullptr;
+    };
     struct FontInfo
     {
         bool Valid = false;
@@ -230,13 +261,22 @@ private:
         TPDFMatrix FontMatrix{0.001, 0, 0, 0.001, 0, 0};
     };
 
+    static QByteArray bytesOf(std::string_view s) { return QByteArray(s.data(), qsizetype(s.size())); }
+    static const OperatorSlot *operatorTable();
+    static OperatorHandler findOperator(std::string_view tok);
+
     void setUpPage();
     void interpret();
-    bool nextToken(std::string_view &tok);
     void push(std::string_view tok);
     std::string_view pop();
     double popNum();
     int popInt();
+    // Whether an entity can be kept on the current layer; fails the run once the page has given
+    // as many entities as it may.
+    bool canRecord();
+    // An entity of the current layer with the state's colours, fill rule and line width.
+    TZavPDFEntity newEntity(TZavPDFEntityType kind);
+    void storeEntity(TZavPDFEntity &&e);
     void recordEntity(TZavPDFEntityType kind);
     void lineTo(double x, double y);
     void moveTo(double x, double y);
@@ -250,11 +290,54 @@ private:
     void setColor(bool fill, const QByteArray &space, int count);
     void setColorFromSpace(bool fill, bool withPattern);
     void markedContent(std::string_view tag, std::string_view props, bool hasProps);
-    void skipInlineImage();
     pdfkit::PdfKitObject resource(const char *category, const QByteArray &name) const;
     void reportProgress();
     [[noreturn]] void fail(const QString &message);
 
+    // Operators, one per row of the operator table; op is the operator as written.
+    void opArray(std::string_view op);
+    void opMoveTo(std::string_view op);
+    void opLineTo(std::string_view op);
+    void opCurveTo(std::string_view op);
+    void opClosePath(std::string_view op);
+    void opRectangle(std::string_view op);
+    void opEndPath(std::string_view op);
+    void opStroke(std::string_view op);
+    void opCloseStroke(std::string_view op);
+    void opFill(std::string_view op);
+    void opCloseFill(std::string_view op);
+    void opClip(std::string_view op);
+    void opInlineImage(std::string_view op);
+    void opSaveState(std::string_view op);
+    void opRestoreState(std::string_view op);
+    void opConcatMatrix(std::string_view op);
+    void opLineWidth(std::string_view op);
+    void opLineCap(std::string_view op);
+    void opLineJoin(std::string_view op);
+    void opMiterLimit(std::string_view op);
+    void opDash(std::string_view op);
+    void opRenderingIntent(std::string_view op);
+    void opGlyphWidthAndBox(std::string_view op);
+    void opExtGState(std::string_view op);
+    void opDeviceColor(std::string_view op);
+    void opColorSpace(std::string_view op);
+    void opColor(std::string_view op);
+    void opShading(std::string_view op);
+    void opBeginText(std::string_view op);
+    void opFont(std::string_view op);
+    void opTextMatrix(std::string_view op);
+    void opTextMove(std::string_view op);
+    void opNextLine(std::string_view op);
+    void opTextState(std::string_view op);
+    void opShowText(std::string_view op);
+    void opShowTextArray(std::string_view op);
+    void opNextLineShowText(std::string_view op);
+    void opSpacingShowText(std::string_view op);
+    void opBeginMarkedContent(std::string_view op);
+    void opEndMarkedContent(std::string_view op);
+
+    const TPDFParseInput FInput;
+    double m_dpi = 72;
     QByteArray FErrorDesc;
     QByteArray FOperandString;
     QString FLayerString;
@@ -265,8 +348,7 @@ private:
     int fEntityNo = 0;
 
     // One run's state.
-    const char *m_data = nullptr;
-    qsizetype m_len = 0, m_pos = 0;
+    pdfkit::PdfContentTokenizer m_tokens{nullptr, 0};
     std::vector<std::string_view> m_operands;
     int m_pending = 0;
     std::vector<TZavPDFGraphicsState> m_states;
@@ -276,7 +358,6 @@ private:
     bool m_open = false;
     bool m_colorLocked = false;
     FontInfo m_font;
-    pdfkit::PdfKitObject m_resources;
     std::vector<pdfkit::PdfKitObject> m_spaces; // handed-out colour-space objects of the run
     int m_lastPercent = -1;
     // Colour-space names as entity text, converted once per change rather than once per entity.
@@ -284,8 +365,6 @@ private:
     QByteArray m_spaceBytes[2];
     QString m_spaceText[2];
 };
-
-class TZavPDFLibrary;
 
 // Parse cache: per document index the parsed flags, the layer table and the layers of each page;
 // the entities of the page parsed last.
@@ -295,15 +374,15 @@ public:
     TQuickPDFParser();
     ~TQuickPDFParser();
 
-    int ParsePage(double DPI, int Page, pdfkit::PdfKitLibrary *QuickPDF);
+    // Parses page Input.Page of the current document from what the document object handed over:
+    // 1 parsed now, 2 already parsed (nothing runs), 0 without a current document.
+    int ParsePage(const TPDFParseInput &Input);
     bool Parsed(int ADoc, int APage) const;
     bool GetDocPageParsed(int ADoc, int APage) const;
     void SetDocPageParsed(int ADoc, int APage, bool Value);
     void SetArrayLengths(int ADoc, int APageCount);
     void SetDocument(int Value);
     int GetDocument() const { return FDocument; }
-    void SetPageString(const QByteArray &Value) { FPageString = Value; }
-    const QByteArray &PageString() const { return FPageString; }
     void RemoveDocument(int ADoc);
     void AddLayer();
     void AddEntity(int ALayer, const TZavPDFEntity &AEntity);
@@ -322,23 +401,19 @@ public:
     const TDocLayerOCGArray &DocLayerOCGArray() const { return FDocLayerOCGArray; }
     const TDocPageLayerArray &DocPageLayerArray() const { return FDocPageLayerArray; }
     const TDocPageParsedArray &DocPageParsedArray() const { return FDocPageParsedArray; }
-    pdfkit::PdfKitLibrary *QuickPDF() const { return FQuickPDF; }
 
     pdfkit::PdfKitRenderSettings GDIPlusSettings;
     int RenderCropType = pdfkit::pkbCropBox;
 
 private:
-    void parseSelectedPage(double DPI, int Page);
+    void parsePage(const TPDFParseInput &Input);
     bool docValid() const { return FDocument >= 0 && FDocument < int(FDocLayerOCGArray.size()); }
 
     QByteArray FLastRenderError;
-    pdfkit::PdfKitLibrary *FQuickPDF = nullptr;
     TZavPDFEntityArrayByLayer FEntities;
     QByteArray FOperandString;
     TDocLayerOCGArray FDocLayerOCGArray;
     TDocPageLayerArray FDocPageLayerArray;
     int FDocument = 0;
     TDocPageParsedArray FDocPageParsedArray;
-    QByteArray FPageString;
-    std::vector<pdfkit::PdfKitOrderItem> OrderItems;
 };

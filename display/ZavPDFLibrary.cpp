@@ -1,6 +1,8 @@
 #include "display/ZavPDFLibrary.h"
 #include "display/ZavPDFiumDLL.h"
 
+#include <algorithm>
+
 TZavPDFLibrary::TZavPDFLibrary() : fPDFParser(std::make_unique<TQuickPDFParser>())
 {
     fDocuments.push_back(TParseDocument{});
@@ -63,11 +65,9 @@ int TZavPDFLibrary::ParsePage(double DPI, int Page, int DocumentID)
 {
     SelectDocument(DocumentID);
     SelectPage(Page);
-    if (!fPDFParser)
+    if (!fPDFParser || !Document())
         return 0;
     if (fDocIdx == -1) {
-        if (!Document())
-            return 0;
         TParseDocument entry;
         entry.DocID = DocumentID;
         entry.ParseResults.resize(size_t(PageCount()) + 1);
@@ -76,13 +76,50 @@ int TZavPDFLibrary::ParsePage(double DPI, int Page, int DocumentID)
         fPDFParser->SetDocument(fDocIdx);
         fPDFParser->SetArrayLengths(fDocIdx, PageCount());
     }
-    int result = fPDFParser->ParsePage(DPI, Page, this);
+    const int count = PageCount();
+    if (count < 1)
+        return 0;
+    // A page outside the document is taken as its nearest page; a page found parsed stays selected,
+    // otherwise the page selected before is selected again, also when the parse fails.
+    const int previous = SelectedPage();
+    const int page = std::clamp(Page, 1, count);
+    SelectPage(page);
+    if (fPDFParser->GetDocPageParsed(fDocIdx, page))
+        return 2;
+    int result = 0;
+    try {
+        result = fPDFParser->ParsePage(ParseInput(DPI));
+    } catch (...) {
+        SelectPage(previous);
+        throw;
+    }
+    SelectPage(previous);
     if (result == 1) {
         auto &pages = fDocuments[size_t(fDocIdx)].ParseResults;
-        if (Page >= 1 && size_t(Page) < pages.size())
-            pages[size_t(Page)] = fPDFParser->Entities();
+        if (size_t(page) < pages.size())
+            pages[size_t(page)] = fPDFParser->Entities();
     }
     return result;
+}
+
+TPDFParseInput TZavPDFLibrary::ParseInput(double DPI)
+{
+    QString contentError;
+    const QByteArray content = PageContent(&contentError);
+    TPDFParseInput input = TPDFParseInput::ForPage(PageDictionary(), RenderCropType(), DPI, content);
+    input.ContentError = contentError;
+    input.GroupStates = OptionalContentGroupStates();
+    // The configuration is read once per document and kept with its parse results.
+    pdfkit::PdfKitObject config = GetConfigDictionary(fDocIdx);
+    if (config.isNull()) {
+        config = OptionalContentConfigDictionary();
+        SetConfigDictionary(fDocIdx, config);
+    }
+    input.HasOrder = config.get("/Order").isArray();
+    input.OrderItems = OptionalContentConfigOrderItems();
+    input.Page = SelectedPage();
+    input.PageCount = PageCount();
+    return input;
 }
 
 int TZavPDFLibrary::CopyPage(int Page, int DocumentID)

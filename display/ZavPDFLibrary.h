@@ -35,6 +35,9 @@ public:
 
     int FindDocument(int Document) const;
     int ParsePage(double DPI, int Page, int DocumentID);
+    // What the content interpreter reads of the selected page of the selected document, at a
+    // resolution: its content, resources, parse box and the document's optional content.
+    TPDFParseInput ParseInput(double DPI);
     int CopyPage(int Page, int DocumentID);
     bool GetPageParsed(int APage) const;
     void SetPageParsed(int APage, bool Value);

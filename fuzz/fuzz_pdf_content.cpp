@@ -14,10 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         "/C1 [1 0 0] /N 1 >>] /CS1 [/Indexed /DeviceRGB 1 <FF000000FF00>] /CS2 [/Lab << /WhitePoint [0.95 1 "
         "1.09] >>] >> /ExtGState << /G0 << /LW 3 /D [[2 1] 0] /CA 0.5 >> >> >> >>");
     TZavPDFEntityArrayByLayer layers(3);
-    TPDFParser parser;
-    parser.PageDict = page;
-    parser.PageString = QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
-    parser.DPI = 150;
+    TPDFParser parser(TPDFParseInput::ForPage(page, pdfkit::pkbCropBox, 150,
+                                              QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))));
     parser.Entities = &layers;
     parser.Parse();
     int total = 0;

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <map>
 #include <poppler/qt6/poppler-qt6.h>
-#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 namespace pdfkit {
@@ -89,9 +89,8 @@ int saveDepth(const QByteArray &content)
 
 // Object numbers far beyond the objects a file has: a renderer that sizes its tables by the
 // largest number would allocate for every number never used.
-bool sparselyNumbered(QPDF &pdf)
+bool sparselyNumbered(const std::map<QPDFObjGen, QPDFXRefEntry> &table)
 {
-    const auto table = pdf.getXRefTable();
     if (table.empty())
         return false;
     const size_t largest = size_t(std::max(table.rbegin()->first.getObj(), 0));
@@ -142,13 +141,17 @@ std::unique_ptr<PdfKitDocument> PdfKitDocument::open(const QByteArray &data, con
         doc->m_qpdf->setSuppressWarnings(true);
         doc->m_qpdf->processMemoryFile(fileName.isEmpty() ? "memory" : fileName.toUtf8().constData(),
                                        doc->m_data.constData(), size_t(doc->m_data.size()), password.constData());
-        // Reading the page tree here makes a broken tree fail the load instead of a later call.
-        if (doc->m_qpdf->getAllPages().empty()) {
+        const auto table = doc->m_qpdf->getXRefTable();
+        const bool counted = doc->countPages(table.size());
+        // A first page that cannot be found makes the load fail instead of a later call.
+        if (doc->m_pageCount < 1 || !doc->page(1).isDictionary()) {
             errorCode = pkeDamaged;
             return nullptr;
         }
         doc->readOptionalContent();
-        doc->m_repaired = doc->m_qpdf->anyWarnings() || sparselyNumbered(*doc->m_qpdf);
+        // The renderer trusts the root's count and shows nothing when it claims more pages than
+        // objects: such a file is rendered from a copy that carries the count of pages found.
+        doc->m_repaired = doc->m_qpdf->anyWarnings() || sparselyNumbered(table) || counted;
     } catch (const QPDFExc &e) {
         errorCode = e.getErrorCode() == qpdf_e_password ? pkeInvalidPassword : pkeDamaged;
         return nullptr;
@@ -169,25 +172,72 @@ bool PdfKitDocument::isEncrypted() const
     }
 }
 
-int PdfKitDocument::pageCount() const
+bool PdfKitDocument::countPages(size_t objectCount)
 {
+    m_walkBudget = 4 * objectCount + 1024;
+    // Every page is an object of its own, so a root count beyond the objects cannot be right (and
+    // would size the callers' per-page tables by it): the tree is then counted page by page, and
+    // a tree that shares its nodes counts no more pages than the file has objects.
     try {
-        return int(m_qpdf->getAllPages().size());
+        QPDFObjectHandle count = m_qpdf->getRoot().getKey("/Pages").getKey("/Count");
+        if (count.isInteger() && count.getIntValue() >= 1 && size_t(count.getIntValue()) <= objectCount) {
+            m_pageCount = int(count.getIntValue());
+            return false;
+        }
+    } catch (...) { }
+    walkPages(int(std::min<size_t>(objectCount, size_t(std::numeric_limits<int>::max()))));
+    m_pageCount = int(m_pages.size());
+    return true;
+}
+
+void PdfKitDocument::walkPages(int limit) const
+{
+    // The renderer finds its pages the same way, kid after kid in document order, so a page number
+    // names the same page here and there even in a tree whose counts are wrong. Each kid is visited
+    // once per walk; a node already on the path (a loop) and kids that are no dictionaries are left
+    // out, and the depth is capped.
+    try {
+        if (!m_walkStarted) {
+            m_walkStarted = true;
+            PdfKitObject root(m_qpdf->getRoot().getKey("/Pages"));
+            if (root.get("/Kids").isArray())
+                m_walk.push_back(WalkStep{root, 0});
+        }
+        while (!m_walk.empty() && int(m_pages.size()) < limit && m_walkBudget > 0) {
+            WalkStep &step = m_walk.back();
+            QPDFObjectHandle node = *step.Node.handle();
+            QPDFObjectHandle kids = node.getKey("/Kids");
+            if (!kids.isArray() || step.NextKid >= kids.getArrayNItems()) {
+                m_walk.pop_back();
+                continue;
+            }
+            QPDFObjectHandle kid = kids.getArrayItem(step.NextKid++);
+            --m_walkBudget;
+            if (!kid.isDictionary())
+                continue;
+            if (kid.getKey("/Kids").isArray()) {
+                const int id = kid.isIndirect() ? kid.getObjectID() : -1;
+                const bool onPath = id >= 0 && std::any_of(m_walk.begin(), m_walk.end(), [&](const WalkStep &s) {
+                                        return s.Node.objectNumber() == id;
+                                    });
+                if (!onPath && m_walk.size() < size_t(MaxParentDepth))
+                    m_walk.push_back(WalkStep{PdfKitObject(kid), 0});
+                continue;
+            }
+            m_pages.push_back(PdfKitObject(kid));
+        }
     } catch (...) {
-        return 0;
+        m_walk.clear();
     }
 }
 
 PdfKitObject PdfKitDocument::page(int pageNumber) const
 {
-    try {
-        const auto &pages = m_qpdf->getAllPages();
-        if (pageNumber < 1 || size_t(pageNumber) > pages.size())
-            return PdfKitObject();
-        return PdfKitObject(pages[size_t(pageNumber - 1)]);
-    } catch (...) {
+    if (pageNumber < 1 || pageNumber > m_pageCount)
         return PdfKitObject();
-    }
+    if (size_t(pageNumber) > m_pages.size())
+        walkPages(pageNumber);
+    return size_t(pageNumber) <= m_pages.size() ? m_pages[size_t(pageNumber - 1)] : PdfKitObject();
 }
 
 QByteArray PdfKitDocument::pageContent(int pageNumber, QString *error) const
@@ -403,6 +453,10 @@ Poppler::Document *PdfKitDocument::popplerFor(const std::set<int> &hiddenGroups,
             QPDF copy;
             copy.setSuppressWarnings(true);
             copy.processMemoryFile("layers", m_data.constData(), size_t(m_data.size()), m_password.constData());
+            QPDFObjectHandle pages = copy.getRoot().getKey("/Pages");
+            if (pages.isDictionary() &&
+                !(pages.getKey("/Count").isInteger() && pages.getKey("/Count").getIntValue() == m_pageCount))
+                pages.replaceKey("/Count", QPDFObjectHandle::newInteger(m_pageCount));
             QPDFObjectHandle ocp = copy.getRoot().getKey("/OCProperties");
             if (ocp.isDictionary()) {
                 QPDFObjectHandle d = ocp.getKey("/D");

@@ -61,8 +61,12 @@ public:
 
     QString fileName() const { return m_fileName; }
     bool isEncrypted() const;
-    int pageCount() const;
-    // The page dictionary of page 1..pageCount(); null outside.
+    // The root's page count when it is plausible, else the number of pages the tree holds (at most
+    // one per object of the file).
+    int pageCount() const { return m_pageCount; }
+    // The page dictionary of page 1..pageCount(); null outside. Pages are found in the order the
+    // renderer finds them, walking the tree only as far as the page asked for: a document opens
+    // and shows its first page without reading every page.
     PdfKitObject page(int pageNumber) const;
     // The page's content streams decoded and joined by newlines; empty when unreadable. Content
     // that decodes to more than PdfKitObject::MaxDecodedBytes is refused: empty, with error set.
@@ -72,8 +76,9 @@ public:
     // The default optional-content configuration ("D" of "OCProperties"); null when none.
     PdfKitObject defaultConfig() const;
     const std::vector<PdfKitOrderItem> &orderItems() const { return m_order; }
-    // Whether the file had to be repaired (or numbers its objects far beyond their count), so that
-    // pages are rendered from a clean copy written by the structure library.
+    // Whether the file had to be repaired, numbers its objects far beyond their count or claims more
+    // pages than it has objects, so that pages are rendered from a clean copy written by the
+    // structure library.
     bool rendersFromCopy() const { return m_repaired; }
     // Object numbers of the groups listed in "OCGs", in order (handle = position + 1).
     const std::vector<int> &groups() const { return m_groups; }
@@ -101,6 +106,10 @@ private:
     static std::unique_ptr<PdfKitDocument> open(const QByteArray &data, const QString &fileName,
                                                 const QByteArray &password, int &errorCode);
     void readOptionalContent();
+    // Sets the page count; true when the root's count could not be taken and the pages were counted.
+    bool countPages(size_t objectCount);
+    // Walks the page tree in document order until limit pages are found (or the tree ends).
+    void walkPages(int limit) const;
     Poppler::Document *popplerFor(const std::set<int> &hiddenGroups, QString &error);
 
     std::unique_ptr<QPDF> m_qpdf;
@@ -115,6 +124,20 @@ private:
     // Set when the structure library had to repair the file: the renderer then reads the repaired
     // copy, never the damaged original (its own repair sizes tables by the largest object number).
     bool m_repaired = false;
+    int m_pageCount = 0;
+    // The pages found so far, in order, and where the walk stands: each node on the path with the
+    // index of its next kid.
+    struct WalkStep
+    {
+        PdfKitObject Node;
+        int NextKid = 0;
+    };
+    mutable std::vector<PdfKitObject> m_pages;
+    mutable std::vector<WalkStep> m_walk;
+    mutable bool m_walkStarted = false;
+    // Kids a walk may visit: a tree that shares nodes could otherwise name far more pages than the
+    // file holds objects.
+    mutable size_t m_walkBudget = 0;
     mutable int m_contentPage = 0;
     mutable QByteArray m_content;
     mutable QString m_contentError;

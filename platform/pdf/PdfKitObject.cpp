@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <qpdf/Pipeline.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 
 namespace pdfkit {
 
@@ -36,41 +37,47 @@ public:
 };
 } // namespace
 
+PdfKitObject::PdfKitObject(const QPDFObjectHandle &h)
+{
+    if (h.isInitialized())
+        m_h = std::make_shared<QPDFObjectHandle>(h);
+}
+
 bool PdfKitObject::isNull() const
 {
-    return guarded([&] { return !m_h.isInitialized() || m_h.isNull(); }, true);
+    return guarded([&] { return !m_h || m_h->isNull(); }, true);
 }
 bool PdfKitObject::isDictionary() const
 {
-    return guarded([&] { return m_h.isInitialized() && m_h.isDictionary(); }, false);
+    return guarded([&] { return m_h && m_h->isDictionary(); }, false);
 }
 bool PdfKitObject::isArray() const
 {
-    return guarded([&] { return m_h.isInitialized() && m_h.isArray(); }, false);
+    return guarded([&] { return m_h && m_h->isArray(); }, false);
 }
 bool PdfKitObject::isName() const
 {
-    return guarded([&] { return m_h.isInitialized() && m_h.isName(); }, false);
+    return guarded([&] { return m_h && m_h->isName(); }, false);
 }
 bool PdfKitObject::isNumber() const
 {
-    return guarded([&] { return m_h.isInitialized() && m_h.isNumber(); }, false);
+    return guarded([&] { return m_h && m_h->isNumber(); }, false);
 }
 bool PdfKitObject::isString() const
 {
-    return guarded([&] { return m_h.isInitialized() && m_h.isString(); }, false);
+    return guarded([&] { return m_h && m_h->isString(); }, false);
 }
 bool PdfKitObject::isStream() const
 {
-    return guarded([&] { return m_h.isInitialized() && m_h.isStream(); }, false);
+    return guarded([&] { return m_h && m_h->isStream(); }, false);
 }
 bool PdfKitObject::isIndirect() const
 {
-    return guarded([&] { return m_h.isInitialized() && m_h.isIndirect(); }, false);
+    return guarded([&] { return m_h && m_h->isIndirect(); }, false);
 }
 int PdfKitObject::objectNumber() const
 {
-    return guarded([&] { return m_h.isInitialized() && m_h.isIndirect() ? m_h.getObjectID() : -1; }, -1);
+    return guarded([&] { return m_h && m_h->isIndirect() ? m_h->getObjectID() : -1; }, -1);
 }
 
 PdfKitObject PdfKitObject::get(const char *key) const
@@ -79,7 +86,7 @@ PdfKitObject PdfKitObject::get(const char *key) const
         [&] {
             if (!isDictionary() && !isStream())
                 return PdfKitObject();
-            QPDFObjectHandle dict = m_h.isStream() ? m_h.getDict() : m_h;
+            QPDFObjectHandle dict = m_h->isStream() ? m_h->getDict() : *m_h;
             return PdfKitObject(dict.getKey(key));
         },
         PdfKitObject());
@@ -92,7 +99,7 @@ bool PdfKitObject::hasKey(const char *key) const
 
 int PdfKitObject::size() const
 {
-    return guarded([&] { return isArray() ? m_h.getArrayNItems() : 0; }, 0);
+    return guarded([&] { return isArray() ? m_h->getArrayNItems() : 0; }, 0);
 }
 
 PdfKitObject PdfKitObject::at(int index) const
@@ -101,7 +108,7 @@ PdfKitObject PdfKitObject::at(int index) const
         [&] {
             if (index < 0 || index >= size())
                 return PdfKitObject();
-            return PdfKitObject(m_h.getArrayItem(index));
+            return PdfKitObject(m_h->getArrayItem(index));
         },
         PdfKitObject());
 }
@@ -112,7 +119,7 @@ std::vector<std::string> PdfKitObject::keys() const
         [&] {
             std::vector<std::string> out;
             if (isDictionary())
-                for (const auto &k : m_h.getKeys())
+                for (const auto &k : m_h->getKeys())
                     out.push_back(k);
             return out;
         },
@@ -121,17 +128,17 @@ std::vector<std::string> PdfKitObject::keys() const
 
 double PdfKitObject::number(double fallback) const
 {
-    return guarded([&] { return isNumber() ? m_h.getNumericValue() : fallback; }, fallback);
+    return guarded([&] { return isNumber() ? m_h->getNumericValue() : fallback; }, fallback);
 }
 
 QByteArray PdfKitObject::name() const
 {
-    return guarded([&] { return isName() ? QByteArray::fromStdString(m_h.getName()) : QByteArray(); }, QByteArray());
+    return guarded([&] { return isName() ? QByteArray::fromStdString(m_h->getName()) : QByteArray(); }, QByteArray());
 }
 
 QByteArray PdfKitObject::stringBytes() const
 {
-    return guarded([&] { return isString() ? QByteArray::fromStdString(m_h.getStringValue()) : QByteArray(); },
+    return guarded([&] { return isString() ? QByteArray::fromStdString(m_h->getStringValue()) : QByteArray(); },
                    QByteArray());
 }
 
@@ -144,7 +151,7 @@ QByteArray PdfKitObject::streamData(qint64 limit, bool *tooLarge) const
     LimitedSink sink(std::max<qint64>(limit, 0));
     bool ok = false;
     try {
-        ok = m_h.pipeStreamData(&sink, 0, qpdf_dl_generalized, true, false);
+        ok = m_h->pipeStreamData(&sink, 0, qpdf_dl_generalized, true, false);
     } catch (...) { }
     if (sink.m_overflow && tooLarge)
         *tooLarge = true;

@@ -1,11 +1,12 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
-#ifndef POINTERHOLDER_TRANSITION
-#define POINTERHOLDER_TRANSITION 4
-#endif
-#include <qpdf/QPDFObjectHandle.hh>
+#include <memory>
+#include <string>
 #include <vector>
+
+// The structure library's object type stays behind the kit: only the kit's own sources see it.
+class QPDFObjectHandle;
 
 namespace pdfkit {
 
@@ -15,7 +16,8 @@ class PdfKitObject
 {
 public:
     PdfKitObject() = default;
-    explicit PdfKitObject(QPDFObjectHandle h) : m_h(std::move(h)) { }
+    // For the kit's own sources, which see the structure library.
+    explicit PdfKitObject(const QPDFObjectHandle &h);
 
     bool isNull() const;
     bool isDictionary() const;
@@ -51,10 +53,11 @@ public:
     // Parses a PDF object written as text (a page dictionary in tests, for instance).
     static PdfKitObject parse(const QByteArray &text);
 
-    const QPDFObjectHandle &handle() const { return m_h; }
+    // The structure library's object, for the kit's own sources; null when this object is null.
+    const QPDFObjectHandle *handle() const { return m_h.get(); }
 
 private:
-    mutable QPDFObjectHandle m_h;
+    std::shared_ptr<QPDFObjectHandle> m_h;
 };
 
 } // namespace pdfkit

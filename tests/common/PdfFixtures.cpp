@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/pdf/PdfKitObject.h"
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
 
 namespace pdffixtures {
 
@@ -64,15 +64,21 @@ QByteArray ThreeLayers()
 
 QByteArray Encrypt(const QByteArray &pdf, const QByteArray &userPassword)
 {
-    QPDF q;
-    q.processMemoryFile("fixture", pdf.constData(), size_t(pdf.size()));
-    QPDFWriter w(q);
-    w.setOutputMemory();
-    w.setR6EncryptionParameters(userPassword.constData(), "owner", true, true, true, true, true, true, qpdf_r3p_full,
-                                true);
-    w.write();
-    auto buf = w.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char *>(buf->getBuffer()), qsizetype(buf->getSize()));
+    // The structure library's own command encrypts: the kit keeps that library to itself.
+    QTemporaryDir dir;
+    const QString plain = dir.filePath("plain.pdf"), locked = dir.filePath("locked.pdf");
+    QFile in(plain);
+    if (!in.open(QIODevice::WriteOnly) || in.write(pdf) != pdf.size())
+        return QByteArray();
+    in.close();
+    QProcess qpdf;
+    qpdf.start("qpdf", {"--encrypt", QString::fromUtf8(userPassword), "owner", "256", "--", plain, locked});
+    if (!qpdf.waitForFinished(60000) || qpdf.exitStatus() != QProcess::NormalExit || qpdf.exitCode() != 0) {
+        ADD_FAILURE() << "qpdf could not encrypt the fixture: " << qpdf.readAllStandardError().toStdString();
+        return QByteArray();
+    }
+    QFile out(locked);
+    return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
 }
 
 int Darkness(const QImage &img, double x, double y, int radius)

@@ -2,11 +2,14 @@
 // pixels (origin top-left as displayed, y down, DPI/72 pixels per unit) with the behaviour callers
 // rely on: same-point segments get a tiny offset, re closes with five points, line widths 0 and
 // above 1000 are replaced, text shows one entity per string at the text origin, Do has no effect,
-// EMC on an empty stack returns to layer 1, and runaway nesting ends the run with a content error
-// that keeps the entities found before it.
+// EMC on an empty stack returns to layer 1, numbers in a text array move the next text by glyph
+// units (a Type 3 font's matrix sizing its units), malformed tokens run to their end without an
+// error, and runaway nesting ends the run with a content error that keeps the entities found
+// before it.
 
 #include "display/QuickPDFParse.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,10 +38,7 @@ ParseRun interpret(const QByteArray &content, double dpi = 144, const QByteArray
 {
     ParseRun r;
     r.layers.resize(size_t(layers));
-    TPDFParser p;
-    p.PageDict = pdfkit::PdfKitObject::parse(page);
-    p.PageString = content;
-    p.DPI = dpi;
+    TPDFParser p(TPDFParseInput::ForPage(pdfkit::PdfKitObject::parse(page), pdfkit::pkbCropBox, dpi, content));
     p.Entities = &r.layers;
     p.Parse();
     r.error = p.ErrorDesc();
@@ -301,9 +301,8 @@ TEST(Interpreter, RunawayNestingEndsWithAContentErrorAndKeepsEarlierEntities)
 TEST(Interpreter, EntityCountIsCappedWithAContentError)
 {
     TZavPDFEntityArrayByLayer layers(2);
-    TPDFParser p;
-    p.PageDict = pdfkit::PdfKitObject::parse(kPage);
-    p.PageString = QByteArray("S ").repeated(10);
+    TPDFParser p(TPDFParseInput::ForPage(pdfkit::PdfKitObject::parse(kPage), pdfkit::pkbCropBox, 72,
+                                         QByteArray("S ").repeated(10)));
     p.Entities = &layers;
     p.EntityLimit = 4;
     p.Parse();
@@ -315,9 +314,8 @@ TEST(Interpreter, EntityCountIsCappedWithAContentError)
 TEST(Interpreter, ProgressIsReportedAsItGrows)
 {
     TZavPDFEntityArrayByLayer layers(2);
-    TPDFParser p;
-    p.PageDict = pdfkit::PdfKitObject::parse(kPage);
-    p.PageString = QByteArray("0 0 m 1 1 l S ").repeated(50) + "0 0 m 1 1 l S";
+    TPDFParser p(TPDFParseInput::ForPage(pdfkit::PdfKitObject::parse(kPage), pdfkit::pkbCropBox, 72,
+                                         QByteArray("0 0 m 1 1 l S ").repeated(50) + "0 0 m 1 1 l S"));
     p.Entities = &layers;
     std::vector<int> values;
     p.GDIPlusSettings.ProgressMessage = 77;
@@ -366,20 +364,80 @@ TEST(Interpreter, InlineImageIsAnEntityAndItsDataIsSkipped)
     }
 }
 
-TEST(Interpreter, MalformedTokensNeverCrash)
+// A malformed token ends where the tokenizer says (an unclosed string, hex string, dictionary or
+// array runs to the end of the content, swallowing the painting operator behind it), a number it
+// cannot read is 0, and the run ends without an error, with every point finite.
+TEST(Interpreter, MalformedTokensAreReadToTheirEndWithoutAnError)
 {
-    const QByteArray cases[] = {"(unclosed",
-                                "<abc",
-                                "<< /A 1",
-                                "[1 2",
-                                "BI /W 1 ID",
-                                "1e999999 0 m S",
-                                "99999999999999999999999999 0 m 1 1 l S",
-                                "] ] ] TJ",
-                                "\" ' Tj TJ Tf Tm cm"};
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+        std::vector<TZavPDFEntityType> types;
+        TZavRealPoint first; // of the first entity with points
+    } cases[] = {
+        {"unclosed string", "(unclosed 0 0 m 1 1 l S", {}, {}},
+        {"unclosed hex string", "<abc 0 0 m 1 1 l S", {}, {}},
+        {"unclosed dictionary", "<< /A 1 0 0 m 1 1 l S", {}, {}},
+        {"unclosed array", "[1 2 0 0 m 1 1 l S", {}, {}},
+        {"inline image without its end", "BI /W 1 ID 0 0 m 1 1 l S", {pde_Image}, {}},
+        {"number with an exponent reads as 0", "1e999999 10 m 5 5 l S", {pde_PolyLine}, {0, 180}},
+        {"number beyond every integer", "99999999999999999999999999 0 m 1 1 l S", {pde_PolyLine}, {2e26, 200}},
+        {"closing brackets alone", "] ] ] TJ > >> ) 0 0 m 1 1 l S", {pde_PolyLine}, {0, 200}},
+        {"operators without operands", "\" ' Tj TJ Tf Tm cm", {}, {}},
+    };
     for (const auto &c : cases) {
-        ParseRun r = interpret(c);
-        EXPECT_GE(r.count, 0);
+        SCOPED_TRACE(c.name);
+        ParseRun r = interpret(c.content);
+        EXPECT_TRUE(r.error.isEmpty()) << r.error.constData();
+        const auto all = r.all();
+        ASSERT_EQ(all.size(), c.types.size());
+        for (size_t i = 0; i < all.size(); ++i) {
+            EXPECT_EQ(all[i].FEntityType, c.types[i]);
+            for (const auto &p : all[i].fPath) {
+                EXPECT_TRUE(std::isfinite(p.Point.X));
+                EXPECT_TRUE(std::isfinite(p.Point.Y));
+            }
+            if (!all[i].fPath.empty()) {
+                EXPECT_DOUBLE_EQ(all[i].fPath[0].Point.X, c.first.X);
+                EXPECT_DOUBLE_EQ(all[i].fPath[0].Point.Y, c.first.Y);
+            }
+        }
+    }
+}
+
+// Numbers in a text array move the next text back by a thousandth of the font size each (scaled
+// by the horizontal scaling); for a Type 3 font the font matrix gives the size of its glyph
+// units, so a matrix twice the usual one halves the move.
+TEST(Interpreter, TextArrayNumbersMoveTheNextTextByGlyphUnits)
+{
+    const QByteArray type3 = "/Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /CharProcs << >> "
+                             "/Encoding << /Type /Encoding /Differences [97 /a 98 /b] >> /FirstChar 97 "
+                             "/LastChar 98 /Widths [1000 1000]";
+    const struct
+    {
+        const char *name;
+        QByteArray font;
+        QByteArray scaling;
+        double moveUnits;
+    } cases[] = {
+        {"simple font", "/Type /Font /Subtype /Type1 /BaseFont /Helvetica", "", 10},
+        {"simple font at half width", "/Type /Font /Subtype /Type1 /BaseFont /Helvetica", "50 Tz", 2.5},
+        {"type 3 with the usual matrix", type3 + " /FontMatrix [0.001 0 0 0.001 0 0]", "", 10},
+        {"type 3 with a doubled matrix", type3 + " /FontMatrix [0.002 0 0 0.002 0 0]", "", 5},
+        {"type 3 with a doubled matrix at half width", type3 + " /FontMatrix [0.002 0 0 0.002 0 0]", "50 Tz", 1.25},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray page = "<< /MediaBox [0 0 200 100] /Resources << /Font << /F << " + c.font + " >> >> >> >>";
+        ParseRun r = interpret("BT /F 10 Tf " + c.scaling + " 10 20 Td [(a) -1000] TJ (b) Tj ET", 144, page);
+        ASSERT_TRUE(r.error.isEmpty()) << r.error.constData();
+        const auto all = r.all();
+        ASSERT_EQ(all.size(), 2u);
+        EXPECT_NEAR(all[0].fPath[0].Point.X, 20, 1e-9);
+        // At 144 dots per inch a unit is two pixels.
+        EXPECT_NEAR(all[1].fPath[0].Point.X - all[0].fPath[0].Point.X, 2 * c.moveUnits, 1e-9);
+        EXPECT_NEAR(all[1].fPath[0].Point.Y, all[0].fPath[0].Point.Y, 1e-9);
     }
 }
 

@@ -1,8 +1,9 @@
 // Invariants under test: documents load from file and memory (encrypted ones with the empty user
 // password; a wrong password is error 404), layers are numbered from 1 in the flattened /Order,
 // content outside optional content is layer 1, a page lists only the layers it uses, hiding a layer
-// changes the rendered pixels, entities lie on the rendered strokes, parse results belong to their
-// own document object, and the parse cache's bookkeeping follows document removal.
+// changes the rendered pixels, entities lie on the rendered strokes, the interpreter reads the page
+// from the parse input the document object builds, parse results belong to their own document
+// object, and the parse cache's bookkeeping follows document removal.
 
 #include "common/PdfFixtures.h"
 #include "display/ZavPDFLibrary.h"
@@ -383,6 +384,64 @@ TEST(PdfDocument, ContentInflatingPastTheLimitIsRefused)
             EXPECT_EQ(lib.EntityCount(), 3 * int(megabyte.size() / op.size()));
             EXPECT_FALSE(image.isNull());
         }
+    }
+}
+
+// The document object hands the interpreter what it reads of the selected page: the decoded
+// content, the inherited resources, the parse box of the cache's box type clipped to the media box
+// with the page's turn, the groups with their default visibility, the order list, the page and
+// the page count. The page is parsed from exactly that.
+TEST(PdfDocument, ParseInputHoldsWhatTheInterpreterReadsOfThePage)
+{
+    const QByteArray pdf = MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R 6 0 R] /D << /OFF [6 0 R] "
+        "/Order [5 0 R 6 0 R] >> >> >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 /Rotate 90 /Resources << /Properties << /a 5 0 R >> >> >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /CropBox [10 5 150 100] /Contents 4 0 R >>",
+        Stream("/OC /a BDC 20 20 m 120 20 l S EMC"),
+        "<< /Type /OCG /Name (Walls) >>",
+        "<< /Type /OCG /Name (Ducts) >>",
+    });
+    const struct
+    {
+        const char *name;
+        int cropType;
+        pdfkit::PdfKitPageGeometry box;
+    } cases[] = {
+        {"crop box", pdfkit::pkbCropBox, {10, 5, 150, 100, 90}},
+        {"media box", pdfkit::pkbMediaBox, {0, 0, 200, 100, 90}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TZavPDFLibrary lib;
+        const int id = loadData(lib, pdf);
+        lib.SetRenderCropType(c.cropType);
+        const TPDFParseInput in = lib.ParseInput(144);
+        EXPECT_EQ(in.Content, "/OC /a BDC 20 20 m 120 20 l S EMC\n");
+        EXPECT_TRUE(in.ContentError.isEmpty());
+        EXPECT_EQ(in.Resources.get("/Properties").get("/a").objectNumber(), 5);
+        EXPECT_EQ(in.Box.Left, c.box.Left);
+        EXPECT_EQ(in.Box.Bottom, c.box.Bottom);
+        EXPECT_EQ(in.Box.Right, c.box.Right);
+        EXPECT_EQ(in.Box.Top, c.box.Top);
+        EXPECT_EQ(in.Box.Rotation, 90);
+        ASSERT_EQ(in.GroupStates.size(), 2u);
+        EXPECT_TRUE(in.GroupStates[0].Visible);
+        EXPECT_FALSE(in.GroupStates[1].Visible);
+        EXPECT_TRUE(in.HasOrder);
+        ASSERT_EQ(in.OrderItems.size(), 2u);
+        EXPECT_EQ(in.OrderItems[1].Name, "Ducts");
+        EXPECT_DOUBLE_EQ(in.DPI, 144);
+        EXPECT_EQ(in.Page, 1);
+        EXPECT_EQ(in.PageCount, 1);
+
+        // Turned a quarter, the box's bottom-left corner is the bitmap's top-left pixel.
+        ASSERT_EQ(lib.ParsePage(144, 1, id), 1);
+        const TZavPDFEntityArrayByLayer ents = lib.Entities();
+        ASSERT_EQ(ents.size(), 3u);
+        ASSERT_EQ(ents[1].size(), 1u);
+        EXPECT_NEAR(ents[1][0].fPath[0].Point.X, (20 - c.box.Bottom) * 2, 1e-9);
+        EXPECT_NEAR(ents[1][0].fPath[0].Point.Y, (20 - c.box.Left) * 2, 1e-9);
     }
 }
 

@@ -1,6 +1,7 @@
 // Invariants under test: page size, box and turn come from the page tree with inheritance; each
 // document keeps its own selected page; content is decoded as the page holds it; a file that had
-// to be repaired is rendered from the clean copy the structure library writes.
+// to be repaired is rendered from the clean copy the structure library writes; pages are numbered
+// in document order as the renderer numbers them, found without reading the rest of the tree.
 
 #include "common/PdfFixtures.h"
 #include "platform/pdf/PdfKitLibrary.h"
@@ -136,4 +137,111 @@ TEST(PdfKit, DamagedOrSparselyNumberedFilesRenderFromACleanCopy)
         EXPECT_LT(Darkness(image, 100, 50), 64);
         EXPECT_GT(Darkness(image, 100, 20), 200);
     }
+}
+
+namespace {
+
+// Page n of these trees strokes a vertical line at x = 20 n, and its content names it.
+QByteArray pageObject(int parent, int contents)
+{
+    return "<< /Type /Page /Parent " + QByteArray::number(parent) + " 0 R /Contents " + QByteArray::number(contents) +
+        " 0 R >>";
+}
+
+QByteArray lineOfPage(int n)
+{
+    return Stream("% page " + QByteArray::number(n) + "\n0 G 4 w " + QByteArray::number(20 * n) + " 10 m " +
+                  QByteArray::number(20 * n) + " 90 l S");
+}
+
+// Root (object 2) with kids [node A, page 3, node B]; A holds pages 1 and 2; B holds node C (page 4)
+// and page 5. The node counts are given, right or wrong.
+QByteArray nestedTree(int rootCount, int countA, int countB, int countC)
+{
+    return MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 8 0 R 10 0 R] /Count " + QByteArray::number(rootCount) +
+            " /MediaBox [0 0 200 100] >>",
+        "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 6 0 R] /Count " + QByteArray::number(countA) + " >>",
+        pageObject(3, 5), // 4: page 1
+        lineOfPage(1),
+        pageObject(3, 7), // 6: page 2
+        lineOfPage(2),
+        pageObject(2, 9), // 8: page 3
+        lineOfPage(3),
+        "<< /Type /Pages /Parent 2 0 R /Kids [11 0 R 14 0 R] /Count " + QByteArray::number(countB) + " >>",
+        "<< /Type /Pages /Parent 10 0 R /Kids [12 0 R] /Count " + QByteArray::number(countC) + " >>",
+        pageObject(11, 13), // 12: page 4
+        lineOfPage(4),
+        pageObject(10, 15), // 14: page 5
+        lineOfPage(5),
+    });
+}
+
+} // namespace
+
+// Pages are numbered in document order, kid after kid, as the renderer numbers them, whatever the
+// nodes' counts say; the root's count is the page count unless more pages than objects are claimed.
+TEST(PdfKitPageTree, PagesAreFoundInDocumentOrder)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray pdf;
+        int pageCount;
+    } cases[] = {
+        {"right counts", nestedTree(5, 2, 2, 1), 5},
+        {"wrong node counts", nestedTree(5, 7, 0, 3), 5},
+        {"root claims more pages than objects", nestedTree(1000000, 2, 2, 1), 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        pdfkit::PdfKitLibrary lib;
+        loadData(lib, c.pdf);
+        ASSERT_EQ(lib.PageCount(), c.pageCount);
+        for (int n = 1; n <= 5; ++n) {
+            SCOPED_TRACE(n);
+            ASSERT_EQ(lib.SelectPage(n), 1);
+            EXPECT_TRUE(lib.PageContent().startsWith("% page " + QByteArray::number(n) + "\n"));
+            const QImage img = lib.RenderPageToImage(72);
+            ASSERT_FALSE(img.isNull()) << lib.LastRenderError().toStdString();
+            EXPECT_LT(Darkness(img, 20 * n, 50), 64);
+            EXPECT_GT(Darkness(img, 20 * n + 10, 50), 200);
+        }
+    }
+}
+
+// Opening reads only as much of the tree as the first page needs: a loop further on does not stop
+// the document, and the page behind it is reported missing. A tree that shares its nodes so that
+// it names far more pages than the file has objects is walked within a budget.
+TEST(PdfKitPageTree, BrokenPartsOfTheTreeDoNotStopTheFirstPage)
+{
+    const QByteArray loop = MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox [0 0 200 100] >>",
+        pageObject(2, 4),
+        lineOfPage(1),
+        "<< /Type /Pages /Parent 2 0 R /Kids [2 0 R 5 0 R] /Count 1 >>",
+    });
+    pdfkit::PdfKitLibrary lib;
+    loadData(lib, loop);
+    EXPECT_EQ(lib.PageCount(), 2);
+    EXPECT_LT(Darkness(lib.RenderPageToImage(72), 20, 50), 64);
+    ASSERT_EQ(lib.SelectPage(2), 1);
+    EXPECT_TRUE(lib.RenderPageToImage(72).isNull());
+    EXPECT_FALSE(lib.LastRenderError().isEmpty());
+
+    // Thirty levels of nodes, each listing the next twice: 2^30 pages named by 33 objects.
+    std::vector<QByteArray> objects = {"<< /Type /Catalog /Pages 2 0 R >>"};
+    for (int level = 0; level < 30; ++level) {
+        const QByteArray next = QByteArray::number(level + 3) + " 0 R ";
+        objects.push_back("<< /Type /Pages /Kids [" + next + next + "] /Count 1073741824 /MediaBox [0 0 200 100] >>");
+    }
+    objects.push_back("<< /Type /Page /Contents 33 0 R >>");
+    objects.push_back(lineOfPage(1));
+    pdfkit::PdfKitLibrary shared;
+    loadData(shared, MakePdf(objects));
+    EXPECT_GE(shared.PageCount(), 1);
+    EXPECT_LE(shared.PageCount(), 34);
+    EXPECT_LT(Darkness(shared.RenderPageToImage(72), 20, 50), 64);
 }
