@@ -47,13 +47,33 @@ public:
 
     virtual void Append(const QString &buffer, const QString &appendCell);
     virtual QString compressDrawing() = 0;
+    // Paints every cell of the current drawing for the print preview, each with its sub-total
+    // labels; Rotate turns the page for the duration.
+    virtual void NewPreview(bool bRotate);
     virtual bool PreviewPrep();
 
     void Empty() override;
     double SelectionRadius() override;
+    // The previews of this layer paint through NewPreview.
+    void Preview() override { }
+    void PrintStyles(paint::TCanvas &theCanvas, const QRect &theRect, bool FullPage) override;
+    void PrintTitleBlock(paint::TCanvas &theCanvas, const QRect &DrawRect, int iSpace, const QString &sScale) override;
 
 protected:
     TZavCustomCellList *CreateCellList() override;
+    void DrawSubTotalLabel() override;
+    void doPrintTakeoff(double OriginX, double OriginY, int lPageHeight, int iViewLeft, int iViewTop, bool bRotate,
+                        double nPixelX, double nPixelY) override;
+    void PrintCell(double OriginX, double OriginY, int lPageHeight, int iViewLeft, int iViewTop, bool bRotate,
+                   double nPixelX, double nPixelY) override;
+    // Paints the current cell for the preview.
+    virtual void paintPreviewCell() { DrawCell(); }
+    // Half the size of a printed count marker.
+    virtual int printMarkerHalf();
+    // The current cell's quantity by its kind, with Label as the sub-total step for the duration.
+    void measureWithLabels(const TNotifyEvent &label);
+    // The sub-total of the quantity in progress written on the print canvas.
+    void printSubTotalLabel();
     // Moves the style set to the style and takes its fill style, line colour, line style, line
     // width and point style into the engine; false when no style set is linked.
     bool TakeStyleValues(int style);

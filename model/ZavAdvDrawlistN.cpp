@@ -43,3 +43,11 @@ QPoint TZavAdvDrawListN::PrinterPoint(double x, double y)
     handler(px, py, x, y, this);
     return QPoint(px, py);
 }
+
+void TZavAdvDrawListN::PrintDrawingImage(int lPageWidth, int lPageHeight, QRect &view, double &OriginX,
+                                         double &OriginY, bool bRotate, double nPixelX, double nPixelY)
+{
+    if (OnPrintDrawing && fPrintCanvas)
+        OnPrintDrawing(fPrintCanvas->painter(), lPageWidth, lPageHeight, nPixelX, nPixelY, bRotate, OriginX, OriginY,
+                       view, this);
+}

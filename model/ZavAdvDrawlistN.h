@@ -27,10 +27,14 @@ public:
     void Draw() override;
     void ChangeDrawingIndex(int iNewIndex) override;
     void TestPoint(double x, double y) override;
-    // The owner's printer position of a drawing point.
-    QPoint PrinterPoint(double x, double y);
+    // The owner's printer position of a drawing point: a CAD drawing and a raster or PDF one each
+    // print in their own coordinates.
+    QPoint PrinterPoint(double x, double y) override;
 
 protected:
+    // The owner prints the drawing image with the arguments as they are.
+    void PrintDrawingImage(int lPageWidth, int lPageHeight, QRect &view, double &OriginX, double &OriginY,
+                           bool bRotate, double nPixelX, double nPixelY) override;
     // Grid lines GridSize real units apart over the grid area, each way whose step on the screen
     // is at least about a pixel.
     void drawGridLines();

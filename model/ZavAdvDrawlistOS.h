@@ -149,6 +149,16 @@ protected:
     void resetCanvas();
     TZavCustomCellList *CreateCellList() override;
     QPoint RotatePrinterPoint(const QPoint &p) const override;
+    // Metric drawings print at their own resolution per centimetre, unless the page is a PDF
+    // layout.
+    void getPrintScale(int iPPIX, int iPPIY, double nScale) override;
+    void PrintDrawingImage(int lPageWidth, int lPageHeight, QRect &view, double &OriginX, double &OriginY,
+                           bool bRotate, double nPixelX, double nPixelY) override;
+    void doPrintStyles(paint::TCanvas &canvas, const QRect &rect) override;
+    // The preview paints each cell in its style, its pens and markers sized for the preview's
+    // resolution (PrintUnitLength).
+    void paintPreviewCell() override;
+    int printMarkerHalf() override;
 
 public:
     // The current cell's last point; (-1, -1) when there is no cell or it has no points.

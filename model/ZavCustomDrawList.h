@@ -1,6 +1,7 @@
 #pragma once
 #include "model/GeometryKernel.h"
 #include "model/LinkedControl.h"
+#include "model/PrintTarget.h"
 #include "model/TakeoffConstants.h"
 
 #include "platform/paint/Canvas.h"
@@ -242,6 +243,23 @@ public:
     TAnnotation *Annotation() const { return fAnnotation; }
     void setEdit();
 
+    // Printing. The print form of each page comes from this factory (the owner's display layer).
+    TPrintTargetFactory PrintFormFactory;
+    // Prints one sheet, and the legend on a page of its own when asked, or exports it to a PDF
+    // file. A failure is reported through the message event and answers false: a print that did
+    // not happen is never taken for done.
+    bool NewPrint(bool bRotate, int OriginX, int OriginY, const QString &sScale, double nScale, bool bExport,
+                  const QString &sFileName, int PrinterIndex);
+    // Paints the cells listed in PrintCells on the linked control, sharing one origin.
+    virtual void Preview();
+    // The legend of the current drawing's styles and the title block of a printed sheet.
+    virtual void PrintStyles(paint::TCanvas &theCanvas, const QRect &theRect, bool FullPage) = 0;
+    virtual void PrintTitleBlock(paint::TCanvas &theCanvas, const QRect &DrawRect, int iSpace,
+                                 const QString &sScale) = 0;
+    // Printer pixels per device unit of the last print job.
+    double PixelX() const { return fPixelX; }
+    double PixelY() const { return fPixelY; }
+
 protected:
     // Pieces drawn while digitizing. They keep the pen position and the figure's point count;
     // painting happens only with a canvas.
@@ -343,6 +361,39 @@ protected:
     virtual TZavCustomCellList *CreateCellList() = 0;
     // A printer position turned for the page of the print job in progress.
     virtual QPoint RotatePrinterPoint(const QPoint &p) const = 0;
+
+    // Printing: a drawing point to its printer position, and the printer position of line i of
+    // the current cell.
+    virtual QPoint PrinterPoint(double x, double y);
+    QPoint PrinterPointOfLine(int i);
+    virtual void getPrintScale(int iPPIX, int iPPIY, double nScale);
+    // Widens the box by the current cell's extents.
+    virtual void AddCellExtents(double &MinX, double &MaxX, double &MinY, double &MaxY);
+    // Paints one page of the print job on the canvas.
+    virtual void PrintPage(paint::TCanvas &canvas, const QRect &pageRect, double nScale, const QString &sScale,
+                           int OriginX, int OriginY, int iPPIX, int iPPIY, bool bRotate);
+    virtual void doPrintTakeoff(double OriginX, double OriginY, int lPageHeight, int iViewLeft, int iViewTop,
+                                bool bRotate, double nPixelX, double nPixelY) = 0;
+    // Asks the owner to print the drawing image on the page; it may move the origin and the view.
+    virtual void PrintDrawingImage(int lPageWidth, int lPageHeight, QRect &view, double &OriginX, double &OriginY,
+                                   bool bRotate, double nPixelX, double nPixelY) = 0;
+    virtual void doPrintStyles(paint::TCanvas &canvas, const QRect &rect) = 0;
+    // Prints the current cell on the print canvas.
+    virtual void PrintCell(double OriginX, double OriginY, int lPageHeight, int iViewLeft, int iViewTop,
+                           bool bRotate, double nPixelX, double nPixelY) = 0;
+    // A sub-total label on the screen, for the previews.
+    virtual void DrawSubTotalLabel() = 0;
+    // The font printed texts start from: the draw canvas's.
+    rtl::TFont drawCanvasFont() const;
+    // Colours the printer of the page in progress prints: 2 black and white, -1 more than 256.
+    int fPrintNumColors = -1;
+    // Stands in a marker size for the count markers of one drawing pass (the previews), which are
+    // then never numbered.
+    std::optional<int> fDrawMarkerHalf;
+    // One print job through a print form of its own; false after reporting a failure.
+    bool runPrintJob(bool firstPage, bool secondPage, bool bExport, const QString &sFileName, int PrinterIndex);
+    // The print form's request for the page's picture.
+    void printPageImage(TQRImage &image, int PPI);
 
     void raiseMessage(const QString &caption, const QString &text, rtl::TMsgDlgType type = rtl::TMsgDlgType::mtWarning);
     void raise(const TNotifyEvent &event)

@@ -174,12 +174,14 @@ void TZavCustomDrawList::DrawCountPoint(const TZavRealPoint &p)
     fLastX = s.x();
     fLastY = s.y();
     if (fDrawCanvas) {
-        const int half = rtl::RoundToInt(1.5 * fDrawCanvas->TextWidth(QStringLiteral("G")));
+        const int half =
+            fDrawMarkerHalf ? *fDrawMarkerHalf : rtl::RoundToInt(1.5 * fDrawCanvas->TextWidth(QStringLiteral("G")));
         QString text;
         const TZavCustomCellList *cells = CurrentCellList();
         if (PointStyle() == qyxpsCustom && OnGetPointText && cells)
             OnGetPointText(cells->Style(), text, this);
-        DrawMarker(s, NumberPoints, text, fDrawCanvas, drawLineWidth(), PointStyle(), drawLineColor(), half, half);
+        DrawMarker(s, NumberPoints && !fDrawMarkerHalf, text, fDrawCanvas, drawLineWidth(), PointStyle(),
+                   drawLineColor(), half, half);
     }
     if (TZavPointList *list = CurrentList())
         list->PointCount = 1;

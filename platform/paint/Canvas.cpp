@@ -141,6 +141,8 @@ void TCanvas::release()
 
 int TCanvas::PixelsPerInch()
 {
+    if (FontPixelsPerInch > 0)
+        return FontPixelsPerInch;
     QPainter *p = painter();
     return p && p->device() ? p->device()->logicalDpiY() : 96;
 }

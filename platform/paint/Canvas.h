@@ -65,7 +65,11 @@ public:
     // that takeoffs stay crisp and pieces drawn in an XOR mode flip whole pixels.
     bool Antialiased = false;
 
-    // Logical pixels per inch of the device painted on; 96 without one.
+    // The resolution the font is sized for, as a font's own pixels per inch: a page painted at a
+    // printer's resolution through a scaled painter keeps its text sizes. 0 takes the device's.
+    int FontPixelsPerInch = 0;
+    // FontPixelsPerInch when set, else the logical pixels per inch of the device painted on; 96
+    // without one.
     int PixelsPerInch();
     // The canvas font at the device's resolution: its point size sets its height in pixels.
     QFont DeviceFont();

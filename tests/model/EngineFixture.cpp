@@ -5,7 +5,7 @@
 void EngineTest::SetUp()
 {
     SetGeometryTolerance(0.00001);
-    draw = std::make_unique<TZavAdvDrawListN>();
+    draw = makeDrawList();
     draw->setOnMessageEvent([this](const QString &caption, const QString &text, rtl::TMsgDlgType type,
                                    rtl::TMsgDlgButtons buttons, int help, rtl::TMsgDlgBtn def, int &result, QObject *) {
         messages.push_back({caption, text, type, buttons, help, def});

@@ -22,6 +22,8 @@ class EngineTest : public ::testing::Test
 {
 protected:
     void SetUp() override;
+    // The draw list under test; suites that need another layer's behaviour make their own.
+    virtual std::unique_ptr<TZavAdvDrawListN> makeDrawList() { return std::make_unique<TZavAdvDrawListN>(); }
 
     // Pixels per drawing unit, units code, scale factor (real length per drawing length).
     void setScale(double dpi, int units, double factor);

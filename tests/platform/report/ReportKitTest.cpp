@@ -1,0 +1,211 @@
+// Invariants: a printer's metrics describe the sheet upright in device pixels, and an installed
+// provider stands in for the system printer until it is removed. A one-page report puts its
+// picture exactly within the margins at the page's resolution, keeps texts as text and a
+// black-and-white picture as a 1-bit image, and a PDF file appears only when the page was written
+// whole: a failing page leaves what was there before and no partial file.
+#include "common/PdfProbes.h"
+#include "common/TestFiles.h"
+
+#include "platform/report/OnePageReport.h"
+#include "platform/report/PrinterMetrics.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PrinterMetricsTest, UniformEdgesGiveOffsetsAndPrintableArea)
+{
+    struct Row
+    {
+        const char *name;
+        QSizeF paper;
+        int dpi;
+        double edge;
+        int colours;
+        report::PrinterMetrics expected;
+    };
+    const Row rows[] = {
+        {"letter at 600 dpi, quarter-inch edges, colour", QSizeF(8.5, 11), 600, 0.25, -1,
+         {600, 600, 5100, 6600, 150, 150, 4800, 6300, -1}},
+        {"letter at 600 dpi, black and white", QSizeF(8.5, 11), 600, 0.25, 2,
+         {600, 600, 5100, 6600, 150, 150, 4800, 6300, 2}},
+        {"E size at 300 dpi, no edges", QSizeF(34, 44), 300, 0, -1, {300, 300, 10200, 13200, 0, 0, 10200, 13200, -1}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const report::PrinterMetrics m = report::UniformPrinterMetrics(row.paper, row.dpi, row.edge, row.colours);
+        EXPECT_EQ(m, row.expected);
+        EXPECT_EQ(m.monochrome(), row.colours == 2);
+    }
+}
+
+TEST(PrinterMetricsTest, AnInstalledProviderStandsInUntilRemoved)
+{
+    const auto metrics = report::UniformPrinterMetrics(QSizeF(8.5, 11), 600, 0.25, 2);
+    auto previous = report::SetPrinterMetrics(std::make_shared<report::FixedPrinterMetrics>(metrics));
+    EXPECT_EQ(report::PrinterMetricsSource().metrics(), metrics);
+    report::SetPrinterMetrics(previous);
+    EXPECT_NE(report::PrinterMetricsSource().metrics(), metrics);
+}
+
+TEST(ReportPageTest, ThePictureLiesWithinTheMargins)
+{
+    report::ReportPage page;
+    page.paperInches = QSizeF(8.5, 11);
+    page.marginInches = QMarginsF(0.25, 0.5, 1, 0.75);
+    page.dpi = 600;
+    EXPECT_EQ(page.imageRect(), QRect(150, 300, 4350, 5850));
+}
+
+class OnePageReportTest : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return dir.filePath(name); }
+    report::OnePageReport letter()
+    {
+        report::OnePageReport r;
+        r.Page.paperInches = QSizeF(8.5, 11);
+        r.Page.marginInches = QMarginsF(1, 1, 1, 1);
+        r.Page.dpi = 600;
+        return r;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(OnePageReportTest, APdfPageHoldsThePictureAtItsPlaceAndItsTextAsText)
+{
+    report::OnePageReport r = letter();
+    QSize painted;
+    int ppi = 0;
+    r.OnPaintPage = [&](QPainter &painter, const QSize &size, int resolution) {
+        painted = size;
+        ppi = resolution;
+        // A one-inch black square at the picture's corner and a line of text below it.
+        painter.fillRect(QRect(0, 0, 600, 600), Qt::black);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(100);
+        painter.setFont(font);
+        painter.drawText(QPoint(0, 800), QStringLiteral("Print Scale: 1/8\" = 1'-0\""));
+    };
+    const QString file = path(QStringLiteral("page.pdf"));
+    r.exportPdf(file, true);
+    EXPECT_EQ(painted, QSize(3900, 5400));
+    EXPECT_EQ(ppi, 600);
+    EXPECT_NEAR(pdfprobe::PageSize(file).width(), 612, 0.5);
+    EXPECT_NEAR(pdfprobe::PageSize(file).height(), 792, 0.5);
+    EXPECT_TRUE(pdfprobe::PageText(file).contains(QStringLiteral("Print Scale: 1/8\" = 1'-0\"")));
+    const QImage page = pdfprobe::RenderPage(file, 72);
+    ASSERT_FALSE(page.isNull());
+    // The square covers (72, 72) to (144, 144) points: the margin is one inch.
+    EXPECT_TRUE(pdfprobe::Inked(page, 80, 80, 0));
+    EXPECT_TRUE(pdfprobe::Inked(page, 136, 136, 0));
+    EXPECT_FALSE(pdfprobe::Inked(page, 66, 80, 0));
+    EXPECT_FALSE(pdfprobe::Inked(page, 150, 80, 0));
+}
+
+TEST_F(OnePageReportTest, NothingOutsideThePictureReachesThePage)
+{
+    report::OnePageReport r = letter();
+    r.OnPaintPage = [](QPainter &painter, const QSize &, int) { painter.fillRect(-600, -600, 600, 600, Qt::black); };
+    const QString file = path(QStringLiteral("clip.pdf"));
+    r.exportPdf(file, true);
+    const QImage page = pdfprobe::RenderPage(file, 36);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_FALSE(pdfprobe::Inked(page, 18, 18, 2));
+}
+
+TEST_F(OnePageReportTest, AFailingPageLeavesNoFileAndKeepsWhatWasThere)
+{
+    struct Row
+    {
+        const char *name;
+        bool existing;
+        bool compress;
+    };
+    const Row rows[] = {{"new file, compressed", false, true},
+                        {"new file, plain streams", false, false},
+                        {"file already there", true, true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString file = path(QStringLiteral("failed-%1.pdf").arg(row.name));
+        if (row.existing) {
+            ASSERT_TRUE(testsupport::WriteFileBytes(file, "the old print"));
+        }
+        report::OnePageReport r = letter();
+        r.OnPaintPage = [](QPainter &painter, const QSize &, int) {
+            painter.drawLine(0, 0, 100, 100);
+            throw report::ReportError(QStringLiteral("the page failed"));
+        };
+        EXPECT_THROW(r.exportPdf(file, row.compress), report::ReportError);
+        if (row.existing)
+            EXPECT_EQ(testsupport::ReadFileBytes(file), QByteArray("the old print"));
+        else
+            EXPECT_FALSE(QFileInfo::exists(file));
+        // Nothing else was left beside it.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), row.existing ? 1 : 0);
+        QFile::remove(file);
+    }
+}
+
+TEST_F(OnePageReportTest, MarginsThatLeaveNoRoomAreRefused)
+{
+    report::OnePageReport r = letter();
+    r.Page.marginInches = QMarginsF(5, 1, 5, 1);
+    EXPECT_THROW(r.exportPdf(path(QStringLiteral("none.pdf")), true), report::ReportError);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("none.pdf"))));
+}
+
+TEST_F(OnePageReportTest, PlainStreamsWhenCompressionIsOff)
+{
+    for (const bool compress : {true, false}) {
+        SCOPED_TRACE(compress ? "compressed" : "plain");
+        report::OnePageReport r = letter();
+        r.OnPaintPage = [](QPainter &painter, const QSize &, int) { painter.drawLine(0, 0, 1000, 1000); };
+        const QString file = path(compress ? QStringLiteral("z.pdf") : QStringLiteral("plain.pdf"));
+        r.exportPdf(file, compress);
+        EXPECT_EQ(pdfprobe::HasFlateStreams(file), compress);
+        EXPECT_EQ(pdfprobe::PageCount(file), 1);
+    }
+}
+
+// Ink where the bits say black, whichever way the picture's colour table runs.
+TEST_F(OnePageReportTest, ABlackAndWhitePictureStaysOneBit)
+{
+    struct Row
+    {
+        const char *name;
+        QRgb colour0, colour1;
+    };
+    const Row rows[] = {{"0 white, 1 black", 0xffffffffu, 0xff000000u}, {"0 black, 1 white", 0xff000000u, 0xffffffffu}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QImage sheet(1200, 1200, QImage::Format_Mono);
+        sheet.setColorTable({row.colour0, row.colour1});
+        const int white = row.colour0 == 0xffffffffu ? 0 : 1;
+        sheet.fill(white);
+        // A black band across the top half inch.
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 1200; ++x)
+                sheet.setPixel(x, y, 1 - white);
+        report::OnePageReport r = letter();
+        r.OnPaintPage = [&](QPainter &painter, const QSize &, int) {
+            report::DrawPageImage(painter, QRectF(0, 0, 1200, 1200), sheet, QRectF(sheet.rect()));
+        };
+        const QString file = path(QStringLiteral("mono-%1.pdf").arg(white));
+        r.exportPdf(file, true);
+        const auto images = pdfprobe::PageImages(file);
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0].bitsPerComponent, 1);
+        EXPECT_EQ(images[0].colorSpace, QStringLiteral("/DeviceGray"));
+        EXPECT_EQ(images[0].width, 1200);
+        const QImage page = pdfprobe::RenderPage(file, 72);
+        ASSERT_FALSE(page.isNull());
+        EXPECT_TRUE(pdfprobe::Inked(page, 100, 80, 0));
+        EXPECT_FALSE(pdfprobe::Inked(page, 100, 200, 0));
+    }
+}
+
+} // namespace
