@@ -41,8 +41,7 @@ void TZavAdvEditBtn::Exit()
 void TZavAdvEditBtn::resizeEvent(QResizeEvent *event)
 {
     QLineEdit::resizeEvent(event);
-    const int side = height();
-    m_button->setGeometry(width() - side, 0, side, side);
+    m_button->setGeometry(ButtonRect());
 }
 
 void TZavAdvEditBtn::focusOutEvent(QFocusEvent *event)

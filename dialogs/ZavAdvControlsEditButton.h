@@ -17,6 +17,8 @@ public:
     TNotifyEvent OnExit;
 
     QToolButton *Button() const { return m_button; }
+    // Where the button lies: a square at the right end.
+    QRect ButtonRect() const { return QRect(width() - height(), 0, height(), height()); }
     rtl::TColor BorderColor = rtl::MakeColor(0xE4E3E2);
     void SetComponentStyle(TTMSStyle style) override;
     void SetStyle(TTMSStyle style) { SetComponentStyle(style); }

@@ -55,7 +55,7 @@ void TZavAdvFillStyleLookup::Change()
 
 QRect TZavAdvFillStyleLookup::SampleRect() const
 {
-    return QRect(QPoint(0, 0), QPoint(Button()->geometry().left(), height())).adjusted(2, 2, -2, -2);
+    return QRect(QPoint(0, 0), QPoint(ButtonRect().left(), height())).adjusted(2, 2, -2, -2);
 }
 
 void TZavAdvFillStyleLookup::paintEvent(QPaintEvent *event)
