@@ -13,6 +13,7 @@
 class QAction;
 class QComboBox;
 class QMenu;
+class TZavADVStylePalette;
 
 RTL_DECLARE_EXCEPTION(eStyleSetException, rtl::Exception)
 
@@ -139,6 +140,15 @@ public:
     static QString BackupFileName();
 
     void CreateMenu(QMenu *mainMenu);
+    // Fills the palette with every set and style and makes it as wide as the names need. A
+    // style line whose first five fields are not all numbers raises EConvertError, the rows
+    // added so far kept.
+    void CreatePalette(TZavADVStylePalette *palette);
+    // The width the last CreatePalette gave the palette.
+    int StylePaletteWidth() const { return fStylePaletteWidth; }
+    // The characters of the palette's widest name, a name with blanks counted as it wraps at
+    // the blank nearest to its middle.
+    static int PaletteNameChars(const TStyleStringList &lines);
     void CreateList(QList<TStyleListItem> &list) const;
     void CreateListEx(QComboBox *combo) const;
     void CreateListTree(QComboBox *combo) const;
@@ -162,4 +172,5 @@ private:
     TZavStyleInfo fDefault;
     int fSelectedLine = 0;
     int fDefaultLine = 1;
+    int fStylePaletteWidth = 0;
 };
