@@ -14,6 +14,7 @@ class QAction;
 class QComboBox;
 class QMenu;
 class TZavADVStylePalette;
+class TSelectColorDlg;
 
 RTL_DECLARE_EXCEPTION(eStyleSetException, rtl::Exception)
 
@@ -120,6 +121,8 @@ public:
 
     QPointer<TImageList> Images;
     QPointer<TImageList> StyleImages;
+    // The colour dialog the editor's colour field opens; not owned.
+    QPointer<TSelectColorDlg> SelectColorDialog;
     QPointer<QAction> ChangeStylesAction;
     TStyleMenuClick OnStyleMenuClick;
     // For the owner; the style sets never raise it.
@@ -155,7 +158,7 @@ public:
     void LoadDefaultStyle();
 
 protected:
-    // The editor of one run of Execute; none until an editor is built in.
+    // The editor of one run of Execute: the style-set dialog, its form made for the run.
     virtual std::unique_ptr<StyleSetEditor> CreateEditor();
 
 private:
