@@ -16,7 +16,11 @@ QWidget *TZavAdvBaseDlgNP::ownerWidget() const
 
 void TZavAdvBaseDlgNP::InitDialog()
 {
-    TdlgAdvBaseNP *form = fForm.get();
+    InitForm(fForm.get());
+}
+
+void TZavAdvBaseDlgNP::InitForm(TdlgAdvBaseNP *form)
+{
     if (!form)
         return;
     form->HelpContext = HelpContext;

@@ -47,6 +47,9 @@ public:
                        rtl::TMsgDlgButtons AButtonSet, int AHelpContext, rtl::TMsgDlgBtn ADefaultButton);
 
 protected:
+    // The base steps of InitDialog on a form: help, settings, colours, caption, message route,
+    // font and theme. A component whose form outlives a run gives it its own form.
+    void InitForm(TdlgAdvBaseNP *form);
     // The parent widget for a form this component creates.
     QWidget *ownerWidget() const;
     // Makes the form of a run, owned by the component until FreeForm or the next form.

@@ -1,15 +1,22 @@
 #include "dialogs/ZavAdvStyleSet.h"
+#include "dialogs/AdvStyleSetDlg.h"
 
 #include "platform/rtl/FileNames.h"
 #include "platform/shell/ShellFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <climits>
 
 TZavAdvStyleSet::TZavAdvStyleSet(QObject *owner)
     : TZavAdvBasePanelDlgNP(owner), fSetList(std::make_unique<TStyleStringList>())
-{ }
+{
+    // What the editor's form shows unless the owner says otherwise.
+    Caption = QStringLiteral("Style Sets");
+    HelpContext = 3050;
+    setINISection(QStringLiteral("Style Set Dialog"));
+}
 
 TZavAdvStyleSet::~TZavAdvStyleSet()
 {
@@ -108,11 +115,13 @@ void TZavAdvStyleSet::SaveStyleSets()
 
 std::unique_ptr<StyleSetEditor> TZavAdvStyleSet::CreateEditor()
 {
-    return nullptr;
+    return std::make_unique<StyleSetDialogEditor>(this, CreateForm<TdlgAdvStyleSet>());
 }
 
 bool TZavAdvStyleSet::Execute()
 {
+    // The editor's form is freed with the run, also on failure.
+    const auto free = qScopeGuard([this] { FreeForm(); });
     std::unique_ptr<StyleSetEditor> editor = CreateEditor();
     if (!editor)
         return false;

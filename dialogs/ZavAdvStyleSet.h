@@ -13,6 +13,8 @@
 class QAction;
 class QComboBox;
 class QMenu;
+class TZavADVStylePalette;
+class TSelectColorDlg;
 
 RTL_DECLARE_EXCEPTION(eStyleSetException, rtl::Exception)
 
@@ -119,6 +121,8 @@ public:
 
     QPointer<TImageList> Images;
     QPointer<TImageList> StyleImages;
+    // The colour dialog the editor's colour field opens; not owned.
+    QPointer<TSelectColorDlg> SelectColorDialog;
     QPointer<QAction> ChangeStylesAction;
     TStyleMenuClick OnStyleMenuClick;
     // For the owner; the style sets never raise it.
@@ -139,13 +143,22 @@ public:
     static QString BackupFileName();
 
     void CreateMenu(QMenu *mainMenu);
+    // Fills the palette with every set and style and makes it as wide as the names need. A
+    // style line whose first five fields are not all numbers raises EConvertError, the rows
+    // added so far kept.
+    void CreatePalette(TZavADVStylePalette *palette);
+    // The width the last CreatePalette gave the palette.
+    int StylePaletteWidth() const { return fStylePaletteWidth; }
+    // The characters of the palette's widest name, a name with blanks counted as it wraps at
+    // the blank nearest to its middle.
+    static int PaletteNameChars(const TStyleStringList &lines);
     void CreateList(QList<TStyleListItem> &list) const;
     void CreateListEx(QComboBox *combo) const;
     void CreateListTree(QComboBox *combo) const;
     void LoadDefaultStyle();
 
 protected:
-    // The editor of one run of Execute; none until an editor is built in.
+    // The editor of one run of Execute: the style-set dialog, its form made for the run.
     virtual std::unique_ptr<StyleSetEditor> CreateEditor();
 
 private:
@@ -162,4 +175,5 @@ private:
     TZavStyleInfo fDefault;
     int fSelectedLine = 0;
     int fDefaultLine = 1;
+    int fStylePaletteWidth = 0;
 };

@@ -1,7 +1,11 @@
 #include "dialogs/ZavAdvStyleSet.h"
+#include "dialogs/ZavAdvStylePalette.h"
+#include "model/TextHelpers.h"
+#include "platform/rtl/NumberText.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -161,4 +165,80 @@ void TZavAdvStyleSet::CreateListTree(QComboBox *combo) const
         }
     }
     view->expandAll();
+}
+
+int TZavAdvStyleSet::PaletteNameChars(const TStyleStringList &lines)
+{
+    int w1 = 0, k = 0, longest = -1;
+    for (int p = 0; p < lines.count(); ++p) {
+        if (!IsStyleLine(lines[p]))
+            continue;
+        const QString name = StyleLineHead(lines[p]).trimmed();
+        if (!name.contains(u' '))
+            w1 = std::max(w1, static_cast<int>(name.size()));
+        else if (name.size() > longest) {
+            longest = static_cast<int>(name.size());
+            k = p;
+        }
+    }
+    if (k >= lines.count())
+        return w1;
+    // The longest name with blanks wraps at the last blank that still lies in its first half.
+    const QString name = StyleLineHead(lines[k]).trimmed();
+    const int length = static_cast<int>(name.size());
+    qsizetype split = name.indexOf(u' ');
+    int w2 = length;
+    if (split >= 0) {
+        for (qsizetype next = name.indexOf(u' ', split + 1); next >= 0 && next + 1 <= length / 2;
+             next = name.indexOf(u' ', next + 1))
+            split = next;
+        w2 = std::max(static_cast<int>(split) + 1, length - static_cast<int>(split) - 1);
+    }
+    return std::max(w1, w2);
+}
+
+void TZavAdvStyleSet::CreatePalette(TZavADVStylePalette *palette)
+{
+    if (!palette)
+        return;
+    palette->Clear();
+    if (fSetList->isEmpty())
+        return;
+    QWidget *form = palette->window();
+    const int width = PaletteNameChars(*fSetList) * QFontMetrics(form->font()).horizontalAdvance(u'H') + 68;
+    palette->resize(width, palette->height());
+    palette->setMinimumWidth(width);
+    palette->setMaximumWidth(width);
+    palette->ButtonWidth = width;
+    fStylePaletteWidth = width;
+    if (auto *panel = qobject_cast<QFrame *>(palette->parentWidget()); panel && !panel->isWindow())
+        panel->resize(width, panel->height());
+
+    for (int p = 0; p < fSetList->count(); ++p) {
+        const QString &line = (*fSetList)[p];
+        if (IsSetHeader(line)) {
+            palette->CompleteGroup();
+            palette->AddGroup(StyleLineHead(line), StyleLineIndex(line, p));
+        } else if (IsStyleLine(line)) {
+            QString rest = StyleLineRest(line);
+            int fields[5];
+            for (int &field : fields) {
+                const QString text = NextCommaField(rest);
+                if (!rtl::TryStrToInt(text.trimmed(), field))
+                    throw EConvertError(u'\'' + text + QStringLiteral("' is not a valid integer value"));
+            }
+            TZavStyleInfo info;
+            info.LineColor = fields[0];
+            info.PointStyle =
+                fields[1] >= 0 && fields[1] < kPointStyleCount ? static_cast<TQyxPointStyle>(fields[1]) : qyxpsCross;
+            info.LineStyle = fields[2];
+            info.LineWidth = fields[3];
+            info.FillStyle = fields[4];
+            info.StyleIndex = rtl::StrToIntDef(NextCommaField(rest), p);
+            NextCommaField(rest);
+            info.PointText = NextCommaField(rest);
+            palette->AddStyle(StyleLineHead(line), info);
+        }
+    }
+    palette->CompleteGroups();
 }

@@ -5,6 +5,8 @@
 // restore report what they did with the texts users see, and a restore keeps the file it
 // replaces as ".~ini"; a shared file that may not be written is shown read-only in the editor.
 #include "StyleSetFiles.h"
+#include "TestSupport.h"
+#include "dialogs/AdvStyleSetDlg.h"
 #include "dialogs/ZavAdvStyleSet.h"
 #include "model/ZavAdvDrawlistN.h"
 #include "model/ZavDrawingList.h"
@@ -445,8 +447,12 @@ TEST_F(StyleSetEditing, OkSelectsTheEditorsStyleAndSavesOnlyChanges)
     EXPECT_EQ(readBytes(styles.StyleFile), kFile + "  New=255,0,0,1,3,10,4,\r\n");
     EXPECT_EQ(readBytes(dir.filePath("StyleSets.~ini")), kFile);
 
+    // The style sets' own editor is the style-set dialog; Cancel there is no OK.
     TZavAdvStyleSet plain(nullptr);
-    EXPECT_FALSE(plain.Execute()); // no editor built in
+    plain.setINIFile(dir.filePath("settings.ini"));
+    whenModal<TdlgAdvStyleSet>([](TdlgAdvStyleSet *form) { form->btnCancel->click(); });
+    EXPECT_FALSE(plain.Execute());
+    EXPECT_EQ(plain.Form(), nullptr);
 }
 
 TEST_F(StyleSetEditing, TheEditorsBackupAndRestoreButtonsReachTheStyleSets)
