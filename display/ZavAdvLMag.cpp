@@ -61,7 +61,7 @@ void TfrmAdvLMag::recompute()
     if (TRectWidth(fDrawingRect) <= 0 || TRectHeight(fDrawingRect) <= 0)
         return;
     fGeometry = MagnifierLayout(fCursorX, fCursorY, TRectWidth(fDrawingRect), TRectHeight(fDrawingRect),
-                                PaintBox1->size(), Zoom());
+                                PaintBoxSize(), Zoom());
 }
 
 int TfrmAdvLMag::CrossHairX() const

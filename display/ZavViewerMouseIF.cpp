@@ -24,9 +24,12 @@ double Radians(double hundredthsOfDegree)
 
 TZavViewerMouseIF::TZavViewerMouseIF(QObject *owner) : QObject(owner), fSavedCursor(Qt::ArrowCursor) { }
 
-// The viewer's events are left pointing here: the owner replaces or clears them before the
-// viewer outlives this component.
-TZavViewerMouseIF::~TZavViewerMouseIF() = default;
+// The viewer keeps the events this component gave it; they fall silent with it, so a viewer that
+// outlives its interface never calls into a freed one.
+TZavViewerMouseIF::~TZavViewerMouseIF()
+{
+    *fSelf = nullptr;
+}
 
 void TZavViewerMouseIF::setViewer(TZavCustomViewer *value)
 {
@@ -35,15 +38,31 @@ void TZavViewerMouseIF::setViewer(TZavCustomViewer *value)
     fViewer = value;
     if (!value)
         return;
-    value->OnMouseDown = [this](QObject *s, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
-        ViewerMouseDown(s, b, m, x, y);
+    const std::weak_ptr<TZavViewerMouseIF *> self = fSelf;
+    auto alive = [self]() -> TZavViewerMouseIF * {
+        const auto p = self.lock();
+        return p ? *p : nullptr;
     };
-    value->OnMouseMove = [this](QObject *s, Qt::KeyboardModifiers m, int x, int y) { ViewerMouseMove(s, m, x, y); };
-    value->OnMouseUp = [this](QObject *s, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
-        ViewerMouseUp(s, b, m, x, y);
+    value->OnMouseDown = [alive](QObject *s, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        if (TZavViewerMouseIF *me = alive())
+            me->ViewerMouseDown(s, b, m, x, y);
     };
-    value->OnMouseEnter = [this](QObject *s) { ViewerMouseEnter(s); };
-    value->OnMouseExit = [this](QObject *s) { ViewerMouseExit(s); };
+    value->OnMouseMove = [alive](QObject *s, Qt::KeyboardModifiers m, int x, int y) {
+        if (TZavViewerMouseIF *me = alive())
+            me->ViewerMouseMove(s, m, x, y);
+    };
+    value->OnMouseUp = [alive](QObject *s, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        if (TZavViewerMouseIF *me = alive())
+            me->ViewerMouseUp(s, b, m, x, y);
+    };
+    value->OnMouseEnter = [alive](QObject *s) {
+        if (TZavViewerMouseIF *me = alive())
+            me->ViewerMouseEnter(s);
+    };
+    value->OnMouseExit = [alive](QObject *s) {
+        if (TZavViewerMouseIF *me = alive())
+            me->ViewerMouseExit(s);
+    };
 }
 
 void TZavViewerMouseIF::setEnabled(bool value)

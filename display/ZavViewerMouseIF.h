@@ -123,6 +123,8 @@ private:
     void deliver(const std::function<void()> &body);
 
     QPointer<TZavCustomViewer> fViewer;
+    // The viewer's events hold this, so that they do nothing once the component is gone.
+    std::shared_ptr<TZavViewerMouseIF *> fSelf = std::make_shared<TZavViewerMouseIF *>(this);
     int fButton = 0;
     TZavRealPoint fRubberBand;
     bool fMouseBusy = false;

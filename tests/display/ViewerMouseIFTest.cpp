@@ -8,7 +8,8 @@
 // - angle snapping projects the point onto the nearest allowed direction, grid snapping rounds it
 //   to the grid step of the units, relative to the rubber band's origin; the magnifier then goes
 //   to the result;
-// - enabling sets the viewer's takeoff cursor and popup menu and reports the change once.
+// - enabling sets the viewer's takeoff cursor and popup menu and reports the change once;
+// - the events it gave the viewer do nothing once it is gone.
 #include "ViewerFixtures.h"
 #include "display/ZavViewerMouseIF.h"
 
@@ -277,4 +278,23 @@ TEST(ViewerMouseIF, MakeRXYDividesByTheResolution)
     f.mouse.setXRes(100);
     f.mouse.setYRes(50);
     EXPECT_EQ(f.mouse.MakeRXY(TZavRealPoint{400, 100}), (RXYCoord{4, 2}));
+}
+
+TEST(ViewerMouseIF, AViewerOutlivingItsInterfaceCallsNothing)
+{
+    RasterSheet sheet(QSize(200, 100), QSize(300, 200));
+    int points = 0;
+    {
+        TZavViewerMouseIF mouse;
+        mouse.setViewer(&sheet.viewer);
+        mouse.setMouseAction(osm_Draw);
+        mouse.setEnabled(true);
+        mouse.OnMousePoint = [&](int, Qt::KeyboardModifiers, int, int, bool, QObject *) { ++points; };
+        sheet.viewer.OnMouseDown(&sheet.viewer, Qt::LeftButton, {}, 1, 1);
+    }
+    EXPECT_EQ(points, 1);
+    sheet.viewer.OnMouseDown(&sheet.viewer, Qt::LeftButton, {}, 1, 1);
+    sheet.viewer.OnMouseMove(&sheet.viewer, {}, 2, 2);
+    sheet.viewer.OnMouseExit(&sheet.viewer);
+    EXPECT_EQ(points, 1);
 }
