@@ -1,5 +1,6 @@
 #pragma once
 #include "dialogs/BusyJob.h"
+#include "dialogs/WindowMessage.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -8,7 +9,6 @@
 #include <QTimer>
 
 // The job message a busy form posts to itself (a queued call here).
-constexpr int WM_USER = 0x0400;
 constexpr int kBusyJobMessage = WM_USER + 3;
 
 // The hourglass both busy forms show.

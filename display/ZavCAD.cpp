@@ -37,23 +37,6 @@ int RoundHalfUpToInt(double v)
     return rtl::TruncToInt(std::floor(v + 0.5));
 }
 
-void ApplyCursor(QWidget *w, TCursor c)
-{
-    switch (c) {
-    case crZavZoomIn:
-    case crZavZoomRect:
-        w->setCursor(Qt::CrossCursor);
-        break;
-    case crZavHand:
-        w->setCursor(Qt::OpenHandCursor);
-        break;
-    default:
-        if (c >= 0 && c <= int(Qt::LastCursor))
-            w->setCursor(Qt::CursorShape(c));
-        break;
-    }
-}
-
 } // namespace
 
 TZavCustomNav::TZavCustomNav(QWidget *parent) : CadNavigator(parent)
@@ -331,7 +314,7 @@ void TZavCustomNav::UpdateCursor(Qt::KeyboardModifiers KeyState)
     default:
         break;
     }
-    ApplyCursor(this, fCursor);
+    ApplyViewerCursor(this, fCursor);
     fMouseRect = tool == 2;
     if (OnUpdateCursor)
         OnUpdateCursor(fCursor == fTakeoffCursor, this);
@@ -471,40 +454,9 @@ TZavsgImage::TZavsgImage(QWidget *parent) : QWidget(parent)
             OnPaint(p, r, this);
     };
     auto wire = [this](QScrollBar *bar, bool horizontal) {
-        connect(bar, &QScrollBar::actionTriggered, this, [this, bar, horizontal](int action) {
-            if (m_syncing)
-                return;
-            TScrollCode code;
-            switch (action) {
-            case QAbstractSlider::SliderSingleStepAdd:
-                code = scLineDown;
-                break;
-            case QAbstractSlider::SliderSingleStepSub:
-                code = scLineUp;
-                break;
-            case QAbstractSlider::SliderPageStepAdd:
-                code = scPageDown;
-                break;
-            case QAbstractSlider::SliderPageStepSub:
-                code = scPageUp;
-                break;
-            case QAbstractSlider::SliderMove:
-                code = scTrack;
-                break;
-            case QAbstractSlider::SliderToMinimum:
-                code = scTop;
-                break;
-            case QAbstractSlider::SliderToMaximum:
-                code = scBottom;
-                break;
-            default:
-                return;
-            }
-            scrollEvent(horizontal, code, bar->sliderPosition());
-        });
-        connect(bar, &QScrollBar::sliderReleased, this, [this, bar, horizontal] {
+        ConnectScrollBarEvents(bar, this, [this, horizontal](TScrollCode code, int pos) {
             if (!m_syncing)
-                scrollEvent(horizontal, scEndScroll, bar->sliderPosition());
+                scrollEvent(horizontal, code, pos);
         });
     };
     wire(FHScrollBar, true);

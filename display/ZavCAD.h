@@ -1,4 +1,5 @@
 #pragma once
+#include "display/ScrollBarEvents.h"
 #include "display/ZavCustomViewer.h"
 #include "platform/cad/CadNavigator.h"
 
@@ -11,31 +12,8 @@
 
 class QScrollBar;
 
-// Screen cursors of the mouse tools (registered by the control's form).
-constexpr TCursor crZavZoomIn = 1785;
-constexpr TCursor crZavHand = 1787;
-constexpr TCursor crZavZoomRect = 1788;
-
 using TOnUpdateCursorEvent = std::function<void(bool IsTakeoffCursor, QObject *Sender)>;
 using TZavNavPaintEvent = std::function<void(QPainter &Canvas, const QRect &ClientRect, QObject *Sender)>;
-using TMouseEvent =
-    std::function<void(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
-using TMouseMoveEvent = std::function<void(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
-
-// Rectangles here follow the drawing convention of the picture: the corners are kept as given,
-// so a rectangle may run right to left or bottom to top; its width is Right - Left.
-inline QRect MakeTRect(int left, int top, int right, int bottom)
-{
-    return QRect(QPoint(left, top), QPoint(right, bottom));
-}
-inline int TRectWidth(const QRect &r)
-{
-    return r.right() - r.left();
-}
-inline int TRectHeight(const QRect &r)
-{
-    return r.bottom() - r.top();
-}
 
 // The CAD navigator: the kit's navigator with rotation bookkeeping, the initial picture
 // rectangle its owner's scroll bars measure against, wheel zoom rules with a minimum zoom,
@@ -161,8 +139,6 @@ private:
     int fRotate = 0;
     bool FUsingFit = false;
 };
-
-enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
 
 // What a scroll bar of the panel shows, in the units the panel computes.
 struct TZavScrollBarState

@@ -1,4 +1,5 @@
 #pragma once
+#include "display/ViewerCursors.h"
 #include "model/TakeoffConstants.h"
 #include "platform/cad/CadDrawing.h"
 #include "platform/rtl/Color.h"
@@ -7,6 +8,7 @@
 #include "model/FileKinds.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 #include <functional>
@@ -15,13 +17,19 @@
 class QFont;
 class QMenu;
 class QPainter;
+namespace paint {
+class TCanvas;
+}
 
-// A screen cursor number: Qt's shapes, or one of the cursors the control registers.
-using TCursor = int;
 // A mouse tool: 0 takeoff, 1 and 4 zoom by clicking, 2 zoom to a dragged rectangle, 3 and 5 pan.
 using TTool = int16_t;
 
 enum TViewerTakeoffMode : int { tm_None, tm_Line, tm_Point, tm_Area, tm_SelectLayer };
+
+// The standard mouse events of a control; the sender comes first, as in the toolkit's own.
+using TMouseEvent =
+    std::function<void(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
 
 using TZavDrawSelectedPointEvent = std::function<void(const cad::TFPoint &P0, QObject *Sender)>;
 using TZavDrawSelectedLineEvent = std::function<void(const cad::TFPoint &P0, const cad::TFPoint &P1, QObject *Sender)>;
@@ -29,6 +37,21 @@ using TZavDrawSelectedCurveEvent = std::function<void(const cad::TFPoint &P0, co
                                                       const cad::TFPoint &A0, const cad::TFPoint &A1, QObject *Sender)>;
 using TIteratePointEvent =
     std::function<void(cad::TFPoint &thePoint, bool FirstPoint, bool LastPoint, int PointType, QObject *Sender)>;
+
+// Rectangles of the views keep their corners as given (Right and Bottom are corners, not the
+// pixels past them), so a rectangle's width is Right - Left, as the view arithmetic counts it.
+inline QRect MakeTRect(int left, int top, int right, int bottom)
+{
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+inline int TRectWidth(const QRect &r)
+{
+    return r.right() - r.left();
+}
+inline int TRectHeight(const QRect &r)
+{
+    return r.bottom() - r.top();
+}
 
 // Raised by a viewer for an operation its kind does not offer.
 RTL_DECLARE_EXCEPTION(eInvalidMethod, rtl::Exception)
@@ -47,6 +70,8 @@ public:
     static int addRotations(int Angle1, int Angle2);
 
     // Virtual operations, in declared order.
+    // The control's invalidate.
+    virtual void Invalidate() { update(); }
     virtual int PaletteSize() const { return 255; }
     virtual int ViewBufferID() const { return 0; }
     virtual bool SupportsEntitySnap() const { return false; }
@@ -72,7 +97,8 @@ public:
     virtual void setFont(QFont *value) { fFont = value; }
     virtual void setSubWindowCaption(const QString &value) { fSubWindowCaption = value; }
     virtual void setTakeoffMode(TViewerTakeoffMode value) { fTakeoffMode = value; }
-    virtual void setMagPanMessageHandle(quint32 value) { FMagPanMessageHandle = value; }
+    // The window told when the user closes a tool window (a posted message).
+    virtual void setMagPanMessageHandle(QObject *value) { FMagPanMessageHandle = value; }
     virtual void setDrawingLoaded(bool value) { fDrawingLoaded = value; }
     virtual bool DrawingLoaded() const { return fDrawingLoaded; }
     virtual bool PanEnable() const { return true; }
@@ -83,7 +109,8 @@ public:
     virtual bool ShowTakeoffWhilePanning() const = 0;
     virtual void setShowTakeoffWhilePanning(bool value) = 0;
     virtual cad::TFRect DrawingRectangle() const = 0;
-    virtual QPainter *DrawCanvas() = 0;
+    // Where takeoffs and temporary figures are drawn: the viewer's overlay, shown as it stands.
+    virtual paint::TCanvas *DrawCanvas() = 0;
     virtual int DpiX() const = 0;
     virtual void setDpiX(int value) = 0;
     virtual int DpiY() const = 0;
@@ -210,7 +237,7 @@ public:
     void setResized(bool v) { FResized = v; }
     int SelectEntity() const { return fSelectEntity; }
     void setSelectEntity(int v) { fSelectEntity = v; }
-    quint32 MagPanMessageHandle() const { return FMagPanMessageHandle; }
+    QObject *MagPanMessageHandle() const { return FMagPanMessageHandle; }
     double MinZoom() const { return fMinZoom; }
     bool PanContDisplay() const { return fPanContDisplay; }
     bool SelectEntityEnable() const { return fSelectEntityEnable; }
@@ -224,6 +251,10 @@ public:
     TNotifyEvent OnMouseExit;
     TNotifyEvent OnMouseLeave;
     TNotifyEvent OnPaint;
+    // The mouse on the drawing, in the drawing area's pixels, for what the viewer leaves to its owner.
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
     TZavDrawSelectedCurveEvent OnDrawSelectedCurve;
     TZavDrawSelectedLineEvent OnDrawSelectedLine;
     TZavDrawSelectedPointEvent OnDrawSelectedPoint;
@@ -244,7 +275,7 @@ protected:
     QString fHelpFile;
     bool fPanContDisplay = true;
     bool FShowMagPanCloseButton = false;
-    quint32 FMagPanMessageHandle = 0;
+    QPointer<QObject> FMagPanMessageHandle;
     int fDrawingIndex = 0;
     rtl::TColor FAppColor = 0;
     TZavViewerType fViewerType = tv_Default;

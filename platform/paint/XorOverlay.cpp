@@ -21,6 +21,13 @@ void XorOverlay::reset(const QSize &size, const QColor &fill)
     m_image.fill(fill);
 }
 
+void XorOverlay::resize(const QSize &size)
+{
+    m_canvas.release();
+    if (m_image.size() != size || m_image.format() != QImage::Format_RGB32)
+        m_image = QImage(size, QImage::Format_RGB32);
+}
+
 const QImage &XorOverlay::image()
 {
     m_canvas.release();

@@ -21,6 +21,10 @@ public:
     void reset(const QImage &picture);
     // Starts again from a blank picture of this size.
     void reset(const QSize &size, const QColor &fill = Qt::white);
+    // Makes the picture this size, keeping its pixels (and its memory) when the size is already
+    // right, so a viewer that paints every pixel again each frame allocates nothing; the canvas
+    // then paints over the picture as it is.
+    void resize(const QSize &size);
 
     TCanvas &canvas() { return m_canvas; }
     // The picture with every piece drawn so far; painting is ended first, so the image can be
