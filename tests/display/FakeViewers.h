@@ -16,7 +16,7 @@ public:
     bool ShowTakeoffWhilePanning() const override { return true; }
     void setShowTakeoffWhilePanning(bool) override { }
     cad::TFRect DrawingRectangle() const override { return {}; }
-    QPainter *DrawCanvas() override { return nullptr; }
+    paint::TCanvas *DrawCanvas() override { return nullptr; }
     int DpiX() const override { return 96; }
     void setDpiX(int) override { }
     int DpiY() const override { return 96; }
