@@ -106,8 +106,7 @@ TdlgAdvFillStyle::TdlgAdvFillStyle(QWidget *parent) : TdlgAdvBasePanelNP(parent)
 void TdlgAdvFillStyle::layoutSamplePanel()
 {
     const int top = btnCancel->geometry().bottom() + 1 + 16;
-    pnlSample->setGeometry(8, top, std::max(0, pnlButtons->width() - 16),
-                           std::max(0, pnlButtons->height() - 16 - top));
+    pnlSample->setGeometry(8, top, std::max(0, pnlButtons->width() - 16), std::max(0, pnlButtons->height() - 16 - top));
 }
 
 void TdlgAdvFillStyle::setFillPattern(int code)

@@ -1,6 +1,6 @@
 #pragma once
-#include "dialogs/ZavAdvBaseDlgNP.h"
 #include "dialogs/SelectColorDlg.h"
+#include "dialogs/ZavAdvBaseDlgNP.h"
 #include "dialogs/ZavAdvColorLookup.h"
 #include "dialogs/ZavAdvControlsLabels.h"
 

@@ -94,7 +94,8 @@ QString ShortcutTable::RefusalMessage(Change change, TShortCut shortCut)
     case Change::AlreadyUsed:
         return ShortCutToText(shortCut) + QStringLiteral(" is already used, please select another shortcut");
     case Change::Reserved:
-        return ShortCutToText(shortCut) + QStringLiteral(" is reserved for another use, please select a different shortcut");
+        return ShortCutToText(shortCut) +
+            QStringLiteral(" is reserved for another use, please select a different shortcut");
     case Change::Changed:
         break;
     }

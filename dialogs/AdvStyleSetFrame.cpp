@@ -108,8 +108,8 @@ TfrmAdvStyleSet::TfrmAdvStyleSet(QWidget *parent) : QWidget(parent)
     cmbPointStyle->addItems({QStringLiteral("Cross"), QStringLiteral("X"), QStringLiteral("Box"),
                              QStringLiteral("Circle"), QStringLiteral("Triangle"), QStringLiteral("Diamond"),
                              QStringLiteral("Box Cross"), QStringLiteral("Box X"), QStringLiteral("Circle Cross"),
-                             QStringLiteral("Circle X"), QStringLiteral("Diamond Cross"),
-                             QStringLiteral("Diamond X"), QStringLiteral("Custom")});
+                             QStringLiteral("Circle X"), QStringLiteral("Diamond Cross"), QStringLiteral("Diamond X"),
+                             QStringLiteral("Custom")});
     styleRows->addRow(new TZavAdvLabel(QStringLiteral("Point Style:")), cmbPointStyle);
     cmbLineStyle = new TZavAdvStyleComboBox(pnlStyle);
     cmbLineStyle->setToolTip(QStringLiteral("Select Line Style"));

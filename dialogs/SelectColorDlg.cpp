@@ -185,8 +185,8 @@ void Tdlg_SelectColor::SetCurrentColor(rtl::TColor colour, const QString &name)
 void Tdlg_SelectColor::setAdditionalColors(const QStringList &lines)
 {
     m_state.setAdditional(ParseAdditionalColorLines(lines));
-    const int needed = (static_cast<int>(m_state.Additional().size()) + ColorCellGrid::kColumns - 1) /
-        ColorCellGrid::kColumns;
+    const int needed =
+        (static_cast<int>(m_state.Additional().size()) + ColorCellGrid::kColumns - 1) / ColorCellGrid::kColumns;
     DrawGrid2->setRowCount(std::max(2, needed));
     DrawGrid2->update();
 }
@@ -464,8 +464,8 @@ void Tdlg_SelectColor::PosSaverRestoring(QObject *sender)
 {
     TdlgAdvBasePanelNP::PosSaverRestoring(sender);
     m_wasExpanded = PosSaver->restoreBool(QStringLiteral("Was Expanded"), true);
-    const int count = std::clamp(PosSaver->restoreInteger(QStringLiteral("Alternate Colors"), 0), 0,
-                                 kMaxAdditionalColors);
+    const int count =
+        std::clamp(PosSaver->restoreInteger(QStringLiteral("Alternate Colors"), 0), 0, kMaxAdditionalColors);
     QList<ColorEntry> entries;
     for (int n = 0; n < count; ++n)
         entries.append({PosSaver->restoreInteger(QStringLiteral("Alternate Color %1").arg(n), 0),

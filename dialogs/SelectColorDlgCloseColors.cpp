@@ -178,7 +178,8 @@ void Tfrm_CloseColors::layoutRows()
     for (int row = 0; row < 2; ++row) {
         const int top = 8 + row * 28;
         m_captions[row]->setGeometry(8, top + 2, 90, 16);
-        (row == 0 ? lblSelectedName : lblAlternateName)->setGeometry(100, top + 2, std::max(0, width - 100 - 40 - 32), 16);
+        (row == 0 ? lblSelectedName : lblAlternateName)
+            ->setGeometry(100, top + 2, std::max(0, width - 100 - 40 - 32), 16);
         (row == 0 ? swSelected : swAlternate)->move(width - 28 - 40, top);
     }
     rgAlternate->setGeometry(8, 64, std::max(0, width - 16), std::max(0, pnlDlgMain->height() - 72));

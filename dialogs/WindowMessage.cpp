@@ -5,8 +5,7 @@
 
 TWindowMessageEvent::TWindowMessageEvent(int msg, intptr_t wParam, intptr_t lParam)
     : QEvent(EventType()), Msg(msg), WParam(wParam), LParam(lParam)
-{
-}
+{ }
 
 QEvent::Type TWindowMessageEvent::EventType()
 {

@@ -29,9 +29,9 @@ protected:
     {
         if (watched == m_grid && event->type() == QEvent::Resize) {
             const int scrollBar = m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-            m_grid->setColumnWidth(TZavADVStylePalette::ColCaption,
-                                   std::max(0, m_grid->width() - m_grid->columnWidth(TZavADVStylePalette::ColSample) -
-                                                   scrollBar));
+            m_grid->setColumnWidth(
+                TZavADVStylePalette::ColCaption,
+                std::max(0, m_grid->width() - m_grid->columnWidth(TZavADVStylePalette::ColSample) - scrollBar));
         }
         return false;
     }

@@ -1,5 +1,5 @@
-#include "dialogs/ZavAdvStyleSet.h"
 #include "dialogs/ZavAdvStylePalette.h"
+#include "dialogs/ZavAdvStyleSet.h"
 #include "model/TextHelpers.h"
 #include "platform/rtl/NumberText.h"
 

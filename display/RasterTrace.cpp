@@ -75,8 +75,7 @@ THSV ColorToHSV(rtl::TColor color)
 
 RasterTracer::RasterTracer(const QImage &bitmap, rtl::TColor background)
     : m_bitmap(bitmap), m_background(ColorToHSV(background))
-{
-}
+{ }
 
 bool RasterTracer::IsInk(int x, int y) const
 {

@@ -62,8 +62,8 @@ void RasterViewMap::ZoomAbout(const TZavRealPoint &center, double percent)
     const int DH = RoundToInt(TRectHeight(DestRect) * (F / Zoom - 1));
     const int CX = RoundToInt(DW * (center.X - PictureRect.left()) / pw);
     const int CY = RoundToInt(DH * (center.Y - PictureRect.top()) / ph);
-    DestRect = MakeTRect(DestRect.left() - CX, DestRect.top() - CY, DestRect.right() + DW - CX,
-                         DestRect.bottom() + DH - CY);
+    DestRect =
+        MakeTRect(DestRect.left() - CX, DestRect.top() - CY, DestRect.right() + DW - CX, DestRect.bottom() + DH - CY);
     DestRect = AspectCorrected(DestRect, PictureRect);
     Zoom = TRectWidth(DestRect) / pw;
 }

@@ -60,8 +60,8 @@ void TfrmAdvLMag::recompute()
 {
     if (TRectWidth(fDrawingRect) <= 0 || TRectHeight(fDrawingRect) <= 0)
         return;
-    fGeometry = MagnifierLayout(fCursorX, fCursorY, TRectWidth(fDrawingRect), TRectHeight(fDrawingRect),
-                                PaintBoxSize(), Zoom());
+    fGeometry = MagnifierLayout(fCursorX, fCursorY, TRectWidth(fDrawingRect), TRectHeight(fDrawingRect), PaintBoxSize(),
+                                Zoom());
 }
 
 int TfrmAdvLMag::CrossHairX() const

@@ -8,7 +8,7 @@
 struct MagnifierGeometry
 {
     QRect Source; // drawing pixels, corners as given
-    QRect Dest;   // drawing-area pixels
+    QRect Dest; // drawing-area pixels
     int CursorOffsetX = 0;
     int CursorOffsetY = 0;
 };

@@ -45,8 +45,9 @@ void TZavAdvVectorViewer::configure(TZavAdvLMagPan_Base *window, const QString &
     window->setINIFile(fININame);
     window->setUseINI(true);
     window->setAllowCloseButton(true);
-    window->setOnPaintDrawing(
-        [this](QPainter &canvas, const QRect &source, const QRect &dest, QObject *) { paintPart(canvas, source, dest); });
+    window->setOnPaintDrawing([this](QPainter &canvas, const QRect &source, const QRect &dest, QObject *) {
+        paintPart(canvas, source, dest);
+    });
 }
 
 void TZavAdvVectorViewer::paintPart(QPainter &canvas, const QRect &source, const QRect &dest)

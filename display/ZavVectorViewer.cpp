@@ -109,8 +109,9 @@ double TZavVectorViewer_Base::FitScale() const
 {
     if (!fLEADImage || fLEADImage->BitmapWidth() == 0 || fLEADImage->BitmapHeight() == 0)
         return 100;
-    return 100 * std::min(double(TRectWidth(fView.DestRect)) / fLEADImage->BitmapWidth(),
-                          double(TRectHeight(fView.DestRect)) / fLEADImage->BitmapHeight());
+    return 100 *
+        std::min(double(TRectWidth(fView.DestRect)) / fLEADImage->BitmapWidth(),
+                 double(TRectHeight(fView.DestRect)) / fLEADImage->BitmapHeight());
 }
 
 void TZavVectorViewer_Base::setPageNo(int value)
@@ -307,8 +308,9 @@ void TZavVectorViewer_Base::ZoomProjectRect(const cad::TFRect &AProjRect)
     const double newZoom = std::min(available.x() / std::abs(w), available.y() / std::abs(h));
     const QPoint a = PointDrawingToScreen(TZavRealPoint{AProjRect.left(), AProjRect.top()});
     const QPoint b = PointDrawingToScreen(TZavRealPoint{AProjRect.right(), AProjRect.bottom()});
-    zoomResized(newZoom, MakeTRect(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
-                                   std::max(a.y(), b.y())));
+    zoomResized(
+        newZoom,
+        MakeTRect(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()), std::max(a.y(), b.y())));
 }
 
 void TZavVectorViewer_Base::PanBy(int DX, int DY, bool UpdateScrollBars)

@@ -12,7 +12,6 @@
 #include <QObject>
 #include <QPointer>
 
-
 using TMousePointEvent =
     std::function<void(int Button, Qt::KeyboardModifiers Shift, int X, int Y, bool Moved, QObject *Sender)>;
 using TOnOpenChange = std::function<void(bool Open, QObject *Sender)>;

@@ -1,6 +1,5 @@
 #include "display/dlg_AdvPrintOptions.h"
 
-
 TdlgAdvPrintOptions::TdlgAdvPrintOptions(QWidget *parent) : TdlgAdvBasePanelNP(parent)
 {
     setObjectName(QStringLiteral("dlgAdvPrintOptions"));

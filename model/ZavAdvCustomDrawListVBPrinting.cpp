@@ -339,7 +339,9 @@ void TZavAdvCustomDrawListVB::PrintStyles(paint::TCanvas &theCanvas, const QRect
             continue;
         styles->setStyleIndex(style);
         const TZavStyleInfo info = styles->CurrentStyle();
-        const int rowTop = FullPage ? (h + 4) * (row + 1) : upward ? bottom - (h + 4) * (row + 1) : top + 4 + (h + 4) * row;
+        const int rowTop = FullPage ? (h + 4) * (row + 1)
+            : upward                ? bottom - (h + 4) * (row + 1)
+                                    : top + 4 + (h + 4) * row;
         const QRect sample(sampleLeft, rowTop, h, h);
         labelLeft -= 2;
         labelRight += 2;
@@ -390,6 +392,6 @@ void TZavAdvCustomDrawListVB::PrintTitleBlock(paint::TCanvas &theCanvas, const Q
     const int programY0 = (a - theCanvas.TextHeight(QStringLiteral("Hp"))) / 2;
     cellText(x1, top + 3 * a, x2, bottom, programY0, AppProgram);
     theCanvas.Font.setSize(keepSize);
-    cellText(x2, top + 3 * a, right, bottom,
-             y0, QStringLiteral("Date: ") + QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    cellText(x2, top + 3 * a, right, bottom, y0,
+             QStringLiteral("Date: ") + QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
 }

@@ -44,8 +44,8 @@ QPoint TZavAdvDrawListN::PrinterPoint(double x, double y)
     return QPoint(px, py);
 }
 
-void TZavAdvDrawListN::PrintDrawingImage(int lPageWidth, int lPageHeight, QRect &view, double &OriginX,
-                                         double &OriginY, bool bRotate, double nPixelX, double nPixelY)
+void TZavAdvDrawListN::PrintDrawingImage(int lPageWidth, int lPageHeight, QRect &view, double &OriginX, double &OriginY,
+                                         bool bRotate, double nPixelX, double nPixelY)
 {
     if (OnPrintDrawing && fPrintCanvas)
         OnPrintDrawing(fPrintCanvas->painter(), lPageWidth, lPageHeight, nPixelX, nPixelY, bRotate, OriginX, OriginY,

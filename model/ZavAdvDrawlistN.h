@@ -33,8 +33,8 @@ public:
 
 protected:
     // The owner prints the drawing image with the arguments as they are.
-    void PrintDrawingImage(int lPageWidth, int lPageHeight, QRect &view, double &OriginX, double &OriginY,
-                           bool bRotate, double nPixelX, double nPixelY) override;
+    void PrintDrawingImage(int lPageWidth, int lPageHeight, QRect &view, double &OriginX, double &OriginY, bool bRotate,
+                           double nPixelX, double nPixelY) override;
     // Grid lines GridSize real units apart over the grid area, each way whose step on the screen
     // is at least about a pixel.
     void drawGridLines();

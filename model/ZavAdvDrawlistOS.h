@@ -152,8 +152,8 @@ protected:
     // Metric drawings print at their own resolution per centimetre, unless the page is a PDF
     // layout.
     void getPrintScale(int iPPIX, int iPPIY, double nScale) override;
-    void PrintDrawingImage(int lPageWidth, int lPageHeight, QRect &view, double &OriginX, double &OriginY,
-                           bool bRotate, double nPixelX, double nPixelY) override;
+    void PrintDrawingImage(int lPageWidth, int lPageHeight, QRect &view, double &OriginX, double &OriginY, bool bRotate,
+                           double nPixelX, double nPixelY) override;
     void doPrintStyles(paint::TCanvas &canvas, const QRect &rect) override;
     // The preview paints each cell in its style, its pens and markers sized for the preview's
     // resolution (PrintUnitLength).

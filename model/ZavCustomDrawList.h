@@ -379,8 +379,8 @@ protected:
                                    bool bRotate, double nPixelX, double nPixelY) = 0;
     virtual void doPrintStyles(paint::TCanvas &canvas, const QRect &rect) = 0;
     // Prints the current cell on the print canvas.
-    virtual void PrintCell(double OriginX, double OriginY, int lPageHeight, int iViewLeft, int iViewTop,
-                           bool bRotate, double nPixelX, double nPixelY) = 0;
+    virtual void PrintCell(double OriginX, double OriginY, int lPageHeight, int iViewLeft, int iViewTop, bool bRotate,
+                           double nPixelX, double nPixelY) = 0;
     // A sub-total label on the screen, for the previews.
     virtual void DrawSubTotalLabel() = 0;
     // The font printed texts start from: the draw canvas's.

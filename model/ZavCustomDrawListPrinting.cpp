@@ -121,8 +121,8 @@ rtl::TFont TZavCustomDrawList::drawCanvasFont() const
     return fDrawCanvas ? fDrawCanvas->Font : rtl::TFont();
 }
 
-void TZavCustomDrawList::PrintPage(paint::TCanvas &canvas, const QRect &pageRect, double nScale,
-                                   const QString &sScale, int OriginX, int OriginY, int iPPIX, int iPPIY, bool bRotate)
+void TZavCustomDrawList::PrintPage(paint::TCanvas &canvas, const QRect &pageRect, double nScale, const QString &sScale,
+                                   int OriginX, int OriginY, int iPPIX, int iPPIY, bool bRotate)
 {
     fPageWidth = pageRect.x() + pageRect.width();
     fPageHeight = pageRect.y() + pageRect.height();

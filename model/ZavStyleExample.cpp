@@ -74,8 +74,7 @@ void StyleExamplePainter::DrawPointSample(paint::Graphics &graphics, const QRect
     DrawPointGlyph(graphics, MarkerHalfSize(rect), canvas, centre);
 }
 
-void StyleExamplePainter::DrawPointGlyph(paint::Graphics &graphics, int h, paint::TCanvas &canvas,
-                                         const QPoint &centre)
+void StyleExamplePainter::DrawPointGlyph(paint::Graphics &graphics, int h, paint::TCanvas &canvas, const QPoint &centre)
 {
     const QPen pen = CreateStylePen(LineColor, LineWidth, 0);
     switch (PointStyle) {
@@ -202,8 +201,7 @@ void PaintFillSample(QPainter &painter, const QRect &rect, int fillCode, rtl::TC
     graphics.FillRectangle(brush, area);
 }
 
-void DrawStyledRectOutline(paint::Graphics &graphics, const QRect &rect, rtl::TColor colour, int lineStyle,
-                           int width)
+void DrawStyledRectOutline(paint::Graphics &graphics, const QRect &rect, rtl::TColor colour, int lineStyle, int width)
 {
     graphics.DrawPolygon(CreateStylePen(colour, width, lineStyle), corners(rect));
 }

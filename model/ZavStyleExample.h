@@ -41,8 +41,7 @@ public:
     virtual void DrawPointSample(paint::Graphics &graphics, const QRect &rect, paint::TCanvas &canvas);
     virtual void DrawLineSample(paint::Graphics &graphics, const QRect &rect);
     virtual void DrawFillSample(paint::Graphics &graphics, const QRect &rect);
-    virtual void DrawPointGlyph(paint::Graphics &graphics, int halfSize, paint::TCanvas &canvas,
-                                const QPoint &centre);
+    virtual void DrawPointGlyph(paint::Graphics &graphics, int halfSize, paint::TCanvas &canvas, const QPoint &centre);
 
     // Where the filled square of an ordinary or large sample lies.
     QRect InnerSquare(const QRect &rect) const;
@@ -69,7 +68,6 @@ public:
 // hatch of the code.
 void PaintFillSample(QPainter &painter, const QRect &rect, int fillCode, rtl::TColor colour);
 // The closed outline through the rectangle's four corners in a line style.
-void DrawStyledRectOutline(paint::Graphics &graphics, const QRect &rect, rtl::TColor colour, int lineStyle,
-                           int width);
+void DrawStyledRectOutline(paint::Graphics &graphics, const QRect &rect, rtl::TColor colour, int lineStyle, int width);
 // A style's ordinary sample in the rectangle, the canvas's font for the custom marker.
 void PaintStyleSample(paint::TCanvas &canvas, const QRect &rect, const TZavStyleInfo &style);

@@ -49,8 +49,7 @@ public:
         const QPrinterInfo info(printer);
         const bool colour = info.supportedColorModes().contains(QPrinter::Color);
         const int dpi = printer.resolution() > 0 ? printer.resolution() : kPdfDpi;
-        return metricsOf(layout.fullRect(QPageLayout::Inch).size(), dpi, dpi, layout.minimumMargins(),
-                         colour ? -1 : 2);
+        return metricsOf(layout.fullRect(QPageLayout::Inch).size(), dpi, dpi, layout.minimumMargins(), colour ? -1 : 2);
     }
 };
 

@@ -56,12 +56,18 @@ TEST(AboutBox, ShowsTheVersionsFromTheReader)
         QStringList read;
     };
     const Row rows[] = {
-        {"no add-in: the library row names its extension", QString(),
-         {"-", "-", "OCX Version:", "9.8.7.6"}, {library, library}},
-        {"an add-in program: its version from the owner", QStringLiteral("C:\\Excel\\Host.exe"),
-         {"EXE Version:", "5.5", "OCX Version:", "9.8.7.6"}, {library, library}},
-        {"an add-in file: read, and both rows name their files", addIn,
-         {"Scribvane.xlam Ver:", "3.0.0.1", "ScribvaneXL.ocx Ver:", "9.8.7.6"}, {library, addIn, library}},
+        {"no add-in: the library row names its extension",
+         QString(),
+         {"-", "-", "OCX Version:", "9.8.7.6"},
+         {library, library}},
+        {"an add-in program: its version from the owner",
+         QStringLiteral("C:\\Excel\\Host.exe"),
+         {"EXE Version:", "5.5", "OCX Version:", "9.8.7.6"},
+         {library, library}},
+        {"an add-in file: read, and both rows name their files",
+         addIn,
+         {"Scribvane.xlam Ver:", "3.0.0.1", "ScribvaneXL.ocx Ver:", "9.8.7.6"},
+         {library, addIn, library}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

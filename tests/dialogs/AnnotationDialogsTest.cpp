@@ -133,7 +133,8 @@ TEST(AnnotateRect, TheTextsBoxWithTheBordersMargin)
     const Row rows[] = {
         {"zoom 1: 8 on every side", 1, 2, QRect(QPoint(-8, -8), QPoint(w + 8, h + 8))},
         {"zoom 0.5: halved, 4 on every side", 0.5, 2,
-         QRect(QPoint(-4, -4), QPoint(rtl::RoundToInt(at10.width() * 0.5) + 4, rtl::RoundToInt(at10.height() * 0.5) + 4))},
+         QRect(QPoint(-4, -4),
+               QPoint(rtl::RoundToInt(at10.width() * 0.5) + 4, rtl::RoundToInt(at10.height() * 0.5) + 4))},
         {"width 1 at zoom 1: 6 on every side", 1, 1, QRect(QPoint(-6, -6), QPoint(w + 6, h + 6))},
     };
     for (const Row &row : rows) {

@@ -134,7 +134,8 @@ TEST(ColorPicker, CloseColoursNearestFirst)
         QList<int> distances;
     };
     const Row rows[] = {
-        {"near white: six of 24 candidates, ties in table order", rtl::RGB(250, 250, 250),
+        {"near white: six of 24 candidates, ties in table order",
+         rtl::RGB(250, 250, 250),
          {"Snow", "Ghost White", "Mint Cream", "Floral White", "Whitesmoke", "White"},
          {5, 9, 10, 15, 15, 15}},
         {"dark red", rtl::RGB(200, 30, 30), {"Firebrick", "Brown", "Crimson"}, {30, 59, 60}},

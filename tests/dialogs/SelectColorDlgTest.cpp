@@ -3,9 +3,9 @@
 // is selected in its grid with the dialog's message; additional colours reach the settings only
 // on OK and come back on the next run; the close colours offer named colours and OK takes one;
 // the colour field names its colour, selects a typed name and takes the dialog's colour.
+#include "dialogs/SelectColorDlg.h"
 #include "TestSupport.h"
 #include "dialogs/AdvFillStyle.h"
-#include "dialogs/SelectColorDlg.h"
 #include "dialogs/ZavAdvColorLookup.h"
 #include "dialogs/ZavAdvFillStyleLookup.h"
 #include "model/DrawingHelpers.h"
@@ -288,9 +288,9 @@ TEST(FillPicker, EveryPatternIsAPickerCell)
         const char *name;
         int cell, code;
     };
-    const Row rows[] = {{"top left: no fill", 0, 1},   {"first hatch", 1, 2},   {"eighth hatch", 8, 9},
-                        {"code 10", 9, 10},            {"last hatch", 52, 53},  {"the black cell", 53, 0},
-                        {"empty cell", 54, -1},        {"other empty cell", 55, -1}};
+    const Row rows[] = {{"top left: no fill", 0, 1}, {"first hatch", 1, 2},       {"eighth hatch", 8, 9},
+                        {"code 10", 9, 10},          {"last hatch", 52, 53},      {"the black cell", 53, 0},
+                        {"empty cell", 54, -1},      {"other empty cell", 55, -1}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(FillCodeOfPickerCell(row.cell), row.code);

@@ -113,8 +113,7 @@ TEST(ShortcutCapture, TheChangeDialogsToggles)
 
 namespace {
 
-QAction *action(QObject *list, const QString &text, const QKeySequence &keys, const QString &category = {},
-                int tag = 0)
+QAction *action(QObject *list, const QString &text, const QKeySequence &keys, const QString &category = {}, int tag = 0)
 {
     auto *a = new QAction(text, list);
     a->setShortcut(keys);
@@ -204,9 +203,10 @@ TEST_F(ShortcutEditor, ConflictsAreRefusedWithTheirMessages)
         f->ApplyCaptured(rowOf(f, "Print"), 0x4F | scCtrl);
         f->ApplyCaptured(rowOf(f, "Print"), 0x4053);
         f->ApplyCaptured(rowOf(f, "Zoom In"), 0);
-        EXPECT_EQ(messages, QStringList({"Ctrl+O is already used, please select another shortcut",
-                                         "Ctrl+S is reserved for another use, please select a different shortcut",
-                                         " is reserved for another use, please select a different shortcut"}));
+        EXPECT_EQ(messages,
+                  QStringList({"Ctrl+O is already used, please select another shortcut",
+                               "Ctrl+S is reserved for another use, please select a different shortcut",
+                               " is reserved for another use, please select a different shortcut"}));
         EXPECT_EQ(f->vleShortCut->Strings().lines(), QStringList({"Open=Ctrl+O", "Print= ", "Zoom In=F5"}));
         f->btnOK->click();
     });

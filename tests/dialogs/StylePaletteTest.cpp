@@ -21,9 +21,12 @@ TStyleStringList listOf(const QStringList &lines)
     return list;
 }
 
-const QStringList kSets{QStringLiteral("[Default]=0"),        QStringLiteral("  Default=0,0,0,1,2,1"),
-                        QStringLiteral("[Walls]=5"),          QStringLiteral("  Brick=255,1,0,2,3,6,4,"),
-                        QStringLiteral("  Block=65280,2,1,1,0,7,4,"), QStringLiteral("[Floors]=8"),
+const QStringList kSets{QStringLiteral("[Default]=0"),
+                        QStringLiteral("  Default=0,0,0,1,2,1"),
+                        QStringLiteral("[Walls]=5"),
+                        QStringLiteral("  Brick=255,1,0,2,3,6,4,"),
+                        QStringLiteral("  Block=65280,2,1,1,0,7,4,"),
+                        QStringLiteral("[Floors]=8"),
                         QStringLiteral("  Tile=16711680,12,0,1,10,9,4,T")};
 
 // A palette filled from its own style sets, with its events counted.
@@ -63,8 +66,9 @@ TEST(StylePaletteWidth, TheWidestNameWrapsNearItsMiddle)
         int chars;
     };
     const Row rows[] = {
-        {"a long name wraps at its first blank", {"[S]=0", "  Pipe=0,0,0,1,2,1", "  Steel Beam Heavy=0,0,0,1,2,2",
-                                                  "  Duct=0,0,0,1,2,3"}, 10},
+        {"a long name wraps at its first blank",
+         {"[S]=0", "  Pipe=0,0,0,1,2,1", "  Steel Beam Heavy=0,0,0,1,2,2", "  Duct=0,0,0,1,2,3"},
+         10},
         {"the last blank in the first half", {"[S]=0", "  A B C D E F=0,0,0,1,2,1"}, 7},
         {"a one-word name is its length", {"[S]=0", "  Foundations=0,0,0,1,2,1", "  A B=0,0,0,1,2,2"}, 11},
         {"without blanks the first line counts", {"[Default]=0", "  Default=0,0,0,1,2,1"}, 9},
@@ -78,8 +82,7 @@ TEST(StylePaletteWidth, TheWidestNameWrapsNearItsMiddle)
 
 TEST_F(StylePalette, ShowsTheFirstSetAndIsAsWideAsItsNames)
 {
-    EXPECT_EQ(palette.VisibleCaptions(),
-              QStringList({"[Default]", "  Default", "[Walls]", "[Floors]"}));
+    EXPECT_EQ(palette.VisibleCaptions(), QStringList({"[Default]", "  Default", "[Walls]", "[Floors]"}));
     const int expected = 9 * QFontMetrics(form.font()).horizontalAdvance(u'H') + 68;
     EXPECT_EQ(styles.StylePaletteWidth(), expected);
     EXPECT_EQ(palette.width(), expected);

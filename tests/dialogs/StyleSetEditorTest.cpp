@@ -67,8 +67,9 @@ TEST(StyleSetTree, BuildsSetsAndStylesAndWritesThemBack)
     // Unchanged, every style line still gains the reserved field.
     TStyleStringList written;
     tree.WriteBack(written);
-    EXPECT_EQ(written.lines(), QStringList({"[Default]=0", "  Default=0,0,0,1,2,1,4,", "  Second=255,1,0,2,3,2,4,",
-                                            "[Mine]=5", "  Red=255,0,0,2,1,6,4,", "  Mark=65280,12,2,3,17,7,4,AB"}));
+    EXPECT_EQ(written.lines(),
+              QStringList({"[Default]=0", "  Default=0,0,0,1,2,1,4,", "  Second=255,1,0,2,3,2,4,", "[Mine]=5",
+                           "  Red=255,0,0,2,1,6,4,", "  Mark=65280,12,2,3,17,7,4,AB"}));
 }
 
 TEST(StyleSetTree, LockedNodesKeepTheirPlace)
@@ -81,12 +82,10 @@ TEST(StyleSetTree, LockedNodesKeepTheirPlace)
         bool locked, up, down;
     };
     const Row rows[] = {
-        {"Style Sets", true, false, false},
-        {"Default", true, false, false}, // the set, met first in tree order
+        {"Style Sets", true, false, false}, {"Default", true, false, false}, // the set, met first in tree order
         {"Second", false, false, false}, // never above the first set's first style
-        {"Mine", false, false, false},   // never above the first set
-        {"Red", false, false, true},
-        {"Mark", false, true, false},
+        {"Mine", false, false, false}, // never above the first set
+        {"Red", false, false, true},        {"Mark", false, true, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.node);
@@ -96,8 +95,8 @@ TEST(StyleSetTree, LockedNodesKeepTheirPlace)
         EXPECT_EQ(tree.CanMoveUp(node), row.up);
         EXPECT_EQ(tree.CanMoveDown(node), row.down);
     }
-    TStyleNode *defaultStyle = named(tree, "Default")->child(0) ? StyleSetTree::NodeOf(named(tree, "Default")->child(0))
-                                                                 : nullptr;
+    TStyleNode *defaultStyle =
+        named(tree, "Default")->child(0) ? StyleSetTree::NodeOf(named(tree, "Default")->child(0)) : nullptr;
     ASSERT_NE(defaultStyle, nullptr);
     EXPECT_TRUE(tree.IsLocked(defaultStyle));
     EXPECT_FALSE(tree.Delete(defaultStyle));
@@ -111,8 +110,9 @@ TEST(StyleSetTree, LockedNodesKeepTheirPlace)
     two.MoveUp(named(two, "Second"));
     EXPECT_EQ(shape(two).mid(0, 3), QStringList({"[Default]:0", "Default:1", "Second:2"}));
     two.MoveDown(named(two, "Mine"));
-    EXPECT_EQ(shape(two), QStringList({"[Default]:0", "Default:1", "Second:2", "[Last]:9", "[Mine]:5", "Red:6",
-                                       "Mark:7", "Third:8"}));
+    EXPECT_EQ(
+        shape(two),
+        QStringList({"[Default]:0", "Default:1", "Second:2", "[Last]:9", "[Mine]:5", "Red:6", "Mark:7", "Third:8"}));
 }
 
 TEST(StyleSetTree, NewSetsAndStylesAreNumberedAboveEveryIndex)
@@ -127,11 +127,17 @@ TEST(StyleSetTree, NewSetsAndStylesAreNumberedAboveEveryIndex)
         QStringList shape;
     };
     const Row rows[] = {
-        {"a style after the selected style", "Red", false,
+        {"a style after the selected style",
+         "Red",
+         false,
          {"[Default]:0", "Default:1", "Second:2", "[Mine]:5", "Red:6", "New:8", "Mark:7"}},
-        {"a set after the selection's set", "Default", true,
+        {"a set after the selection's set",
+         "Default",
+         true,
          {"[Default]:0", "Default:1", "Second:2", "[New]:9", "[Mine]:5", "Red:6", "New:8", "Mark:7"}},
-        {"a style at the end of the selected set", "Mine", false,
+        {"a style at the end of the selected set",
+         "Mine",
+         false,
          {"[Default]:0", "Default:1", "Second:2", "[New]:9", "[Mine]:5", "Red:6", "New:8", "Mark:7", "New:10"}},
     };
     for (const Row &row : rows) {
@@ -159,11 +165,13 @@ TEST(StyleSetTree, MovingKeepsValuesAndStyles)
     EXPECT_EQ(mark->StyleIndex, 7);
     TStyleNode *mine = tree.MoveDown(named(tree, "Mine"));
     EXPECT_EQ(mine->StyleIndex, 5);
-    EXPECT_EQ(shape(tree), QStringList({"[Default]:0", "Default:1", "Second:2", "[Last]:9", "Only:10", "[Mine]:5",
-                                        "Mark:7", "Red:6"}));
+    EXPECT_EQ(
+        shape(tree),
+        QStringList({"[Default]:0", "Default:1", "Second:2", "[Last]:9", "Only:10", "[Mine]:5", "Mark:7", "Red:6"}));
     TStyleStringList written;
     tree.WriteBack(written);
-    EXPECT_EQ(written.lines().mid(5), QStringList({"[Mine]=5", "  Mark=65280,12,2,3,17,7,4,AB", "  Red=255,0,0,2,1,6,4,"}));
+    EXPECT_EQ(written.lines().mid(5),
+              QStringList({"[Mine]=5", "  Mark=65280,12,2,3,17,7,4,AB", "  Red=255,0,0,2,1,6,4,"}));
 }
 
 TEST(StyleSetFrame, EditsReachTheSelectedNode)
@@ -262,10 +270,14 @@ TEST(StyleSetFrame, FramePanelStyleFollowsTheFormTheme)
     {
         TTMSStyle theme, panel;
     };
-    const Row rows[] = {{tsOffice2010Blue, tsOffice2010Blue},        {tsOffice2010Silver, tsOffice2010Silver},
-                        {tsOffice2010Black, tsOffice2003Blue},       {tsWindows8, tsOffice2010Black},
-                        {tsOffice2016White, tsOffice2013White},      {tsOffice2019Gray, tsOffice2013LightGray},
-                        {tsOffice2016Black, tsOffice2013Gray},       {tsOffice2013Gray, tsOffice2013Gray},
+    const Row rows[] = {{tsOffice2010Blue, tsOffice2010Blue},
+                        {tsOffice2010Silver, tsOffice2010Silver},
+                        {tsOffice2010Black, tsOffice2003Blue},
+                        {tsWindows8, tsOffice2010Black},
+                        {tsOffice2016White, tsOffice2013White},
+                        {tsOffice2019Gray, tsOffice2013LightGray},
+                        {tsOffice2016Black, tsOffice2013Gray},
+                        {tsOffice2013Gray, tsOffice2013Gray},
                         {tsWindows7, tsWindows10}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.theme);
@@ -332,11 +344,12 @@ TEST_F(StyleSetDialog, OkSavesTheEditedSetsAndSelectsTheStyle)
     ASSERT_TRUE(styles.Execute());
     EXPECT_EQ(styles.StyleIndex(), 8);
     EXPECT_EQ(styles.StyleName(), QStringLiteral("  Green"));
-    EXPECT_EQ(readBytes(styles.StyleFile), "[Default]=0\r\n"
-                                           "  Default=0,0,0,1,2,1,4,\r\n"
-                                           "[Mine]=5\r\n"
-                                           "  Red=255,0,0,2,1,7,4,\r\n"
-                                           "  Green=32768,0,0,1,3,8,4,\r\n");
+    EXPECT_EQ(readBytes(styles.StyleFile),
+              "[Default]=0\r\n"
+              "  Default=0,0,0,1,2,1,4,\r\n"
+              "[Mine]=5\r\n"
+              "  Red=255,0,0,2,1,7,4,\r\n"
+              "  Green=32768,0,0,1,3,8,4,\r\n");
 
     // OK without a change rewrites the lines but leaves the file alone.
     const QByteArray saved = readBytes(styles.StyleFile);

@@ -208,8 +208,8 @@ TEST(PdfViewer, HighlightIsDrawnOnceAndErasedWhenThePointerLeaves)
         drawn.push_back("line " + std::to_string(int(a.X)) + "," + std::to_string(int(a.Y)) + " " +
                         std::to_string(int(b.X)) + "," + std::to_string(int(b.Y)));
     };
-    v.OnDrawSelectedCurve = [&](const cad::TFPoint &, const cad::TFPoint &, const cad::TFPoint &,
-                                const cad::TFPoint &, QObject *) { drawn.push_back("curve"); };
+    v.OnDrawSelectedCurve = [&](const cad::TFPoint &, const cad::TFPoint &, const cad::TFPoint &, const cad::TFPoint &,
+                                QObject *) { drawn.push_back("curve"); };
     v.setSelectEntityEnable(true);
     v.BuildSnapMatrix();
     const QPoint wl = v.PointDrawingToScreen(WallsLeft), dt = v.PointDrawingToScreen(DuctsTop);
@@ -218,8 +218,9 @@ TEST(PdfViewer, HighlightIsDrawnOnceAndErasedWhenThePointerLeaves)
     EXPECT_EQ(drawn, (std::vector<std::string>{"line 50,150 350,150"}));
     probe(v, dt);
     probe(v, QPoint(5, 390));
-    EXPECT_EQ(drawn, (std::vector<std::string>{"line 50,150 350,150", "line 50,150 350,150", "line 200,180 200,20",
-                                               "line 200,180 200,20"}));
+    EXPECT_EQ(drawn,
+              (std::vector<std::string>{"line 50,150 350,150", "line 50,150 350,150", "line 200,180 200,20",
+                                        "line 200,180 200,20"}));
     // In point mode only the selected point is drawn, and another point of the same entity counts.
     drawn.clear();
     v.setTakeoffMode(tm_Point);
@@ -265,5 +266,6 @@ TEST(PdfViewer, ARasterPageOffersNoSnapping)
     EXPECT_FALSE(v.SnapMatrixValid());
     EXPECT_EQ(probe(v, QPoint(100, 100)).point, v.PointScreenToDrawing(QPoint(100, 100)));
     EXPECT_EQ(v.LayerCount(), 0);
-    EXPECT_EQ(v.FitScale(), 100.0 * std::min(double(TRectWidth(v.DestRect())) / 800, TRectHeight(v.DestRect()) / 600.0));
+    EXPECT_EQ(v.FitScale(),
+              100.0 * std::min(double(TRectWidth(v.DestRect())) / 800, TRectHeight(v.DestRect()) / 600.0));
 }

@@ -26,8 +26,7 @@ using namespace viewerfixtures;
 
 namespace {
 
-void send(QWidget *w, QEvent::Type t, Qt::MouseButton b, Qt::MouseButtons held, QPoint p,
-          Qt::KeyboardModifiers m = {})
+void send(QWidget *w, QEvent::Type t, Qt::MouseButton b, Qt::MouseButtons held, QPoint p, Qt::KeyboardModifiers m = {})
 {
     QMouseEvent e(t, QPointF(p), w->mapToGlobal(QPointF(p)), b, held, m);
     QApplication::sendEvent(w, &e);
@@ -80,7 +79,7 @@ TEST(RasterViewer, FitShowsTheWholeSheetCentred)
     EXPECT_EQ(v.ZoomOrigin(), QPoint(249, 249));
     v.PaintBox()->repaint();
     const QImage &frame = v.PaintBox()->Frame();
-    EXPECT_TRUE(dark(frame, 0, 125));   // the sheet's border
+    EXPECT_TRUE(dark(frame, 0, 125)); // the sheet's border
     EXPECT_FALSE(dark(frame, 250, 60)); // above the sheet: the image's colour
     EXPECT_EQ(frame.pixel(250, 60), rtl::ToQColor(s.image.Color()).rgb());
 }

@@ -31,9 +31,7 @@ struct Board
         overlay.reset(picture);
         blank = overlay.image().copy();
         band.setCanvas(&overlay.canvas());
-        band.OnGetScaledPoint = [](double x, double y, QPoint &p, QObject *) {
-            p = QPoint(int(x), int(y));
-        };
+        band.OnGetScaledPoint = [](double x, double y, QPoint &p, QObject *) { p = QPoint(int(x), int(y)); };
     }
     int changed()
     {
@@ -61,7 +59,7 @@ TEST(Rubberband, DrawingAndTakingOffRestoresEveryPixel)
         int width;
     };
     const Case cases[] = {
-        {"one segment", 1, false, rtl::clBlack, 1},   {"area band", 2, false, rtl::clBlack, 1},
+        {"one segment", 1, false, rtl::clBlack, 1},     {"area band", 2, false, rtl::clBlack, 1},
         {"with snap square", 2, true, rtl::clBlack, 1}, {"red", 2, true, rtl::clRed, 1},
         {"wide pen", 2, true, rtl::clBlue, 3},
     };

@@ -74,38 +74,55 @@ TEST(ViewerMouseIF, RoutesTheViewersEvents)
         int button;
     };
     const Case cases[] = {
-        {"left press and release in draw mode", osm_Draw,
+        {"left press and release in draw mode",
+         osm_Draw,
          [](Fixture &f) {
              f.down(Qt::LeftButton, 10, 20);
              f.up(Qt::LeftButton, 10, 20);
          },
-         {"down 1 10,20", "point 1 10,20", "point 0 10,20", "up 0 10,20"}, 0},
-        {"press while zooming in: no point, button 0", osm_ZoomIn,
-         [](Fixture &f) { f.down(Qt::LeftButton, 10, 20); }, {}, 0},
+         {"down 1 10,20", "point 1 10,20", "point 0 10,20", "up 0 10,20"},
+         0},
+        {"press while zooming in: no point, button 0",
+         osm_ZoomIn,
+         [](Fixture &f) { f.down(Qt::LeftButton, 10, 20); },
+         {},
+         0},
         {"right press in draw mode", osm_Draw, [](Fixture &f) { f.down(Qt::RightButton, 10, 20); }, {}, 0},
-        {"press with Ctrl only takes the band off", osm_Draw,
-         [](Fixture &f) { f.down(Qt::LeftButton, 10, 20, Qt::ControlModifier); }, {"band off"}, 0},
-        {"held button: the point carries it", osm_Draw,
+        {"press with Ctrl only takes the band off",
+         osm_Draw,
+         [](Fixture &f) { f.down(Qt::LeftButton, 10, 20, Qt::ControlModifier); },
+         {"band off"},
+         0},
+        {"held button: the point carries it",
+         osm_Draw,
          [](Fixture &f) {
              f.down(Qt::LeftButton, 10, 20);
              f.move(11, 20);
          },
-         {"down 1 10,20", "point 1 10,20", "move 11,20", "point 1 11,20 moved"}, 1},
-        {"a move to the same place fires once", osm_Draw,
+         {"down 1 10,20", "point 1 10,20", "move 11,20", "point 1 11,20 moved"},
+         1},
+        {"a move to the same place fires once",
+         osm_Draw,
          [](Fixture &f) {
              f.move(30, 30);
              f.move(30, 30);
          },
-         {"move 30,30", "point 0 30,30 moved"}, 0},
-        {"a move with Shift takes the band off after the plain move", osm_Draw,
-         [](Fixture &f) { f.move(5, 5, Qt::ShiftModifier); }, {"move 5,5", "band off"}, 0},
+         {"move 30,30", "point 0 30,30 moved"},
+         0},
+        {"a move with Shift takes the band off after the plain move",
+         osm_Draw,
+         [](Fixture &f) { f.move(5, 5, Qt::ShiftModifier); },
+         {"move 5,5", "band off"},
+         0},
         {"release of the right button is ignored", osm_Draw, [](Fixture &f) { f.up(Qt::RightButton, 1, 1); }, {}, 0},
-        {"enter and exit take the band off first", osm_Draw,
+        {"enter and exit take the band off first",
+         osm_Draw,
          [](Fixture &f) {
              f.v().OnMouseEnter(&f.v());
              f.v().OnMouseExit(&f.v());
          },
-         {"band off", "enter", "band off", "exit"}, 0},
+         {"band off", "enter", "band off", "exit"},
+         0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,8 +159,8 @@ TEST(ViewerMouseIF, MovedComparesTheDistanceInDrawingPixelsWithTheMinimumMove)
     f.log.events.clear();
     f.move(105, 100); // 5 screen px = about 16.7 drawing px
     f.move(107, 100); // about 23.4
-    EXPECT_EQ(f.log.events, (std::vector<std::string>{"move 105,100", "point 0 105,100", "move 107,100",
-                                                      "point 0 107,100 moved"}));
+    EXPECT_EQ(f.log.events,
+              (std::vector<std::string>{"move 105,100", "point 0 105,100", "move 107,100", "point 0 107,100 moved"}));
     // On a CAD viewer every move counts as moved.
     f.v().setViewerType(tv_CAD);
     f.log.events.clear();
@@ -160,7 +177,8 @@ TEST(ViewerMouseIF, AutomaticMinimumMoveFollowsTheSheetSize)
         int minimum;
     };
     // The larger of the area's sides (600 px) in inches at the drawing's resolution.
-    const Case cases[] = {{"5.5 in", 109, 50}, {"10.9 in", 55, 50}, {"11.11 in", 54, 20}, {"20 in", 30, 20}, {"30 in", 20, 10}};
+    const Case cases[] = {
+        {"5.5 in", 109, 50}, {"10.9 in", 55, 50}, {"11.11 in", 54, 20}, {"20 in", 30, 20}, {"30 in", 20, 10}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
@@ -181,9 +199,9 @@ TEST(ViewerMouseIF, AngleSnapProjectsOntoTheNearestDirection)
         double snappedDegrees;
     };
     const Case cases[] = {
-        {"45 degrees, point at 50", 2, 50, 100, 45},    {"45 degrees, point at 22", 2, 22, 100, 0},
-        {"45 degrees, point at -70", 2, -70, 80, -90},  {"30 degrees, point at 44", 1, 44, 100, 30},
-        {"30 degrees, point at 46", 1, 46, 100, 60},    {"90 degrees, point at 130", 3, 130, 60, 90},
+        {"45 degrees, point at 50", 2, 50, 100, 45},      {"45 degrees, point at 22", 2, 22, 100, 0},
+        {"45 degrees, point at -70", 2, -70, 80, -90},    {"30 degrees, point at 44", 1, 44, 100, 30},
+        {"30 degrees, point at 46", 1, 46, 100, 60},      {"90 degrees, point at 130", 3, 130, 60, 90},
         {"90 degrees, point at -170", 9, -170, 60, -180},
     };
     for (const Case &c : cases) {
@@ -209,14 +227,10 @@ TEST(ViewerMouseIF, GridSnapRoundsToTheUnitsStep)
         double step;
     };
     const Case cases[] = {
-        {"architectural eighth", kUnitsArchitectural, 1, 25},
-        {"architectural quarter", kUnitsArchitectural, 2, 50},
-        {"engineering half", kUnitsEngineering, 3, 100},
-        {"architectural other", kUnitsArchitectural, 7, 200},
-        {"metric 4 cm", kUnitsMetric, 1, 4 * 200 / 2.54},
-        {"metric 2 cm", kUnitsMetric, 2, 2 * 200 / 2.54},
-        {"metric 1 cm", kUnitsMetric, 3, 200 / 2.54},
-        {"metric other", kUnitsMetric, 5, 2 * 200 / 2.54},
+        {"architectural eighth", kUnitsArchitectural, 1, 25}, {"architectural quarter", kUnitsArchitectural, 2, 50},
+        {"engineering half", kUnitsEngineering, 3, 100},      {"architectural other", kUnitsArchitectural, 7, 200},
+        {"metric 4 cm", kUnitsMetric, 1, 4 * 200 / 2.54},     {"metric 2 cm", kUnitsMetric, 2, 2 * 200 / 2.54},
+        {"metric 1 cm", kUnitsMetric, 3, 200 / 2.54},         {"metric other", kUnitsMetric, 5, 2 * 200 / 2.54},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

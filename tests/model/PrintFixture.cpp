@@ -14,8 +14,7 @@ namespace {
 class FakePrintTarget : public PrintTarget
 {
 public:
-    FakePrintTarget(std::vector<PrintedPage> &pages, QSize size, int ppi, int colours,
-                    std::function<void()> fail)
+    FakePrintTarget(std::vector<PrintedPage> &pages, QSize size, int ppi, int colours, std::function<void()> fail)
         : m_pages(pages), m_size(size), m_ppi(ppi), m_colours(colours), m_fail(std::move(fail))
     { }
     void setPrinterIndex(int index) override { m_page.printerIndex = index; }

@@ -47,8 +47,8 @@ protected:
     void SetUp() override;
 
     // Adds a cell to the current drawing and makes it current.
-    void addCell(const QString &ref, TTabletAction kind, rtl::TColor colour,
-                 std::initializer_list<TakeoffPoint> points, int style = 0, int width = 1, int fillStyle = 1);
+    void addCell(const QString &ref, TTabletAction kind, rtl::TColor colour, std::initializer_list<TakeoffPoint> points,
+                 int style = 0, int width = 1, int fillStyle = 1);
     // Prints one page (or two) through the fake target; false when the engine reported a failure.
     bool print(bool exportPdf = false);
     const QImage &page(size_t i = 0) const { return pages.at(i).page; }

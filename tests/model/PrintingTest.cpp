@@ -98,10 +98,10 @@ TEST_F(PrintTest, TheJobIsSetUpFromTheEngineAndLeavesTheCursorAsItFoundIt)
     draw->CompressPDF = true;
     pictureSize = QSize(850, 1100);
     QGuiApplication::setOverrideCursor(Qt::CrossCursor);
-    const bool printed = draw->NewPrint(false, 0, 0, QStringLiteral("1/4\" = 1'-0\""), 48, true,
-                                        QStringLiteral("/tmp/sheet.pdf"), 3);
-    const Qt::CursorShape after = QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape()
-                                                                    : Qt::BlankCursor;
+    const bool printed =
+        draw->NewPrint(false, 0, 0, QStringLiteral("1/4\" = 1'-0\""), 48, true, QStringLiteral("/tmp/sheet.pdf"), 3);
+    const Qt::CursorShape after =
+        QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::BlankCursor;
     QGuiApplication::restoreOverrideCursor();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "no cursor is left on";
     ASSERT_TRUE(printed);
@@ -135,13 +135,12 @@ TEST_F(PrintTest, AFailedPrintIsReportedAndNeverTakenForDone)
          "The printer is out of paper."},
         {"no printer position for a raster drawing", [this] { draw->OnGetRasterPoint = nullptr; },
          "OnGetRasterPoint event not assigned"},
-        {"no printer position for a CAD drawing", [this] { draw->IsCAD = true; },
-         "OnGetCADPoint event not assigned"},
+        {"no printer position for a CAD drawing", [this] { draw->IsCAD = true; }, "OnGetCADPoint event not assigned"},
         {"the drawing image fails",
          [this] {
              draw->PrintDrawing = true;
              draw->OnPrintDrawing = [](QPainter *, int, int, double, double, bool, double &, double &, QRect &,
-                                         QObject *) { throw rtl::Exception(QStringLiteral("The drawing is gone.")); };
+                                       QObject *) { throw rtl::Exception(QStringLiteral("The drawing is gone.")); };
          },
          "The drawing is gone."},
         {"no print scale", [this] { draw->setXRes(0); }, "XRes and/or YRes is 0."},
@@ -286,9 +285,8 @@ TEST_F(PrintTest, ABlackAndWhitePrinterPrintsEveryTakeoffInBlack)
         int colours;
         QRgb expected;
     };
-    const Row rows[] = {{"black and white", 2, qRgb(0, 0, 0)},
-                        {"256 colours", 256, kRed},
-                        {"more than 256 colours", -1, kRed}};
+    const Row rows[] = {
+        {"black and white", 2, qRgb(0, 0, 0)}, {"256 colours", 256, kRed}, {"more than 256 colours", -1, kRed}};
     addCell("Sheet1!$A$1", taArea, rtl::clRed,
             {{daMove, 100, 100}, {daLine, 300, 100}, {daLine, 300, 300}, {daLine, 100, 300}, {daClose, 100, 100}}, 0, 2,
             0);

@@ -28,9 +28,17 @@ TEST(PrinterMetricsTest, UniformEdgesGiveOffsetsAndPrintableArea)
         report::PrinterMetrics expected;
     };
     const Row rows[] = {
-        {"letter at 600 dpi, quarter-inch edges, colour", QSizeF(8.5, 11), 600, 0.25, -1,
+        {"letter at 600 dpi, quarter-inch edges, colour",
+         QSizeF(8.5, 11),
+         600,
+         0.25,
+         -1,
          {600, 600, 5100, 6600, 150, 150, 4800, 6300, -1}},
-        {"letter at 600 dpi, black and white", QSizeF(8.5, 11), 600, 0.25, 2,
+        {"letter at 600 dpi, black and white",
+         QSizeF(8.5, 11),
+         600,
+         0.25,
+         2,
          {600, 600, 5100, 6600, 150, 150, 4800, 6300, 2}},
         {"E size at 300 dpi, no edges", QSizeF(34, 44), 300, 0, -1, {300, 300, 10200, 13200, 0, 0, 10200, 13200, -1}},
     };
