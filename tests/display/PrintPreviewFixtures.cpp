@@ -134,8 +134,9 @@ void PrintPreviewTest::newPreview()
     QImage drawing(1700, 2200, QImage::Format_Mono);
     drawing.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
     drawing.fill(0);
-    for (int x = 200; x <= 1400; ++x)
-        drawing.setPixel(x, 1000, 1);
+    for (int y = 999; y <= 1001; ++y)
+        for (int x = 200; x <= 1400; ++x)
+            drawing.setPixel(x, y, 1);
     preview->Drawing = drawing;
     preview->draw()->setDrawingFileInfo(QStringLiteral("/plans/A-101.tif"), 1, 200, 200, drawing.width(),
                                         drawing.height());

@@ -68,7 +68,7 @@ protected:
     void TearDown() override;
 
     // A new preview on the drawing: a 200-dpi sheet drawn at 1/8 inch to the foot, white with a
-    // black one-pixel line along row 1000 from x = 200 to 1400.
+    // black line three pixels thick along row 1000 from x = 200 to 1400.
     void newPreview();
     // Adds a cell to the drawing and makes it current.
     void addCell(const QString &ref, TTabletAction kind, rtl::TColor colour, std::vector<FixturePoint> points,
