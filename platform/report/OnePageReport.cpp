@@ -165,9 +165,21 @@ void DrawPageImage(QPainter &painter, const QRectF &target, const QImage &image,
     }
     // The PDF engine keeps a 1-bit picture 1-bit only when its 0 bits are black; the same pixels
     // with the bits turned over and the table turned with them.
-    QImage blackFirst = image.convertToFormat(QImage::Format_Mono);
-    blackFirst.invertPixels();
+    // One pass that writes the turned bits straight into the new picture: a sheet is large.
+    const QImage msbFirst = image.convertToFormat(QImage::Format_Mono);
+    QImage blackFirst(msbFirst.size(), QImage::Format_Mono);
+    if (blackFirst.isNull())
+        throw ReportError(QStringLiteral("Not enough memory for the drawing's picture."));
     blackFirst.setColorTable({0xff000000u, 0xffffffffu});
+    blackFirst.setDotsPerMeterX(msbFirst.dotsPerMeterX());
+    blackFirst.setDotsPerMeterY(msbFirst.dotsPerMeterY());
+    const qsizetype rowBytes = std::min(msbFirst.bytesPerLine(), blackFirst.bytesPerLine());
+    for (int y = 0; y < msbFirst.height(); ++y) {
+        const uchar *from = msbFirst.constScanLine(y);
+        uchar *to = blackFirst.scanLine(y);
+        for (qsizetype i = 0; i < rowBytes; ++i)
+            to[i] = static_cast<uchar>(~from[i]);
+    }
     painter.drawImage(target, blackFirst, source);
 }
 
