@@ -129,7 +129,7 @@ void BM_PrintSheetWithTakeoffsToPdf(benchmark::State &state)
     state.counters["one_bit"] = oneBitImageIn(file) ? 1 : 0;
     report::SetPrinterMetrics(nullptr);
 }
-BENCHMARK(BM_PrintSheetWithTakeoffsToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PrintSheetWithTakeoffsToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The reference: tiff2pdf writing the same G4 sheet into a PDF file (it passes the G4 data
 // through as it is).
@@ -140,7 +140,7 @@ void BM_Tiff2Pdf(benchmark::State &state)
     state.counters["bytes"] = double(QFileInfo(file).size());
     state.counters["one_bit"] = oneBitImageIn(file) ? 1 : 0;
 }
-BENCHMARK(BM_Tiff2Pdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Tiff2Pdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 
