@@ -48,23 +48,6 @@ private:
     QPainter &m_painter;
 };
 
-QByteArray withPlainStreams(const QByteArray &pdf)
-{
-    try {
-        QPDF document;
-        document.processMemoryFile("report", pdf.constData(), static_cast<size_t>(pdf.size()));
-        QPDFWriter writer(document);
-        writer.setOutputMemory();
-        writer.setCompressStreams(false);
-        writer.setDecodeLevel(qpdf_dl_generalized);
-        writer.write();
-        auto buffer = writer.getBufferSharedPointer();
-        return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
-    } catch (const std::exception &e) {
-        throw ReportError(QStringLiteral("The PDF file could not be written: %1").arg(QString::fromUtf8(e.what())));
-    }
-}
-
 // Black-and-white pictures of a PDF page in progress. The PDF engine would copy such a picture
 // and compress it slowly; instead it draws a one-pixel-wide stand-in of a height of its own,
 // and the picture's own bits take the stand-in's place when the file is finished: compressed
@@ -132,7 +115,7 @@ std::string deflateRows(const QImage &bits, int level)
 
 // The finished file with each stand-in replaced by its picture; streams stay as written, or all
 // plain when asked for.
-QByteArray withBilevelPictures(const QByteArray &pdf, const BilevelPictures &pictures, bool compress)
+QByteArray rewrittenPdf(const QByteArray &pdf, const BilevelPictures &pictures, bool compress)
 {
     try {
         QPDF document;
@@ -263,10 +246,8 @@ void OnePageReport::exportPdf(const QString &fileName, bool compress)
             throw ReportError(QStringLiteral("The PDF file %1 could not be finished.").arg(fileName));
     }
     QByteArray pdf = memory.data();
-    if (!bilevel.pictures.empty())
-        pdf = withBilevelPictures(pdf, bilevel, compress);
-    else if (!compress)
-        pdf = withPlainStreams(pdf);
+    if (!bilevel.pictures.empty() || !compress)
+        pdf = rewrittenPdf(pdf, bilevel, compress);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw ReportError(QStringLiteral("Cannot create the file %1: %2").arg(fileName, file.errorString()));
