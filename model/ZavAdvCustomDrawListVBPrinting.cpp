@@ -1,9 +1,9 @@
 #include "model/DrawingHelpers.h"
 #include "model/PolygonHelpers.h"
-#include "model/StyleSamples.h"
 #include "model/ZavAdvCustomDrawListVB.h"
 #include "model/ZavCellList.h"
 #include "model/ZavPointList.h"
+#include "model/ZavStyleExample.h"
 #include "model/zavannotate.h"
 
 #include "platform/paint/Graphics.h"
@@ -44,11 +44,11 @@ int legendKindClass(TTabletAction kind)
     switch (kind) {
     case taContLine:
     case taSecLine:
-        return pskLine;
+        return 1;
     case taArea:
-        return pskArea;
+        return 2;
     default:
-        return pskCount;
+        return 0;
     }
 }
 
@@ -329,6 +329,7 @@ void TZavAdvCustomDrawListVB::PrintStyles(paint::TCanvas &theCanvas, const QRect
     int labelLeft = rightSide ? sampleLeft - widest - 7 : sampleLeft - 1;
     int labelRight = rightSide ? sampleLeft + h + 1 : sampleLeft + h + widest + 12;
     std::vector<bool> shown(static_cast<size_t>(maxIndex + 1) * 3, false);
+    TZavPrintStyleExample example;
     int row = 0;
     for (int i = 0; i < cells->Count(); ++i) {
         cells->setCellIndex(i);
@@ -342,12 +343,13 @@ void TZavAdvCustomDrawListVB::PrintStyles(paint::TCanvas &theCanvas, const QRect
         const int rowTop = FullPage ? (h + 4) * (row + 1)
             : upward                ? bottom - (h + 4) * (row + 1)
                                     : top + 4 + (h + 4) * row;
-        const QRect sample(sampleLeft, rowTop, h, h);
         labelLeft -= 2;
         labelRight += 2;
-        const QRect labelArea(QPoint(labelLeft, rowTop - 2), QPoint(labelRight - 1, rowTop + h + 1));
         theCanvas.Font.Color = info.LineColor;
-        PaintPrintStyleExample(theCanvas, sample, labelArea, info, kindClass);
+        example.assignStyle(info);
+        example.TOType = kindClass;
+        example.PaintExample(theCanvas, QRect(QPoint(sampleLeft, rowTop), QPoint(sampleLeft + h, rowTop + h)),
+                             QRect(QPoint(labelLeft, rowTop - 2), QPoint(labelRight, rowTop + h + 2)));
         const QString name = styles->StyleName().mid(2);
         const int nameLeft = rightSide ? sampleLeft - theCanvas.TextWidth(name) - 5 : sampleLeft + h + 10;
         canvasText(theCanvas, nameLeft, rowTop + h / 6, name);

@@ -179,15 +179,27 @@ TEST_F(OnePageReportTest, PlainStreamsWhenCompressionIsOff)
     }
 }
 
-// Ink where the bits say black, whichever way the picture's colour table runs.
+// Ink where the bits say black, whichever way the picture's colour table runs, compressed or
+// plain, the whole picture or a part of it, one picture on the page or two.
 TEST_F(OnePageReportTest, ABlackAndWhitePictureStaysOneBit)
 {
     struct Row
     {
         const char *name;
         QRgb colour0, colour1;
+        bool compress;
+        QRectF source; // of the 1200 x 1200 picture, drawn at one pixel per page pixel
+        bool twice; // the same picture again, an inch lower
+        int inkedTo; // the black band reaches this many points below the picture's top
     };
-    const Row rows[] = {{"0 white, 1 black", 0xffffffffu, 0xff000000u}, {"0 black, 1 white", 0xff000000u, 0xffffffffu}};
+    const Row rows[] = {
+        {"0 white, 1 black", 0xffffffffu, 0xff000000u, true, QRectF(0, 0, 1200, 1200), false, 36},
+        {"0 black, 1 white", 0xff000000u, 0xffffffffu, true, QRectF(0, 0, 1200, 1200), false, 36},
+        {"plain streams", 0xffffffffu, 0xff000000u, false, QRectF(0, 0, 1200, 1200), false, 36},
+        {"the part below the band's first quarter inch", 0xffffffffu, 0xff000000u, true, QRectF(0, 150, 1200, 1050),
+         false, 18},
+        {"two pictures", 0xff000000u, 0xffffffffu, true, QRectF(0, 0, 1200, 1200), true, 36},
+    };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         QImage sheet(1200, 1200, QImage::Format_Mono);
@@ -200,19 +212,31 @@ TEST_F(OnePageReportTest, ABlackAndWhitePictureStaysOneBit)
                 sheet.setPixel(x, y, 1 - white);
         report::OnePageReport r = letter();
         r.OnPaintPage = [&](QPainter &painter, const QSize &, int) {
-            report::DrawPageImage(painter, QRectF(0, 0, 1200, 1200), sheet, QRectF(sheet.rect()));
+            report::DrawPageImage(painter, QRectF(QPointF(0, 0), row.source.size()), sheet, row.source);
+            if (row.twice)
+                report::DrawPageImage(painter, QRectF(0, 1800, 1200, 1200), sheet, QRectF(sheet.rect()));
         };
-        const QString file = path(QStringLiteral("mono-%1.pdf").arg(white));
-        r.exportPdf(file, true);
+        const QString file = path(QStringLiteral("mono.pdf"));
+        r.exportPdf(file, row.compress);
+        EXPECT_EQ(pdfprobe::HasFlateStreams(file), row.compress);
         const auto images = pdfprobe::PageImages(file);
-        ASSERT_EQ(images.size(), 1u);
-        EXPECT_EQ(images[0].bitsPerComponent, 1);
-        EXPECT_EQ(images[0].colorSpace, QStringLiteral("/DeviceGray"));
-        EXPECT_EQ(images[0].width, 1200);
+        ASSERT_EQ(images.size(), row.twice ? 2u : 1u);
+        for (const auto &image : images) {
+            EXPECT_EQ(image.bitsPerComponent, 1);
+            EXPECT_EQ(image.colorSpace, QStringLiteral("/DeviceGray"));
+            EXPECT_EQ(image.width, 1200);
+            EXPECT_EQ(image.height, qRound(row.source.height()));
+        }
         const QImage page = pdfprobe::RenderPage(file, 72);
         ASSERT_FALSE(page.isNull());
-        EXPECT_TRUE(pdfprobe::Inked(page, 100, 80, 0));
+        // The picture's top-left corner is at (72, 72) points.
+        EXPECT_TRUE(pdfprobe::Inked(page, 100, 72 + row.inkedTo - 4, 0));
+        EXPECT_FALSE(pdfprobe::Inked(page, 100, 72 + row.inkedTo + 4, 0));
         EXPECT_FALSE(pdfprobe::Inked(page, 100, 200, 0));
+        if (row.twice) {
+            EXPECT_TRUE(pdfprobe::Inked(page, 100, 72 + 216 + 30, 0));
+            EXPECT_FALSE(pdfprobe::Inked(page, 100, 72 + 216 + 42, 0));
+        }
     }
 }
 
