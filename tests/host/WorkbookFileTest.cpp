@@ -1,17 +1,21 @@
 // Invariants: a workbook written and read again is the same workbook, and writing it again gives
 // the same bytes; the control's CR LF texts, tabs, backslashes and non-Latin text survive. A
 // damaged file is refused with the line it was met on and is never changed. A save that cannot
-// be finished leaves the previous file whole and no temporary file behind.
+// be finished leaves the previous file whole and no temporary file behind; a save killed at any
+// moment leaves either the previous workbook or the new one, whole.
 #include "host/WorkbookFile.h"
 
 #include "common/TestFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -177,4 +181,46 @@ TEST(WorkbookFile, ASaveThatCannotFinishLeavesThePreviousWorkbookWhole)
     EXPECT_TRUE(failed);
     EXPECT_EQ(testsupport::ReadFileBytes(path), previous);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("job.svwb")});
+}
+
+TEST(WorkbookFile, ASaveKilledAtAnyMomentLeavesAWholeWorkbook)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("job.svwb"));
+    Workbook previous = sampleWorkbook();
+    Workbook next = sampleWorkbook();
+    next.Sheets.front().Cells.front().DrawingData = QString(16 * 1024 * 1024, u'3');
+    SaveWorkbookFile(path, previous);
+    const QByteArray previousBytes = WriteWorkbookText(previous);
+    const QByteArray nextBytes = WriteWorkbookText(next);
+
+    // A child saves the large workbook and the previous one in turn, over and over, and is killed
+    // at a different moment of the cycle each time.
+    QElapsedTimer timer;
+    timer.start();
+    SaveWorkbookFile(path, next);
+    SaveWorkbookFile(path, previous);
+    const qint64 cycleMicroseconds = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                try {
+                    SaveWorkbookFile(path, next);
+                    SaveWorkbookFile(path, previous);
+                } catch (...) {
+                    _exit(1);
+                }
+            }
+        }
+        usleep(useconds_t(cycleMicroseconds * (1.0 + 0.0833 * round)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const QByteArray left = testsupport::ReadFileBytes(path);
+        EXPECT_TRUE(left == previousBytes || left == nextBytes) << "a workbook of " << left.size() << " bytes";
+    }
 }
