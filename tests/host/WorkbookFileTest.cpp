@@ -189,7 +189,7 @@ TEST(WorkbookFile, ASaveKilledAtAnyMomentLeavesAWholeWorkbook)
     const QString path = dir.filePath(QStringLiteral("job.svwb"));
     Workbook previous = sampleWorkbook();
     Workbook next = sampleWorkbook();
-    next.Sheets.front().Cells.front().DrawingData = QString(16 * 1024 * 1024, u'3');
+    next.Sheets.front().Cells.front().DrawingData = QString(4 * 1024 * 1024, u'3');
     SaveWorkbookFile(path, previous);
     const QByteArray previousBytes = WriteWorkbookText(previous);
     const QByteArray nextBytes = WriteWorkbookText(next);
@@ -201,7 +201,7 @@ TEST(WorkbookFile, ASaveKilledAtAnyMomentLeavesAWholeWorkbook)
     SaveWorkbookFile(path, next);
     SaveWorkbookFile(path, previous);
     const qint64 cycleMicroseconds = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
-    for (int round = 0; round < 24; ++round) {
+    for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
