@@ -15,7 +15,8 @@ enum ScribvaneViewerInputKind : com::LONG {
     svi_Click = 1, // left button pressed and released at (X, Y)
     svi_DoubleClick = 2, // left button double-clicked at (X, Y)
     svi_RightClick = 3, // right button pressed and released at (X, Y)
-    svi_Key = 4, // the key KeyCode (a Qt::Key value) pressed and released
+    svi_Key = 4, // the key KeyCode (a Qt key combination) pressed and released
+    svi_Screenshot = 5, // a picture of the window taking the input, as it is now, saved as FileName (PNG)
 };
 
 struct ScribvaneViewerInput
@@ -24,6 +25,9 @@ struct ScribvaneViewerInput
     com::LONG KeyCode;
     double X;
     double Y;
+    // For svi_Screenshot: the absolute file name, NUL-terminated; valid only during the call, so
+    // the control keeps a copy. Null for the other kinds.
+    const com::OLECHAR *FileName;
 };
 
 // S_OK when every event was queued; E_INVALIDARG for an unknown kind (nothing queued then).

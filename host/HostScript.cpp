@@ -12,7 +12,8 @@
 //   click <x> <y>                       viewer input for the next window the control shows:
 //   double-click <x> <y>                a point of the drawing in drawing coordinates,
 //   right-click <x> <y>
-//   key <name>                          or a key by its name ("Return", "Escape", "Ctrl+Z")
+//   key <name>                          or a key by its name ("Return", "Escape", "Ctrl+Z"),
+//   window-screenshot <file.png>        or a picture of that window as it is at this point
 //   count | sectional-length | continuous-length | area | scale | open-drawing |
 //   drawing-manager | print | setup | about
 //                                       the add-in's command on the selected cell
@@ -22,6 +23,7 @@
 //   call <Entry> [<argument>...]        any entry of the interface as a method
 //   get <Property> [<index>]            a property read, printed
 //   put <Property> [<index>] <value>    a property write
+//   screenshot <file.png>               a picture of the workbook window
 //
 // Arguments of call, get and put are numbers (a whole number is a long), true or false, or
 // texts; a quoted word is always a text. The viewer input collected so far is handed to the
@@ -33,6 +35,7 @@
 #include "platform/rtl/NumberText.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QRegularExpression>
 #include <cmath>
@@ -158,6 +161,12 @@ ScriptStep parseLine(const std::vector<Word> &words, int line)
         step.Action = ScriptAction::Input;
         step.Input.Kind = svi_Key;
         step.Input.KeyCode = sequence[0].toCombined();
+    } else if (verb == QLatin1String("window-screenshot") || verb == QLatin1String("screenshot")) {
+        needWords(words, line, 2, 2, "screenshot|window-screenshot <file.png>");
+        step.Action = verb == QLatin1String("screenshot") ? ScriptAction::Screenshot : ScriptAction::Input;
+        if (step.Action == ScriptAction::Input)
+            step.Input.Kind = svi_Screenshot;
+        step.Path = words[1].Text;
     } else if (const HostCommandInfo *command = CommandByScriptWord(verb)) {
         needWords(words, line, 1, 1, command->ScriptWord);
         step.Action = ScriptAction::Command;
@@ -260,7 +269,15 @@ void HostScriptRunner::flushInput()
 {
     if (m_pending.empty())
         return;
-    const std::vector<ScribvaneViewerInput> events = std::exchange(m_pending, {});
+    const std::vector<PendingInput> pending = std::exchange(m_pending, {});
+    std::vector<std::u16string> fileNames;
+    fileNames.reserve(pending.size());
+    std::vector<ScribvaneViewerInput> events;
+    for (const PendingInput &input : pending) {
+        fileNames.push_back(input.FileName.toStdU16String());
+        events.push_back(input.Event);
+        events.back().FileName = input.FileName.isEmpty() ? nullptr : fileNames.back().c_str();
+    }
     const QString why = m_sink ? m_sink(events) : QStringLiteral("no viewer input can be handed to the control");
     if (!why.isEmpty())
         throw HostScriptError(why);
@@ -295,8 +312,20 @@ QString HostScriptRunner::runStep(const ScriptStep &step)
         return CellSource(m_sheet, m_reference);
     }
     case ScriptAction::Input:
-        m_pending.push_back(step.Input);
+        if (!step.Path.isEmpty())
+            QDir().mkpath(QFileInfo(resolved(step.Path)).absolutePath());
+        m_pending.push_back({step.Input, step.Path.isEmpty() ? QString() : resolved(step.Path)});
         return QStringLiteral("queued");
+    case ScriptAction::Screenshot: {
+        if (!m_workbookPicture)
+            throw HostScriptError(QStringLiteral("no workbook window is shown"));
+        const QString path = resolved(step.Path);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!m_workbookPicture().save(path, "PNG"))
+            throw HostScriptError(
+                QStringLiteral("the picture could not be saved as %1").arg(QDir::toNativeSeparators(path)));
+        return QStringLiteral("picture of the workbook saved as %1").arg(QDir::toNativeSeparators(path));
+    }
     case ScriptAction::Command: {
         if (m_sheet.isEmpty())
             throw HostScriptError(QStringLiteral("no cell is selected"));
@@ -356,6 +385,8 @@ bool HostScriptRunner::Run(const std::vector<ScriptStep> &steps)
     for (const ScriptStep &step : steps) {
         try {
             m_out << QStringLiteral("line %1: %2").arg(step.Line).arg(runStep(step)) << Qt::endl;
+            if (m_afterStep)
+                m_afterStep();
         } catch (const rtl::Exception &error) {
             m_out << QStringLiteral("line %1: FAILED: %2").arg(step.Line).arg(error.message()) << Qt::endl;
             return false;

@@ -4,6 +4,7 @@
 #include "host/HostCommands.h"
 #include "platform/rtl/RtlException.h"
 
+#include <QImage>
 #include <QString>
 #include <QTextStream>
 #include <functional>
@@ -14,7 +15,20 @@ class HostSession;
 
 RTL_DECLARE_EXCEPTION(HostScriptError, rtl::Exception)
 
-enum class ScriptAction { Open, New, Save, Select, Input, Command, ExpectResult, ExpectQuantity, Call, Get, Put };
+enum class ScriptAction {
+    Open,
+    New,
+    Save,
+    Select,
+    Input,
+    Command,
+    ExpectResult,
+    ExpectQuantity,
+    Call,
+    Get,
+    Put,
+    Screenshot
+};
 
 // One line of a host script, parsed.
 struct ScriptStep
@@ -22,7 +36,7 @@ struct ScriptStep
     int Line = 0;
     ScriptAction Action = ScriptAction::New;
     HostCommand Command = HostCommand::Count; // Command
-    QString Path; // Open, Save (empty: the workbook's own file)
+    QString Path; // Open, Save (empty: the workbook's own file), Screenshot, an Input's picture file
     QString Sheet, Reference, Description; // Select
     ScribvaneViewerInput Input{}; // Input
     QString Entry; // Call, Get, Put
@@ -51,6 +65,10 @@ public:
 
     // True when every step succeeded.
     bool Run(const std::vector<ScriptStep> &steps);
+    // The workbook window's picture, for the screenshot step; without one that step fails.
+    void setWorkbookPicture(std::function<QImage()> picture) { m_workbookPicture = std::move(picture); }
+    // Runs after every step that succeeded (the window shows the workbook again).
+    void setAfterStep(std::function<void()> afterStep) { m_afterStep = std::move(afterStep); }
 
 private:
     QString runStep(const ScriptStep &step); // the answer printed; throws on failure
@@ -62,7 +80,14 @@ private:
     QString m_baseFolder;
     QTextStream &m_out;
     ViewerInputSink m_sink;
-    std::vector<ScribvaneViewerInput> m_pending;
+    struct PendingInput
+    {
+        ScribvaneViewerInput Event;
+        QString FileName;
+    };
+    std::vector<PendingInput> m_pending;
+    std::function<QImage()> m_workbookPicture;
+    std::function<void()> m_afterStep;
     QString m_sheet, m_reference;
     std::optional<int> m_lastResult;
     std::optional<double> m_lastQuantity;

@@ -25,6 +25,8 @@
 
 namespace {
 
+// The workbook window is shown during a session too: on a display the estimator watches the cells
+// fill, and offscreen its picture can still be taken.
 int runScript(HostSession &session, ControlClient &control, const QString &scriptPath, const QString &workbook)
 {
     QTextStream out(stdout);
@@ -44,8 +46,13 @@ int runScript(HostSession &session, ControlClient &control, const QString &scrip
         out << QFileInfo(scriptPath).fileName() << ": " << error.message() << Qt::endl;
         return 1;
     }
+    WorkbookWindow window(session);
+    window.refresh();
+    window.show();
     HostScriptRunner runner(session, control, QFileInfo(scriptPath).absolutePath(), out,
                             LibraryViewerInputSink(control.LibraryPath()));
+    runner.setAfterStep([&window] { window.refresh(); });
+    runner.setWorkbookPicture([&window] { return window.grab().toImage(); });
     return runner.Run(steps) ? 0 : 1;
 }
 

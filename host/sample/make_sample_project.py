@@ -18,7 +18,9 @@ OUTDIR/Plans/site.dxf   millimetre units, model space 1:1: on layer WALLS a room
 OUTDIR/Sample Project.svwb   the workbook: the project header, the folder and the three drawing
                         lines with their scales, and a sheet with one cell per measurement.
 OUTDIR/sample.hostscript     the session: a count, a length and an area on each drawing, checked
-                        against the dimensions above, then the workbook saved under a new name.
+                        against the dimensions above, with pictures of the takeoff window over each
+                        drawing and of the workbook in OUTDIR/Screenshots, then the workbook saved
+                        under a new name.
 """
 import os
 import subprocess
@@ -226,13 +228,12 @@ def px(x_mm, y_mm):
     return "%.3f %.3f" % (x_mm * MM, y_mm * MM)
 
 
-def clicks(points):
-    return ["click " + p for p in points] + ["key Return"]
-
-
-def measure(cell, drawing, command, points, quantity, tolerance):
-    return ["", "select Takeoff!%s" % cell, "put VisibleDrawingIndex %d" % drawing] + clicks(points) + [
-        command, "expect result 1", "expect quantity %s %s" % (quantity, tolerance)]
+def measure(cell, drawing, command, points, quantity, tolerance, picture=None):
+    taken = ["click " + p for p in points]
+    if picture:
+        taken.append('window-screenshot "Screenshots/%s"' % picture)
+    return ["", "select Takeoff!%s" % cell, "put VisibleDrawingIndex %d" % drawing] + taken + [
+        "key Return", command, "expect result 1", "expect quantity %s %s" % (quantity, tolerance)]
 
 
 script = ["# A session on the sample project without a person: on each drawing a count, a length",
@@ -240,14 +241,14 @@ script = ["# A session on the sample project without a person: on each drawing a
           'open "Sample Project.svwb"']
 script += measure("B2", 0, "count", [px(200 + 20 * i, 60) for i in range(4)], 4, 0)
 script += measure("B3", 0, "sectional-length", [px(50, 150), px(130, 150)], 8, 0.01)
-script += measure("B4", 0, "area", [px(50, 50), px(150, 50), px(150, 110), px(50, 110)], 60, 0.05)
+script += measure("B4", 0, "area", [px(50, 50), px(150, 50), px(150, 110), px(50, 110)], 60, 0.05, "plan takeoff.png")
 script += measure("B5", 1, "count", ["%d 300" % (1400 + 100 * i) for i in range(6)], 6, 0)
 script += measure("B6", 1, "sectional-length", ["200 1000", "1500 1000"], 26, 0.01)
-script += measure("B7", 1, "area", ["200 200", "1200 200", "1200 800", "200 800"], 240, 0.05)
+script += measure("B7", 1, "area", ["200 200", "1200 200", "1200 800", "200 800"], 240, 0.05, "scan takeoff.png")
 script += measure("B8", 2, "count", ["%d 5000" % (12000 + 1000 * i) for i in range(5)], 5, 0)
 script += measure("B9", 2, "sectional-length", ["0 8000", "8000 8000"], 8, 0.01)
-script += measure("B10", 2, "area", ["0 0", "10000 0", "10000 6000", "0 6000"], 60, 0.05)
-script += ["", 'save "Sample Project measured.svwb"', ""]
+script += measure("B10", 2, "area", ["0 0", "10000 0", "10000 6000", "0 6000"], 60, 0.05, "site takeoff.png")
+script += ["", 'screenshot "Screenshots/workbook.png"', 'save "Sample Project measured.svwb"', ""]
 
 write(os.path.join(plans, "plan.pdf"), make_pdf())
 write(os.path.join(plans, "scan.tif"), make_scan(os.path.join(plans, "scan.tif")))

@@ -46,28 +46,36 @@ TEST(HostScriptParsing, EachKindOfLineBecomesItsStep)
         {"click", QStringLiteral("click 10.5 -20"),
          with(step(1, ScriptAction::Input),
               [](ScriptStep &s) {
-                  s.Input = {svi_Click, 0, 10.5, -20};
+                  s.Input = {svi_Click, 0, 10.5, -20, nullptr};
               })},
         {"double-click", QStringLiteral("double-click 1 2"),
          with(step(1, ScriptAction::Input),
               [](ScriptStep &s) {
-                  s.Input = {svi_DoubleClick, 0, 1, 2};
+                  s.Input = {svi_DoubleClick, 0, 1, 2, nullptr};
               })},
         {"right-click", QStringLiteral("right-click 3 4"),
          with(step(1, ScriptAction::Input),
               [](ScriptStep &s) {
-                  s.Input = {svi_RightClick, 0, 3, 4};
+                  s.Input = {svi_RightClick, 0, 3, 4, nullptr};
               })},
         {"key by name", QStringLiteral("key Return"),
          with(step(1, ScriptAction::Input),
               [](ScriptStep &s) {
-                  s.Input = {svi_Key, Qt::Key_Return, 0, 0};
+                  s.Input = {svi_Key, Qt::Key_Return, 0, 0, nullptr};
               })},
         {"key with modifier", QStringLiteral("key Ctrl+Z"),
          with(step(1, ScriptAction::Input),
               [](ScriptStep &s) {
-                  s.Input = {svi_Key, QKeyCombination(Qt::ControlModifier, Qt::Key_Z).toCombined(), 0, 0};
+                  s.Input = {svi_Key, QKeyCombination(Qt::ControlModifier, Qt::Key_Z).toCombined(), 0, 0, nullptr};
               })},
+        {"window screenshot", QStringLiteral("window-screenshot \"shots/plan 1.png\""),
+         with(step(1, ScriptAction::Input),
+              [](ScriptStep &s) {
+                  s.Input.Kind = svi_Screenshot;
+                  s.Path = QStringLiteral("shots/plan 1.png");
+              })},
+        {"workbook screenshot", QStringLiteral("screenshot wb.png"),
+         with(step(1, ScriptAction::Screenshot), [](ScriptStep &s) { s.Path = QStringLiteral("wb.png"); })},
         {"area", QStringLiteral("area"),
          with(step(1, ScriptAction::Command), [](ScriptStep &s) { s.Command = HostCommand::Area; })},
         {"sectional length", QStringLiteral("sectional-length"),
@@ -184,11 +192,13 @@ protected:
         session.reset();
         FakeControlFixture::TearDown();
     }
-    bool run(const QString &script, ViewerInputSink sink = {})
+    bool run(const QString &script, ViewerInputSink sink = {}, std::function<QImage()> workbookPicture = {})
     {
         output.clear();
         QTextStream out(&output);
         HostScriptRunner runner(*session, *control, dir.path(), out, std::move(sink));
+        if (workbookPicture)
+            runner.setWorkbookPicture(std::move(workbookPicture));
         return runner.Run(ParseHostScript(script));
     }
 
@@ -203,34 +213,48 @@ TEST_F(HostScriptRun, ASessionPrintsEachResultAndSavesTheWorkbook)
 {
     std::vector<std::vector<ScribvaneViewerInput>> handed;
     QStringList callsWhenHanded;
+    QString pictureName;
     auto sink = [&](const std::vector<ScribvaneViewerInput> &events) {
         handed.push_back(events);
         callsWhenHanded = fake->Calls;
+        for (const ScribvaneViewerInput &event : events)
+            if (event.Kind == svi_Screenshot)
+                pictureName = QString::fromUtf16(event.FileName);
         return QString();
     };
+    QImage workbookPicture(40, 20, QImage::Format_RGB32);
+    workbookPicture.fill(Qt::green);
     ASSERT_TRUE(run(QStringLiteral("select Takeoff!B3 \"Slab\"\n"
-                                   "click 0 0\nclick 100 0\nkey Return\n"
+                                   "click 0 0\nclick 100 0\nwindow-screenshot shots/area.png\nkey Return\n"
                                    "area\nexpect result 1\nexpect quantity 100\n"
                                    "get CellType\n"
+                                   "screenshot shots/workbook.png\n"
                                    "save job.svwb\n"),
-                    sink))
+                    sink, [&] { return workbookPicture; }))
         << output.toStdString();
     EXPECT_EQ(output,
               QStringLiteral("line 1: Takeoff!B3\n"
-                             "line 2: queued\nline 3: queued\nline 4: queued\n"
-                             "line 5: Area Takeoff!B3 -> result 1, quantity 100\n"
-                             "line 6: result 1 as expected\n"
-                             "line 7: quantity 100 as expected\n"
-                             "line 8: CellType = answer\n"
-                             "line 9: saved ") +
+                             "line 2: queued\nline 3: queued\nline 4: queued\nline 5: queued\n"
+                             "line 6: Area Takeoff!B3 -> result 1, quantity 100\n"
+                             "line 7: result 1 as expected\n"
+                             "line 8: quantity 100 as expected\n"
+                             "line 9: CellType = answer\n"
+                             "line 10: picture of the workbook saved as ") +
+                  QDir::toNativeSeparators(dir.filePath(QStringLiteral("shots/workbook.png"))) +
+                  QStringLiteral("\nline 11: saved ") +
                   QDir::toNativeSeparators(dir.filePath(QStringLiteral("job.svwb"))) + u'\n');
     ASSERT_EQ(handed.size(), 1u);
-    ASSERT_EQ(handed[0].size(), 3u);
+    ASSERT_EQ(handed[0].size(), 4u);
     EXPECT_EQ(handed[0][1].Kind, svi_Click);
     EXPECT_EQ(handed[0][1].X, 100.0);
-    EXPECT_EQ(handed[0][2].KeyCode, int(Qt::Key_Return));
+    EXPECT_EQ(handed[0][1].FileName, nullptr);
+    EXPECT_EQ(handed[0][2].Kind, svi_Screenshot);
+    EXPECT_EQ(pictureName, dir.filePath(QStringLiteral("shots/area.png")));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("shots"))).isDir());
+    EXPECT_EQ(handed[0][3].KeyCode, int(Qt::Key_Return));
     // The input went over before the takeoff entry was called.
     EXPECT_FALSE(callsWhenHanded.join(u' ').contains(QStringLiteral("digitize_Area")));
+    EXPECT_EQ(QImage(dir.filePath(QStringLiteral("shots/workbook.png"))).pixelColor(5, 5), QColor(Qt::green));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("job.svwb"))));
 }
 
@@ -256,6 +280,7 @@ TEST_F(HostScriptRun, TheRunStopsAtTheFirstFailure)
         {"workbook missing", QStringLiteral("open none.svwb"), 1,
          "line 1: FAILED: The workbook \"none.svwb\" cannot be opened"},
         {"input no window took", QStringLiteral("click 1 1"), 1, "FAILED: viewer input is left that no window took"},
+        {"no workbook window", QStringLiteral("screenshot a.png"), 1, "line 1: FAILED: no workbook window is shown"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
