@@ -120,6 +120,13 @@ void needWords(const std::vector<Word> &words, int line, std::size_t least, std:
         fail(line, QStringLiteral("usage: %1").arg(QLatin1String(usage)));
 }
 
+QString fileName(const Word &word, int line)
+{
+    if (word.Text.isEmpty())
+        fail(line, QStringLiteral("the file name is empty"));
+    return word.Text;
+}
+
 ScriptStep parseLine(const std::vector<Word> &words, int line)
 {
     ScriptStep step;
@@ -131,12 +138,12 @@ ScriptStep parseLine(const std::vector<Word> &words, int line)
     } else if (verb == QLatin1String("open")) {
         needWords(words, line, 2, 2, "open <workbook>");
         step.Action = ScriptAction::Open;
-        step.Path = words[1].Text;
+        step.Path = fileName(words[1], line);
     } else if (verb == QLatin1String("save")) {
         needWords(words, line, 1, 2, "save [<workbook>]");
         step.Action = ScriptAction::Save;
         if (words.size() == 2)
-            step.Path = words[1].Text;
+            step.Path = fileName(words[1], line);
     } else if (verb == QLatin1String("select")) {
         needWords(words, line, 2, 3, "select <Sheet>!<Cell> [<description>]");
         step.Action = ScriptAction::Select;
@@ -166,7 +173,7 @@ ScriptStep parseLine(const std::vector<Word> &words, int line)
         step.Action = verb == QLatin1String("screenshot") ? ScriptAction::Screenshot : ScriptAction::Input;
         if (step.Action == ScriptAction::Input)
             step.Input.Kind = svi_Screenshot;
-        step.Path = words[1].Text;
+        step.Path = fileName(words[1], line);
     } else if (const HostCommandInfo *command = CommandByScriptWord(verb)) {
         needWords(words, line, 1, 1, command->ScriptWord);
         step.Action = ScriptAction::Command;

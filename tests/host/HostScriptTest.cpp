@@ -151,6 +151,7 @@ TEST(HostScriptParsing, WrongLinesAreRefusedWithTheirNumber)
     const std::vector<Row> rows{
         {"unknown step", QStringLiteral("new\nmeasure"), "line 2: unknown step \"measure\""},
         {"open without a file", QStringLiteral("open"), "line 1: usage: open <workbook>"},
+        {"picture without a name", QStringLiteral("window-screenshot \"\""), "line 1: the file name is empty"},
         {"select without sheet", QStringLiteral("select B3"), "line 1: \"B3\" is not a sheet name"},
         {"select a bad reference", QStringLiteral("select S!3B"), "is not a sheet name, \"!\" and a cell reference"},
         {"click without y", QStringLiteral("click 1"), "line 1: usage: click"},
