@@ -1,0 +1,40 @@
+#include "host/HostCommands.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::array<HostCommandInfo, 10> kCommands{{
+    {HostCommand::Count, "Count", "digitize_Count", CommandShape::Takeoff, "count"},
+    {HostCommand::SectionalLength, "Sectional Length", "digitize_SecLen", CommandShape::Takeoff, "sectional-length"},
+    {HostCommand::ContinuousLength, "Continuous Length", "digitize_ContLen", CommandShape::Takeoff,
+     "continuous-length"},
+    {HostCommand::Area, "Area", "digitize_Area", CommandShape::Takeoff, "area"},
+    {HostCommand::Scale, "Scale", "digitize_Scale", CommandShape::ResultCode, "scale"},
+    {HostCommand::OpenDrawing, "Open Drawing", "digitize_OpenDwgFile", CommandShape::Boolean, "open-drawing"},
+    {HostCommand::DrawingManager, "Drawing Manager", "digitize_ManageDrawings", CommandShape::Boolean,
+     "drawing-manager"},
+    {HostCommand::Print, "Print", "digitize_Print", CommandShape::ResultCode, "print"},
+    {HostCommand::Setup, "Setup", "digitize_Setup", CommandShape::ResultCode, "setup"},
+    {HostCommand::About, "About", "digitize_HelpAbout", CommandShape::Nothing, "about"},
+}};
+
+} // namespace
+
+std::span<const HostCommandInfo> HostCommands()
+{
+    return kCommands;
+}
+
+const HostCommandInfo &CommandInfo(HostCommand command)
+{
+    return *std::find_if(kCommands.begin(), kCommands.end(), [&](const auto &c) { return c.Command == command; });
+}
+
+const HostCommandInfo *CommandByScriptWord(const QString &word)
+{
+    auto it = std::find_if(kCommands.begin(), kCommands.end(),
+                           [&](const auto &c) { return word == QLatin1String(c.ScriptWord); });
+    return it == kCommands.end() ? nullptr : &*it;
+}

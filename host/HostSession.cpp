@@ -1,0 +1,135 @@
+#include "host/HostSession.h"
+
+#include "host/WorkbookFile.h"
+
+#include "platform/com/ComTypes.h"
+
+namespace {
+
+const QString kHostVersion = QStringLiteral("16.0");
+constexpr int kHostVersionNumber = 16;
+const QString kFirstSheet = QStringLiteral("Takeoff");
+
+} // namespace
+
+HostSession::HostSession(ControlClient &control) : m_control(control) { }
+
+void HostSession::StartControl()
+{
+    m_control.Put(QStringLiteral("ExcelVersion"), kHostVersionNumber);
+    m_control.Method(QStringLiteral("digitize_setVersion"), {{kHostVersion}, {true}});
+}
+
+void HostSession::NewWorkbook()
+{
+    m_workbook = Workbook();
+    m_workbook.Sheets.push_back({kFirstSheet, {}});
+    m_fileName.clear();
+    LoadProject();
+    ReadProject();
+    m_modified = false;
+}
+
+void HostSession::OpenWorkbook(const QString &path)
+{
+    Workbook opened = OpenWorkbookFile(path);
+    m_workbook = std::move(opened);
+    m_fileName = path;
+    LoadProject();
+    m_modified = false;
+}
+
+void HostSession::SaveWorkbook(const QString &path)
+{
+    ReadProject();
+    SaveWorkbookFile(path, m_workbook);
+    m_fileName = path;
+    m_modified = false;
+}
+
+void HostSession::LoadProject()
+{
+    if (m_workbook.ProjectHeader.isEmpty()) {
+        m_control.Method(QStringLiteral("NewProject"));
+    } else {
+        m_control.Put(QStringLiteral("DefaultHeader"), m_workbook.ProjectHeader);
+        m_control.Put(QStringLiteral("PathData"), m_workbook.PathData);
+        for (int i = 0; i < m_workbook.DrawingLines.size(); ++i)
+            m_control.Put(QStringLiteral("DrawingInfo"), m_workbook.DrawingLines.at(i), i);
+    }
+    for (const WorkbookSheet &sheet : m_workbook.Sheets)
+        for (const WorkbookCell &cell : sheet.Cells)
+            if (!cell.DrawingData.isEmpty())
+                m_control.Method(QStringLiteral("Append"),
+                                 {{CellSource(sheet.Name, cell.Reference)}, {cell.DrawingData}});
+    m_control.Method(QStringLiteral("ApplyDefaults"));
+}
+
+void HostSession::ReadProject()
+{
+    m_workbook.ProjectHeader = m_control.GetText(QStringLiteral("DefaultHeader"));
+    m_workbook.PathData = m_control.GetText(QStringLiteral("PathData"));
+    const int count = m_control.GetLong(QStringLiteral("DrawingCount"));
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << m_control.GetText(QStringLiteral("DrawingInfo"), i);
+    m_workbook.DrawingLines = lines;
+}
+
+void HostSession::SelectCell(const QString &sheet, const QString &reference)
+{
+    const WorkbookSheet *found = m_workbook.FindSheet(sheet);
+    const WorkbookCell *cell = found ? found->Find(reference) : nullptr;
+    m_control.Put(QStringLiteral("SRC"), CellSource(sheet, reference));
+    m_control.Put(QStringLiteral("DrawingData"), cell ? cell->DrawingData : QString());
+}
+
+CommandOutcome HostSession::Run(HostCommand command, const QString &sheet, const QString &reference)
+{
+    const HostCommandInfo &info = CommandInfo(command);
+    const QString entry = QString::fromLatin1(info.Entry);
+    SelectCell(sheet, reference);
+    CommandOutcome outcome;
+    switch (info.Shape) {
+    case CommandShape::Takeoff: {
+        std::vector<HostArgument> arguments{{0.0, true}};
+        const HostValue result = m_control.Call(entry, com::DISPATCH_METHOD, arguments);
+        outcome.Result = std::holds_alternative<int>(result) ? std::get<int>(result) : 0;
+        outcome.Quantity = std::get<double>(arguments.front().Value);
+        if (outcome.Result == kTakeoffDone) {
+            WorkbookCell &cell = m_workbook.CellAt(sheet, reference);
+            cell.Quantity = outcome.Quantity;
+            cell.DrawingData = m_control.GetText(QStringLiteral("DrawingData"));
+            outcome.CellWritten = true;
+            m_modified = true;
+        }
+        break;
+    }
+    case CommandShape::ResultCode: {
+        // A print job is opened for the cell first; the control ends it itself.
+        if (command == HostCommand::Print)
+            m_control.Method(QStringLiteral("Print_Initiate"));
+        const HostValue result = m_control.Method(entry);
+        outcome.Result = std::holds_alternative<int>(result) ? std::get<int>(result) : 0;
+        break;
+    }
+    case CommandShape::Boolean: {
+        std::vector<HostArgument> arguments;
+        if (command == HostCommand::DrawingManager)
+            arguments.push_back({m_control.GetBool(QStringLiteral("NewCell"))});
+        const HostValue result = m_control.Method(entry, arguments);
+        outcome.Result = std::holds_alternative<bool>(result) && std::get<bool>(result) ? 1 : 0;
+        break;
+    }
+    case CommandShape::Nothing:
+        m_control.Method(entry);
+        break;
+    }
+    // Scales, drawings and project settings may have changed: the workbook keeps the project's texts.
+    if (command != HostCommand::About && command != HostCommand::Print) {
+        const Workbook before = m_workbook;
+        ReadProject();
+        m_modified = m_modified || !(before == m_workbook);
+    }
+    return outcome;
+}

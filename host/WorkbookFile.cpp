@@ -1,0 +1,264 @@
+#include "host/WorkbookFile.h"
+
+#include "platform/rtl/NumberText.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <cmath>
+
+namespace {
+
+const QByteArray kMagic = "Scribvane Host Workbook";
+
+QString escaped(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case u'\t':
+            out += QStringLiteral("\\t");
+            break;
+        case u'\n':
+            out += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            out += QStringLiteral("\\r");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+class LineReader
+{
+public:
+    explicit LineReader(const QByteArray &text) : m_text(text) { }
+
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    int lineNumber() const { return m_line; }
+
+    [[noreturn]] void fail(const QString &why) const
+    {
+        throw WorkbookFileError(QStringLiteral("line %1: %2").arg(m_line).arg(why));
+    }
+
+    // The next line's fields, unescaped; a line without its LF is a file cut short.
+    QStringList next()
+    {
+        ++m_line;
+        const qsizetype end = m_text.indexOf('\n', m_pos);
+        if (end < 0)
+            fail(QStringLiteral("the file ends in the middle of a line"));
+        const QByteArray raw = m_text.mid(m_pos, end - m_pos);
+        m_pos = end + 1;
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString line = decoder(raw);
+        if (decoder.hasError())
+            fail(QStringLiteral("the text is not UTF-8"));
+        QStringList fields;
+        QString field;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar c = line.at(i);
+            if (c == u'\t') {
+                fields << field;
+                field.clear();
+            } else if (c == u'\\') {
+                if (++i >= line.size())
+                    fail(QStringLiteral("a \"\\\" ends the line"));
+                switch (line.at(i).unicode()) {
+                case u'\\':
+                    field += u'\\';
+                    break;
+                case u't':
+                    field += u'\t';
+                    break;
+                case u'n':
+                    field += u'\n';
+                    break;
+                case u'r':
+                    field += u'\r';
+                    break;
+                default:
+                    fail(QStringLiteral("unknown escape \"\\%1\"").arg(line.at(i)));
+                }
+            } else if (c == u'\r') {
+                fail(QStringLiteral("a carriage return stands outside a text"));
+            } else {
+                field += c;
+            }
+        }
+        fields << field;
+        return fields;
+    }
+
+    // The next line's fields; the file ending here is the failure `missing`.
+    QStringList nextOr(const QString &missing)
+    {
+        if (atEnd()) {
+            ++m_line;
+            fail(missing);
+        }
+        return next();
+    }
+
+    QStringList expect(const QString &tag, int fieldCount)
+    {
+        QStringList fields = nextOr(QStringLiteral("the file ends before \"%1\"").arg(tag));
+        if (fields.first() != tag)
+            fail(QStringLiteral("\"%1\" expected").arg(tag));
+        if (fields.size() != fieldCount)
+            fail(QStringLiteral("\"%1\" needs %2 fields, not %3").arg(tag).arg(fieldCount).arg(fields.size()));
+        return fields;
+    }
+
+private:
+    const QByteArray &m_text;
+    qsizetype m_pos = 0;
+    int m_line = 0;
+};
+
+void checkFieldCount(const LineReader &reader, const QStringList &fields, int count)
+{
+    if (fields.size() != count)
+        reader.fail(QStringLiteral("\"%1\" needs %2 fields, not %3").arg(fields.first()).arg(count).arg(fields.size()));
+}
+
+} // namespace
+
+QByteArray WriteWorkbookText(const Workbook &workbook)
+{
+    QString out;
+    auto line = [&out](std::initializer_list<QString> fields) {
+        bool first = true;
+        for (const QString &field : fields) {
+            if (!first)
+                out += u'\t';
+            out += first ? field : escaped(field);
+            first = false;
+        }
+        out += u'\n';
+    };
+    out += QString::fromLatin1(kMagic) + u'\n';
+    line({QStringLiteral("Version"), QString::number(kWorkbookFormatVersion)});
+    line({QStringLiteral("Header"), workbook.ProjectHeader});
+    line({QStringLiteral("Folders"), workbook.PathData});
+    for (const QString &drawing : workbook.DrawingLines)
+        line({QStringLiteral("Drawing"), drawing});
+    for (const WorkbookSheet &sheet : workbook.Sheets) {
+        line({QStringLiteral("Sheet"), sheet.Name});
+        for (const WorkbookCell &cell : sheet.Cells)
+            line({QStringLiteral("Cell"), cell.Reference, cell.Description,
+                  cell.Quantity ? rtl::FloatToStr(*cell.Quantity) : QString(), cell.DrawingData});
+    }
+    out += QStringLiteral("End\n");
+    return out.toUtf8();
+}
+
+Workbook ReadWorkbookText(const QByteArray &text)
+{
+    if (text.size() > kMaxWorkbookFileSize)
+        throw WorkbookFileError(QStringLiteral("the file is larger than any workbook"));
+    LineReader reader(text);
+    if (reader.nextOr(QStringLiteral("the file is empty")) != QStringList{QString::fromLatin1(kMagic)})
+        reader.fail(QStringLiteral("this is not a workbook of this program"));
+    const QStringList version = reader.expect(QStringLiteral("Version"), 2);
+    int number = 0;
+    if (!rtl::TryStrToInt(version.at(1), number) || number < 1)
+        reader.fail(QStringLiteral("the format version \"%1\" is not a number").arg(version.at(1)));
+    if (number > kWorkbookFormatVersion)
+        reader.fail(QStringLiteral("the workbook was written in format %1 by a newer program; this one reads format %2")
+                        .arg(number)
+                        .arg(kWorkbookFormatVersion));
+
+    Workbook workbook;
+    workbook.ProjectHeader = reader.expect(QStringLiteral("Header"), 2).at(1);
+    workbook.PathData = reader.expect(QStringLiteral("Folders"), 2).at(1);
+    WorkbookSheet *sheet = nullptr;
+    for (;;) {
+        const QStringList fields = reader.nextOr(QStringLiteral("the file ends before \"End\""));
+        const QString &tag = fields.first();
+        if (tag == QLatin1String("End")) {
+            checkFieldCount(reader, fields, 1);
+            break;
+        }
+        if (tag == QLatin1String("Drawing")) {
+            checkFieldCount(reader, fields, 2);
+            if (!workbook.Sheets.empty())
+                reader.fail(QStringLiteral("a drawing stands after the sheets"));
+            workbook.DrawingLines << fields.at(1);
+        } else if (tag == QLatin1String("Sheet")) {
+            checkFieldCount(reader, fields, 2);
+            if (!IsValidSheetName(fields.at(1)))
+                reader.fail(QStringLiteral("\"%1\" is not a sheet name").arg(fields.at(1)));
+            if (workbook.FindSheet(fields.at(1)))
+                reader.fail(QStringLiteral("the sheet \"%1\" stands twice").arg(fields.at(1)));
+            workbook.Sheets.push_back({fields.at(1), {}});
+            sheet = &workbook.Sheets.back();
+        } else if (tag == QLatin1String("Cell")) {
+            checkFieldCount(reader, fields, 5);
+            if (!sheet)
+                reader.fail(QStringLiteral("a cell stands before any sheet"));
+            WorkbookCell cell{fields.at(1), fields.at(2), std::nullopt, fields.at(4)};
+            if (!IsValidCellReference(cell.Reference))
+                reader.fail(QStringLiteral("\"%1\" is not a cell reference").arg(cell.Reference));
+            if (sheet->Find(cell.Reference))
+                reader.fail(
+                    QStringLiteral("the cell %1 stands twice on sheet \"%2\"").arg(cell.Reference, sheet->Name));
+            if (!fields.at(3).isEmpty()) {
+                double quantity = 0;
+                if (!rtl::TryStrToFloat(fields.at(3), quantity) || !std::isfinite(quantity))
+                    reader.fail(QStringLiteral("the quantity \"%1\" is not a number").arg(fields.at(3)));
+                cell.Quantity = quantity;
+            }
+            sheet->Cells.push_back(std::move(cell));
+        } else {
+            reader.fail(QStringLiteral("unknown record \"%1\"").arg(tag.left(40)));
+        }
+    }
+    if (!reader.atEnd())
+        reader.fail(QStringLiteral("text follows \"End\""));
+    return workbook;
+}
+
+Workbook OpenWorkbookFile(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw WorkbookFileError(
+            QStringLiteral("The workbook \"%1\" cannot be opened: %2").arg(name, file.errorString()));
+    if (file.size() > kMaxWorkbookFileSize)
+        throw WorkbookFileError(
+            QStringLiteral("The workbook \"%1\" is damaged: the file is larger than any workbook").arg(name));
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw WorkbookFileError(QStringLiteral("The workbook \"%1\" cannot be read: %2").arg(name, file.errorString()));
+    try {
+        return ReadWorkbookText(text);
+    } catch (const WorkbookFileError &error) {
+        throw WorkbookFileError(
+            QStringLiteral("The workbook \"%1\" is damaged (%2). It was left as it is.").arg(name, error.message()));
+    }
+}
+
+void SaveWorkbookFile(const QString &path, const Workbook &workbook)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QByteArray text = WriteWorkbookText(workbook);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw WorkbookFileError(
+            QStringLiteral("The workbook \"%1\" cannot be saved: %2").arg(name, file.errorString()));
+    if (file.write(text) != text.size() || !file.commit())
+        throw WorkbookFileError(
+            QStringLiteral("The workbook \"%1\" could not be saved: %2. The file on disk is as it was.")
+                .arg(name, file.errorString()));
+}

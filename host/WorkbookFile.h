@@ -1,0 +1,39 @@
+#pragma once
+#include "host/Workbook.h"
+#include "platform/rtl/RtlException.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The host's workbook file: versioned plain text in UTF-8, one record a line, fields separated by
+// TAB, each line ending with LF. Texts keep every character: "\" is written "\\", TAB "\t",
+// LF "\n" and CR "\r", so the control's CR LF texts come back byte for byte.
+//
+//   Scribvane Host Workbook
+//   Version<TAB>1
+//   Header<TAB>project header
+//   Folders<TAB>drawing-folder lines
+//   Drawing<TAB>information line            one per drawing, in drawing order
+//   Sheet<TAB>name                          then the sheet's cells
+//   Cell<TAB>reference<TAB>description<TAB>quantity<TAB>drawing data
+//   End
+//
+// The quantity is empty or a number written with "." whatever the locale. "End" closes the
+// file, so a file cut short is found out. Anything else is refused with the line it was met on.
+RTL_DECLARE_EXCEPTION(WorkbookFileError, rtl::Exception)
+
+inline constexpr int kWorkbookFormatVersion = 1;
+// A workbook larger than this is not one the host wrote.
+inline constexpr qint64 kMaxWorkbookFileSize = 256ll * 1024 * 1024;
+
+QByteArray WriteWorkbookText(const Workbook &workbook);
+// Throws WorkbookFileError naming the line and what is wrong with it.
+Workbook ReadWorkbookText(const QByteArray &text);
+
+// Reads a workbook file; a missing, unreadable or damaged file throws WorkbookFileError with a
+// message for the estimator, and the file is never touched.
+Workbook OpenWorkbookFile(const QString &path);
+// Writes to a temporary file beside the target and renames it over the target only when every
+// byte is written, so a failure or a kill leaves the previous workbook whole. Throws
+// WorkbookFileError when the file cannot be written.
+void SaveWorkbookFile(const QString &path, const Workbook &workbook);

@@ -1,0 +1,283 @@
+#include "host/WorkbookWindow.h"
+
+#include "host/HostSession.h"
+#include "host/WorkbookFile.h"
+#include "platform/rtl/MessageService.h"
+#include "platform/rtl/NumberText.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Column { ReferenceColumn, DescriptionColumn, QuantityColumn, KindColumn, ColumnCount };
+
+const QString kWorkbookFilter = QStringLiteral("Workbooks (*.svwb);;All files (*)");
+
+// Whether the cell keeps a measurement; what it holds is the control's to read.
+QString storedMark(const QString &drawingData)
+{
+    return drawingData.isEmpty() ? QString() : QStringLiteral("stored");
+}
+
+} // namespace
+
+WorkbookWindow::WorkbookWindow(HostSession &session, QWidget *parent)
+    : QMainWindow(parent), m_session(session), m_sheets(new QTabBar), m_table(new QTableWidget(0, ColumnCount))
+{
+    m_table->setHorizontalHeaderLabels({tr("Cell"), tr("Description"), tr("Quantity"), tr("Takeoff")});
+    m_table->horizontalHeader()->setSectionResizeMode(DescriptionColumn, QHeaderView::Stretch);
+    m_table->verticalHeader()->hide();
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto *central = new QWidget;
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_sheets);
+    layout->addWidget(m_table);
+    setCentralWidget(central);
+    connect(m_sheets, &QTabBar::currentChanged, this, [this] { refresh(); });
+    connect(m_table, &QTableWidget::cellChanged, this, &WorkbookWindow::descriptionEdited);
+    buildMenus();
+    resize(760, 480);
+    refresh();
+}
+
+void WorkbookWindow::buildMenus()
+{
+    QMenu *file = menuBar()->addMenu(tr("&File"));
+    file->addAction(tr("&New"), QKeySequence::New, this, &WorkbookWindow::newWorkbook);
+    file->addAction(tr("&Open..."), QKeySequence::Open, this, &WorkbookWindow::openWorkbookAsked);
+    file->addAction(tr("&Save"), QKeySequence::Save, this, &WorkbookWindow::saveAsked);
+    file->addAction(tr("Save &As..."), QKeySequence::SaveAs, this, &WorkbookWindow::saveAsAsked);
+    file->addSeparator();
+    file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+
+    QMenu *sheet = menuBar()->addMenu(tr("&Sheet"));
+    sheet->addAction(tr("Add &Sheet..."), this, &WorkbookWindow::addSheet);
+    sheet->addAction(tr("Add &Cell"), this, &WorkbookWindow::addCell);
+
+    QMenu *takeoff = menuBar()->addMenu(tr("&Takeoff"));
+    QToolBar *bar = addToolBar(tr("Takeoff"));
+    bar->setObjectName(QStringLiteral("TakeoffBar"));
+    for (const HostCommandInfo &info : HostCommands()) {
+        QAction *action = new QAction(tr(info.Title), this);
+        action->setObjectName(QLatin1String(info.ScriptWord));
+        connect(action, &QAction::triggered, this, [this, command = info.Command] { runCommand(command); });
+        if (info.Command == HostCommand::About) {
+            menuBar()->addMenu(tr("&Help"))->addAction(action);
+            continue;
+        }
+        takeoff->addAction(action);
+        bar->addAction(action);
+        if (info.Command == HostCommand::Area)
+            takeoff->addSeparator();
+    }
+}
+
+QString WorkbookWindow::currentSheet() const
+{
+    const int index = m_sheets->currentIndex();
+    const auto &sheets = m_session.workbook().Sheets;
+    return index >= 0 && index < int(sheets.size()) ? sheets[index].Name : QString();
+}
+
+void WorkbookWindow::refresh()
+{
+    const Workbook &workbook = m_session.workbook();
+    m_filling = true;
+    const int wanted = m_sheets->currentIndex();
+    const QSignalBlocker blockTabs(m_sheets);
+    while (m_sheets->count() > 0)
+        m_sheets->removeTab(0);
+    for (const WorkbookSheet &sheet : workbook.Sheets)
+        m_sheets->addTab(sheet.Name);
+    m_sheets->setCurrentIndex(std::clamp(wanted, 0, std::max(0, m_sheets->count() - 1)));
+    const int row = m_table->currentRow();
+    m_table->setRowCount(0);
+    if (const WorkbookSheet *sheet = m_session.workbook().FindSheet(currentSheet())) {
+        m_table->setRowCount(int(sheet->Cells.size()));
+        for (int r = 0; r < int(sheet->Cells.size()); ++r) {
+            const WorkbookCell &cell = sheet->Cells[r];
+            auto fixed = [](const QString &text) {
+                auto *item = new QTableWidgetItem(text);
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+                return item;
+            };
+            m_table->setItem(r, ReferenceColumn, fixed(cell.Reference));
+            m_table->setItem(r, DescriptionColumn, new QTableWidgetItem(cell.Description));
+            QTableWidgetItem *quantity = fixed(cell.Quantity ? rtl::FloatToStr(*cell.Quantity) : QString());
+            quantity->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_table->setItem(r, QuantityColumn, quantity);
+            QTableWidgetItem *kind = fixed(storedMark(cell.DrawingData));
+            kind->setToolTip(cell.DrawingData);
+            m_table->setItem(r, KindColumn, kind);
+        }
+        if (row >= 0 && row < m_table->rowCount())
+            m_table->selectRow(row);
+    }
+    m_filling = false;
+    updateTitle();
+}
+
+bool WorkbookWindow::selectCell(const QString &reference)
+{
+    for (int r = 0; r < m_table->rowCount(); ++r) {
+        if (m_table->item(r, ReferenceColumn)->text() == reference) {
+            m_table->selectRow(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+void WorkbookWindow::descriptionEdited(int row, int column)
+{
+    if (m_filling || column != DescriptionColumn)
+        return;
+    WorkbookSheet *sheet = m_session.workbook().FindSheet(currentSheet());
+    if (!sheet || row < 0 || row >= int(sheet->Cells.size()))
+        return;
+    sheet->Cells[row].Description = m_table->item(row, column)->text();
+    m_session.setModified(true);
+    updateTitle();
+}
+
+bool WorkbookWindow::runCommand(HostCommand command)
+{
+    const int row = m_table->currentRow();
+    const QString sheet = currentSheet();
+    if (row < 0 || sheet.isEmpty()) {
+        showError(tr("Select the cell to work on first."));
+        return false;
+    }
+    const QString reference = m_table->item(row, ReferenceColumn)->text();
+    try {
+        const CommandOutcome outcome = m_session.Run(command, sheet, reference);
+        statusBar()->showMessage(tr("%1 on %2: result %3")
+                                     .arg(tr(CommandInfo(command).Title), CellSource(sheet, reference))
+                                     .arg(outcome.Result));
+    } catch (const rtl::Exception &error) {
+        showError(error.message());
+    }
+    refresh();
+    return true;
+}
+
+void WorkbookWindow::showError(const QString &text)
+{
+    rtl::ShowMessageBox(windowTitle(), text, rtl::TMsgDlgType::mtError, rtl::TMsgDlgButtons{rtl::mbOK});
+}
+
+void WorkbookWindow::updateTitle()
+{
+    const QString name =
+        m_session.fileName().isEmpty() ? tr("New Workbook") : QFileInfo(m_session.fileName()).fileName();
+    setWindowTitle(name + (m_session.isModified() ? QStringLiteral("*") : QString()) +
+                   QStringLiteral(" - Scribvane Host"));
+}
+
+void WorkbookWindow::newWorkbook()
+{
+    try {
+        m_session.NewWorkbook();
+    } catch (const rtl::Exception &error) {
+        showError(error.message());
+    }
+    refresh();
+}
+
+bool WorkbookWindow::openWorkbook(const QString &path)
+{
+    try {
+        m_session.OpenWorkbook(path);
+    } catch (const rtl::Exception &error) {
+        showError(error.message());
+        return false;
+    }
+    m_sheets->setCurrentIndex(0);
+    refresh();
+    return true;
+}
+
+void WorkbookWindow::openWorkbookAsked()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open Workbook"), QString(), kWorkbookFilter);
+    if (!path.isEmpty())
+        openWorkbook(path);
+}
+
+bool WorkbookWindow::saveWorkbook(const QString &path)
+{
+    try {
+        m_session.SaveWorkbook(path);
+    } catch (const rtl::Exception &error) {
+        showError(error.message());
+        return false;
+    }
+    refresh();
+    return true;
+}
+
+bool WorkbookWindow::saveAsked()
+{
+    return m_session.fileName().isEmpty() ? saveAsAsked() : saveWorkbook(m_session.fileName());
+}
+
+bool WorkbookWindow::saveAsAsked()
+{
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save Workbook"), m_session.fileName(), kWorkbookFilter);
+    return !path.isEmpty() && saveWorkbook(path);
+}
+
+void WorkbookWindow::addSheet()
+{
+    const QString name = QInputDialog::getText(this, tr("Add Sheet"), tr("Sheet name:")).trimmed();
+    if (name.isEmpty())
+        return;
+    if (!IsValidSheetName(name) || m_session.workbook().FindSheet(name)) {
+        showError(tr("\"%1\" cannot be a sheet name here: use up to 31 characters without \"!\", and a name no other "
+                     "sheet has.")
+                      .arg(name));
+        return;
+    }
+    m_session.workbook().Sheets.push_back({name, {}});
+    m_session.setModified(true);
+    m_sheets->addTab(name);
+    m_sheets->setCurrentIndex(m_sheets->count() - 1);
+    refresh();
+}
+
+void WorkbookWindow::addCell()
+{
+    WorkbookSheet *sheet = m_session.workbook().FindSheet(currentSheet());
+    if (!sheet)
+        return;
+    sheet->Cells.push_back({NextCellReference(*sheet), {}, std::nullopt, {}});
+    m_session.setModified(true);
+    refresh();
+    m_table->selectRow(m_table->rowCount() - 1);
+}
+
+void WorkbookWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_session.isModified()) {
+        const int answer = rtl::ShowMessageBox(windowTitle(), tr("Save the changes to the workbook?"),
+                                               rtl::TMsgDlgType::mtConfirmation,
+                                               rtl::TMsgDlgButtons{rtl::mbYes, rtl::mbNo, rtl::mbCancel});
+        if (answer == rtl::mrCancel || (answer == rtl::mrYes && !saveAsked())) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}

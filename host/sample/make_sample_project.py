@@ -1,0 +1,257 @@
+"""Writes the host's sample project: three drawings with dimensions known in advance, the
+workbook that references them and the script of a session on them.
+
+usage: make_sample_project.py OUTDIR
+
+OUTDIR/Plans/plan.pdf   one ISO A3 landscape sheet (420 x 297 mm) drawn at 1:100, two layers:
+                        "Walls": a room 100 x 60 mm on paper (10 m x 6 m), corners at
+                        (50, 50) and (150, 110) mm from the top left, and a wall from (50, 150) to
+                        (130, 150) mm (8 m); "Fixtures": 4 crosses at (200..260, 60) mm, 20 mm apart.
+                        The title block reads "Scribvane Sample Plan".
+OUTDIR/Plans/scan.tif   a 1-bit scan, CCITT G4, 2200 x 1700 pixels at 200 dpi (11 x 8.5 in), drawn at
+                        1/4" = 1' (50 pixels a foot): a room outline from (200, 200) to (1200, 800)
+                        pixels (20 ft x 12 ft, 240 sq ft), a wall from (200, 1000) to (1500, 1000)
+                        pixels (26 ft) and 6 squares centred at (1400..1900, 300), 100 pixels apart.
+OUTDIR/Plans/site.dxf   millimetre units, model space 1:1: on layer WALLS a room 10000 x 6000 from
+                        (0, 0) to (10000, 6000) (60 m2) and a wall from (0, 8000) to (8000, 8000)
+                        (8 m); on layer FIXTURES 5 circles of radius 150 at (12000..16000, 5000).
+OUTDIR/Sample Project.svwb   the workbook: the project header, the folder and the three drawing
+                        lines with their scales, and a sheet with one cell per measurement.
+OUTDIR/sample.hostscript     the session: a count, a length and an area on each drawing, checked
+                        against the dimensions above, with pictures of the takeoff window over each
+                        drawing and of the workbook in OUTDIR/Screenshots, then the workbook saved
+                        under a new name.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+import ezdxf
+
+out = os.path.abspath(sys.argv[1])
+plans = os.path.join(out, "Plans")
+os.makedirs(plans, exist_ok=True)
+
+MM = 72.0 / 25.4  # points per millimetre
+PAGE_W, PAGE_H = 420.0, 297.0  # millimetres
+
+
+def write(path, data):
+    tmp = path + ".tmp"
+    with open(tmp, "wb") as f:
+        f.write(data)
+    os.replace(tmp, path)
+
+
+def pdf_file(objects):
+    out_bytes = bytearray(b"%PDF-1.7\n%\xe2\xe3\xcf\xd3\n")
+    offsets = []
+    for number, body in enumerate(objects, start=1):
+        offsets.append(len(out_bytes))
+        out_bytes += b"%d 0 obj\n" % number + body + b"\nendobj\n"
+    xref = len(out_bytes)
+    out_bytes += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+    for offset in offsets:
+        out_bytes += b"%010d 00000 n \n" % offset
+    out_bytes += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
+    return bytes(out_bytes)
+
+
+def pdf_stream(data):
+    return b"<< /Length %d >>\nstream\n" % len(data) + data + b"\nendstream"
+
+
+def pt(x_mm, y_mm):
+    """A point given in millimetres from the sheet's top left, in PDF user space."""
+    return "%.4f %.4f" % (x_mm * MM, (PAGE_H - y_mm) * MM)
+
+
+def make_pdf():
+    walls = [
+        "0 G 1.5 w",
+        "%s m %s l %s l %s l h S" % (pt(50, 50), pt(150, 50), pt(150, 110), pt(50, 110)),
+        "%s m %s l S" % (pt(50, 150), pt(130, 150)),
+    ]
+    fixtures = ["0 0 1 RG 0.8 w"]
+    for i in range(4):
+        x = 200 + 20 * i
+        fixtures.append("%s m %s l S %s m %s l S" % (pt(x - 3, 60), pt(x + 3, 60), pt(x, 57), pt(x, 63)))
+    title = [
+        "0 G 0.8 w %s m %s l %s l %s l h S" % (pt(300, 260), pt(410, 260), pt(410, 287), pt(300, 287)),
+        "BT /F1 12 Tf %s Td (Scribvane Sample Plan) Tj ET" % pt(305, 272),
+        "BT /F1 8 Tf %s Td (Ground floor  -  Scale 1:100) Tj ET" % pt(305, 282),
+    ]
+    content = "\n".join(
+        ["/OC /walls BDC"] + walls + ["EMC", "/OC /fixtures BDC"] + fixtures + ["EMC"] + title) + "\n"
+    return pdf_file([
+        b"<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R 6 0 R] "
+        b"/D << /Order [5 0 R 6 0 R] /ON [5 0 R 6 0 R] >> >> >>",
+        b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 %.4f %.4f] /Contents 4 0 R "
+        b"/Resources << /Font << /F1 7 0 R >> /Properties << /walls 5 0 R /fixtures 6 0 R >> >> >>"
+        % (PAGE_W * MM, PAGE_H * MM),
+        pdf_stream(content.encode("ascii")),
+        b"<< /Type /OCG /Name (Walls) >>",
+        b"<< /Type /OCG /Name (Fixtures) >>",
+        b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    ])
+
+
+SCAN_W, SCAN_H, SCAN_DPI = 2200, 1700, 200
+
+
+def make_scan(path):
+    stride = (SCAN_W + 7) // 8
+    bits = bytearray(stride * SCAN_H)  # 0 is white (min-is-white)
+
+    def ink(x0, y0, x1, y1):
+        for y in range(max(0, y0), min(SCAN_H, y1)):
+            row = y * stride
+            for x in range(max(0, x0), min(SCAN_W, x1)):
+                bits[row + (x >> 3)] |= 0x80 >> (x & 7)
+
+    half = 2  # lines 4 pixels wide, centred on the dimension lines
+    ink(200 - half, 200 - half, 1200 + half, 200 + half)
+    ink(200 - half, 800 - half, 1200 + half, 800 + half)
+    ink(200 - half, 200 - half, 200 + half, 800 + half)
+    ink(1200 - half, 200 - half, 1200 + half, 800 + half)
+    ink(200 - half, 1000 - half, 1500 + half, 1000 + half)
+    for i in range(6):
+        cx = 1400 + 100 * i
+        ink(cx - 15, 300 - 15, cx + 15, 300 + 15)
+
+    # An uncompressed little-endian TIFF; libtiff's own tool compresses it to G4.
+    entries = [
+        (256, 4, 1, SCAN_W), (257, 4, 1, SCAN_H), (258, 3, 1, 1), (259, 3, 1, 1), (262, 3, 1, 0),
+        (273, 4, 1, 0), (277, 3, 1, 1), (278, 4, 1, SCAN_H), (279, 4, 1, len(bits)),
+        (282, 5, 1, 0), (283, 5, 1, 0), (296, 3, 1, 2),
+    ]
+    ifd_offset = 8
+    ifd_size = 2 + 12 * len(entries) + 4
+    rational_offset = ifd_offset + ifd_size
+    data_offset = rational_offset + 16
+    header = bytearray(b"II*\x00" + ifd_offset.to_bytes(4, "little"))
+    ifd = bytearray(len(entries).to_bytes(2, "little"))
+    for tag, kind, count, value in entries:
+        if tag == 273:
+            value = data_offset
+        elif tag == 282:
+            value = rational_offset
+        elif tag == 283:
+            value = rational_offset + 8
+        ifd += tag.to_bytes(2, "little") + kind.to_bytes(2, "little") + count.to_bytes(4, "little")
+        ifd += value.to_bytes(2, "little") + b"\x00\x00" if kind == 3 else value.to_bytes(4, "little")
+    ifd += (0).to_bytes(4, "little")
+    rationals = (SCAN_DPI.to_bytes(4, "little") + (1).to_bytes(4, "little")) * 2
+    with tempfile.TemporaryDirectory() as tmp:
+        raw = os.path.join(tmp, "raw.tif")
+        with open(raw, "wb") as f:
+            f.write(bytes(header + ifd + rationals + bits))
+        g4 = os.path.join(tmp, "g4.tif")
+        subprocess.run(["tiffcp", "-c", "g4", raw, g4], check=True)
+        with open(g4, "rb") as f:
+            return f.read()
+
+
+def make_dxf(path):
+    doc = ezdxf.new("R2010")
+    doc.header["$INSUNITS"] = 4  # millimetres
+    doc.layers.add("WALLS", color=7)
+    doc.layers.add("FIXTURES", color=5)
+    msp = doc.modelspace()
+    msp.add_lwpolyline([(0, 0), (10000, 0), (10000, 6000), (0, 6000)], close=True, dxfattribs={"layer": "WALLS"})
+    msp.add_line((0, 8000), (8000, 8000), dxfattribs={"layer": "WALLS"})
+    for i in range(5):
+        msp.add_circle((12000 + 1000 * i, 5000), 150, dxfattribs={"layer": "FIXTURES"})
+    msp.add_text("Scribvane Sample Site", dxfattribs={"layer": "WALLS", "height": 500, "insert": (0, -1500)})
+    tmp = path + ".tmp"
+    doc.saveas(tmp)
+    with open(tmp, "rb") as f:
+        data = f.read()
+    os.remove(tmp)
+    return data
+
+
+def float_text(value):
+    """A stored number: an integer without decimals, otherwise up to 15 significant digits."""
+    text = "%.15g" % value
+    return text.upper()
+
+
+def drawing_line(name, path_index, number, dpi, width, height, units, scale, factor, viewer_type, description):
+    """A drawing information line in the control's form: the key, then values 1 to 43."""
+    values = [
+        number, dpi, dpi, width, height, 0, units, scale, float_text(factor),
+        0, 0, 0, 0, 1, 4, 0, 0, 0, 3, 1, "", -1, "0", 0, 0, 1, viewer_type, "0", 0, 4, description, "",
+        0, "0", "", "0", 0, 200, 280, 0, "0", "", 1,
+    ]
+    assert len(values) == 43
+    return "%s,%d,%d=%s" % (name, 1 if name.endswith(".pdf") else 0, path_index, ",".join(str(v) for v in values))
+
+
+def escaped(text):
+    return text.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n").replace("\r", "\\r")
+
+
+folder = plans + "/"
+header = "\r\n".join([
+    "//Drawing Data//", "Source=OS", "Job=Scribvane Sample Project", "Location=Sample Street 1",
+    "Measurement=Ground floor", "Version=3", "Created With Version=1.0.0.0", "Updated With Version=1.0.0.0",
+    "LastDrawing=0", "Last Manager Tab=0", "DualScale=0", "ProjectUnits=2", "DrawingCount=3",
+    "ShowPrintTitleDialog=0", ""])
+# Viewer kinds: 2 the PDF viewer, 1 the raster viewer, 3 the CAD viewer. Units: 2 metric, 1
+# architectural. A factor is the real length of one drawing unit in centimetres (metric) or
+# inches (architectural): 1 pt at 1:100 is 3.5278 cm, 1 pixel at 200 dpi and 1/4" = 1' is
+# 0.24 in, 1 mm of the CAD model is 0.1 cm.
+drawings = [
+    drawing_line("plan.pdf", 0, 0, 72, round(PAGE_W * MM), round(PAGE_H * MM), 2, "1:100", 2540.0 / 72.0 / 10.0,
+                 2, "Ground floor plan"),
+    drawing_line("scan.tif", 0, 1, SCAN_DPI, SCAN_W, SCAN_H, 1, '1/4" = 1\'', 0.24, 1, "Scanned sheet"),
+    drawing_line("site.dxf", 0, 2, 0, 0, 0, 2, "1:1", 0.1, 3, "Site model"),
+]
+cells = [
+    ("B2", "Plan: light fittings"), ("B3", "Plan: wall"), ("B4", "Plan: room"),
+    ("B5", "Scan: columns"), ("B6", "Scan: wall"), ("B7", "Scan: room"),
+    ("B8", "Site: manholes"), ("B9", "Site: wall"), ("B10", "Site: room"),
+]
+lines = ["Scribvane Host Workbook", "Version\t1", "Header\t" + escaped(header), "Folders\t" + escaped(folder + "\r\n")]
+lines += ["Drawing\t" + escaped(d) for d in drawings]
+lines += ["Sheet\tTakeoff"]
+lines += ["Cell\t%s\t%s\t\t" % (ref, escaped(text)) for ref, text in cells]
+lines += ["End"]
+workbook = ("\n".join(lines) + "\n").encode("utf-8")
+
+
+def px(x_mm, y_mm):
+    """A sheet point in the PDF viewer's drawing coordinates (points from the top left at 72 dpi)."""
+    return "%.3f %.3f" % (x_mm * MM, y_mm * MM)
+
+
+def measure(cell, drawing, command, points, quantity, tolerance, picture=None):
+    taken = ["click " + p for p in points]
+    if picture:
+        taken.append('window-screenshot "Screenshots/%s"' % picture)
+    return ["", "select Takeoff!%s" % cell, "put VisibleDrawingIndex %d" % drawing] + taken + [
+        "key Return", command, "expect result 1", "expect quantity %s %s" % (quantity, tolerance)]
+
+
+script = ["# A session on the sample project without a person: on each drawing a count, a length",
+          "# and an area, checked against the dimensions the drawings were made with.",
+          'open "Sample Project.svwb"']
+script += measure("B2", 0, "count", [px(200 + 20 * i, 60) for i in range(4)], 4, 0)
+script += measure("B3", 0, "sectional-length", [px(50, 150), px(130, 150)], 8, 0.01)
+script += measure("B4", 0, "area", [px(50, 50), px(150, 50), px(150, 110), px(50, 110)], 60, 0.05, "plan takeoff.png")
+script += measure("B5", 1, "count", ["%d 300" % (1400 + 100 * i) for i in range(6)], 6, 0)
+script += measure("B6", 1, "sectional-length", ["200 1000", "1500 1000"], 26, 0.01)
+script += measure("B7", 1, "area", ["200 200", "1200 200", "1200 800", "200 800"], 240, 0.05, "scan takeoff.png")
+script += measure("B8", 2, "count", ["%d 5000" % (12000 + 1000 * i) for i in range(5)], 5, 0)
+script += measure("B9", 2, "sectional-length", ["0 8000", "8000 8000"], 8, 0.01)
+script += measure("B10", 2, "area", ["0 0", "10000 0", "10000 6000", "0 6000"], 60, 0.05, "site takeoff.png")
+script += ["", 'screenshot "Screenshots/workbook.png"', 'save "Sample Project measured.svwb"', ""]
+
+write(os.path.join(plans, "plan.pdf"), make_pdf())
+write(os.path.join(plans, "scan.tif"), make_scan(os.path.join(plans, "scan.tif")))
+write(os.path.join(plans, "site.dxf"), make_dxf(os.path.join(plans, "site.dxf")))
+write(os.path.join(out, "Sample Project.svwb"), workbook)
+write(os.path.join(out, "sample.hostscript"), "\n".join(script).encode("utf-8"))

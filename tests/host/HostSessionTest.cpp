@@ -1,0 +1,180 @@
+// Invariants: every command of the workbook reaches its own entry of the control's interface,
+// by name through IDispatch, on the selected cell (SRC, then its drawing data); a takeoff's
+// quantity and drawing data go into the cell only when the takeoff answers 1. Opening a
+// workbook hands the control its texts in the host's order: header, folders, drawings, every
+// stored cell, then ApplyDefaults; saving reads them back.
+#include "FakeControlFixture.h"
+
+#include "host/HostSession.h"
+#include "host/WorkbookFile.h"
+
+#include "common/TestFiles.h"
+
+namespace {
+
+class HostSessionTest : public FakeControlFixture
+{
+protected:
+    void SetUp() override
+    {
+        FakeControlFixture::SetUp();
+        session = std::make_unique<HostSession>(*control);
+        session->StartControl();
+        session->NewWorkbook();
+        session->workbook().CellAt(QStringLiteral("Takeoff"), QStringLiteral("B3")).Description =
+            QStringLiteral("Slab");
+        takeCalls();
+    }
+    void TearDown() override
+    {
+        session.reset();
+        FakeControlFixture::TearDown();
+    }
+
+    std::unique_ptr<HostSession> session;
+};
+
+} // namespace
+
+TEST_F(HostSessionTest, StartingAnnouncesTheHostsVersion)
+{
+    ASSERT_GE(fake->Calls.size(), 0);
+    auto fresh = std::make_unique<HostSession>(*control);
+    fresh->StartControl();
+    EXPECT_EQ(takeCalls(),
+              (QStringList{QStringLiteral("setExcelVersion(16)"), QStringLiteral("digitize_setVersion(16.0,true)")}));
+}
+
+TEST_F(HostSessionTest, EachCommandReachesItsOwnEntryOnTheSelectedCell)
+{
+    struct Row
+    {
+        HostCommand command;
+        QStringList entryCalls; // what follows SRC and DrawingData
+    };
+    const std::vector<Row> rows{
+        {HostCommand::Count, {QStringLiteral("digitize_Count(0)"), QStringLiteral("DrawingData()")}},
+        {HostCommand::SectionalLength, {QStringLiteral("digitize_SecLen(0)"), QStringLiteral("DrawingData()")}},
+        {HostCommand::ContinuousLength, {QStringLiteral("digitize_ContLen(0)"), QStringLiteral("DrawingData()")}},
+        {HostCommand::Area, {QStringLiteral("digitize_Area(0)"), QStringLiteral("DrawingData()")}},
+        {HostCommand::Scale, {QStringLiteral("digitize_Scale()")}},
+        {HostCommand::OpenDrawing, {QStringLiteral("digitize_OpenDwgFile()")}},
+        {HostCommand::DrawingManager, {QStringLiteral("NewCell()"), QStringLiteral("digitize_ManageDrawings(true)")}},
+        {HostCommand::Print, {QStringLiteral("Print_Initiate()"), QStringLiteral("digitize_Print()")}},
+        {HostCommand::Setup, {QStringLiteral("digitize_Setup()")}},
+        {HostCommand::About, {QStringLiteral("digitize_HelpAbout()")}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(CommandInfo(row.command).Title);
+        session->Run(row.command, QStringLiteral("Takeoff"), QStringLiteral("B3"));
+        const QStringList calls = takeCalls();
+        ASSERT_GE(calls.size(), 2 + row.entryCalls.size());
+        EXPECT_EQ(calls.at(0), QStringLiteral("setSRC(Takeoff!B3)"));
+        EXPECT_TRUE(calls.at(1).startsWith(QStringLiteral("setDrawingData(")));
+        EXPECT_EQ(calls.mid(2, row.entryCalls.size()), row.entryCalls);
+        // Whatever follows only reads the project back.
+        for (const QString &call : calls.mid(2 + row.entryCalls.size()))
+            EXPECT_TRUE(
+                call.startsWith(QStringLiteral("DefaultHeader(")) || call.startsWith(QStringLiteral("PathData(")) ||
+                call.startsWith(QStringLiteral("DrawingCount(")) || call.startsWith(QStringLiteral("DrawingInfo(")))
+                << call.toStdString();
+    }
+}
+
+TEST_F(HostSessionTest, ATakeoffWritesItsQuantityIntoTheCellOnlyWhenDone)
+{
+    struct Row
+    {
+        const char *name;
+        int result;
+        bool written;
+    };
+    const std::vector<Row> rows{
+        {"done", 1, true}, {"not done", 2, false}, {"failed", 3, false}, {"unknown code", 0, false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        WorkbookCell &cell = session->workbook().CellAt(QStringLiteral("Takeoff"), QStringLiteral("B3"));
+        cell.Quantity = 7.0;
+        cell.DrawingData.clear();
+        fake->Values.remove(QStringLiteral("DrawingData"));
+        fake->IntResult = row.result;
+        const CommandOutcome outcome = session->Run(HostCommand::Area, QStringLiteral("Takeoff"), QStringLiteral("B3"));
+        EXPECT_EQ(outcome.Result, row.result);
+        ASSERT_TRUE(outcome.Quantity.has_value());
+        EXPECT_EQ(*outcome.Quantity, 100.0); // the stand-in adds 100 to what it was handed
+        EXPECT_EQ(outcome.CellWritten, row.written);
+        const WorkbookCell &after =
+            *session->workbook().FindSheet(QStringLiteral("Takeoff"))->Find(QStringLiteral("B3"));
+        EXPECT_EQ(after.Quantity, row.written ? std::optional<double>(100.0) : std::optional<double>(7.0));
+        EXPECT_EQ(after.DrawingData.startsWith(QStringLiteral("//Drawing Data//\r\n1,")), row.written);
+    }
+}
+
+TEST_F(HostSessionTest, OpeningAWorkbookHandsTheControlItsTextsInTheHostsOrder)
+{
+    Workbook stored;
+    stored.ProjectHeader = QStringLiteral("//Drawing Data//\r\nSource=OS\r\nJob=Annex\r\n");
+    stored.PathData = QStringLiteral("/plans/\r\n");
+    stored.DrawingLines = {QStringLiteral("a.pdf,1,0=0"), QStringLiteral("b.tif,0,0=1")};
+    stored.Sheets.push_back({QStringLiteral("S1"),
+                             {{QStringLiteral("B1"), {}, 5.0, QStringLiteral("//Drawing Data//\r\n1,x\r\n")},
+                              {QStringLiteral("B2"), {}, std::nullopt, QString()}}});
+    stored.Sheets.push_back(
+        {QStringLiteral("S2"), {{QStringLiteral("C4"), {}, 2.0, QStringLiteral("//Drawing Data//\r\n1,y\r\n")}}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("job.svwb"));
+    SaveWorkbookFile(path, stored);
+
+    session->OpenWorkbook(path);
+    EXPECT_EQ(takeCalls(),
+              (QStringList{
+                  QStringLiteral("setDefaultHeader(//Drawing Data//\r\nSource=OS\r\nJob=Annex\r\n)"),
+                  QStringLiteral("setPathData(/plans/\r\n)"),
+                  QStringLiteral("setDrawingInfo(0,a.pdf,1,0=0)"),
+                  QStringLiteral("setDrawingInfo(1,b.tif,0,0=1)"),
+                  QStringLiteral("Append(S1!B1,//Drawing Data//\r\n1,x\r\n)"),
+                  QStringLiteral("Append(S2!C4,//Drawing Data//\r\n1,y\r\n)"),
+                  QStringLiteral("ApplyDefaults()"),
+              }));
+    EXPECT_EQ(session->workbook(), stored);
+}
+
+TEST_F(HostSessionTest, ANewWorkbookStartsANewProject)
+{
+    session->NewWorkbook();
+    const QStringList calls = takeCalls();
+    ASSERT_GE(calls.size(), 2);
+    EXPECT_EQ(calls.at(0), QStringLiteral("NewProject()"));
+    EXPECT_EQ(calls.at(1), QStringLiteral("ApplyDefaults()"));
+    ASSERT_EQ(session->workbook().Sheets.size(), 1u);
+    EXPECT_TRUE(session->workbook().Sheets.front().Cells.empty());
+}
+
+TEST_F(HostSessionTest, SavingKeepsTheProjectTextsTheControlHandsBack)
+{
+    fake->Values[QStringLiteral("DefaultHeader")] = QStringLiteral("//Drawing Data//\r\nJob=Saved\r\n");
+    fake->Values[QStringLiteral("PathData")] = QStringLiteral("/saved/\r\n");
+    fake->Values[QStringLiteral("DrawingCount")] = 1;
+    fake->Values[QStringLiteral("DrawingInfo[0]")] = QStringLiteral("plan.pdf,1,0=0,72");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("saved.svwb"));
+    session->SaveWorkbook(path);
+    const Workbook saved = OpenWorkbookFile(path);
+    EXPECT_EQ(saved.ProjectHeader, QStringLiteral("//Drawing Data//\r\nJob=Saved\r\n"));
+    EXPECT_EQ(saved.PathData, QStringLiteral("/saved/\r\n"));
+    EXPECT_EQ(saved.DrawingLines, QStringList{QStringLiteral("plan.pdf,1,0=0,72")});
+    EXPECT_EQ(session->fileName(), path);
+    EXPECT_FALSE(session->isModified());
+}
+
+TEST_F(HostSessionTest, AFailingEntryReachesTheHostWithTheControlsMessage)
+{
+    fake->RaiseOn.insert(QStringLiteral("digitize_Setup"));
+    try {
+        session->Run(HostCommand::Setup, QStringLiteral("Takeoff"), QStringLiteral("B3"));
+        ADD_FAILURE() << "no failure";
+    } catch (const ControlError &error) {
+        EXPECT_EQ(error.Code(), com::E_UNEXPECTED);
+        EXPECT_TRUE(error.message().contains(QStringLiteral("digitize_Setup failed"))) << error.what();
+    }
+}
