@@ -8,6 +8,7 @@
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/NumberText.h"
 #include "workspace/manager/DrawingPreviewRules.h"
+#include "workspace/manager/PreviewVectorViewer.h"
 #include "workspace/manager/dlg_AdvDwgMgr_OS.h"
 #include "workspace/prompts/dlg_AdvNoFile.h"
 #include "workspace/prompts/dlg_AdvUpdateDrawing.h"
@@ -51,7 +52,7 @@ void TdlgAdvDwgMgr_OS::createPreview()
     viewerLayout->setContentsMargins(0, 0, 0, 0);
     fViewerStack = new QStackedWidget(pnlViewers);
     viewerLayout->addWidget(fViewerStack);
-    fRasterViewer = new TZavAdvVectorViewer;
+    fRasterViewer = new TPreviewVectorViewer;
     fRasterViewer->setViewScrollBars(false);
     fRasterViewer->setSubWindowCaption(QStringLiteral("Scribvane XL"));
     fRasterViewer->setTakeoffCursor(crZavShadowCross);

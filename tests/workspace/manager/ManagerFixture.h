@@ -14,6 +14,11 @@ struct GeneratedDrawing
     int page = 1;
     bool hidden = false;
     int cells = 0;
+    int rotation = 0;
+    TZavViewerType viewer = tv_Default;
+    bool firstOpen = true;
+    QString layersVisible;
+    double multiplier = -1;
 };
 
 struct ManagerFixture
@@ -42,6 +47,12 @@ struct ManagerFixture
         for (const GeneratedDrawing &d : drawings) {
             source.AddDrawing(d.file, d.page, 4, 4);
             source.setHide(d.hidden);
+            source.setRotation(d.rotation);
+            source.setViewerType(d.viewer);
+            source.setFirstOpen(d.firstOpen);
+            source.setAcrobat_Multiplier(d.multiplier);
+            if (!d.layersVisible.isEmpty())
+                source.setLayersVisible(d.layersVisible);
         }
         manager->setPathData(source.PathData());
         manager->ClearDrawingList();
