@@ -10,6 +10,7 @@
 
 struct GeneratedDrawing
 {
+    GeneratedDrawing(QString name = {}, int pageNo = 1) : file(std::move(name)), page(pageNo) { }
     QString file; // folder and file name
     int page = 1;
     bool hidden = false;
