@@ -56,6 +56,14 @@ size_t finishingPoint(TAnnotationType kind)
     }
 }
 
+QStringList commentLines(const TZavAdvAnnotateDlg &dialog)
+{
+    QStringList lines;
+    for (int i = 0; i < dialog.Count(); ++i)
+        lines << dialog.getLine(i);
+    return lines;
+}
+
 } // namespace
 
 void TdlgAdvDwgMgr_OS::createAnnotations()
@@ -346,12 +354,14 @@ void TdlgAdvDwgMgr_OS::editObject()
     case ats_Comment: {
         TCommentInfo comment = fAnnotation->getCommentInfo(index);
         fCommentDlg->AnnotationFont = comment.Font;
-        fCommentDlg->setText(comment.Comment.join(u'\n'));
+        fCommentDlg->Clear();
+        for (const QString &line : comment.Comment)
+            fCommentDlg->Append(line);
         fCommentDlg->LineColor = comment.Font.Color;
         fCommentDlg->LineWidth = comment.Width;
         fCommentDlg->LineStyle = comment.Style;
         if (ManagerPrompts.CommentDialog && ManagerPrompts.CommentDialog(*fCommentDlg)) {
-            comment.Comment = fCommentDlg->Text().split(u'\n');
+            comment.Comment = commentLines(*fCommentDlg);
             comment.Font = fCommentDlg->AnnotationFont;
             comment.Font.Color = fCommentDlg->LineColor;
             comment.Width = fCommentDlg->LineWidth;
@@ -534,9 +544,7 @@ void TdlgAdvDwgMgr_OS::annotationMousePoint(int Button, int X, int Y)
         comment.Y = p.Y;
         comment.Width = fCommentDlg->LineWidth;
         comment.Style = fCommentDlg->LineStyle;
-        comment.Comment = fCommentDlg->Text().split(u'\n');
-        while (!comment.Comment.isEmpty() && comment.Comment.last().isEmpty())
-            comment.Comment.removeLast();
+        comment.Comment = commentLines(*fCommentDlg);
         comment.Font = fCommentDlg->AnnotationFont;
         comment.Font.Color = fCommentDlg->LineColor;
         fAnnotation->AddComment(comment);
