@@ -336,8 +336,8 @@ void TdlgAdvDwgMgr_OS::EnableDrawingSettings(bool Value)
 
 void TdlgAdvDwgMgr_OS::ArrangeDrawingToolbars()
 {
-    // The row's layout keeps the bars in order, each after the previous one.
-    tbCAD->setVisible(gbCAD_Dwg->isVisibleTo(this));
+    // The row's layout keeps the bars in their order, each after the previous visible one.
+    fToolbarRow->invalidate();
 }
 
 void TdlgAdvDwgMgr_OS::ClearDrawingList()

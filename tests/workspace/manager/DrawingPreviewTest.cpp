@@ -4,9 +4,11 @@
 // test decides, and a cancelled save takes none of the prompt's choices. The arithmetic of the
 // preview (maximum zoom without a cap, the CAD factor, the turn to apply, the PNG name) is given
 // as tables.
+#include "common/CadFixtures.h"
 #include "common/PdfFixtures.h"
 #include "common/RasterFixtures.h"
 #include "common/ScopedFoldersRoot.h"
+#include "display/FakeViewers.h"
 #include "display/VectorImage.h"
 #include "display/ZavAdvVectorViewer.h"
 #include "display/ZavLayerPanel_II.h"
@@ -16,9 +18,11 @@
 #include "workspace/manager/PreviewFixture.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 TEST(DrawingPreviewRules, MaximumZoomHasNoCap)
@@ -296,4 +300,42 @@ TEST(DrawingPreview, ACancelledPngSaveTakesNoneOfThePromptsChoices)
         f.manager->DrawingList()->setDrawingNo(0);
         EXPECT_EQ(f.manager->DrawingList()->Rotation(), 9000) << "nothing saved";
     }
+}
+
+TEST(DrawingPreview, ACADDrawingShowsInTheGivenCADViewerWithItsLayoutAndLayers)
+{
+    // The manager works with whatever CAD viewer it is given through the viewer contract.
+    PreviewFixture f;
+    auto *cad = new FakeCADViewer; // the viewer panel owns it from here
+    f.manager->setCADViewer(cad);
+    const QString dxf = f.pdf("plan.dxf",
+                              cadfixtures::Dxf("0\nLINE\n8\nRED\n10\n0\n20\n0\n11\n100\n21\n0\n"
+                                               "0\nLINE\n8\n0\n10\n0\n20\n50\n11\n100\n21\n50\n"));
+    GeneratedDrawing d(dxf, 1);
+    d.layersVisible = "10"; // layer RED hidden
+    f.fill({d});
+    auto *list = f.manager->DrawingList();
+    list->setDrawingNo(0);
+    list->setUnits(kUnitsMetric);
+    list->setScale("1:100");
+    list->setFactor(3937.0);
+    f.show(0);
+    EXPECT_EQ(f.manager->SelectedViewer(), static_cast<TZavCustomViewer *>(cad));
+    EXPECT_EQ(cad->fileName, dxf);
+    EXPECT_TRUE(cad->DrawingLoaded());
+    EXPECT_EQ(cad->openBrackets, 0) << "the update bracket is closed";
+    EXPECT_FALSE(f.manager->gbCAD_Dwg->isHidden());
+    EXPECT_FALSE(f.manager->tbCAD->isHidden());
+    EXPECT_FALSE(f.manager->cmbLayouts->isHidden());
+    ASSERT_GE(f.manager->cmbLayouts->count(), 1);
+    list->setDrawingNo(0);
+    EXPECT_EQ(list->LayoutIndex(), f.openDialog.DefaultLayout()) << "a first showing takes the default layout";
+    int red = -1;
+    for (int i = 0; i < cad->LayerCount(); ++i)
+        if (cad->getLayerName(i) == "RED")
+            red = i;
+    ASSERT_GE(red, 0);
+    EXPECT_FALSE(cad->getLayerVisible(red)) << "the stored visibility applied";
+    EXPECT_EQ(f.manager->lblFactor->text(), "Factor: " + rtl::FormatFixed(1.0, 4, rtl::LocaleDecimalMark()));
+    EXPECT_FALSE(f.manager->LayerPanel->isHidden());
 }
