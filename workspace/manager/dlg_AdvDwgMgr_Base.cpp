@@ -1,5 +1,6 @@
 #include "workspace/manager/dlg_AdvDwgMgr_Base.h"
 
+#include "dialogs/AdvShortcutEditor.h"
 #include "dialogs/ZavAdvBaseDlgNPForm.h"
 #include "platform/rtl/RtlException.h"
 #include "platform/shell/ScreenMetrics.h"
@@ -79,6 +80,17 @@ TdlgAdvDwgMgr_Base::TdlgAdvDwgMgr_Base(QWidget *parent) : QDialog(parent)
         result = ZavMessageDlg->ZavMessageDlg(caption, message, type, buttons, helpContext, def);
     };
     PosSaver->HookShowClose = false;
+
+    ShortcutEditor = new TAdvShortcutEditorDlg(this);
+    ShortcutEditor->Caption = QStringLiteral("Edit Keyboard Shortcuts");
+    ShortcutEditor->setINISection(QStringLiteral("Manager Shortcut Editor"));
+    ShortcutEditor->ActionList = this;
+    ShortcutEditor->UseCategory = true;
+    ShortcutEditor->OnMessageEvent = PosSaver->OnMessageEvent;
+    const std::vector<TShortCut> reserved = ReservedManagerShortcuts();
+    for (int i = 0; i < static_cast<int>(reserved.size()); ++i)
+        ShortcutEditor->setUsedShortCuts(i, reserved[static_cast<size_t>(i)]);
+    ShortcutEditor->UsedShortCutsSize = static_cast<int>(reserved.size());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -201,7 +213,12 @@ void TdlgAdvDwgMgr_Base::createSetupMenu()
             OnGetDefaults(this);
     });
     QMenu *shortcuts = mnuSetup->addMenu(QStringLiteral("Keyboard Shortcuts"));
-    shortcuts->addAction(QStringLiteral("Edit..."));
+    QAction *edit = shortcuts->addAction(QStringLiteral("Edit..."));
+    connect(edit, &QAction::triggered, this, [this] {
+        ShortcutEditor->HelpFile = HelpFile;
+        ShortcutEditor->SetFont(font());
+        ShortcutEditor->Execute();
+    });
     QAction *takeoff = shortcuts->addAction(QStringLiteral("Set to Takeoff Window"));
     connect(takeoff, &QAction::triggered, this, [this] { SetShortcutsToTakeoffWindow(); });
     mnuTabDisplay = mnuSetup->addMenu(QStringLiteral("Tab Display"));
@@ -426,6 +443,7 @@ bool TdlgAdvDwgMgr_Base::GetUseINI() const
 void TdlgAdvDwgMgr_Base::SetINIFile(const QString &Value)
 {
     PosSaver->IniName = Value;
+    ShortcutEditor->setINIFile(Value);
 }
 void TdlgAdvDwgMgr_Base::SetINISection(const QString &Value)
 {
@@ -434,10 +452,12 @@ void TdlgAdvDwgMgr_Base::SetINISection(const QString &Value)
 void TdlgAdvDwgMgr_Base::SetRegKey(const QString &Value)
 {
     PosSaver->RegKey = Value;
+    ShortcutEditor->setRegKey(Value);
 }
 void TdlgAdvDwgMgr_Base::SetUseINI(bool Value)
 {
     PosSaver->UseRegistry = !Value;
+    ShortcutEditor->setUseINI(Value);
 }
 
 void TdlgAdvDwgMgr_Base::SetDrawingIndex(int Value)

@@ -23,6 +23,7 @@
 
 class QAction;
 class QActionGroup;
+class TAdvShortcutEditorDlg;
 class QButtonGroup;
 class QGroupBox;
 class QMenu;
@@ -150,6 +151,7 @@ public:
 
     TFormPosSaver *PosSaver;
     TZavAdvMessageDlg *ZavMessageDlg;
+    TAdvShortcutEditorDlg *ShortcutEditor;
     QTabWidget *pager;
     QWidget *tabProject;
     QWidget *tabDrawings;

@@ -64,6 +64,7 @@ TdlgAdvDwgMgr_OS::~TdlgAdvDwgMgr_OS()
 {
     fPointList.clear();
     fDrawingList->Empty();
+    fRasterViewer->setLEADImage(nullptr);
     fOpenDialog = nullptr;
 }
 

@@ -252,7 +252,6 @@ private:
     bool fUseVector = true;
     bool fDrawingLoaded = false;
     bool FRestoreOnShow = false;
-    bool fShowingDrawingTab = false;
     bool fSelectionCursor = false;
     bool fTakeoffCursor = false;
     TsvFileType fFileType = svft_Unknown;

@@ -153,6 +153,7 @@ void TdlgAdvDwgMgr_OS::setCADViewer(TZavCustomViewer *viewer)
         fViewerStack->addWidget(viewer);
         viewer->OnStatusChange = [this](QObject *) { viewerStatusChanged(); };
         viewer->OnSizeChange = [this](QObject *) { viewerStatusChanged(); };
+        viewer->OnDraw = [this](QObject *) { paintAnnotations(); };
     }
 }
 
@@ -224,7 +225,7 @@ void TdlgAdvDwgMgr_OS::ShowSelectedDrawing(bool Reload)
     tbCAD->setEnabled(single);
     tbVectorPDF->setEnabled(single);
     fMouseIF->setPopupMenu(single ? fDrawingPopup : nullptr);
-    fShowingDrawingTab = true;
+    fDrawingLoaded = true;
 
     if (fLastDrawing != -1) {
         storeShownDrawing();
@@ -322,7 +323,6 @@ void TdlgAdvDwgMgr_OS::ShowSelectedDrawing(bool Reload)
     fDrawingList->setFirstOpen(false);
     EnableDrawingSettings(noTakeoffs);
     UpdateLayerPanel();
-    fDrawingLoaded = true;
 }
 
 void TdlgAdvDwgMgr_OS::storeImageInfo()

@@ -243,3 +243,43 @@ TEST(DrawingAnnotations, TwoSelectedDrawingsHaveNoAnnotationTools)
     EXPECT_FALSE(f.manager->tbAnnotate->isEnabled());
     EXPECT_EQ(f.manager->MouseIF()->PopupMenu(), nullptr);
 }
+
+TEST(DrawingAnnotations, AnArrowPointMovesUnlessItIsTheAnchorOfAnAttachedArrow)
+{
+    AnnotationFixture f;
+    f.open();
+    f.manager->Execute("actAddArrow");
+    f.click(50, 50);
+    f.click(150, 60);
+    f.click(250, 50);
+    f.manager->Execute("actClose");
+    ASSERT_EQ(f.annotations().arrowCount(), 1);
+
+    f.manager->Execute("actSelectObject");
+    f.hover(0, 0);
+    f.hover(150, 60);
+    emit f.manager->DrawingPopup()->aboutToShow();
+    ASSERT_EQ(f.annotations().Selected(), ats_Arrow);
+    EXPECT_EQ(f.annotations().SelectedPoint(), 1);
+    EXPECT_EQ(f.manager->Action("actMoveObject")->text(), "Move Point");
+    ASSERT_TRUE(f.enabled("actMoveObject"));
+    f.manager->Execute("actMoveObject");
+    f.click(160, 200);
+    const TArrowInfo arrow = f.annotations().getArrowInfo(0);
+    expectNear(arrow.PointList[1], 160, 200, 2 * f.pixel());
+    expectNear(arrow.PointList[0], 50, 50, 2 * f.pixel());
+
+    // An arrow attached to a comment keeps its first point on the comment.
+    TArrowInfo attached = arrow;
+    attached.Associated = 0;
+    f.manager->Execute("actAddComment");
+    f.click(400, 250);
+    f.annotations().setArrowInfo(0, attached);
+    f.manager->Execute("actSelectObject");
+    f.hover(0, 0);
+    f.hover(arrow.PointList[0].X, arrow.PointList[0].Y);
+    emit f.manager->DrawingPopup()->aboutToShow();
+    ASSERT_EQ(f.annotations().Selected(), ats_Arrow);
+    EXPECT_EQ(f.annotations().SelectedPoint(), 0);
+    EXPECT_FALSE(f.enabled("actMoveObject"));
+}

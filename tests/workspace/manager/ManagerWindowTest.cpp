@@ -2,7 +2,9 @@
 // help topics, start states, tags), the shortcuts it stores and takes from the takeoff window, its
 // settings with their keys and defaults, the tab it opens on, and the owner's calling order with
 // the events each step raises.
+#include "dialogs/AdvShortcutEditor.h"
 #include "dialogs/PosSaver.h"
+#include "dialogs/ZavAdvBaseDlgNPForm.h"
 #include "platform/ini/IniFile.h"
 #include "workspace/manager/DrawingManagerActions.h"
 #include "workspace/manager/ManagerFixture.h"
@@ -263,4 +265,50 @@ TEST(DrawingManagerWindow, TheOwnersCallingOrderRaisesEachEventWithTheManagerAsS
     EXPECT_EQ(m.result(), rtl::mrOk);
     EXPECT_EQ(m.Job(), "Default job");
     EXPECT_EQ(m.PrintCaption1(), "Job:");
+}
+
+TEST(DrawingManagerWindow, AWorkbookWithoutDrawingsLeavesOnlyLoadToUse)
+{
+    ManagerFixture f;
+    f.fill({});
+    f.manager->SetDrawingIndex(0);
+    for (const char *action : {"actDeleteAll", "actUndeleteAll", "actDrawingInfo", "actScaleDrawing"})
+        EXPECT_FALSE(f.manager->Action(QLatin1String(action))->isEnabled()) << action;
+    EXPECT_TRUE(f.manager->Action("actOpenDrawing")->isEnabled());
+    EXPECT_TRUE(f.missingFiles.isEmpty());
+}
+
+TEST(DrawingManagerWindow, AClickInHelpModeOpensTheTopicAndChangesNothing)
+{
+    ManagerFixture f;
+    std::vector<int> topics;
+    const THelpRouter previous =
+        TdlgAdvBaseNP::SetHelpRouter([&](const QString &, int context) { topics.push_back(context); });
+    f.fill(Plans(2));
+    f.manager->Action("actShowHidden")->setChecked(true);
+    f.manager->SetDrawingIndex(0);
+    f.manager->cbHidden->setEnabled(true);
+    f.manager->setHelpMode(true);
+    f.manager->cbHidden->click();
+    EXPECT_FALSE(f.manager->cbHidden->isChecked()) << "the check box is as it was";
+    EXPECT_FALSE(f.hidden(0));
+    EXPECT_FALSE(f.manager->HelpMode()) << "one topic ends help mode";
+
+    f.manager->setHelpMode(true);
+    f.manager->Action("actShowHidden")->trigger();
+    EXPECT_TRUE(f.manager->Action("actShowHidden")->isChecked()) << "a toggle that only opened help goes back";
+    f.manager->Execute("actHelp");
+    TdlgAdvBaseNP::SetHelpRouter(previous);
+    EXPECT_EQ(topics, (std::vector<int>{6070, 6860, 0}));
+}
+
+TEST(DrawingManagerWindow, TheShortcutEditorRefusesTheEightReservedShortcuts)
+{
+    ManagerFixture f;
+    QStringList reserved;
+    for (int i = 0; i < f.manager->ShortcutEditor->UsedShortCutsSize; ++i)
+        reserved << ShortCutToText(f.manager->ShortcutEditor->UsedShortCuts(i));
+    EXPECT_EQ(reserved, (QStringList{"F1", "Alt+F", "Alt+F4", "Ctrl+C", "Ctrl+S", "Ctrl+V", "Ctrl+X", "Ctrl+Num 0"}));
+    EXPECT_EQ(f.manager->ShortcutEditor->INISection(), "Manager Shortcut Editor");
+    EXPECT_EQ(f.manager->ShortcutEditor->INIFile(), f.settings.file());
 }
