@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QShowEvent>
@@ -652,6 +653,16 @@ void TdlgAdvDwgMgr_Base::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
+}
+
+void TdlgAdvDwgMgr_Base::keyPressEvent(QKeyEvent *event)
+{
+    // F1 opens the active tab's topic, as "Help" does.
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        Execute(QStringLiteral("actHelp"));
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TdlgAdvDwgMgr_Base::closeEvent(QCloseEvent *event)

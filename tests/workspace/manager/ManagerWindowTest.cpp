@@ -10,6 +10,7 @@
 #include "workspace/manager/ManagerFixture.h"
 
 #include <QAction>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(DrawingManagerWindow, ActionsFollowTheTable)
@@ -298,8 +299,12 @@ TEST(DrawingManagerWindow, AClickInHelpModeOpensTheTopicAndChangesNothing)
     f.manager->Action("actShowHidden")->trigger();
     EXPECT_TRUE(f.manager->Action("actShowHidden")->isChecked()) << "a toggle that only opened help goes back";
     f.manager->Execute("actHelp");
+    f.manager->HelpContextProject = 5900;
+    f.manager->HelpContextDrawing = 5910;
+    f.manager->pager->setCurrentIndex(1);
+    QTest::keyClick(f.manager.get(), Qt::Key_F1);
     TdlgAdvBaseNP::SetHelpRouter(previous);
-    EXPECT_EQ(topics, (std::vector<int>{6070, 6860, 0}));
+    EXPECT_EQ(topics, (std::vector<int>{6070, 6860, 0, 5910}));
 }
 
 TEST(DrawingManagerWindow, TheShortcutEditorRefusesTheEightReservedShortcuts)
