@@ -1,0 +1,63 @@
+#include "workspace/manager/DrawingPreviewRules.h"
+
+#include "model/TakeoffConstants.h"
+#include "model/TextHelpers.h"
+#include "platform/rtl/FileNames.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Rounding.h"
+
+#include <algorithm>
+#include <cmath>
+
+double PreviewMaxZoom(int width, int height)
+{
+    const int longer = std::max(width, height);
+    if (longer <= 0)
+        return 0;
+    const double hundredths = static_cast<double>(rtl::Round(262144.0 / longer * 100.0));
+    return hundredths; // 100 x (hundredths / 100)
+}
+
+double ShownFactor(double factor, TsvFileType fileType, int units)
+{
+    if (fileType != svft_CAD && fileType != svft_CAD2)
+        return factor;
+    double shown = factor / 1200.0;
+    if (units == kUnitsMetric)
+        shown /= 3.280833;
+    return shown;
+}
+
+int RotationToApply(int stored, int current)
+{
+    int d = stored - current;
+    if (d < 0)
+        d += 36000;
+    if (d > 36000)
+        d -= 36000;
+    return d;
+}
+
+bool DrawingChangedForSave(int rotation, TsvFileType fileType, double multiplier)
+{
+    if (rotation != 0)
+        return true;
+    return fileType == svft_LEAD && std::abs(multiplier) != 1.0;
+}
+
+QString ProposedPngName(const QString &fileName, int page, bool multiplePage)
+{
+    const QString png = rtl::ChangeFileExt(fileName, QStringLiteral(".png"));
+    return multiplePage ? MakePageFileName(png, page) : png;
+}
+
+ScaleLabels MakeScaleLabels(const QString &scale, const QString &scaleY, double factor, double factorY, bool dual,
+                            TsvFileType fileType, int units, QChar decimalMark)
+{
+    const QString f = rtl::FormatFixed(ShownFactor(factor, fileType, units), 4, decimalMark);
+    if (dual && !scaleY.isEmpty()) {
+        const QString fy = rtl::FormatFixed(ShownFactor(factorY, fileType, units), 4, decimalMark);
+        return {QStringLiteral("Scale: ") + scale + u'-' + scaleY, QStringLiteral("Factor: ") + f + u'-' + fy};
+    }
+    return {QStringLiteral("Scale: ") + scale, QStringLiteral("Factor: ") + f};
+}
