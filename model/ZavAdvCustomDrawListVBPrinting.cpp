@@ -1,9 +1,9 @@
 #include "model/DrawingHelpers.h"
 #include "model/PolygonHelpers.h"
-#include "model/StyleSamples.h"
 #include "model/ZavAdvCustomDrawListVB.h"
 #include "model/ZavCellList.h"
 #include "model/ZavPointList.h"
+#include "model/ZavStyleExample.h"
 #include "model/zavannotate.h"
 
 #include "platform/paint/Graphics.h"
@@ -38,17 +38,18 @@ void clippedText(paint::TCanvas &canvas, const QRect &clip, int x, int y, const 
     painter->restore();
 }
 
-// The legend's row of a takeoff kind: 0 counts and the other kinds, 1 lengths, 2 areas.
+// The legend's row of a takeoff kind, as the printed example's kind: 0 counts and the other
+// kinds, 1 lengths, 2 areas.
 int legendKindClass(TTabletAction kind)
 {
     switch (kind) {
     case taContLine:
     case taSecLine:
-        return pskLine;
+        return 1;
     case taArea:
-        return pskArea;
+        return 2;
     default:
-        return pskCount;
+        return 0;
     }
 }
 
@@ -329,6 +330,7 @@ void TZavAdvCustomDrawListVB::PrintStyles(paint::TCanvas &theCanvas, const QRect
     int labelLeft = rightSide ? sampleLeft - widest - 7 : sampleLeft - 1;
     int labelRight = rightSide ? sampleLeft + h + 1 : sampleLeft + h + widest + 12;
     std::vector<bool> shown(static_cast<size_t>(maxIndex + 1) * 3, false);
+    TZavPrintStyleExample example;
     int row = 0;
     for (int i = 0; i < cells->Count(); ++i) {
         cells->setCellIndex(i);
@@ -342,12 +344,15 @@ void TZavAdvCustomDrawListVB::PrintStyles(paint::TCanvas &theCanvas, const QRect
         const int rowTop = FullPage ? (h + 4) * (row + 1)
             : upward                ? bottom - (h + 4) * (row + 1)
                                     : top + 4 + (h + 4) * row;
-        const QRect sample(sampleLeft, rowTop, h, h);
+        // The example takes rectangles by their corners, right and bottom edges outside.
+        const QRect sample(QPoint(sampleLeft, rowTop), QPoint(sampleLeft + h, rowTop + h));
         labelLeft -= 2;
         labelRight += 2;
-        const QRect labelArea(QPoint(labelLeft, rowTop - 2), QPoint(labelRight - 1, rowTop + h + 1));
+        const QRect labelArea(QPoint(labelLeft, rowTop - 2), QPoint(labelRight, rowTop + h + 2));
         theCanvas.Font.Color = info.LineColor;
-        PaintPrintStyleExample(theCanvas, sample, labelArea, info, kindClass);
+        example.assignStyle(info);
+        example.TOType = kindClass;
+        example.PaintExample(theCanvas, sample, labelArea);
         const QString name = styles->StyleName().mid(2);
         const int nameLeft = rightSide ? sampleLeft - theCanvas.TextWidth(name) - 5 : sampleLeft + h + 10;
         canvasText(theCanvas, nameLeft, rowTop + h / 6, name);
