@@ -14,14 +14,6 @@
 
 namespace {
 
-TStyleStringList listOf(const QStringList &lines)
-{
-    TStyleStringList list;
-    for (const QString &line : lines)
-        list.add(line);
-    return list;
-}
-
 const QStringList kLines{QStringLiteral("[Default]=0"),
                          QStringLiteral("  Default=0,0,0,1,2,1"),
                          QStringLiteral("  Second=255,1,0,2,3,2,4,"),
