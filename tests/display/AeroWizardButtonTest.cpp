@@ -134,9 +134,11 @@ TEST_F(WizardButton, TheArrowOpensTheMenuWhileAButtonIsEnabled)
     menu.hide();
     QTest::mouseRelease(button, Qt::LeftButton, {}, centre(l.DropDown));
 
+    const QImage enabledArrow = button->grab(l.DropDown.toRect()).toImage();
     button->setBackEnabled(false);
     button->setForwardEnabled(false);
     EXPECT_FALSE(button->CanDropDown());
+    EXPECT_NE(button->grab(l.DropDown.toRect()).toImage(), enabledArrow) << "the arrow is drawn disabled";
     QTest::mousePress(button, Qt::LeftButton, {}, centre(l.DropDown));
     QTest::mouseRelease(button, Qt::LeftButton, {}, centre(l.DropDown));
     button->setFocus();
