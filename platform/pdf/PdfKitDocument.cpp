@@ -248,12 +248,31 @@ QByteArray PdfKitDocument::pageContent(int pageNumber, QString *error) const
         m_contentPage = pageNumber;
         PdfKitObject p = page(pageNumber);
         PdfKitObject contents = p.get("/Contents");
-        // A page may list one stream many times; every copy counts against the one limit.
+        // A page may list one stream many times; every copy counts against the one limit, and so
+        // does what a damaged stream inflated before it failed. A stream listed again is taken
+        // from its first decode rather than inflated once more.
         qint64 left = PdfKitObject::MaxDecodedBytes;
+        struct Decoded
+        {
+            QByteArray piece;
+            qint64 bytes = 0;
+        };
+        std::map<int, Decoded> decodedStreams;
         auto append = [&](const PdfKitObject &s) {
+            const int number = s.objectNumber();
+            auto known = number >= 0 ? decodedStreams.find(number) : decodedStreams.end();
             bool tooLarge = false;
-            QByteArray piece = s.streamData(left, &tooLarge);
-            if (tooLarge) {
+            Decoded decoded;
+            if (known != decodedStreams.end()) {
+                decoded = known->second;
+                tooLarge = decoded.bytes > left;
+            } else {
+                decoded.piece = s.streamData(left, &tooLarge, &decoded.bytes);
+                if (number >= 0 && !tooLarge)
+                    decodedStreams[number] = decoded;
+            }
+            left -= decoded.bytes;
+            if (tooLarge || left < 0) {
                 m_content.clear();
                 m_contentError =
                     QStringLiteral("Page content larger than %1 MB").arg(PdfKitObject::MaxDecodedBytes >> 20);
@@ -261,9 +280,9 @@ QByteArray PdfKitDocument::pageContent(int pageNumber, QString *error) const
             }
             // An undecodable piece leaves the rest of the page readable.
             if (s.isStream()) {
-                m_content.append(piece);
+                m_content.append(decoded.piece);
                 m_content.append('\n');
-                left -= piece.size() + 1;
+                left -= 1;
             }
             return true;
         };

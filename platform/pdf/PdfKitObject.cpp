@@ -142,10 +142,12 @@ QByteArray PdfKitObject::stringBytes() const
                    QByteArray());
 }
 
-QByteArray PdfKitObject::streamData(qint64 limit, bool *tooLarge) const
+QByteArray PdfKitObject::streamData(qint64 limit, bool *tooLarge, qint64 *decodedBytes) const
 {
     if (tooLarge)
         *tooLarge = false;
+    if (decodedBytes)
+        *decodedBytes = 0;
     if (!isStream())
         return QByteArray();
     LimitedSink sink(std::max<qint64>(limit, 0));
@@ -155,6 +157,8 @@ QByteArray PdfKitObject::streamData(qint64 limit, bool *tooLarge) const
     } catch (...) { }
     if (sink.m_overflow && tooLarge)
         *tooLarge = true;
+    if (decodedBytes)
+        *decodedBytes = sink.m_bytes.size();
     return ok && !sink.m_overflow ? sink.m_bytes : QByteArray();
 }
 

@@ -41,7 +41,10 @@ public:
     QByteArray stringBytes() const; // the decoded bytes of a string
     // Decoded stream data, empty on failure. Decoding stops once it passes limit bytes (a few KB of
     // compressed data can inflate to gigabytes): the result is then empty and *tooLarge set.
-    QByteArray streamData(qint64 limit = MaxDecodedBytes, bool *tooLarge = nullptr) const;
+    // *decodedBytes receives what was decoded, also when the decode failed half-way: that work
+    // was done all the same.
+    QByteArray streamData(qint64 limit = MaxDecodedBytes, bool *tooLarge = nullptr,
+                          qint64 *decodedBytes = nullptr) const;
 
     // Largest decoded stream, and largest decoded content of one page, that the kit accepts. The
     // densest plan sheets decode to a few tens of megabytes.

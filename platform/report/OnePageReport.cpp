@@ -1,9 +1,6 @@
-// qpdf's smart pointers: the current kind, without its transition warning.
-#ifndef POINTERHOLDER_TRANSITION
-#define POINTERHOLDER_TRANSITION 4
-#endif
 #include "platform/report/OnePageReport.h"
 
+#include "platform/pdf/PdfKitRewrite.h"
 #include "platform/rtl/Rounding.h"
 
 #include <QBuffer>
@@ -13,8 +10,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
 
 namespace report {
 
@@ -46,19 +41,11 @@ private:
 
 QByteArray withPlainStreams(const QByteArray &pdf)
 {
-    try {
-        QPDF document;
-        document.processMemoryFile("report", pdf.constData(), static_cast<size_t>(pdf.size()));
-        QPDFWriter writer(document);
-        writer.setOutputMemory();
-        writer.setCompressStreams(false);
-        writer.setDecodeLevel(qpdf_dl_generalized);
-        writer.write();
-        auto buffer = writer.getBufferSharedPointer();
-        return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
-    } catch (const std::exception &e) {
-        throw ReportError(QStringLiteral("The PDF file could not be written: %1").arg(QString::fromUtf8(e.what())));
-    }
+    QString error;
+    QByteArray plain = pdfkit::WithPlainStreams(pdf, &error);
+    if (plain.isEmpty())
+        throw ReportError(QStringLiteral("The PDF file could not be written: %1").arg(error));
+    return plain;
 }
 
 bool isBlackAndWhite(const QImage &image)

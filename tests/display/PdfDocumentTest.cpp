@@ -342,7 +342,8 @@ TEST(PdfDocument, RunawayNestingIsAContentErrorForParseAndRender)
 }
 
 // A page's content is decoded under one size limit: a few kilobytes of compressed data (or one
-// stream listed many times) that inflate past it are refused by parse and render alike.
+// stream listed many times, even one that fails after inflating) that inflate past it are refused
+// by parse and render alike.
 TEST(PdfDocument, ContentInflatingPastTheLimitIsRefused)
 {
     const QByteArray op = "0 0 m 100 100 l S\n";
@@ -356,6 +357,23 @@ TEST(PdfDocument, ContentInflatingPastTheLimitIsRefused)
                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents [" + refs + "] >>", stream});
     };
     const QByteArray megabyte = op.repeated(qsizetype((1 << 20) / op.size()));
+    // Stored deflate blocks of the data, then a block of the type no decoder knows: the whole data
+    // is inflated before the stream fails.
+    auto damagedFlate = [](const QByteArray &data) {
+        QByteArray z("\x78\x01", 2);
+        for (qsizetype at = 0; at < data.size(); at += 0xffff) {
+            const QByteArray part = data.mid(at, 0xffff);
+            const auto n = quint16(part.size()), complement = quint16(~n);
+            z += char(0);
+            z += char(n & 0xff);
+            z += char(n >> 8);
+            z += char(complement & 0xff);
+            z += char(complement >> 8);
+            z += part;
+        }
+        z += char(7);
+        return Stream(z, "/Filter /FlateDecode");
+    };
     const struct
     {
         const char *name;
@@ -365,6 +383,8 @@ TEST(PdfDocument, ContentInflatingPastTheLimitIsRefused)
         {"one stream past the limit", pageListing(flate(op.repeated(qsizetype(limit / op.size() + 1000))), 1), true},
         {"one stream listed past the limit", pageListing(flate(megabyte), int(limit >> 20) + 2), true},
         {"one stream listed within the limit", pageListing(flate(megabyte), 3), false},
+        {"a stream failing after it inflated, listed past the limit",
+         pageListing(damagedFlate(megabyte), int(limit >> 20) + 2), true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
