@@ -66,13 +66,7 @@ void StyleSetTree::Build(const TStyleStringList &list)
         }
         const TZavStyleInfo info = ParseStyleLine(line, p);
         TStyleNode *style = newNode(StyleLineHead(line).mid(2, 255), false);
-        style->LineColor = info.LineColor;
-        style->PointStyle = info.PointStyle;
-        style->LineStyle = info.LineStyle;
-        style->LineWidth = info.LineWidth;
-        style->FillStyle = info.FillStyle;
-        style->StyleIndex = info.StyleIndex;
-        style->PointText = info.PointText;
+        style->assignStyle(info);
         raiseLastIndex(style->StyleIndex);
         // A style before any set stays under the root, so that writing back keeps it.
         (current ? current : root)->appendRow(style);

@@ -31,6 +31,17 @@ public:
     explicit TStyleNode(const QString &text) : QStandardItem(text) { }
     int type() const override { return NodeType; }
     QStandardItem *clone() const override { return new TStyleNode(*this); }
+    // Takes a style line's values, its index and marker text included.
+    void assignStyle(const TZavStyleInfo &info)
+    {
+        LineColor = info.LineColor;
+        PointStyle = info.PointStyle;
+        LineStyle = info.LineStyle;
+        LineWidth = info.LineWidth;
+        FillStyle = info.FillStyle;
+        StyleIndex = info.StyleIndex;
+        PointText = info.PointText;
+    }
 
     int LineStyle = 0;
     TQyxPointStyle PointStyle = qyxpsCross;

@@ -151,13 +151,7 @@ void TZavAdvStyleSet::CreateListTree(QComboBox *combo) const
         } else if (IsStyleLine(line)) {
             const TZavStyleInfo info = ParseStyleLine(line, p);
             auto *style = new TStyleNode(StyleLineHead(line).mid(2, 255));
-            style->LineColor = info.LineColor;
-            style->PointStyle = info.PointStyle;
-            style->LineStyle = info.LineStyle;
-            style->LineWidth = info.LineWidth;
-            style->FillStyle = info.FillStyle;
-            style->StyleIndex = info.StyleIndex;
-            style->PointText = info.PointText;
+            style->assignStyle(info);
             style->setData(kStyleImage, kStyleImageRole);
             style->setIcon(image(kStyleImage));
             // A style before any set header still shows, under the root.

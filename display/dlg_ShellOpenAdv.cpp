@@ -30,16 +30,6 @@ TZavAdvGlowButton *glowButton(const QString &caption, const QString &hint, int h
     return b;
 }
 
-QToolButton *toolButton(QStyle::StandardPixmap icon, const QString &hint, QWidget *parent)
-{
-    auto *b = new QToolButton(parent);
-    b->setIcon(parent->style()->standardIcon(icon));
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    b->setProperty("helpContext", 5850);
-    return b;
-}
-
 } // namespace
 
 TdlgShellOpenAdv::TdlgShellOpenAdv(QWidget *parent) : TdlgAdvBasePanelNP(parent)
@@ -118,8 +108,7 @@ TdlgShellOpenAdv::TdlgShellOpenAdv(QWidget *parent) : TdlgAdvBasePanelNP(parent)
         const QModelIndex index = fTreeModel->index(folder);
         JamShellTree1->setCurrentIndex(index);
         JamShellTree1->scrollTo(index);
-        JamShellCombo1->setItemText(0, QDir::toNativeSeparators(folder));
-        JamShellCombo1->setCurrentIndex(0);
+        JamShellCombo1->setPath(folder);
     });
     connect(JamShellList1, &TZavShellFileList::itemReleased, this, [this] {
         if (!CheckHelpMode(5250))
@@ -148,36 +137,34 @@ TdlgShellOpenAdv::~TdlgShellOpenAdv()
 
 void TdlgShellOpenAdv::createTopBar(QWidget *parent)
 {
-    btnBack = toolButton(QStyle::SP_ArrowBack, QStringLiteral("Back"), parent);
-    btnForward = toolButton(QStyle::SP_ArrowForward, QStringLiteral("Forward"), parent);
-    btnRecentFolders = toolButton(QStyle::SP_TitleBarUnshadeButton, QStringLiteral("Recent Folders"), parent);
     popFolder = new QMenu(this);
-    btnRecentFolders->setMenu(popFolder);
-    btnRecentFolders->setPopupMode(QToolButton::InstantPopup);
-    connect(btnBack, &QToolButton::clicked, this, [this] {
-        if (!CheckHelpMode(5850))
+    AeroWizardButton1 = new TAeroWizardButton(parent);
+    AeroWizardButton1->BackHint = QStringLiteral("Back");
+    AeroWizardButton1->ForwardHint = QStringLiteral("Forward");
+    AeroWizardButton1->DropDownButtonHint = QStringLiteral("Recent Folders");
+    AeroWizardButton1->setProperty("helpContext", 5850);
+    AeroWizardButton1->DropDownMenu = popFolder;
+    AeroWizardButton1->OnClick = [this](QObject *, TWizButton button) {
+        if (CheckHelpMode(5850))
+            return;
+        if (button == wbBack)
             BackClick();
-    });
-    connect(btnForward, &QToolButton::clicked, this, [this] {
-        if (!CheckHelpMode(5850))
+        else
             ForwardClick();
-    });
-    connect(popFolder, &QMenu::aboutToShow, this, [this] {
+    };
+    AeroWizardButton1->OnDropDown = [this](QObject *) {
         rebuildRecentMenu();
         restartBorderTimer();
-    });
+    };
 
-    JamShellCombo1 = new QComboBox(parent);
+    JamShellCombo1 = new TZavJamShellCombo(parent);
     JamShellCombo1->setFixedWidth(312);
-    JamShellCombo1->addItem(QString());
-    for (const QString &place : {shell::FolderPath(shell::ShellFolder::Documents),
-                                 shell::FolderPath(shell::ShellFolder::Desktop), QDir::homePath(), QDir::rootPath()})
-        JamShellCombo1->addItem(QDir::toNativeSeparators(place), place);
-    connect(JamShellCombo1, &QComboBox::activated, this, [this](int index) {
-        const QString folder = JamShellCombo1->itemData(index).toString();
-        if (!folder.isEmpty())
-            OpenFolder(folder, true);
-    });
+    JamShellCombo1->OnFolderSelect = [this](const QString &folder) { OpenFolder(folder, true); };
+    // The flat border goes over the combo after each of its paints.
+    JamShellCombo1->OnAfterPaint = [this](QObject *) {
+        JamShellCombo1->PaintBorder();
+        restartBorderTimer();
+    };
 
     MoveUpBtn = glowButton(QString(), QStringLiteral("Move Up"), 5210, parent);
     MoveUpBtn->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
@@ -793,5 +780,6 @@ void TdlgShellOpenAdv::setStyle(TTMSStyle AStyle)
     }
     TypeCb->BorderColor = GetStyleBorderColor(AStyle);
     TypeCb->update();
+    JamShellCombo1->BorderColor = GetStyleBorderColor(AStyle);
     JamShellCombo1->update();
 }

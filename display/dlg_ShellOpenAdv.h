@@ -13,6 +13,8 @@
 #include "dialogs/MRUList.h"
 #include "dialogs/ZavAdvBaseDlgNPForm.h"
 #include "dialogs/ZavAdvMessageDlg.h"
+#include "display/AeroWizardButton.h"
+#include "display/ZavJamShellCombo.h"
 #include "model/FileKinds.h"
 #include "platform/rtl/RtlException.h"
 
@@ -173,11 +175,9 @@ public:
     void LayoutChosen(int AIndex);
 
     // The controls.
-    QToolButton *btnBack;
-    QToolButton *btnForward;
-    QToolButton *btnRecentFolders;
+    TAeroWizardButton *AeroWizardButton1;
     QMenu *popFolder;
-    QComboBox *JamShellCombo1;
+    TZavJamShellCombo *JamShellCombo1;
     TZavAdvGlowButton *MoveUpBtn;
     TZavAdvGlowButton *NewFolderBtn;
     TZavAdvGlowButton *ListBtn;

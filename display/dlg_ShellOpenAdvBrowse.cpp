@@ -59,8 +59,8 @@ void TdlgShellOpenAdv::OpenFolder(const QString &AFolder, bool AAddToRecent)
 
 void TdlgShellOpenAdv::updateHistoryButtons()
 {
-    btnForward->setEnabled(fFolderListIndex > 0);
-    btnBack->setEnabled(fFolderListIndex < mruFolder->Items().size() - 1);
+    AeroWizardButton1->setForwardEnabled(fFolderListIndex > 0);
+    AeroWizardButton1->setBackEnabled(fFolderListIndex < mruFolder->Items().size() - 1);
 }
 
 void TdlgShellOpenAdv::restartBorderTimer()
@@ -264,12 +264,8 @@ void TdlgShellOpenAdv::layoutTopBar()
         return;
     const int barWidth = pnlTop->width();
     const int top = (pnlTop->height() - 30) / 2;
-    int x = 8;
-    for (QToolButton *b : {btnBack, btnForward, btnRecentFolders}) {
-        b->move(x, top + 3);
-        x += b->sizeHint().width();
-    }
-    const int comboLeft = x + 8;
+    AeroWizardButton1->move(8, (pnlTop->height() - AeroWizardButton1->height()) / 2);
+    const int comboLeft = AeroWizardButton1->x() + AeroWizardButton1->width() + 8;
     JamShellCombo1->move(comboLeft, top + 4);
     struct Slot
     {

@@ -38,7 +38,8 @@ void clippedText(paint::TCanvas &canvas, const QRect &clip, int x, int y, const 
     painter->restore();
 }
 
-// The legend's row of a takeoff kind: 0 counts and the other kinds, 1 lengths, 2 areas.
+// The legend's row of a takeoff kind, as the printed example's kind: 0 counts and the other
+// kinds, 1 lengths, 2 areas.
 int legendKindClass(TTabletAction kind)
 {
     switch (kind) {

@@ -336,6 +336,32 @@ TEST(FillPicker, EachCellShowsItsCodesPatternAndAClickPicksIt)
     EXPECT_EQ(form.FillPattern(), 7) << "empty cells and points outside change nothing";
 }
 
+TEST(FillPicker, TheSampleShowsTheChosenCode)
+{
+    ScopedScreen screen(96);
+    TdlgAdvFillStyle form;
+    form.LineColor = rtl::RGB(0, 0, 255);
+    form.PaintBox2->resize(40, 30);
+    struct Row
+    {
+        const char *name;
+        int code;
+    };
+    const Row rows[] = {{"code 10: hatch style 9", 10}, {"solid", 0}, {"none", 1}, {"first hatch", 2}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        form.setFillPattern(row.code);
+        const QImage sample = form.PaintBox2->grab().toImage();
+        for (int y = 0; y < sample.height(); ++y)
+            for (int x = 0; x < sample.width(); ++x) {
+                bool set = row.code == 0;
+                if (row.code >= 2)
+                    set = paint::HatchPattern(HatchStyleOfFillStyle(row.code))[y % 8] & (0x80 >> (x % 8));
+                ASSERT_EQ(sample.pixel(x, y), set ? qRgb(0, 0, 255) : qRgb(255, 255, 255)) << x << "," << y;
+            }
+    }
+}
+
 TEST(FillPicker, TheFieldTakesThePickersCode)
 {
     ScopedScreen screen(96);
@@ -372,4 +398,15 @@ TEST(FillPicker, TheFieldTakesThePickersCode)
         field.setText(QString::fromLatin1(row.typed));
         EXPECT_EQ(field.SelectedFill(), row.fill);
     }
+
+    // The sample fills the field left of its button, 2 pixels in.
+    field.resize(120, 24);
+    field.setFillColor(rtl::RGB(255, 0, 0));
+    field.SetSelection(0);
+    const QImage solid = field.grab().toImage();
+    EXPECT_EQ(solid.pixel(2, 2), qRgb(255, 0, 0));
+    EXPECT_EQ(solid.pixel(120 - 24 - 3, 24 - 3), qRgb(255, 0, 0));
+    EXPECT_NE(solid.pixel(120 - 24 - 1, 12), qRgb(255, 0, 0)) << "clear of the button";
+    field.SetSelection(1);
+    EXPECT_EQ(field.grab().toImage().pixel(2, 2), qRgb(255, 255, 255));
 }

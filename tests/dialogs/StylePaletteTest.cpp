@@ -3,6 +3,7 @@
 // on the row last clicked does nothing; selecting a style by index shows its set and selects its
 // row, an unknown index leaves the set shown; the palette is as wide as its widest name needs,
 // a name with blanks counted as it wraps near its middle.
+#include "StyleSetFiles.h"
 #include "TestSupport.h"
 #include "dialogs/ZavAdvStylePalette.h"
 #include "dialogs/ZavAdvStyleSet.h"
@@ -12,14 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TStyleStringList listOf(const QStringList &lines)
-{
-    TStyleStringList list;
-    for (const QString &line : lines)
-        list.add(line);
-    return list;
-}
 
 const QStringList kSets{QStringLiteral("[Default]=0"),
                         QStringLiteral("  Default=0,0,0,1,2,1"),

@@ -6,6 +6,7 @@
 // the file exactly as they were.
 #include "StyleSetFiles.h"
 #include "TestSupport.h"
+#include "dialogs/AdvFillStyle.h"
 #include "dialogs/AdvStyleSetDlg.h"
 #include "dialogs/StyleSetTree.h"
 
@@ -13,14 +14,6 @@
 #include <QTest>
 
 namespace {
-
-TStyleStringList listOf(const QStringList &lines)
-{
-    TStyleStringList list;
-    for (const QString &line : lines)
-        list.add(line);
-    return list;
-}
 
 const QStringList kLines{QStringLiteral("[Default]=0"),
                          QStringLiteral("  Default=0,0,0,1,2,1"),
@@ -226,6 +219,39 @@ TEST(StyleSetFrame, EditsReachTheSelectedNode)
 
     frame.ReloadList();
     EXPECT_EQ(list[5], QStringLiteral("  Markedx=16711680,2,4,6,17,7,4,ABC"));
+}
+
+TEST(StyleSetFrame, TheFillButtonRunsThePickerInTheStylesColour)
+{
+    ScopedScreen screen(96);
+    QTemporaryDir dir;
+    TStyleStringList list = listOf(kLines);
+    TfrmAdvStyleSet frame;
+    frame.INIFile = dir.filePath(QStringLiteral("settings.ini"));
+    frame.SetList = &list;
+    frame.Initialize();
+    frame.setStyleIndex(6);
+    ASSERT_EQ(frame.Selected()->FillStyle, 1);
+
+    whenModal<TdlgAdvFillStyle>([](TdlgAdvFillStyle *picker) {
+        EXPECT_EQ(picker->FillPattern(), 1);
+        EXPECT_EQ(picker->LineColor, 255) << "the samples in the style's colour";
+        EXPECT_EQ(picker->HelpContext, 5830);
+        picker->ClickAt(QPoint(picker->PaintBox1->width() / 8 * 3 + 2, 2));
+        picker->btnCancel->click();
+    });
+    frame.cmbFillStyle->Button()->click();
+    EXPECT_EQ(frame.Selected()->FillStyle, 1) << "Cancel keeps the code";
+    EXPECT_FALSE(frame.Changed());
+
+    whenModal<TdlgAdvFillStyle>([](TdlgAdvFillStyle *picker) {
+        picker->ClickAt(QPoint(picker->PaintBox1->width() / 8 * 3 + 2, 2));
+        picker->btnOK->click();
+    });
+    frame.cmbFillStyle->Button()->click();
+    EXPECT_EQ(frame.Selected()->FillStyle, 4);
+    EXPECT_EQ(frame.cmbFillStyle->SelectedFill(), 4);
+    EXPECT_TRUE(frame.Changed());
 }
 
 TEST(StyleSetFrame, LockedAndReadOnlyNodes)

@@ -1,5 +1,7 @@
 #pragma once
-// Small file helpers for the style-set tests, which write their own style-sets files.
+// Small helpers for the style-set tests, which write their own style-sets files and lines.
+#include "dialogs/StyleStringList.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -25,4 +27,13 @@ inline QStringList folderEntries(const QString &dir)
     QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     entries.sort();
     return entries;
+}
+
+// A style-sets list holding these lines as they stand.
+inline TStyleStringList listOf(const QStringList &lines)
+{
+    TStyleStringList list;
+    for (const QString &line : lines)
+        list.add(line);
+    return list;
 }

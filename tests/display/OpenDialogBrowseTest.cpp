@@ -5,7 +5,8 @@
 // - spinning the page quickly loads only the last page asked for;
 // - settings are written only when the dialog closes with OK: Cancel leaves the settings file
 //   as it was, OK keeps the recent folders, which the next showing restores in order;
-// - the filter, the places and the folder history open the folders they name.
+// - the filter, the places, the folder combo and the folder history (the navigation button's
+//   circles and its list of recent folders) open the folders they name.
 #include "common/ScopedFoldersRoot.h"
 #include "common/TestFiles.h"
 #include "dialogs/TestSupport.h"
@@ -197,7 +198,7 @@ TEST(OpenDialogBrowse, OKKeepsTheRecentFoldersForTheNextShowing)
     rig.dlg.OpenFolder(rig.plans, true);
     rig.dlg.BackClick();
     EXPECT_EQ(rig.dlg.JamShellList1->Path(), details);
-    EXPECT_TRUE(rig.dlg.btnForward->isEnabled());
+    EXPECT_TRUE(rig.dlg.AeroWizardButton1->ForwardEnabled());
     rig.dlg.ForwardClick();
     EXPECT_EQ(rig.dlg.JamShellList1->Path(), rig.plans);
     rig.click("sheets.tif");
@@ -216,6 +217,39 @@ TEST(OpenDialogBrowse, OKKeepsTheRecentFoldersForTheNextShowing)
     // The folder of the file accepted is where the next showing starts.
     EXPECT_EQ(again.JamShellList1->Path(), rig.plans);
     again.reject();
+}
+
+TEST(OpenDialogBrowse, TheNavigationButtonAndTheFolderComboOpenFolders)
+{
+    BrowseRig rig;
+    rig.show();
+    const QString details = rig.plans + QStringLiteral("/details");
+    rig.dlg.OpenFolder(rig.plans, true);
+    rig.dlg.OpenFolder(details, true);
+    EXPECT_EQ(rig.dlg.JamShellCombo1->Path(), details) << "the combo shows the folder opened";
+
+    // A click on the back circle goes back; the forward circle returns.
+    const AeroButtonLayout l = rig.dlg.AeroWizardButton1->Layout();
+    const QPoint back = l.Back.toRect().center(), forward = l.Forward.toRect().center();
+    EXPECT_FALSE(rig.dlg.AeroWizardButton1->ForwardEnabled());
+    QTest::mouseClick(rig.dlg.AeroWizardButton1, Qt::LeftButton, {}, back);
+    EXPECT_EQ(rig.dlg.JamShellList1->Path(), rig.plans);
+    EXPECT_EQ(rig.dlg.JamShellCombo1->Path(), rig.plans);
+    QTest::mouseClick(rig.dlg.AeroWizardButton1, Qt::LeftButton, {}, forward);
+    EXPECT_EQ(rig.dlg.JamShellList1->Path(), details);
+
+    // The arrow lists the recent folders; picking a folder in the combo opens it.
+    rig.dlg.AeroWizardButton1->DropDown();
+    QStringList recent;
+    for (QAction *a : rig.dlg.popFolder->actions())
+        recent << a->text();
+    rig.dlg.popFolder->hide();
+    EXPECT_EQ(recent.mid(0, 2), (QStringList{details, rig.plans}));
+    const int plansRow = static_cast<int>(rig.dlg.JamShellCombo1->Folders().indexOf(rig.plans));
+    ASSERT_GE(plansRow, 0);
+    emit rig.dlg.JamShellCombo1->activated(plansRow);
+    EXPECT_EQ(rig.dlg.JamShellList1->Path(), rig.plans);
+    rig.dlg.reject();
 }
 
 TEST(OpenDialogBrowse, PagesAndFilesCloseAsOK)
