@@ -2,10 +2,13 @@
 
 #include "platform/raster/RasterKitImage.h"
 #include "platform/rtl/ParallelFor.h"
+#include "platform/rtl/Rounding.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace rasterkit {
 
@@ -86,6 +89,84 @@ QImage halfSize(const QImage &image)
     });
 }
 
+QImage RasterKitScaler::convertPart(const QImage &lv, const QRect &part)
+{
+    // A part larger than a few screens (a print) gets a buffer of its own, so the kept one stays
+    // the size of a screen.
+    constexpr qint64 KeptPixels = qint64(4) * 3840 * 2160;
+    QImage once;
+    QImage &buffer = qint64(part.width()) * part.height() > KeptPixels ? once : m_buffer;
+    if (buffer.width() < part.width() || buffer.height() < part.height()) {
+        buffer = newImage(std::max(buffer.width(), part.width()), std::max(buffer.height(), part.height()),
+                          QImage::Format_RGB32);
+        if (buffer.isNull())
+            return QImage();
+    }
+    QList<QRgb> table;
+    const QImage::Format format = lv.format();
+    const QImage *src = &lv;
+    QImage converted;
+    switch (format) {
+    case QImage::Format_Grayscale8:
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGB888:
+        break;
+    case QImage::Format_Indexed8:
+        table = lv.colorTable();
+        table.resize(256, qRgb(0, 0, 0));
+        break;
+    default:
+        converted = lv.copy(part).convertToFormat(QImage::Format_RGB32);
+        if (converted.isNull())
+            return QImage();
+        src = &converted;
+        break;
+    }
+    const int x0 = src == &lv ? part.x() : 0, y0 = src == &lv ? part.y() : 0;
+    const int w = part.width();
+    uchar *const bits = buffer.bits();
+    const qsizetype bpl = buffer.bytesPerLine();
+    const QRgb *const tab = table.constData();
+    // One thread: a screenful converts in well under a millisecond, less than starting threads
+    // costs on a busy machine.
+    {
+        for (int r = 0; r < part.height(); ++r) {
+            QRgb *d = reinterpret_cast<QRgb *>(bits + qsizetype(r) * bpl);
+            const uchar *line = src->constScanLine(y0 + r);
+            switch (src->format()) {
+            case QImage::Format_Grayscale8:
+                for (int x = 0; x < w; ++x) {
+                    const uchar g = line[x0 + x];
+                    d[x] = qRgb(g, g, g);
+                }
+                break;
+            case QImage::Format_Indexed8:
+                for (int x = 0; x < w; ++x)
+                    d[x] = tab[line[x0 + x]];
+                break;
+            case QImage::Format_RGB888:
+                for (int x = 0; x < w; ++x) {
+                    const uchar *p = line + 3 * (x0 + x);
+                    d[x] = qRgb(p[0], p[1], p[2]);
+                }
+                break;
+            default:
+                std::memcpy(d, reinterpret_cast<const QRgb *>(line) + x0, size_t(w) * sizeof(QRgb));
+                break;
+            }
+        }
+    }
+    const QImage::Format out =
+        format == QImage::Format_ARGB32_Premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (&buffer == &once) {
+        once.reinterpretAsFormat(out);
+        return once;
+    }
+    // A view of the buffer's corner: painted at once, before the buffer is used again.
+    return QImage(buffer.constBits(), w, part.height(), bpl, out);
+}
+
 void RasterKitScaler::clear()
 {
     m_levels.clear();
@@ -141,6 +222,29 @@ void RasterKitScaler::paint(QPainter &painter, const QRectF &target, const QImag
         return;
     sync(image);
     const double sx = target.width() / source.width(), sy = target.height() / source.height();
+    // Only what lands on the device (and inside the clip) is painted: a zoomed-in view's target
+    // reaches far past the screen, and converting all of it would cost the whole picture. An
+    // engine that records the painting (a print preview) has no bounds of its own: it gets the
+    // whole target.
+    const bool records = painter.paintEngine() && painter.paintEngine()->type() != QPaintEngine::Raster;
+    QRectF visible = target;
+    if (!records && painter.device() && painter.transform().isInvertible()) {
+        const QRectF device(0, 0, painter.device()->width(), painter.device()->height());
+        visible &= painter.transform().inverted().mapRect(device);
+    }
+    if (painter.hasClipping())
+        visible &= painter.clipBoundingRect();
+    if (visible.isEmpty())
+        return;
+    paintVisible(painter, visible,
+                 QRectF(source.x() + (visible.x() - target.x()) / sx, source.y() + (visible.y() - target.y()) / sy,
+                        visible.width() / sx, visible.height() / sy),
+                 image, sx, sy);
+}
+
+void RasterKitScaler::paintVisible(QPainter &painter, const QRectF &target, const QRectF &source, const QImage &image,
+                                   double sx, double sy)
+{
     const int index = levelFor(image, std::max(sx, sy));
     const QImage &lv = level(image, index);
     const double f = double(image.width()) / lv.width();
@@ -149,16 +253,25 @@ void RasterKitScaler::paint(QPainter &painter, const QRectF &target, const QImag
     QRect part = ls.toAlignedRect() & lv.rect();
     if (part.isEmpty())
         return;
-    // Only the part on screen is converted for painting.
-    QImage crop = lv.copy(part);
-    if (crop.format() != QImage::Format_RGB32 && crop.format() != QImage::Format_ARGB32_Premultiplied)
-        crop = crop.convertToFormat(QImage::Format_RGB32);
+    // Only the part on screen is converted for painting, into a buffer kept from frame to frame:
+    // a new screenful of memory each frame would cost more than the conversion.
+    const QImage crop = convertPart(lv, part);
+    if (crop.isNull())
+        return;
     const double kx = target.width() / ls.width(), ky = target.height() / ls.height();
     QRectF dest(target.x() + (part.x() - ls.x()) * kx, target.y() + (part.y() - ls.y()) * ky, part.width() * kx,
                 part.height() * ky);
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, std::abs(kx - 1.0) > 1e-9 || std::abs(ky - 1.0) > 1e-9);
-    painter.drawImage(dest, crop);
+    if (std::abs(dest.width() - part.width()) < 1 && std::abs(dest.height() - part.height()) < 1) {
+        // Within a pixel of its own size over the whole part: a copy, without resampling.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(QPoint(rtl::RoundToInt(dest.x()), rtl::RoundToInt(dest.y())), crop);
+    } else {
+        // Reductions are smoothed; an enlargement shows the picture's pixels as they are, as a
+        // zoomed-in scan should look, for a fraction of the cost.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, kx < 1 || ky < 1);
+        painter.drawImage(dest, crop);
+    }
     painter.restore();
 }
 
