@@ -30,6 +30,12 @@ private:
 
     // The part of a level to paint, as 32-bit pixels in the kept buffer.
     QImage convertPart(const QImage &level, const QRect &part);
+    // Paints a reduction of the level's part ls into target, resampled straight into the kept
+    // buffer; false for a format or transform it leaves to the painter.
+    bool paintReduced(QPainter &painter, const QRectF &target, const QRectF &ls, const QImage &level);
+    // The kept buffer grown to at least size, or once for a size beyond a few screens; null
+    // when no memory is to be had.
+    QImage *buffer(const QSize &size, QImage &once);
 
     QImage m_buffer;
     qint64 m_key = 0;

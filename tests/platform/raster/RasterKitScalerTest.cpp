@@ -1,6 +1,8 @@
 // Invariants of painting a picture through the scaler:
 // - at one screen pixel per picture pixel it paints exactly the picture's pixels, whatever the
 //   picture's format, however far the target reaches past the device and whatever the clip;
+// - a reduction gives the same pixels whatever the picture's format, and puts each picture pixel
+//   where the scale puts it: a line stays a line, in its place;
 // - an engine that records the painting to replay it later (a print preview), which has no
 //   bounds of its own, gets the whole picture, unchanged by later paints that reuse the buffer.
 #include "platform/raster/RasterKitScaler.h"
@@ -102,4 +104,53 @@ TEST(RasterKitScaler, ARecordedPaintReplaysTheWholePicture)
         recording.play(&p);
     }
     EXPECT_EQ(replayed, expected(first, blank(120, 90), QPoint(0, 0), replayed.rect()));
+}
+
+TEST(RasterKitScaler, AReductionIsTheSameInEveryFormatAndKeepsLinesInPlace)
+{
+    // White with a black vertical line over columns 400..403 and a horizontal one over rows
+    // 300..303.
+    QImage grey(1000, 800, QImage::Format_Grayscale8);
+    grey.fill(255);
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            if ((x >= 400 && x <= 403) || (y >= 300 && y <= 303))
+                grey.setPixel(x, y, qRgb(0, 0, 0));
+    const QPointF at(10.25, 20.5);
+    const double scale = 0.7;
+    const struct
+    {
+        const char *name;
+        QImage::Format format;
+    } formats[] = {{"grey", QImage::Format_Grayscale8},
+                   {"indexed", QImage::Format_Indexed8},
+                   {"24-bit", QImage::Format_RGB888},
+                   {"32-bit", QImage::Format_RGB32}};
+    RasterKitScaler scaler;
+    QImage first;
+    for (const auto &f : formats) {
+        SCOPED_TRACE(f.name);
+        const QImage picture = grey.convertToFormat(f.format);
+        QImage device = blank(800, 640);
+        {
+            QPainter p(&device);
+            scaler.paint(p, QRectF(at, QSizeF(picture.size()) * scale), picture, QRectF(picture.rect()));
+        }
+        if (first.isNull())
+            first = device;
+        else
+            EXPECT_EQ(device, first);
+        // The line's middle (column 402) lands at 10.25 + 402 * 0.7 = 291.65, row 302 at 231.9.
+        EXPECT_LT(qGray(device.pixel(291, 100)), 64);
+        EXPECT_EQ(qGray(device.pixel(286, 100)), 255);
+        EXPECT_EQ(qGray(device.pixel(297, 100)), 255);
+        EXPECT_LT(qGray(device.pixel(100, 231)), 64);
+        EXPECT_EQ(qGray(device.pixel(100, 226)), 255);
+        EXPECT_EQ(qGray(device.pixel(100, 237)), 255);
+        // Outside the picture nothing is painted.
+        EXPECT_EQ(device.pixel(5, 100), QColor(Qt::magenta).rgb());
+        EXPECT_EQ(device.pixel(100, 600), QColor(Qt::magenta).rgb());
+        EXPECT_EQ(qGray(device.pixel(11, 21)), 255);
+        EXPECT_EQ(qGray(device.pixel(709, 579)), 255);
+    }
 }
