@@ -67,12 +67,15 @@ struct ShownViewer
     void zoomTo(double percent)
     {
         const TZavRealPoint c = viewer.PointScreenToDrawing(QPoint(Screen.width() / 2, Screen.height() / 2));
-        if (percent > 0)
+        if (percent < 0)
+            viewer.ZoomCenter(c.X, c.Y, viewer.MinZoom());
+        else if (percent > 0)
             viewer.ZoomCenter(c.X, c.Y, percent);
     }
 };
 
-// Arguments: sheet kind, zoom in percent (0 = fitted), rotation in hundredths of a degree.
+// Arguments: sheet kind, zoom in percent (0 = fitted, -1 = the least zoom, half the fitted),
+// rotation in hundredths of a degree.
 void BM_PanStep(benchmark::State &state)
 {
     ShownViewer s(sheetImage(int(state.range(0)), int(state.range(2))));
@@ -104,7 +107,7 @@ void BM_ZoomStep(benchmark::State &state)
 void viewerArgs(benchmark::internal::Benchmark *b)
 {
     for (int kind : {ESize, ArchD})
-        for (int zoom : {0, 25, 100, 300})
+        for (int zoom : {-1, 0, 25, 60, 100, 300})
             for (int rotation : {0, 9000})
                 b->Args({kind, zoom, rotation});
     b->ArgNames({"sheet", "zoom", "rot"})->Unit(benchmark::kMillisecond)->UseRealTime();
