@@ -120,6 +120,9 @@ void BM_Reference4KFrameCopy(benchmark::State &state)
 {
     QImage from(3840, 2160, QImage::Format_RGB32), to(3840, 2160, QImage::Format_RGB32);
     from.fill(Qt::white);
+    to.fill(Qt::black);
+    // What the first paint of a run sets up is not part of a frame.
+    QPainter(&to).drawImage(0, 0, from);
     for (auto _ : state) {
         QPainter p(&to);
         p.drawImage(0, 0, from);
