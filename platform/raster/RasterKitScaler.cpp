@@ -2,10 +2,13 @@
 
 #include "platform/raster/RasterKitImage.h"
 #include "platform/rtl/ParallelFor.h"
+#include "platform/rtl/Rounding.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace rasterkit {
 
@@ -32,6 +35,14 @@ template <typename Fill> QImage fillRows(int w, int h, QImage::Format format, Fi
             fill(y, outBits + qsizetype(y) * outBpl);
     });
     return out;
+}
+
+// Rows of a frame go to threads kept from frame to frame (starting new ones would cost more
+// than the rows) in bands of 16 rows: on a busy machine a thread that is not given a processor
+// holds up only a thin band, and the calling thread takes what no thread has started.
+size_t frameBands(size_t rows)
+{
+    return std::clamp<size_t>(rows / 16, 1, 128);
 }
 
 } // namespace
@@ -86,6 +97,90 @@ QImage halfSize(const QImage &image)
     });
 }
 
+QImage *RasterKitScaler::buffer(const QSize &size, QImage &once)
+{
+    // A part larger than a few screens (a print) gets a buffer of its own, so the kept one stays
+    // the size of a screen.
+    constexpr qint64 KeptPixels = qint64(4) * 3840 * 2160;
+    QImage &b = qint64(size.width()) * size.height() > KeptPixels ? once : m_buffer;
+    if (b.width() < size.width() || b.height() < size.height()) {
+        b = newImage(std::max(b.width(), size.width()), std::max(b.height(), size.height()), QImage::Format_RGB32);
+        if (b.isNull())
+            return nullptr;
+    }
+    return &b;
+}
+
+QImage RasterKitScaler::convertPart(const QImage &lv, const QRect &part)
+{
+    QImage once;
+    QImage *kept = buffer(part.size(), once);
+    if (!kept)
+        return QImage();
+    QImage &buffer = *kept;
+    QList<QRgb> table;
+    const QImage::Format format = lv.format();
+    const QImage *src = &lv;
+    QImage converted;
+    switch (format) {
+    case QImage::Format_Grayscale8:
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGB888:
+        break;
+    case QImage::Format_Indexed8:
+        table = lv.colorTable();
+        table.resize(256, qRgb(0, 0, 0));
+        break;
+    default:
+        converted = lv.copy(part).convertToFormat(QImage::Format_RGB32);
+        if (converted.isNull())
+            return QImage();
+        src = &converted;
+        break;
+    }
+    const int x0 = src == &lv ? part.x() : 0, y0 = src == &lv ? part.y() : 0;
+    const int w = part.width();
+    uchar *const bits = buffer.bits();
+    const qsizetype bpl = buffer.bytesPerLine();
+    const QRgb *const tab = table.constData();
+    rtl::ParallelForKept(size_t(part.height()), frameBands(size_t(part.height())), [&](size_t, size_t r0, size_t r1) {
+        for (int r = int(r0); r < int(r1); ++r) {
+            QRgb *d = reinterpret_cast<QRgb *>(bits + qsizetype(r) * bpl);
+            const uchar *line = src->constScanLine(y0 + r);
+            switch (src->format()) {
+            case QImage::Format_Grayscale8:
+                for (int x = 0; x < w; ++x) {
+                    const uchar g = line[x0 + x];
+                    d[x] = qRgb(g, g, g);
+                }
+                break;
+            case QImage::Format_Indexed8:
+                for (int x = 0; x < w; ++x)
+                    d[x] = tab[line[x0 + x]];
+                break;
+            case QImage::Format_RGB888:
+                for (int x = 0; x < w; ++x) {
+                    const uchar *p = line + 3 * (x0 + x);
+                    d[x] = qRgb(p[0], p[1], p[2]);
+                }
+                break;
+            default:
+                std::memcpy(d, reinterpret_cast<const QRgb *>(line) + x0, size_t(w) * sizeof(QRgb));
+                break;
+            }
+        }
+    });
+    const QImage::Format out =
+        format == QImage::Format_ARGB32_Premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (&buffer == &once) {
+        once.reinterpretAsFormat(out);
+        return once;
+    }
+    // A view of the buffer's corner: painted at once, before the buffer is used again.
+    return QImage(buffer.constBits(), w, part.height(), bpl, out);
+}
+
 void RasterKitScaler::clear()
 {
     m_levels.clear();
@@ -121,7 +216,7 @@ static int levelFor(const QImage &image, double scale)
     int index = 0;
     int w = image.width(), h = image.height();
     // Each level is used while it is still at least as detailed as the target.
-    while (scale > 0 && scale * double(1 << (index + 1)) <= 1.0 + 1e-9 && w >= 4 && h >= 4 && index < 16) {
+    while (scale > 0 && scale * double(1 << (index + 1)) <= 1.001 && w >= 4 && h >= 4 && index < 16) {
         ++index;
         w /= 2;
         h /= 2;
@@ -141,6 +236,153 @@ void RasterKitScaler::paint(QPainter &painter, const QRectF &target, const QImag
         return;
     sync(image);
     const double sx = target.width() / source.width(), sy = target.height() / source.height();
+    // Only what lands on the device (and inside the clip) is painted: a zoomed-in view's target
+    // reaches far past the screen, and converting all of it would cost the whole picture. An
+    // engine that records the painting (a print preview) has no bounds of its own: it gets the
+    // whole target.
+    const bool records = painter.paintEngine() && painter.paintEngine()->type() != QPaintEngine::Raster;
+    QRectF visible = target;
+    if (!records && painter.device() && painter.transform().isInvertible()) {
+        const QRectF device(0, 0, painter.device()->width(), painter.device()->height());
+        visible &= painter.transform().inverted().mapRect(device);
+    }
+    if (painter.hasClipping())
+        visible &= painter.clipBoundingRect();
+    if (visible.isEmpty())
+        return;
+    paintVisible(painter, visible,
+                 QRectF(source.x() + (visible.x() - target.x()) / sx, source.y() + (visible.y() - target.y()) / sy,
+                        visible.width() / sx, visible.height() / sy),
+                 image, sx, sy);
+}
+
+namespace {
+
+// Where each pixel of a row or column of the result takes its colour: the two neighbouring
+// picture pixels and the weight (0..256) of the second.
+struct Tap
+{
+    int a, b, w;
+};
+
+std::vector<Tap> taps(int first, int count, double origin, double scale, int size)
+{
+    std::vector<Tap> t(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        // Pixel centres map to pixel centres.
+        const double u = std::clamp(origin + (first + i + 0.5) / scale - 0.5, 0.0, double(size - 1));
+        const int a = std::min(int(u), size - 1);
+        t[size_t(i)] = Tap{a, std::min(a + 1, size - 1), int((u - a) * 256 + 0.5)};
+    }
+    return t;
+}
+
+// p and q mixed with q's weight w out of 256, rounded, two 8-bit channels at a time.
+inline uint mix(uint p, uint q, uint w)
+{
+    const uint rb = (((p & 0xff00ffu) * (256 - w) + (q & 0xff00ffu) * w + 0x800080u) >> 8) & 0xff00ffu;
+    const uint ag = ((((p >> 8) & 0xff00ffu) * (256 - w) + ((q >> 8) & 0xff00ffu) * w + 0x800080u) & 0xff00ff00u);
+    return ag | rb;
+}
+
+// One bilinear sample of four 32-bit pixels, weights wx, wy out of 256.
+inline uint sample(uint p00, uint p01, uint p10, uint p11, const Tap &tx, const Tap &ty)
+{
+    return mix(mix(p00, p01, uint(tx.w)), mix(p10, p11, uint(tx.w)), uint(ty.w));
+}
+
+// The same for a single 8-bit channel, with the same rounding.
+inline uint sample8(uint p00, uint p01, uint p10, uint p11, const Tap &tx, const Tap &ty)
+{
+    const uint wx = uint(tx.w), wy = uint(ty.w);
+    const uint top = (p00 * (256 - wx) + p01 * wx + 128) >> 8, bottom = (p10 * (256 - wx) + p11 * wx + 128) >> 8;
+    return (top * (256 - wy) + bottom * wy + 128) >> 8;
+}
+
+inline uint rgb(const uchar *p)
+{
+    return 0xff000000u | (uint(p[0]) << 16) | (uint(p[1]) << 8) | p[2];
+}
+
+} // namespace
+
+bool RasterKitScaler::paintReduced(QPainter &painter, const QRectF &target, const QRectF &ls, const QImage &lv)
+{
+    const QImage::Format format = lv.format();
+    if (format != QImage::Format_Grayscale8 && format != QImage::Format_Indexed8 && format != QImage::Format_RGB888 &&
+        format != QImage::Format_RGB32)
+        return false;
+    if (painter.transform().type() > QTransform::TxTranslate)
+        return false;
+    const double kx = target.width() / ls.width(), ky = target.height() / ls.height();
+    // The screen pixels whose centres fall on the picture.
+    const QRectF onPicture =
+        target & QRectF(target.x() - ls.x() * kx, target.y() - ls.y() * ky, lv.width() * kx, lv.height() * ky);
+    const int x0 = int(std::ceil(onPicture.left() - 0.5)), x1 = int(std::ceil(onPicture.right() - 0.5));
+    const int y0 = int(std::ceil(onPicture.top() - 0.5)), y1 = int(std::ceil(onPicture.bottom() - 0.5));
+    if (x1 <= x0 || y1 <= y0)
+        return true;
+    QImage once;
+    QImage *out = buffer(QSize(x1 - x0, y1 - y0), once);
+    if (!out)
+        return true;
+    const std::vector<Tap> cols = taps(x0, x1 - x0, ls.x() - target.x() / kx, kx, lv.width());
+    const std::vector<Tap> rows = taps(y0, y1 - y0, ls.y() - target.y() / ky, ky, lv.height());
+    QList<QRgb> table;
+    if (format == QImage::Format_Indexed8) {
+        table = lv.colorTable();
+        table.resize(256, qRgb(0, 0, 0));
+    }
+    const QRgb *const tab = table.constData();
+    uchar *const bits = out->bits();
+    const qsizetype bpl = out->bytesPerLine();
+    const int w = x1 - x0;
+    const auto band = [&](size_t, size_t r0, size_t r1) {
+        for (size_t r = r0; r < r1; ++r) {
+            const Tap &ty = rows[r];
+            QRgb *d = reinterpret_cast<QRgb *>(bits + qsizetype(r) * bpl);
+            const uchar *la = lv.constScanLine(ty.a), *lb = lv.constScanLine(ty.b);
+            switch (format) {
+            case QImage::Format_Grayscale8:
+                for (int i = 0; i < w; ++i) {
+                    const Tap &tx = cols[size_t(i)];
+                    const uint g = sample8(la[tx.a], la[tx.b], lb[tx.a], lb[tx.b], tx, ty);
+                    d[i] = 0xff000000u | (g << 16) | (g << 8) | g;
+                }
+                break;
+            case QImage::Format_RGB888:
+                for (int i = 0; i < w; ++i) {
+                    const Tap &tx = cols[size_t(i)];
+                    d[i] =
+                        sample(rgb(la + 3 * tx.a), rgb(la + 3 * tx.b), rgb(lb + 3 * tx.a), rgb(lb + 3 * tx.b), tx, ty);
+                }
+                break;
+            case QImage::Format_Indexed8:
+                for (int i = 0; i < w; ++i) {
+                    const Tap &tx = cols[size_t(i)];
+                    d[i] = 0xff000000u | sample(tab[la[tx.a]], tab[la[tx.b]], tab[lb[tx.a]], tab[lb[tx.b]], tx, ty);
+                }
+                break;
+            default: {
+                const QRgb *ra = reinterpret_cast<const QRgb *>(la), *rb = reinterpret_cast<const QRgb *>(lb);
+                for (int i = 0; i < w; ++i) {
+                    const Tap &tx = cols[size_t(i)];
+                    d[i] = 0xff000000u | sample(ra[tx.a], ra[tx.b], rb[tx.a], rb[tx.b], tx, ty);
+                }
+                break;
+            }
+            }
+        }
+    };
+    rtl::ParallelForKept(rows.size(), frameBands(rows.size()), band);
+    const QImage view = out == &once ? once : QImage(out->constBits(), w, y1 - y0, bpl, QImage::Format_RGB32);
+    painter.drawImage(QPoint(x0, y0), view);
+    return true;
+}
+
+void RasterKitScaler::paintVisible(QPainter &painter, const QRectF &target, const QRectF &source, const QImage &image,
+                                   double sx, double sy)
+{
     const int index = levelFor(image, std::max(sx, sy));
     const QImage &lv = level(image, index);
     const double f = double(image.width()) / lv.width();
@@ -149,16 +391,28 @@ void RasterKitScaler::paint(QPainter &painter, const QRectF &target, const QImag
     QRect part = ls.toAlignedRect() & lv.rect();
     if (part.isEmpty())
         return;
-    // Only the part on screen is converted for painting.
-    QImage crop = lv.copy(part);
-    if (crop.format() != QImage::Format_RGB32 && crop.format() != QImage::Format_ARGB32_Premultiplied)
-        crop = crop.convertToFormat(QImage::Format_RGB32);
+    const bool reduced = target.width() < ls.width() - 1 || target.height() < ls.height() - 1;
+    if (reduced && paintReduced(painter, target, ls, lv))
+        return;
+    // Only the part on screen is converted for painting, into a buffer kept from frame to frame:
+    // a new screenful of memory each frame would cost more than the conversion.
+    const QImage crop = convertPart(lv, part);
+    if (crop.isNull())
+        return;
     const double kx = target.width() / ls.width(), ky = target.height() / ls.height();
     QRectF dest(target.x() + (part.x() - ls.x()) * kx, target.y() + (part.y() - ls.y()) * ky, part.width() * kx,
                 part.height() * ky);
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, std::abs(kx - 1.0) > 1e-9 || std::abs(ky - 1.0) > 1e-9);
-    painter.drawImage(dest, crop);
+    if (std::abs(dest.width() - part.width()) < 1 && std::abs(dest.height() - part.height()) < 1) {
+        // Within a pixel of its own size over the whole part: a copy, without resampling.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(QPoint(rtl::RoundToInt(dest.x()), rtl::RoundToInt(dest.y())), crop);
+    } else {
+        // Reductions are smoothed; an enlargement shows the picture's pixels as they are, as a
+        // zoomed-in scan should look, for a fraction of the cost.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, kx < 1 || ky < 1);
+        painter.drawImage(dest, crop);
+    }
     painter.restore();
 }
 

@@ -23,8 +23,21 @@ public:
 
 private:
     const QImage &level(const QImage &image, int index);
+    // Paints the part of the picture that lands on the device; sx, sy: the target's scale.
+    void paintVisible(QPainter &painter, const QRectF &target, const QRectF &source, const QImage &image, double sx,
+                      double sy);
     void sync(const QImage &image);
 
+    // The part of a level to paint, as 32-bit pixels in the kept buffer.
+    QImage convertPart(const QImage &level, const QRect &part);
+    // Paints a reduction of the level's part ls into target, resampled straight into the kept
+    // buffer; false for a format or transform it leaves to the painter.
+    bool paintReduced(QPainter &painter, const QRectF &target, const QRectF &ls, const QImage &level);
+    // The kept buffer grown to at least size, or once for a size beyond a few screens; null
+    // when no memory is to be had.
+    QImage *buffer(const QSize &size, QImage &once);
+
+    QImage m_buffer;
     qint64 m_key = 0;
     QSize m_size;
     std::vector<QImage> m_levels; // m_levels[i] is 1 / 2^(i+1) of the picture

@@ -1,7 +1,10 @@
 #include "platform/rtl/ParallelFor.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -38,6 +41,144 @@ void ParallelFor(size_t count, size_t parts, const std::function<void(size_t par
     for (std::thread &t : pool)
         t.join();
     for (const std::exception_ptr &failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
+namespace {
+
+// One call of the kept-thread loop: its parts are claimed one at a time under the pool's lock.
+struct KeptJob
+{
+    size_t count = 0, parts = 0;
+    const std::function<void(size_t, size_t, size_t)> *body = nullptr;
+    size_t next = 0, done = 0;
+    std::vector<std::exception_ptr> failures;
+
+    void run(size_t part)
+    {
+        try {
+            (*body)(part, count * part / parts, count * (part + 1) / parts);
+        } catch (...) {
+            failures[part] = std::current_exception();
+        }
+    }
+};
+
+thread_local bool insideKeptPart = false;
+
+class KeptThreads
+{
+public:
+    KeptThreads()
+    {
+        const size_t n = std::max<size_t>(std::thread::hardware_concurrency(), 2) - 1;
+        try {
+            for (size_t i = 0; i < n; ++i)
+                m_threads.emplace_back([this] { work(); });
+        } catch (...) {
+            // Fewer threads (or none): the callers run the parts themselves.
+        }
+    }
+    ~KeptThreads()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread &t : m_threads)
+            t.join();
+    }
+
+    void run(KeptJob &job)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_jobs.push_back(&job);
+        }
+        m_wake.notify_all();
+        for (;;) {
+            size_t part;
+            {
+                const std::lock_guard lock(m_mutex);
+                if (!claim(job, part))
+                    break;
+            }
+            runPart(job, part);
+        }
+        std::unique_lock lock(m_mutex);
+        m_finished.wait(lock, [&] { return job.done == job.parts; });
+    }
+
+private:
+    // Takes the job's next part; the job leaves the queue with its last part.
+    bool claim(KeptJob &job, size_t &part)
+    {
+        if (job.next >= job.parts)
+            return false;
+        part = job.next++;
+        if (job.next == job.parts)
+            m_jobs.erase(std::find(m_jobs.begin(), m_jobs.end(), &job));
+        return true;
+    }
+
+    void runPart(KeptJob &job, size_t part)
+    {
+        insideKeptPart = true;
+        job.run(part);
+        insideKeptPart = false;
+        bool last;
+        {
+            const std::lock_guard lock(m_mutex);
+            last = ++job.done == job.parts;
+        }
+        if (last)
+            m_finished.notify_all();
+    }
+
+    void work()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+            if (m_stop)
+                return;
+            KeptJob &job = *m_jobs.front();
+            size_t part;
+            claim(job, part);
+            lock.unlock();
+            runPart(job, part);
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_finished;
+    std::deque<KeptJob *> m_jobs;
+    std::vector<std::thread> m_threads;
+    bool m_stop = false;
+};
+
+} // namespace
+
+void ParallelForKept(size_t count, size_t parts, const std::function<void(size_t part, size_t begin, size_t end)> &body)
+{
+    if (count == 0)
+        return;
+    KeptJob job;
+    job.count = count;
+    job.parts = std::clamp<size_t>(parts, 1, count);
+    job.body = &body;
+    job.failures.resize(job.parts);
+    if (job.parts == 1 || insideKeptPart) {
+        for (size_t part = 0; part < job.parts; ++part)
+            job.run(part);
+    } else {
+        static KeptThreads threads;
+        threads.run(job);
+    }
+    for (const std::exception_ptr &failure : job.failures)
         if (failure)
             std::rethrow_exception(failure);
 }

@@ -11,6 +11,13 @@ namespace rtl {
 // part. No more parts run than there are items; a count of 0 runs nothing.
 void ParallelFor(size_t count, size_t parts, const std::function<void(size_t part, size_t begin, size_t end)> &body);
 
+// The same loop on threads kept from call to call, for loops run many times a second (a frame):
+// parts go to the kept threads, and the calling thread runs every part no thread has started
+// yet, so a busy machine never makes it wait for a thread to wake. Any part may run on any
+// thread; a call from inside a part runs its parts one after another on that thread.
+void ParallelForKept(size_t count, size_t parts,
+                     const std::function<void(size_t part, size_t begin, size_t end)> &body);
+
 // How many parts a loop over count items is worth: 1 below minimumCount items (starting threads
 // would cost more than it saves), else the hardware's thread count, at most maxParts.
 size_t ParallelParts(size_t count, size_t minimumCount, size_t maxParts);

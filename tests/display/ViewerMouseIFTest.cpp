@@ -9,6 +9,8 @@
 //   to the grid step of the units, relative to the rubber band's origin; the magnifier then goes
 //   to the result;
 // - enabling sets the viewer's takeoff cursor and popup menu and reports the change once;
+// - a zoom mode puts its cursor on the viewer and hides the copy-area outline; leaving it gives
+//   the viewer back the cursor it had;
 // - the events it gave the viewer do nothing once it is gone.
 #include "ViewerFixtures.h"
 #include "display/ZavViewerMouseIF.h"
@@ -282,6 +284,20 @@ TEST(ViewerMouseIF, EnablingSetsTheViewersCursorAndMenuOnce)
     f.mouse.Enable();
     EXPECT_TRUE(f.mouse.Enabled());
     EXPECT_TRUE(f.log.events.empty());
+}
+
+TEST(ViewerMouseIF, AZoomModeLendsTheViewerItsCursor)
+{
+    Fixture f;
+    QWidget &viewer = f.sheet.viewer;
+    f.mouse.setZoomMode(zm_Selection);
+    EXPECT_EQ(viewer.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(f.mouse.CursorXY(), QPoint(-1, -1));
+    // From one mode to the next the viewer's own cursor is what is kept, not the first mode's.
+    f.mouse.setZoomMode(zm_Pan);
+    EXPECT_EQ(viewer.cursor().shape(), Qt::CrossCursor);
+    f.mouse.setZoomMode(zm_None);
+    EXPECT_EQ(viewer.cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST(ViewerMouseIF, MakeRXYDividesByTheResolution)
