@@ -245,6 +245,7 @@ void TfrmAdvOSTakeoff_Base::UpdateDisplay()
     sbDigitizer[3]->setText(Takeoff().Display.prompt);
     cmbAngle->setEnabled(Takeoff().Display.snapTools);
     cmbGrid->setEnabled(Takeoff().Display.snapTools);
+    UpdateStatusPanels();
     InvalidateDrawing();
 }
 
