@@ -19,20 +19,25 @@ std::unique_ptr<TZavAdvDrawListN> MakeTakeoffDrawList(const TZavMessageDialogEve
 
 TestTakeoffWindow::TestTakeoffWindow(TZavAdvDrawListN &drawList) : TfrmAdvOSTakeoff_Base(drawList) { }
 
-void TestTakeoffWindow::ShowSheet(QSize sheet, int dpi)
+void TestTakeoffWindow::AddViewer()
+{
+    m_viewer = new TZavAdvVectorViewer(pnlDrawing);
+    pnlDrawing->layout()->addWidget(m_viewer);
+    m_viewer->setViewerType(tv_Raster);
+    ConnectViewerPointer(*m_viewer);
+    ToDrawing = [this](const QPoint &p) { return m_viewer->PointScreenToDrawing(p); };
+}
+
+void TestTakeoffWindow::LoadSheet(QSize sheet, int dpi)
 {
     QImage picture(sheet, QImage::Format_Grayscale8);
     picture.fill(255);
     m_image.SetDDB(picture);
     m_image.UpdateDPI(dpi, dpi);
     m_image.UpdateDrawingBitmap();
-    m_viewer = new TZavAdvVectorViewer(pnlDrawing);
-    pnlDrawing->layout()->addWidget(m_viewer);
-    m_viewer->setViewerType(tv_Raster);
     m_viewer->setLEADImage(&m_image);
     m_viewer->setDrawingLoaded(true);
-    ConnectViewerPointer(*m_viewer);
-    ToDrawing = [this](const QPoint &p) { return m_viewer->PointScreenToDrawing(p); };
+    m_viewer->RestoreToFullSize();
 }
 
 void TestTakeoffWindow::InvalidateDrawing()

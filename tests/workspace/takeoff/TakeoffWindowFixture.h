@@ -18,8 +18,10 @@ class TestTakeoffWindow : public TfrmAdvOSTakeoff_Base
 {
 public:
     explicit TestTakeoffWindow(TZavAdvDrawListN &drawList);
-    // Puts a raster viewer over a white sheet of the size into the drawing area, fitted.
-    void ShowSheet(QSize sheet, int dpi);
+    // Puts a raster viewer into the drawing area.
+    void AddViewer();
+    // Shows a white sheet of the size in the viewer, fitted.
+    void LoadSheet(QSize sheet, int dpi);
     TZavAdvVectorViewer *Viewer() const { return m_viewer; }
     std::function<TZavRealPoint(const QPoint &)> ToDrawing = [](const QPoint &p) {
         return TZavRealPoint{p.x() / 2.0, p.y() / 2.0};
