@@ -1,21 +1,5 @@
 #include "workspace/takeoff/TakeoffState.h"
 
-bool IsFinishedAction(TDrawAction action)
-{
-    switch (action) {
-    case daNone:
-    case daClose:
-    case daCircle3:
-    case daRect3:
-    case daAnnotateEnd:
-    case daHighlightEnd:
-    case daBez4:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsFigureInProgress(TDrawAction action)
 {
     switch (action) {

@@ -102,8 +102,7 @@ struct TakeoffDisplay
     bool snapTools = false;
 };
 
-// The point actions that end a figure, and those of a figure still being drawn.
-bool IsFinishedAction(TDrawAction action);
+// The point actions of a figure still being drawn (those that end one: IsFinishedAction).
 bool IsFigureInProgress(TDrawAction action);
 // The modes that measure (count to area), and the two that draw figures.
 inline bool IsMeasuringMode(TTabletAction mode)

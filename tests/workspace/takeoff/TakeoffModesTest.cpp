@@ -362,3 +362,21 @@ TEST_F(TakeoffTest, SelectingAnObjectAsksToCompleteAnOpenLine)
         EXPECT_EQ(takeoff->Display.selectObjectChecked, row.selecting);
     }
 }
+
+TEST_F(TakeoffTest, HighlightIsATemporaryModeThatEndsWithItsFigure)
+{
+    ASSERT_EQ(start(taArea), 0);
+    play({Do(TakeoffCommand::Highlight)});
+    EXPECT_EQ(takeoff->State.mode, taHighlight);
+    EXPECT_TRUE(takeoff->State.highlightChecked);
+    EXPECT_EQ(takeoff->Display.prompt, "Highlighting");
+    play({Click(100, 100), Click(300, 100), Click(300, 300), Do(TakeoffCommand::CloseFigure)});
+    EXPECT_EQ(lines(), QStringList({"23,100,100", "24,300,100", "24,300,300", "25,100,100"}));
+    EXPECT_EQ(takeoff->State.mode, taArea);
+    EXPECT_FALSE(takeoff->State.highlightChecked);
+    EXPECT_EQ(takeoff->Display.prompt, "Select first point on perimeter of area.");
+    // The area goes on after the highlight.
+    play({Click(500, 500), Click(600, 500), Click(600, 600), Do(TakeoffCommand::CloseFigure)});
+    EXPECT_EQ(lines().last(), "4,500,500");
+    EXPECT_NEAR(draw->digArea(), 8, 0.01);
+}
