@@ -441,6 +441,25 @@ void TakeoffController::ReCalculate(TTabletAction mode)
     Display.count = m_draw.digCountString();
 }
 
+double TakeoffController::ReScale()
+{
+    if (!m_draw.CurrentList())
+        m_draw.ChangeSRC(m_draw.SRC());
+    const TTabletAction kind = m_draw.TabletAction();
+    ReCalculate(kind);
+    switch (kind) {
+    case taCount:
+        return m_draw.digCount();
+    case taContLine:
+    case taSecLine:
+        return m_draw.digLength();
+    case taArea:
+        return m_draw.digArea();
+    default:
+        return 0;
+    }
+}
+
 int TakeoffController::CalcArea(bool showErrors)
 {
     const int result = m_draw.CalcArea(showErrors);

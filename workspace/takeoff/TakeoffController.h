@@ -30,8 +30,8 @@ public:
     std::function<void()> OnChanged;
     // The modal result was set by an action (OK, Cancel, a finished scale).
     std::function<void(int result)> OnModalResult;
-    // The rubber band from the last point to P2, with a third point and the count of points of
-    // the figure (Part of the viewer's band), and taking it off.
+    // The rubber band from the last point to P2, with the figure's first point and its count of
+    // points (an area's band also shows the closing edge), and taking it off.
     std::function<void(const TZavRealPoint &p1, const TZavRealPoint &p2, const TZavRealPoint &p3, int count)>
         OnRubberBand;
     std::function<void()> OnRubberBandOff;
@@ -71,6 +71,9 @@ public:
     void SetFirstPoint(bool value) { State.firstPoint = value; }
     void UpdateTakeoffActions();
     void ReCalculate(TTabletAction mode);
+    // The current cell's quantity computed anew for its kind (after a scale change): its count,
+    // length or area; 0 for any other kind.
+    double ReScale();
     int CalcArea(bool showErrors);
     int CalcContLength();
     int CalcSecLength();

@@ -380,3 +380,27 @@ TEST_F(TakeoffTest, HighlightIsATemporaryModeThatEndsWithItsFigure)
     EXPECT_EQ(lines().last(), "4,500,500");
     EXPECT_NEAR(draw->digArea(), 8, 0.01);
 }
+
+TEST_F(TakeoffTest, ReScaleGivesTheCellsQuantityAtTheNewScale)
+{
+    struct Row
+    {
+        const char *name;
+        TTabletAction kind;
+        QStringList lines;
+        double atQuarterInch, atEighthInch;
+    } rows[] = {
+        {"count", taCount, {"2,10,10", "2,20,20"}, 2, 2},
+        {"continuous line", taContLine, {"1,100,100", "3,400,100", "3,400,500"}, 28, 56},
+        {"sectional line", taSecLine, {"1,100,100", "3,200,100", "1,100,200", "3,100,400"}, 12, 24},
+        {"area", taArea, {"1,100,100", "3,400,100", "3,400,500", "4,100,100"}, 96, 384},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        setLines(row.kind, row.lines);
+        EXPECT_NEAR(takeoff->ReScale(), row.atQuarterInch, 1e-9);
+        setScale(kUnitsArchitectural, 96);
+        EXPECT_NEAR(takeoff->ReScale(), row.atEighthInch, 1e-9);
+    }
+}
