@@ -29,18 +29,7 @@ void writeFile(const QString &name, const QByteArray &bytes)
     f.write(bytes);
 }
 
-struct WindowFixture
-{
-    TempSettings settings;
-    ScriptedMessages messages;
-    std::unique_ptr<TZavAdvDrawListN> draw = MakeTakeoffDrawList(messages.route());
-    TestTakeoffWindow window{*draw};
-    WindowFixture()
-    {
-        window.setINIFile(settings.file());
-        window.setINISection(QStringLiteral("Main"));
-    }
-};
+using WindowFixture = TakeoffWindowWithSettings;
 
 // Every key of both sections with a value other than its default, in the order they are written.
 const QByteArray kStored = "[Main]\r\n"

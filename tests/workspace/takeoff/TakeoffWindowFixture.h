@@ -39,3 +39,17 @@ private:
     TZavVectorImage m_image;
     TZavAdvVectorViewer *m_viewer = nullptr;
 };
+
+// A test window with its settings file (section "Main") and its messages answered by script.
+struct TakeoffWindowWithSettings
+{
+    TempSettings settings;
+    ScriptedMessages messages;
+    std::unique_ptr<TZavAdvDrawListN> draw = MakeTakeoffDrawList(messages.route());
+    TestTakeoffWindow window{*draw};
+    TakeoffWindowWithSettings()
+    {
+        window.setINIFile(settings.file());
+        window.setINISection(QStringLiteral("Main"));
+    }
+};

@@ -18,16 +18,10 @@
 #include <vector>
 
 namespace {
-struct Sheet
+struct Sheet : TakeoffWindowWithSettings
 {
-    TempSettings settings;
-    ScriptedMessages messages;
-    std::unique_ptr<TZavAdvDrawListN> draw = MakeTakeoffDrawList(messages.route());
-    TestTakeoffWindow window{*draw};
     Sheet()
     {
-        window.setINIFile(settings.file());
-        window.setINISection(QStringLiteral("Main"));
         window.resize(1000, 700);
         window.AddViewer();
     }
