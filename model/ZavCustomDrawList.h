@@ -177,8 +177,10 @@ public:
     QString digCountString() const;
     void setdigCountString(const QString &value) { fCountString = value; }
     double digLength() const { return fLength; }
+    void setdigLength(double value) { fLength = value; }
     QString digLengthString() const { return fLengthString; }
     double digArea() const { return fArea; }
+    void setdigArea(double value) { fArea = value; }
     QString digAreaString() const { return fAreaString; }
     double digSubTotal() const { return fSubTotal; }
     QString digSubTotalString() const { return fSubTotalString; }

@@ -40,22 +40,6 @@ bool isBoundary(TDrawAction a)
     return isFigureStart(a) || a == daNegPoint;
 }
 
-bool isClosing(TDrawAction a)
-{
-    switch (a) {
-    case daNone:
-    case daClose:
-    case daCircle3:
-    case daRect3:
-    case daAnnotateEnd:
-    case daHighlightEnd:
-    case daBez4:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isOpenStart(TDrawAction a)
 {
     switch (a) {
@@ -117,6 +101,22 @@ TZavRealPoint linePoint(const QString &line)
 }
 
 } // namespace
+
+bool IsFinishedAction(TDrawAction action)
+{
+    switch (action) {
+    case daNone:
+    case daClose:
+    case daCircle3:
+    case daRect3:
+    case daAnnotateEnd:
+    case daHighlightEnd:
+    case daBez4:
+        return true;
+    default:
+        return false;
+    }
+}
 
 TZavPointList::~TZavPointList()
 {
@@ -388,7 +388,7 @@ int TZavPointList::CurrentPointCount()
     if (Count() == 0)
         return 0;
     setIndex(Count() - 1);
-    if (isClosing(m_action))
+    if (IsFinishedAction(m_action))
         return 0;
     const int first = FindFirst(Count() - 1);
     setIndex(first);

@@ -12,6 +12,9 @@ struct TZavFormatSettings
     QChar DecimalSeparator = u'.';
 };
 
+// The point actions that end a figure (or stand before any): the next point starts a new one.
+bool IsFinishedAction(TDrawAction action);
+
 // The digitized points of one takeoff cell, one line "action,x,y" per point, with one decoded
 // current point. Consecutive lines form figures (polyline, area, circle, rectangle, highlight)
 // which decide what a deletion removes.

@@ -1,0 +1,246 @@
+#include "workspace/takeoff/fAdvDigCtrl_vb.h"
+
+#include "dialogs/AdvShortcutEditor.h"
+#include "dialogs/PosSaver.h"
+#include "dialogs/ZavAdvControlsRounding.h"
+#include "dialogs/ZavAdvMessageDlg.h"
+#include "model/ZavAdvDrawlistOS.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfrmAdvDigCtrl_VB::TfrmAdvDigCtrl_VB(TZavAdvDrawListOS &drawList, QWidget *parent)
+    : QDialog(parent), fDrawList(&drawList)
+{
+    setObjectName(QStringLiteral("frmAdvDigCtrl_VB"));
+    resize(1264, 661);
+    setSizeGripEnabled(true);
+    fTakeoff = new TakeoffController(drawList, this);
+    MessageDlg = new TZavAdvMessageDlg(this);
+    fTakeoff->OnMessageEvent = [this](const QString &caption, const QString &text, rtl::TMsgDlgType type,
+                                      rtl::TMsgDlgButtons buttons, int help, rtl::TMsgDlgBtn def, int &result,
+                                      QObject *) {
+        result = MessageDlg->ZavMessageDlg(caption, text, type, buttons, help, def);
+    };
+    fTakeoff->PromptOptions.owner = this;
+    fTakeoff->PromptOptions.onMessage = fTakeoff->OnMessageEvent;
+    fTakeoff->OnChanged = [this] { UpdateDisplay(); };
+    fTakeoff->OnModalResult = [this](int result) { done(result); };
+    fDrawList->setOnMessageEvent(fTakeoff->OnMessageEvent);
+
+    FormPosSaver1 = new TFormPosSaver(this);
+    FormPosSaver1->HookShowClose = false;
+    FormPosSaver1->UseRegistry = false;
+    FormPosSaver1->Restoring = [this](QObject *) { FormPosSaver1Restoring(); };
+    FormPosSaver1->Saving = [this](QObject *) { FormPosSaver1Saving(); };
+    ZavSaver3 = new TZavSaver(this);
+    ZavSaver3->IniSection = QStringLiteral("Keyboard Shortcuts");
+    ZavSaver3->Restoring = [this](QObject *) { RestoreShortcuts(*ZavSaver3, Actions()); };
+    ZavSaver3->Saving = [this](QObject *) { SaveShortcuts(*ZavSaver3, Actions()); };
+
+    buildActions();
+    buildFrame();
+    buildMenus();
+
+    ShortcutEditor = new TAdvShortcutEditorDlg(this);
+    ShortcutEditor->Caption = QStringLiteral("Edit Keyboard Shortcuts");
+    ShortcutEditor->setINISection(QStringLiteral("Shortcut Editor"));
+    ShortcutEditor->ActionList = alMain;
+    for (int i = 0; i < static_cast<int>(kReservedShortcuts.size()); ++i)
+        ShortcutEditor->setUsedShortCuts(i, kReservedShortcuts[static_cast<size_t>(i)]);
+    ShortcutEditor->UsedShortCutsSize = static_cast<int>(kReservedShortcuts.size());
+
+    fDrawList->setdigCount(0);
+    FormPosSaver1->Loaded();
+}
+
+TfrmAdvDigCtrl_VB::~TfrmAdvDigCtrl_VB()
+{
+    fTakeoff->OnChanged = nullptr;
+    fTakeoff->OnModalResult = nullptr;
+}
+
+void TfrmAdvDigCtrl_VB::buildFrame()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(2, 2, 2, 2);
+    toolBarLayout = new QHBoxLayout;
+    outer->addLayout(toolBarLayout);
+
+    auto *menuButton = new QToolButton(this);
+    menuButton->setText(QStringLiteral("Menu"));
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    menuButton->setObjectName(QStringLiteral("btnMenu"));
+    toolBarLayout->addWidget(menuButton);
+
+    auto field = [this](const QString &label, const QString &text, QLabel *&lbl, QLineEdit *&edit) {
+        lbl = new QLabel(label, this);
+        edit = new QLineEdit(text, this);
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::NoFocus);
+        edit->setMaximumWidth(120);
+        toolBarLayout->addWidget(lbl);
+        toolBarLayout->addWidget(edit);
+    };
+    field(QStringLiteral("Count:"), QStringLiteral("0"), lblCount, edtCount);
+    field(QStringLiteral("Length:"), QStringLiteral("0.0"), lblLength, edtLength);
+    field(QStringLiteral("Area:"), QStringLiteral("0.0"), lblArea, edtArea);
+
+    lblScale = new QLabel(this);
+    lblFactor = new QLabel(this);
+    toolBarLayout->addWidget(lblScale);
+    toolBarLayout->addWidget(lblFactor);
+
+    for (QAction *a :
+         {actAnnotate, actHighlight, actNegative, actArc, actCircle, actRectangle, actDeleteLast, actSelectObject})
+        toolBarLayout->addWidget(toolButton(a));
+
+    toolBarLayout->addWidget(new QLabel(QStringLiteral("Length Rounding:"), this));
+    cmbRounding = new TZavAdvRoundingCombo(this);
+    cmbRounding->setToolTip(QStringLiteral("Select Length Rounding"));
+    cmbRounding->setFocusPolicy(Qt::NoFocus);
+    toolBarLayout->addWidget(cmbRounding);
+    cbRoundUp = new QCheckBox(QStringLiteral("Round Up"), this);
+    cbRoundUp->setFocusPolicy(Qt::NoFocus);
+    toolBarLayout->addWidget(cbRoundUp);
+    connect(cmbRounding, &QComboBox::currentIndexChanged, this, [this] { applyRounding(); });
+    connect(cbRoundUp, &QCheckBox::clicked, this, [this] { applyRoundUp(); });
+
+    toolBarLayout->addWidget(new QLabel(QStringLiteral("Takeoff:"), this));
+    toolBarLayout->addWidget(toolButton(actViewTakeoffAll));
+    toolBarLayout->addWidget(toolButton(actViewTakeoffCurrent));
+    toolBarLayout->addStretch(1);
+    btnOK = toolButton(actClose);
+    btnOK->setText(QStringLiteral("OK"));
+    btnCancel = toolButton(actCancel);
+    btnCancel->setText(QStringLiteral("Cancel"));
+    toolBarLayout->addWidget(btnOK);
+    toolBarLayout->addWidget(btnCancel);
+
+    auto statusRow = [this, outer](std::array<QLabel *, 4> &panels) {
+        auto *row = new QHBoxLayout;
+        for (QLabel *&panel : panels) {
+            panel = new QLabel(this);
+            panel->setFrameShape(QFrame::StyledPanel);
+            row->addWidget(panel, 1);
+        }
+        outer->addLayout(row);
+    };
+    statusRow(sbInfo);
+    pnlMain = new QWidget(this);
+    pnlMainLayout = new QVBoxLayout(pnlMain);
+    pnlMainLayout->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(pnlMain, 1);
+    statusRow(sbDigitizer);
+    menuButton->setMenu(mnuMain = new QMenu(this));
+}
+
+QToolButton *TfrmAdvDigCtrl_VB::toolButton(QAction *action)
+{
+    auto *button = new QToolButton(this);
+    button->setDefaultAction(action);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+void TfrmAdvDigCtrl_VB::SetCaption(const QString &value)
+{
+    setWindowTitle(value);
+}
+
+int TfrmAdvDigCtrl_VB::StartFunction(const QString &sCaption, TTabletAction tAction)
+{
+    SetCaption(sCaption);
+    if (const int r = fTakeoff->Start(sCaption, tAction); r != 0)
+        return r;
+    if (!fHaveRestored)
+        RestoreSettings();
+    return ShowTakeoff();
+}
+
+int TfrmAdvDigCtrl_VB::ShowTakeoff()
+{
+    PrepareTakeoff();
+    return ModalRunner ? ModalRunner(*this) : exec();
+}
+
+void TfrmAdvDigCtrl_VB::PrepareTakeoff()
+{
+    if (!fHaveRestored)
+        RestoreSettings();
+    fTakeoff->PrepareTakeoff();
+    UpdateRoundingControls();
+    UpdateDisplay();
+}
+
+void TfrmAdvDigCtrl_VB::done(int r)
+{
+    if (fClosing)
+        return;
+    fClosing = true;
+    SaveSettings();
+    const int result = fTakeoff->Close(r);
+    fClosing = false;
+    QDialog::done(result);
+}
+
+double TfrmAdvDigCtrl_VB::digArea() const
+{
+    return fDrawList->digArea();
+}
+
+double TfrmAdvDigCtrl_VB::digLength() const
+{
+    return fDrawList->digLength();
+}
+
+double TfrmAdvDigCtrl_VB::digCount() const
+{
+    return fDrawList->digCount();
+}
+
+void TfrmAdvDigCtrl_VB::UpdateDisplay()
+{
+    const TakeoffDisplay &d = fTakeoff->Display;
+    edtCount->setText(d.count);
+    edtLength->setText(d.length);
+    edtArea->setText(d.area);
+    lblArea->setText(d.areaLabel);
+    const bool lengthShown = d.lengthVisible;
+    for (QWidget *w : std::initializer_list<QWidget *>{lblLength, edtLength, lblArea, edtArea})
+        w->setVisible(lengthShown);
+    lblLength->setStyleSheet(d.lengthRed ? QStringLiteral("color: red") : QString());
+    lblArea->setStyleSheet(d.areaRed ? QStringLiteral("color: red") : QString());
+    lblScale->setText(d.scaleLabel);
+    lblFactor->setText(d.factorLabel);
+    sbInfo[3]->setText(d.scaleLabel.isEmpty() ? QString() : d.scaleLabel + QStringLiteral("  ") + d.factorLabel);
+
+    actCloseArea_EndLine->setEnabled(d.closeFigure);
+    actDeleteLast->setEnabled(d.deleteLast);
+    actDeleteAll->setEnabled(d.deleteAll);
+    actArc->setEnabled(d.arc);
+    actArc->setChecked(d.arcChecked);
+    actCircle->setEnabled(d.circle);
+    actCircle->setChecked(d.circleChecked);
+    actRectangle->setEnabled(d.rectangle);
+    actRectangle->setChecked(d.rectangleChecked);
+    actNegative->setEnabled(d.negative);
+    actNegative->setChecked(d.negativeChecked);
+    actPositive->setEnabled(d.negative);
+    actAnnotate->setEnabled(d.comment);
+    actHighlight->setEnabled(d.highlight);
+    actHighlight->setChecked(fTakeoff->State.highlightChecked);
+    actSelectObject->setEnabled(d.selectObject);
+    actSelectObject->setChecked(d.selectObjectChecked);
+    mnuEdit->setEnabled(fTakeoff->State.editEnabled);
+    for (QWidget *w : std::initializer_list<QWidget *>{edtCount, edtLength, edtArea, lblScale, lblFactor})
+        w->setEnabled(d.measuringTools);
+    cmbRounding->setEnabled(d.roundingTools);
+    cbRoundUp->setEnabled(d.roundingTools);
+}

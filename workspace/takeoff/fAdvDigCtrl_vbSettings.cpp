@@ -1,0 +1,173 @@
+#include "workspace/takeoff/fAdvDigCtrl_vb.h"
+
+#include "dialogs/AdvShortcutEditor.h"
+#include "dialogs/PosSaver.h"
+#include "dialogs/ZavAdvControlsRounding.h"
+#include "model/ZavAdvDrawlistOS.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QScreen>
+
+namespace {
+int screenDpi(const QWidget &w)
+{
+    const QScreen *screen = w.screen();
+    return screen ? qRound(screen->logicalDotsPerInch()) : 96;
+}
+} // namespace
+
+QString TfrmAdvDigCtrl_VB::INIFile() const
+{
+    return FormPosSaver1->IniName;
+}
+
+void TfrmAdvDigCtrl_VB::setINIFile(const QString &value)
+{
+    FormPosSaver1->IniName = value;
+    ZavSaver3->IniName = value;
+    ShortcutEditor->setINIFile(value);
+    fTakeoff->PromptOptions.iniFile = value;
+}
+
+QString TfrmAdvDigCtrl_VB::INISection() const
+{
+    return FormPosSaver1->IniSection;
+}
+
+void TfrmAdvDigCtrl_VB::setINISection(const QString &value)
+{
+    FormPosSaver1->IniSection = value;
+}
+
+bool TfrmAdvDigCtrl_VB::UseRegistry() const
+{
+    return FormPosSaver1->UseRegistry;
+}
+
+void TfrmAdvDigCtrl_VB::setUseRegistry(bool value)
+{
+    FormPosSaver1->UseRegistry = value;
+    ZavSaver3->UseRegistry = value;
+    fTakeoff->PromptOptions.useRegistry = value;
+}
+
+void TfrmAdvDigCtrl_VB::RestoreSettings()
+{
+    FormPosSaver1->Restore();
+}
+
+// Settings are never written before they were read once: a window that closes before its first
+// takeoff would otherwise overwrite the user's keys with the defaults.
+void TfrmAdvDigCtrl_VB::SaveSettings()
+{
+    if (fHaveRestored)
+        FormPosSaver1->Save();
+}
+
+void TfrmAdvDigCtrl_VB::FormPosSaver1Restoring()
+{
+    Settings.Restore(*FormPosSaver1, screenDpi(*this), QString());
+    actViewTakeoffAll->setChecked(Settings.showAllTakeoffs);
+    actViewTakeoffCurrent->setChecked(!Settings.showAllTakeoffs);
+    fTakeoff->State.viewAll = Settings.showAllTakeoffs;
+    fDrawList->SelectionColor = Settings.selectionColor;
+    ZavSaver3->Restore();
+    fHaveRestored = true;
+}
+
+void TfrmAdvDigCtrl_VB::FormPosSaver1Saving()
+{
+    if (!fHaveRestored)
+        return;
+    Settings.showAllTakeoffs = actViewTakeoffAll->isChecked();
+    Settings.selectionColor = fDrawList->SelectionColor;
+    Settings.Save(*FormPosSaver1, screenDpi(*this));
+    ZavSaver3->Save();
+}
+
+void TfrmAdvDigCtrl_VB::SavePrintSettings()
+{
+    if (!FormPosSaver1->OpenFiles())
+        return;
+    FormPosSaver1->saveBool(QStringLiteral("Print Meta Files"), Settings.printMetaFiles);
+    FormPosSaver1->saveBool(QStringLiteral("Print Styles 2nd Page"), Settings.printStyle2nd);
+    FormPosSaver1->closeFiles(true);
+}
+
+int TfrmAdvDigCtrl_VB::Units() const
+{
+    return fDrawList->Units();
+}
+
+void TfrmAdvDigCtrl_VB::setUnits(int value)
+{
+    fDrawList->setUnits(value);
+    const bool inches = value == kUnitsArchitectural || value == kUnitsEngineering;
+    const bool inhibit = std::exchange(fInhibitChanges, true);
+    cmbRounding->LoadList(value);
+    fInhibitChanges = inhibit;
+    for (int i = 0; i < mnuOptRoundingItems.size(); ++i) {
+        QAction *item = mnuOptRoundingItems.at(i);
+        item->setVisible(i < 5 || inches);
+        if (i < cmbRounding->count())
+            item->setText(cmbRounding->itemText(i));
+    }
+}
+
+void TfrmAdvDigCtrl_VB::UpdateRoundingControls()
+{
+    const bool inhibit = std::exchange(fInhibitChanges, true);
+    setUnits(Units());
+    cmbRounding->setRounding(fDrawList->Rounding());
+    cbRoundUp->setChecked(fDrawList->RoundUp());
+    fInhibitChanges = inhibit;
+}
+
+void TfrmAdvDigCtrl_VB::ChooseRoundingItem(int item)
+{
+    for (int i = 0; i < mnuOptRoundingItems.size(); ++i)
+        mnuOptRoundingItems.at(i)->setChecked(i == item);
+    cmbRounding->setCurrentIndex(item);
+}
+
+void TfrmAdvDigCtrl_VB::applyRounding()
+{
+    if (fInhibitChanges)
+        return;
+    fDrawList->setRounding(cmbRounding->Rounding());
+    switch (fDrawList->TabletAction()) {
+    case taContLine:
+        fTakeoff->CalcContLength();
+        break;
+    case taSecLine:
+        fTakeoff->CalcSecLength();
+        break;
+    case taArea:
+        fTakeoff->CalcContLength();
+        fTakeoff->CalcArea(false);
+        break;
+    default:
+        break;
+    }
+    UpdateDisplay();
+}
+
+void TfrmAdvDigCtrl_VB::applyRoundUp()
+{
+    if (fInhibitChanges)
+        return;
+    fDrawList->setRoundUp(cbRoundUp->isChecked());
+    switch (fDrawList->TabletAction()) {
+    case taContLine:
+    case taArea:
+        fTakeoff->CalcContLength();
+        break;
+    case taSecLine:
+        fTakeoff->CalcSecLength();
+        break;
+    default:
+        break;
+    }
+    UpdateDisplay();
+}
