@@ -508,15 +508,23 @@ Poppler::Document *PdfKitDocument::popplerFor(const std::set<int> &hiddenGroups,
             return nullptr;
         }
     }
-    std::unique_ptr<Poppler::Document> doc = configured(Poppler::Document::loadFromData(bytes, password, password));
+    // The renderer reads the bytes through a device: given the bytes themselves it keeps a copy,
+    // and the renderers of the other bands open the same bytes.
+    m_popplerDevice.reset();
+    m_popplerBytes = bytes;
+    m_popplerPassword = password;
+    auto device = std::make_unique<QBuffer>(&m_popplerBytes);
+    std::unique_ptr<Poppler::Document> doc;
+    if (device->open(QIODevice::ReadOnly))
+        doc = configured(Poppler::Document::load(device.get(), password, password));
     if (!doc) {
+        m_popplerBytes.clear();
         error = QStringLiteral("The renderer could not open the document");
         return nullptr;
     }
+    m_popplerDevice = std::move(device);
     m_poppler = std::move(doc);
     m_popplerHidden = hiddenGroups;
-    m_popplerBytes = bytes;
-    m_popplerPassword = password;
     return m_poppler.get();
 }
 
@@ -560,9 +568,8 @@ QImage PdfKitDocument::renderBanded(int pageNumber, double dpi, QSize size, int 
             failure = text;
     };
     // Band 0 is drawn by the document's own renderer on this thread; every other band by a renderer
-    // opened over the same bytes, as one renderer must not be used by two threads at once.
-    // They read the bytes through a device of their own: a renderer given the bytes themselves
-    // keeps a copy of them.
+    // opened over the same bytes through a device of its own, as one renderer must not be used by
+    // two threads at once.
     rtl::ParallelFor(size_t(bands), size_t(bands), [&](size_t band, size_t, size_t) {
         QBuffer bytes;
         std::unique_ptr<Poppler::Document> own;

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+class QBuffer;
 class QPDF;
 namespace Poppler {
 class Document;
@@ -131,11 +132,13 @@ private:
     std::vector<PdfKitOrderItem> m_order;
     std::vector<int> m_groups;
     std::set<int> m_defaultHidden;
-    std::unique_ptr<Poppler::Document> m_poppler;
-    std::set<int> m_popplerHidden;
-    // What m_poppler was opened from: the renderers of the other bands open the same.
+    // What m_poppler reads, declared before it so that it outlives it: the renderers of the other
+    // bands open the same bytes.
     QByteArray m_popplerBytes;
     QByteArray m_popplerPassword;
+    std::unique_ptr<QBuffer> m_popplerDevice;
+    std::unique_ptr<Poppler::Document> m_poppler;
+    std::set<int> m_popplerHidden;
     int m_lastRenderBands = 0;
     // Set when the structure library had to repair the file: the renderer then reads the repaired
     // copy, never the damaged original (its own repair sizes tables by the largest object number).
