@@ -222,10 +222,11 @@ QString DxfGroup::toString() const
 // the error that stopped the split, if one did.
 struct DxfTokenizer::ReadAhead
 {
-    static constexpr size_t BatchGroups = 4096;
+    // Few hand-overs: on a busy machine each may wait for the other thread to be scheduled.
+    static constexpr size_t BatchGroups = 65536;
     // Batches split but not yet taken: bounds the memory and how far the split runs ahead of a
     // caller that stops early.
-    static constexpr size_t MaxQueued = 8;
+    static constexpr size_t MaxQueued = 3;
 
     struct Batch
     {
