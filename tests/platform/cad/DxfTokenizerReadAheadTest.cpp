@@ -16,7 +16,7 @@
 namespace {
 
 // Enough groups for several batches of the thread that splits ahead.
-constexpr int kLines = 3000;
+constexpr int kLines = 25000;
 
 std::string asciiLines(const char *newline)
 {
