@@ -1,7 +1,7 @@
 // CAD kit speed: a generated DXF of one million LINE entities (about 100 MB) loaded by the
-// reader, side by side with a bare tokenizer pass over the same file (the lower bound: one thread
-// splitting the groups, none ahead of it), with the load's peak resident memory; drawing
-// the full extent and a zoomed view (about 1% of the entities) at 1920 x 1080; one snap query.
+// reader, side by side with a bare tokenizer pass over the same file (the lower bound), with the
+// load's peak resident memory; drawing the full extent and a zoomed view (about 1% of the entities) at 1920 x 1080; one
+// snap query.
 #include "platform/cad/CadSnapper.h"
 #include "platform/cad/DxfReader.h"
 #include "platform/cad/DxfTokenizer.h"
@@ -111,7 +111,7 @@ void BM_TokenizerPass(benchmark::State &state)
     const qint64 size = f.size();
     const char *data = reinterpret_cast<const char *>(f.map(0, size));
     for (auto _ : state) {
-        cad::DxfTokenizer tok(data, size_t(size), SIZE_MAX); // no splitting ahead
+        cad::DxfTokenizer tok(data, size_t(size));
         cad::DxfGroup g;
         size_t n = 0;
         while (tok.next(g))

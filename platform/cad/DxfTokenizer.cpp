@@ -3,14 +3,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <exception>
-#include <mutex>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 namespace cad {
 
@@ -217,40 +210,7 @@ QString DxfGroup::toString() const
     return s;
 }
 
-// The groups split ahead of the caller, a batch at a time. Each group carries the position the
-// tokenizer stood at after it; the batch that ends the file carries the position at the end and
-// the error that stopped the split, if one did.
-struct DxfTokenizer::ReadAhead
-{
-    // Few hand-overs: on a busy machine each may wait for the other thread to be scheduled.
-    static constexpr size_t BatchGroups = 65536;
-    // Batches split but not yet taken: bounds the memory and how far the split runs ahead of a
-    // caller that stops early.
-    static constexpr size_t MaxQueued = 3;
-
-    struct Batch
-    {
-        std::vector<DxfGroup> Groups;
-        std::vector<size_t> Positions;
-        bool Last = false;
-        size_t EndPosition = 0;
-        std::exception_ptr Error;
-    };
-
-    std::mutex Lock;
-    std::condition_variable Changed;
-    std::deque<Batch> Queued;
-    std::vector<Batch> Spare;
-    bool Stop = false;
-    std::thread Splitter;
-
-    Batch Current;
-    size_t At = 0;
-    size_t ShownPosition = 0;
-    bool Ended = false;
-};
-
-DxfTokenizer::DxfTokenizer(const char *data, size_t size, size_t readAheadFrom) : m_data(data), m_size(size)
+DxfTokenizer::DxfTokenizer(const char *data, size_t size) : m_data(data), m_size(size)
 {
     if (size >= kSentinelSize && std::memcmp(data, kBinarySentinel, kSentinelSize - 1) == 0 &&
         data[kSentinelSize - 1] == 0) {
@@ -263,80 +223,11 @@ DxfTokenizer::DxfTokenizer(const char *data, size_t size, size_t readAheadFrom) 
                static_cast<unsigned char>(data[1]) == 0xBB && static_cast<unsigned char>(data[2]) == 0xBF) {
         m_pos = 3; // UTF-8 byte order mark
     }
-    if (size < readAheadFrom)
-        return;
-    m_ahead = std::make_unique<ReadAhead>();
-    ReadAhead &ahead = *m_ahead;
-    ahead.ShownPosition = where();
-    // From here on only the splitting thread reads or moves the position fields. Without a thread
-    // to be had the caller splits the groups itself.
-    try {
-        ahead.Splitter = std::thread([this, &ahead] { split(ahead); });
-    } catch (const std::system_error &) {
-        m_ahead.reset();
-    }
-}
-
-void DxfTokenizer::split(ReadAhead &ahead)
-{
-    for (;;) {
-        ReadAhead::Batch batch;
-        {
-            const std::lock_guard<std::mutex> lock(ahead.Lock);
-            if (!ahead.Spare.empty()) {
-                batch = std::move(ahead.Spare.back());
-                ahead.Spare.pop_back();
-            }
-        }
-        batch.Groups.clear();
-        batch.Positions.clear();
-        batch.Last = false;
-        batch.Error = nullptr;
-        try {
-            batch.Groups.reserve(ReadAhead::BatchGroups);
-            batch.Positions.reserve(ReadAhead::BatchGroups);
-            DxfGroup g;
-            while (batch.Groups.size() < ReadAhead::BatchGroups) {
-                if (!(m_binary ? nextBinary(g) : nextAscii(g))) {
-                    batch.Last = true;
-                    break;
-                }
-                batch.Groups.push_back(g);
-                batch.Positions.push_back(where());
-            }
-        } catch (...) {
-            batch.Error = std::current_exception();
-            batch.Last = true;
-        }
-        batch.EndPosition = where();
-        const bool last = batch.Last;
-        std::unique_lock<std::mutex> lock(ahead.Lock);
-        ahead.Changed.wait(lock, [&] { return ahead.Stop || ahead.Queued.size() < ReadAhead::MaxQueued; });
-        if (ahead.Stop)
-            return;
-        ahead.Queued.push_back(std::move(batch));
-        ahead.Changed.notify_all();
-        if (last)
-            return;
-    }
-}
-
-DxfTokenizer::~DxfTokenizer()
-{
-    if (!m_ahead)
-        return;
-    {
-        const std::lock_guard<std::mutex> lock(m_ahead->Lock);
-        m_ahead->Stop = true;
-    }
-    m_ahead->Changed.notify_all();
-    m_ahead->Splitter.join();
 }
 
 QString DxfTokenizer::position() const
 {
-    const size_t at = m_ahead ? m_ahead->ShownPosition : where();
-    return m_binary ? QStringLiteral("byte %1").arg(at) : QStringLiteral("line %1").arg(at);
+    return m_binary ? QStringLiteral("byte %1").arg(m_pos) : QStringLiteral("line %1").arg(m_line);
 }
 
 bool DxfTokenizer::next(DxfGroup &g)
@@ -346,47 +237,10 @@ bool DxfTokenizer::next(DxfGroup &g)
         g = m_last;
         return true;
     }
-    const bool ok = m_ahead ? nextAhead(g) : m_binary ? nextBinary(g) : nextAscii(g);
+    const bool ok = m_binary ? nextBinary(g) : nextAscii(g);
     if (ok)
         m_last = g;
     return ok;
-}
-
-bool DxfTokenizer::nextAhead(DxfGroup &g)
-{
-    ReadAhead &ahead = *m_ahead;
-    while (ahead.At == ahead.Current.Groups.size()) {
-        if (ahead.Ended) {
-            ahead.ShownPosition = ahead.Current.EndPosition;
-            if (ahead.Current.Error)
-                std::rethrow_exception(ahead.Current.Error);
-            return false;
-        }
-        std::unique_lock<std::mutex> lock(ahead.Lock);
-        ahead.Changed.wait(lock, [&] { return !ahead.Queued.empty(); });
-        ahead.Spare.push_back(std::move(ahead.Current));
-        ahead.Current = std::move(ahead.Queued.front());
-        ahead.Queued.pop_front();
-        ahead.Changed.notify_all();
-        ahead.At = 0;
-        ahead.Ended = ahead.Current.Last;
-    }
-    // Only the fields splitting the group in place would write: a text group leaves the number
-    // fields as the caller's previous group left them.
-    const DxfGroup &split = ahead.Current.Groups[ahead.At];
-    g.Code = split.Code;
-    g.Text = split.Text;
-    g.Binary = split.Binary;
-    if (split.Binary) {
-        const DxfValueType type = ValueTypeOfCode(split.Code);
-        if (type != DxfValueType::String && type != DxfValueType::BinaryChunk) {
-            g.Number = split.Number;
-            g.Integer = split.Integer;
-        }
-    }
-    ahead.ShownPosition = ahead.Current.Positions[ahead.At];
-    ++ahead.At;
-    return true;
 }
 
 bool DxfTokenizer::readLine(std::string_view &line)

@@ -2,7 +2,6 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 namespace cad {
@@ -26,17 +25,11 @@ struct DxfGroup
 enum class DxfValueType { String, Double, Int16, Int32, Int64, Bool, BinaryChunk };
 DxfValueType ValueTypeOfCode(int code);
 
-// Splits a DXF file, ASCII or binary, into groups. From readAheadFrom bytes on, the groups are
-// split on a second thread a batch ahead of the caller, who meanwhile works on the groups before:
-// the caller sees the same groups, positions and errors, in the same order, either way.
+// Splits a DXF file, ASCII or binary, into groups.
 class DxfTokenizer
 {
 public:
-    static constexpr size_t ReadAheadBytes = size_t(4) << 20;
-    DxfTokenizer(const char *data, size_t size, size_t readAheadFrom = ReadAheadBytes);
-    ~DxfTokenizer();
-    DxfTokenizer(const DxfTokenizer &) = delete;
-    DxfTokenizer &operator=(const DxfTokenizer &) = delete;
+    DxfTokenizer(const char *data, size_t size);
     bool isBinary() const { return m_binary; }
     // Reads the next group; false at the end of the data. Throws CadLoadError when the data
     // cannot be a DXF group (bad code, truncated value).
@@ -47,13 +40,9 @@ public:
     QString position() const;
 
 private:
-    struct ReadAhead;
     bool nextAscii(DxfGroup &g);
     bool nextBinary(DxfGroup &g);
     bool readLine(std::string_view &line);
-    bool nextAhead(DxfGroup &g);
-    void split(ReadAhead &ahead);
-    size_t where() const { return m_binary ? m_pos : m_line; }
 
     const char *m_data;
     size_t m_size;
@@ -63,7 +52,6 @@ private:
     bool m_wideCodes = true;
     bool m_pushed = false;
     DxfGroup m_last;
-    std::unique_ptr<ReadAhead> m_ahead;
 };
 
 } // namespace cad
