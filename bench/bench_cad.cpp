@@ -1,6 +1,7 @@
 // CAD kit speed: a generated DXF of one million LINE entities (about 100 MB) loaded by the
-// reader, side by side with a bare tokenizer pass over the same file (the lower bound); drawing
-// the full extent and a zoomed view (about 1% of the entities) at 1920 x 1080; one snap query.
+// reader, side by side with a bare tokenizer pass over the same file (the lower bound), with the
+// load's peak resident memory; drawing the full extent and a zoomed view (about 1% of the entities) at 1920 x 1080; one
+// snap query.
 #include "platform/cad/CadSnapper.h"
 #include "platform/cad/DxfReader.h"
 #include "platform/cad/DxfTokenizer.h"
@@ -9,8 +10,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <charconv>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -80,6 +83,27 @@ Fixture &fx()
     return f;
 }
 
+// Peak resident memory since the last reset, in megabytes (the mapped file's pages count).
+void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double PeakMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024;
+        }
+        status.ignore(1 << 20, '\n');
+    }
+    return 0;
+}
+
 void BM_TokenizerPass(benchmark::State &state)
 {
     QFile f(fx().file);
@@ -101,10 +125,14 @@ BENCHMARK(BM_TokenizerPass)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_LoadMillionLines(benchmark::State &state)
 {
     const qint64 size = QFile(fx().file).size();
+    double peak = 0;
     for (auto _ : state) {
+        ResetPeakMemory();
         auto d = cad::DxfReader::readFile(fx().file);
         benchmark::DoNotOptimize(d->entityCount());
+        peak = std::max(peak, PeakMegabytes());
     }
+    state.counters["peakMB"] = peak;
     state.SetBytesProcessed(int64_t(state.iterations()) * size);
 }
 BENCHMARK(BM_LoadMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);

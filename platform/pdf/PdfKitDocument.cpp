@@ -1,5 +1,7 @@
 #include "platform/pdf/PdfKitDocument.h"
+#include "platform/rtl/ParallelFor.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
@@ -7,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <poppler/qt6/poppler-qt6.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
@@ -85,6 +88,20 @@ int saveDepth(const QByteArray &content)
         }
     }
     return deepest;
+}
+
+// Rows below which a band is not worth its renderer: each band reads the whole content again.
+constexpr int MinBandRows = 64;
+constexpr size_t MaxBands = 64;
+
+std::unique_ptr<Poppler::Document> configured(std::unique_ptr<Poppler::Document> doc)
+{
+    if (!doc || doc->isLocked())
+        return nullptr;
+    doc->setRenderBackend(Poppler::Document::SplashBackend);
+    doc->setRenderHint(Poppler::Document::Antialiasing, true);
+    doc->setRenderHint(Poppler::Document::TextAntialiasing, true);
+    return doc;
 }
 
 // Object numbers far beyond the objects a file has: a renderer that sizes its tables by the
@@ -510,20 +527,104 @@ Poppler::Document *PdfKitDocument::popplerFor(const std::set<int> &hiddenGroups,
             return nullptr;
         }
     }
-    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(bytes, password, password);
-    if (!doc || doc->isLocked()) {
+    // The renderer reads the bytes through a device: given the bytes themselves it keeps a copy,
+    // and the renderers of the other bands open the same bytes.
+    m_popplerDevice.reset();
+    m_popplerBytes = bytes;
+    m_popplerPassword = password;
+    auto device = std::make_unique<QBuffer>(&m_popplerBytes);
+    std::unique_ptr<Poppler::Document> doc;
+    if (device->open(QIODevice::ReadOnly))
+        doc = configured(Poppler::Document::load(device.get(), password, password));
+    if (!doc) {
+        m_popplerBytes.clear();
         error = QStringLiteral("The renderer could not open the document");
         return nullptr;
     }
-    doc->setRenderBackend(Poppler::Document::SplashBackend);
-    doc->setRenderHint(Poppler::Document::Antialiasing, true);
-    doc->setRenderHint(Poppler::Document::TextAntialiasing, true);
+    m_popplerDevice = std::move(device);
     m_poppler = std::move(doc);
     m_popplerHidden = hiddenGroups;
     return m_poppler.get();
 }
 
-QImage PdfKitDocument::render(int pageNumber, double dpi, const std::set<int> &hiddenGroups, QString &error)
+int PdfKitDocument::bandCount(Poppler::Document &doc, int pageNumber, double dpi, QSize size, int asked) const
+{
+    if (asked == 1)
+        return 1;
+    std::unique_ptr<Poppler::Page> pp = doc.page(pageNumber - 1);
+    if (!pp)
+        return 1;
+    // The renderer rounds its page size half up where the bitmap rounds up, and cuts nothing at
+    // the crop box when it renders the whole page: a band reaching past the renderer's own page
+    // would be cut there and differ from the whole page in its last row or column.
+    const QSizeF points = pp->pageSizeF();
+    const double scale = dpi / 72.0;
+    const double w = scale * points.width() + 0.5, h = scale * points.height() + 0.5;
+    if (!(w >= 1 && w < 1e9 && h >= 1 && h < 1e9) || QSize(int(w), int(h)) != size)
+        return 1;
+    if (asked > 1)
+        return std::min(asked, size.height());
+    const size_t parts = rtl::ParallelParts(size_t(size.height()), size_t(2 * MinBandRows), MaxBands);
+    return int(std::min<size_t>(parts, size_t(size.height() / MinBandRows)));
+}
+
+QImage PdfKitDocument::renderBanded(int pageNumber, double dpi, QSize size, int bands, QString &error)
+{
+    QImage out(size, QImage::Format_RGB32);
+    if (out.isNull()) {
+        error = QStringLiteral("Page bitmap too large");
+        return QImage();
+    }
+    // The rows are reached through one pointer taken here: the image's own row access counts
+    // detaches and must not run on several threads.
+    uchar *const rows = out.bits();
+    const qsizetype stride = out.bytesPerLine();
+    std::mutex failureLock;
+    QString failure;
+    auto fail = [&](const QString &text) {
+        const std::lock_guard<std::mutex> lock(failureLock);
+        if (failure.isEmpty())
+            failure = text;
+    };
+    // Band 0 is drawn by the document's own renderer on this thread; every other band by a renderer
+    // opened over the same bytes through a device of its own, as one renderer must not be used by
+    // two threads at once.
+    rtl::ParallelFor(size_t(bands), size_t(bands), [&](size_t band, size_t, size_t) {
+        QBuffer bytes;
+        std::unique_ptr<Poppler::Document> own;
+        Poppler::Document *doc = m_poppler.get();
+        if (band > 0) {
+            bytes.setData(m_popplerBytes);
+            if (bytes.open(QIODevice::ReadOnly))
+                own = configured(Poppler::Document::load(&bytes, m_popplerPassword, m_popplerPassword));
+            doc = own.get();
+        }
+        std::unique_ptr<Poppler::Page> pp = doc ? doc->page(pageNumber - 1) : nullptr;
+        if (!pp) {
+            fail(QStringLiteral("Page %1 could not be read by the renderer").arg(pageNumber));
+            return;
+        }
+        const int top = int(qint64(size.height()) * qint64(band) / bands);
+        const int bottom = int(qint64(size.height()) * qint64(band + 1) / bands);
+        QImage img = pp->renderToImage(dpi, dpi, 0, top, size.width(), bottom - top);
+        if (img.isNull() || img.width() != size.width() || img.height() != bottom - top) {
+            fail(QStringLiteral("Rendering page %1 failed").arg(pageNumber));
+            return;
+        }
+        if (img.format() != out.format())
+            img = img.convertToFormat(out.format());
+        for (int y = top; y < bottom; ++y)
+            memcpy(rows + stride * y, img.constScanLine(y - top), size_t(size.width()) * 4);
+    });
+    if (!failure.isEmpty()) {
+        error = failure;
+        return QImage();
+    }
+    m_lastRenderBands = bands;
+    return out;
+}
+
+QImage PdfKitDocument::render(int pageNumber, double dpi, const std::set<int> &hiddenGroups, QString &error, int bands)
 {
     error.clear();
     PdfKitObject p = page(pageNumber);
@@ -553,6 +654,9 @@ QImage PdfKitDocument::render(int pageNumber, double dpi, const std::set<int> &h
     Poppler::Document *doc = popplerFor(hiddenGroups, error);
     if (!doc)
         return QImage();
+    bands = bandCount(*doc, pageNumber, dpi, size, bands);
+    if (bands > 1)
+        return renderBanded(pageNumber, dpi, size, bands, error);
     std::unique_ptr<Poppler::Page> pp = doc->page(pageNumber - 1);
     if (!pp) {
         error = QStringLiteral("Page %1 could not be read by the renderer").arg(pageNumber);
@@ -563,6 +667,7 @@ QImage PdfKitDocument::render(int pageNumber, double dpi, const std::set<int> &h
         error = QStringLiteral("Rendering page %1 failed").arg(pageNumber);
         return QImage();
     }
+    m_lastRenderBands = 1;
     if (img.size() == size)
         return img;
     // The renderer rounds the page size to whole pixels; the parse rounds up. The bitmap takes the

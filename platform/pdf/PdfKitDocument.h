@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+class QBuffer;
 class QPDF;
 namespace Poppler {
 class Document;
@@ -96,7 +97,15 @@ public:
 
     // Renders page 1..pageCount() at dpi with exactly the groups in hiddenGroups hidden (every other
     // group shown). The image is bitmapSize() of the crop box; a null image and error on failure.
-    QImage render(int pageNumber, double dpi, const std::set<int> &hiddenGroups, QString &error);
+    // With bands other than 1 the page is rendered in horizontal bands at once, each by a renderer
+    // of its own over the same bytes (0: as many as the processor runs and the page's height is
+    // worth). The renderer places each band by a page transform of its own, so anything not on
+    // whole pixels (text baselines, curves, slanted edges) may land a pixel or an antialiasing step
+    // apart from where the whole page puts it: callers that show the page render it whole. A page
+    // whose size the renderer rounds to another bitmap size is always rendered whole.
+    QImage render(int pageNumber, double dpi, const std::set<int> &hiddenGroups, QString &error, int bands = 1);
+    // How many bands the last successful render() drew.
+    int lastRenderBands() const { return m_lastRenderBands; }
 
     // Pixel limit of one rendered page (about 1 GiB of 32-bit pixels).
     static constexpr qint64 MaxBitmapPixels = 268'435'456;
@@ -111,6 +120,10 @@ private:
     // Walks the page tree in document order until limit pages are found (or the tree ends).
     void walkPages(int limit) const;
     Poppler::Document *popplerFor(const std::set<int> &hiddenGroups, QString &error);
+    // The bands render() uses for a page image of this size: 1 unless the renderer's own page size
+    // at dpi is exactly that size and the page is tall enough to share out.
+    int bandCount(Poppler::Document &doc, int pageNumber, double dpi, QSize size, int asked) const;
+    QImage renderBanded(int pageNumber, double dpi, QSize size, int bands, QString &error);
 
     std::unique_ptr<QPDF> m_qpdf;
     QByteArray m_data;
@@ -119,8 +132,14 @@ private:
     std::vector<PdfKitOrderItem> m_order;
     std::vector<int> m_groups;
     std::set<int> m_defaultHidden;
+    // What m_poppler reads, declared before it so that it outlives it: the renderers of the other
+    // bands open the same bytes.
+    QByteArray m_popplerBytes;
+    QByteArray m_popplerPassword;
+    std::unique_ptr<QBuffer> m_popplerDevice;
     std::unique_ptr<Poppler::Document> m_poppler;
     std::set<int> m_popplerHidden;
+    int m_lastRenderBands = 0;
     // Set when the structure library had to repair the file: the renderer then reads the repaired
     // copy, never the damaged original (its own repair sizes tables by the largest object number).
     bool m_repaired = false;
