@@ -43,16 +43,32 @@ QStringList linesAfterMarker(const QString &DwgData)
 }
 
 // Key=value lines read by key name (the text before the first "="); the first of a key wins.
-QHash<QString, QString> keyValues(const QStringList &lines)
+class KeyValues
 {
-    QHash<QString, QString> values;
-    for (const QString &line : lines) {
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq > 0 && !values.contains(line.left(eq)))
-            values.insert(line.left(eq), line.mid(eq + 1));
+public:
+    explicit KeyValues(const QStringList &lines)
+    {
+        for (const QString &line : lines) {
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq > 0 && !m_values.contains(line.left(eq)))
+                m_values.insert(line.left(eq), line.mid(eq + 1));
+        }
     }
-    return values;
-}
+    // The value, or def when the key is missing (a present key's empty value stays empty).
+    QString text(const char *key, const QString &def = {}) const
+    {
+        const auto it = m_values.constFind(QLatin1String(key));
+        return it == m_values.cend() ? def : *it;
+    }
+    int number(const char *key, int def) const
+    {
+        const auto it = m_values.constFind(QLatin1String(key));
+        return it == m_values.cend() ? def : rtl::StrToIntDef(*it, def);
+    }
+
+private:
+    QHash<QString, QString> m_values;
+};
 
 QString flag(bool value)
 {
@@ -443,44 +459,35 @@ void TScribvane_IF_Adv::setDefaultHeader(const QString &value)
         fDrawList->CreationVersion = static_cast<int>(TZavGetVersionInfo::StringToVersion(fCreationVersion));
         fUpdateVersion = fCreationVersion;
     } else {
-        const QHash<QString, QString> values = keyValues(linesAfterMarker(value));
-        auto text = [&](const char *key) { return values.value(QLatin1String(key)); };
-        auto number = [&](const char *key, int def) {
-            const auto it = values.constFind(QLatin1String(key));
-            return it == values.cend() ? def : rtl::StrToIntDef(*it, def);
-        };
-        auto caption = [&](const char *key, const QString &def) {
-            const auto it = values.constFind(QLatin1String(key));
-            return it == values.cend() ? def : *it;
-        };
-        fDrawList->Job = text("Job");
-        fDrawList->Location = text("Location");
-        fDrawList->Measurement = text("Measurement");
-        fDrawList->Version = rtl::StrToIntDef(text("Version"), 0);
+        const KeyValues values(linesAfterMarker(value));
+        fDrawList->Job = values.text("Job");
+        fDrawList->Location = values.text("Location");
+        fDrawList->Measurement = values.text("Measurement");
+        fDrawList->Version = rtl::StrToIntDef(values.text("Version"), 0);
         fUpdateRequired = fDrawList->Version < 3;
-        fLastDrawing = number("LastDrawing", -1);
-        fCreationVersion = text("Created With Version");
+        fLastDrawing = values.number("LastDrawing", -1);
+        fCreationVersion = values.text("Created With Version");
         if (fCreationVersion.isEmpty()) {
             fCreationVersion = QStringLiteral("Earlier than 9.0.1.14");
             fDrawList->CreationVersion = 0;
         } else {
             fDrawList->CreationVersion = static_cast<int>(TZavGetVersionInfo::StringToVersion(fCreationVersion));
         }
-        fUpdateVersion = text("Updated With Version");
-        fDualScale = text("DualScale") == QLatin1String("1");
-        FDwgMgrVisibleTab = number("Last Manager Tab", 0);
-        fProjectUnits = number("ProjectUnits", fDefaults.Units);
-        fProjectCADColor = number("DefaultCADColor", fDefaults.CADColor ? 1 : 0) == 1;
-        fProjectCADThickLines = number("DefaultCADThickLines", fDefaults.CADThickLines ? 1 : 0) == 1;
+        fUpdateVersion = values.text("Updated With Version");
+        fDualScale = values.text("DualScale") == QLatin1String("1");
+        FDwgMgrVisibleTab = values.number("Last Manager Tab", 0);
+        fProjectUnits = values.number("ProjectUnits", fDefaults.Units);
+        fProjectCADColor = values.number("DefaultCADColor", fDefaults.CADColor ? 1 : 0) == 1;
+        fProjectCADThickLines = values.number("DefaultCADThickLines", fDefaults.CADThickLines ? 1 : 0) == 1;
         fProjectCADBonW = true;
-        fProjectLengthRounding = number("DefaultLengthRounding", fDefaults.LengthRounding);
-        fProjectRoundUp = number("DefaultRound Up", fDefaults.RoundUp ? 1 : 0) == 1;
-        fUseDualScaleProject = number("DefaultUseDualScale", fDefaults.UseDualScale ? 1 : 0) == 1;
-        fDualScaleProject = number("DefaultDualScale", fDefaults.DualScale ? 1 : 0) == 1;
-        fPrintCaption1 = caption("PrintCaption1", fDefaults.ReportTitle[0]);
-        fPrintCaption2 = caption("PrintCaption2", fDefaults.ReportTitle[1]);
-        fPrintCaption3 = caption("PrintCaption3", fDefaults.ReportTitle[2]);
-        fShowPrintTitleDialog = text("ShowPrintTitleDialog") == QLatin1String("1");
+        fProjectLengthRounding = values.number("DefaultLengthRounding", fDefaults.LengthRounding);
+        fProjectRoundUp = values.number("DefaultRound Up", fDefaults.RoundUp ? 1 : 0) == 1;
+        fUseDualScaleProject = values.number("DefaultUseDualScale", fDefaults.UseDualScale ? 1 : 0) == 1;
+        fDualScaleProject = values.number("DefaultDualScale", fDefaults.DualScale ? 1 : 0) == 1;
+        fPrintCaption1 = values.text("PrintCaption1", fDefaults.ReportTitle[0]);
+        fPrintCaption2 = values.text("PrintCaption2", fDefaults.ReportTitle[1]);
+        fPrintCaption3 = values.text("PrintCaption3", fDefaults.ReportTitle[2]);
+        fShowPrintTitleDialog = values.text("ShowPrintTitleDialog") == QLatin1String("1");
     }
     drawings().Empty();
 }
@@ -497,29 +504,24 @@ void TScribvane_IF_Adv::setDefaultData(const QString &value)
     QStringList lines;
     for (int i = 0; i < all.count(); ++i)
         lines << all[i];
-    const QHash<QString, QString> values = keyValues(lines);
-    auto text = [&](const char *key) { return values.value(QLatin1String(key)); };
-    auto number = [&](const char *key, int def) {
-        const auto it = values.constFind(QLatin1String(key));
-        return it == values.cend() ? def : rtl::StrToIntDef(*it, def);
-    };
-    fDrawList->Job = text("Job");
-    fDrawList->Location = text("Location");
-    fDrawList->Measurement = text("Measurement");
-    fDrawList->Version = number("Version", 0);
-    fLastDrawing = number("LastDrawing", -1);
-    fCreationVersion = text("Created With Version");
+    const KeyValues values(lines);
+    fDrawList->Job = values.text("Job");
+    fDrawList->Location = values.text("Location");
+    fDrawList->Measurement = values.text("Measurement");
+    fDrawList->Version = values.number("Version", 0);
+    fLastDrawing = values.number("LastDrawing", -1);
+    fCreationVersion = values.text("Created With Version");
     fDrawList->CreationVersion = fCreationVersion.contains(QLatin1String("Earlier"))
         ? 0
         : static_cast<int>(TZavGetVersionInfo::StringToVersion(fCreationVersion));
-    fUpdateVersion = text("Updated With Version");
+    fUpdateVersion = values.text("Updated With Version");
 
     drawings().Empty();
     fUpdateRequired = fDrawList->Version < 3;
     if (fDrawList->Version < 2)
         return;
     int part2 = static_cast<int>(lines.indexOf(kPart2));
-    const int paths = number("PathCount", 0);
+    const int paths = values.number("PathCount", 0);
     // The counts are trusted only as far as the text goes: a count past the last line stops at
     // the end instead of failing half-way through the project.
     const int last = static_cast<int>(lines.size()) - 1;
@@ -527,7 +529,7 @@ void TScribvane_IF_Adv::setDefaultData(const QString &value)
         for (int i = 1; i <= paths && part2 + i <= last; ++i)
             drawings().LoadPathInfo(lines[part2 + i]);
     part2 += paths;
-    const int count = number("DrawingCount", 0);
+    const int count = values.number("DrawingCount", 0);
     for (int i = 1; i <= count && part2 + i <= last; ++i) {
         if (part2 + i < 0)
             continue;
@@ -536,7 +538,7 @@ void TScribvane_IF_Adv::setDefaultData(const QString &value)
         else
             drawings().LoadDrawingInfo(lines[part2 + i]);
     }
-    const int lastDrawing = number("LastDrawing", 0);
+    const int lastDrawing = values.number("LastDrawing", 0);
     if (count > 0 && drawings().Count() > 0)
         fDrawList->setDrawingIndex(
             lastDrawing >= 0 && lastDrawing < count && lastDrawing < drawings().Count() ? lastDrawing : 0);
