@@ -263,7 +263,9 @@ QString TScribvane_IF_Adv::FactorStringOf(const TZavCustomCellInfo &cell) const
     double factor = cell.Factor;
     double factorY = cell.FactorY;
     if (cell.DrawingIndex >= 0) {
-        const TsvFileType kind = FileTypeOfName(fDrawList->FullDrawingFileName());
+        // The cell's own drawing decides, so a stored cell reads the same whichever drawing is
+        // open at the time.
+        const TsvFileType kind = FileTypeOfName(drawings().getDrawingAndPath(cell.DrawingIndex));
         if (kind == svft_CAD || kind == svft_CAD2) {
             factor /= 1200;
             factorY /= 1200;

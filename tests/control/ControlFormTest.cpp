@@ -39,23 +39,23 @@ QString drawingLine(const QString &file, int page)
 }
 
 // A stored cell's drawing data as the control writes it: an area of three points.
-QString storedCell(const QString &ref, int drawing, double factor)
+QString storedCell(const QString &ref, int drawing, double factor, int units = 1)
 {
-    TZavCellInfoOS cell(1);
+    TZavCellInfoOS cell(units);
     cell.CellRef = ref;
     cell.DrawingIndex = drawing;
     cell.TabletAction = taArea;
-    cell.Units = 1;
+    cell.Units = units;
     cell.Scale = QStringLiteral("1/8\" = 1'");
     cell.Factor = factor;
     cell.MinX = 100;
     cell.MaxX = 400;
     cell.MinY = 100;
     cell.MaxY = 300;
-    return QStringLiteral("//Drawing Data//") + kCrLf + QStringLiteral("1,=1,1/8\" = 1',") + QString::number(factor) +
-        QStringLiteral(",4,OS") + kCrLf + QStringLiteral("2,") + cell.MakeCellInfoString(4) + kCrLf +
-        QStringLiteral("3,1,100,100") + kCrLf + QStringLiteral("3,1,400,100") + kCrLf + QStringLiteral("3,2,400,300") +
-        kCrLf;
+    return QStringLiteral("//Drawing Data//") + kCrLf + QStringLiteral("1,=%1,1/8\" = 1',").arg(units) +
+        QString::number(factor) + QStringLiteral(",4,OS") + kCrLf + QStringLiteral("2,") + cell.MakeCellInfoString(4) +
+        kCrLf + QStringLiteral("3,1,100,100") + kCrLf + QStringLiteral("3,1,400,100") + kCrLf +
+        QStringLiteral("3,2,400,300") + kCrLf;
 }
 
 class ControlForm : public ::testing::Test
@@ -185,6 +185,28 @@ TEST_F(ControlForm, StoredCellsReadBackExactlyInTheHostsOrder)
     EXPECT_TRUE(header.contains(QStringLiteral("\r\nDrawingCount=2\r\n")));
     EXPECT_TRUE(header.contains(QStringLiteral("\r\nLastDrawing=0\r\n")));
     EXPECT_TRUE(header.endsWith(QStringLiteral("ShowPrintTitleDialog=0\r\n"))) << "a header without the key";
+}
+
+TEST_F(ControlForm, FactorTextsOfCadCellsAreInDrawingUnits)
+{
+    make();
+    ASSERT_EQ(method(QStringLiteral("NewProject")), S_OK);
+    openProject({drawingLine(QStringLiteral("plan.pdf"), 1), drawingLine(QStringLiteral("site.dxf"), 0)},
+                {{QStringLiteral("Sheet1!B3"), storedCell(QStringLiteral("B3"), 0, 96, 1)},
+                 {QStringLiteral("Sheet1!C3"), storedCell(QStringLiteral("C3"), 1, 3937.0, 2)}});
+    struct Row
+    {
+        const char *name;
+        QString src;
+        QString factor;
+    };
+    const Row rows[] = {{"a PDF cell keeps its factor", QStringLiteral("Sheet1!B3"), QStringLiteral("96.0000")},
+                        {"a metric CAD cell", QStringLiteral("Sheet1!C3"), QStringLiteral("1.0000")}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        put(QStringLiteral("SRC"), {String(row.src)});
+        EXPECT_EQ(text(QStringLiteral("FactorString")).toStdString(), row.factor.toStdString());
+    }
 }
 
 TEST_F(ControlForm, ProjectHeaderFieldsFollowTheirRules)
