@@ -1,6 +1,7 @@
 // The library's exports and its start-up: the class factory is registered, then the crash log
 // is installed under the library's name; both are undone when the library is unloaded.
 #include "control/IFScribvaneXL.h"
+#include "control/ScribvaneIF_Adv.h"
 #include "control/ZavCrashLog.h"
 #include "platform/com/ComServer.h"
 
@@ -46,6 +47,7 @@ struct LibraryStartUp
         control.Control = true;
         control.Create = &TIScribvane_IF::Create;
         com::ComServer::Instance().RegisterClass(std::move(control));
+        RegisterScribvaneForm();
         InstallCrashLog(QStringLiteral("ScribvaneXL"));
     }
     ~LibraryStartUp() { UninstallCrashLog(); }

@@ -48,7 +48,10 @@ QString ThrowSiteTrace(const void *exceptionObject)
 {
     if (!exceptionObject)
         return QString();
-    for (const ThrowSite &site : t_sites) {
+    // Newest first: an exception object may lie where an earlier, long-gone one lay, and that
+    // one's trace must not be taken for this one's.
+    for (std::size_t age = 1; age <= kKeptThrows; ++age) {
+        const ThrowSite &site = t_sites[(t_next + kKeptThrows - age) % kKeptThrows];
         if (site.object != exceptionObject || site.frames == 0)
             continue;
         const boost::stacktrace::stacktrace trace =

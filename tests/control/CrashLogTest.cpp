@@ -6,6 +6,7 @@
 // millisecond never overwrite each other; every character of a class name outside letters,
 // digits and "_" becomes "_" in the file name. A fatal signal leaves a log and ends the process
 // with that signal. Failures of the log itself are swallowed.
+#include "control/ScribvaneIF_Adv.h"
 #include "control/ZavCrashLog.h"
 #include "control/getVer.h"
 #include "platform/rtl/ApplicationExceptions.h"
@@ -227,4 +228,32 @@ TEST(CrashLogSignals, AFatalSignalLeavesALogAndEndsTheProcessWithIt)
     }
     qunsetenv(shell::kFoldersRootVariable);
     qunsetenv(variable);
+}
+
+TEST(CrashLogTraces, AnExceptionWhereAnEarlierOneLayGetsItsOwnTrace)
+{
+    // Two library throws in a row: the second object usually lies where the freed first one lay.
+    // More throws than the kept ones come first, so the older sites are filled.
+    const void *first = nullptr;
+    for (int i = 0; i < 5; ++i) {
+        try {
+            TScribvane_IF_Adv form;
+            double area = 0;
+            form.digitize_Area(area);
+        } catch (const std::exception &e) {
+            first = &e;
+        }
+    }
+    TZavGetVersionInfo reader;
+    reader.FileName = QStringLiteral("/nonexistent/ScribvaneXL.so");
+    try {
+        reader.Execute();
+        FAIL() << "a missing file raises";
+    } catch (const std::exception &e) {
+        if (&e != first)
+            GTEST_SKIP() << "the allocator put the second exception elsewhere";
+        const QString trace = ThrowSiteTrace(&e);
+        EXPECT_TRUE(trace.contains(QStringLiteral("getVer.cpp:"))) << trace.toStdString();
+        EXPECT_FALSE(trace.contains(QStringLiteral("ScribvaneIF_Adv.cpp:"))) << trace.toStdString();
+    }
 }

@@ -1,0 +1,377 @@
+#include "control/ScribvaneIF_Adv.h"
+
+#include "control/IFScribvaneXL.h"
+#include "control/SVXLWhatsNewHook.h"
+#include "control/getVer.h"
+#include "model/ZavAdvDrawlistN.h"
+#include "model/ZavDrawingList.h"
+#include "platform/com/ComActivation.h"
+#include "platform/ini/IniFile.h"
+#include "platform/rtl/FileNames.h"
+#include "platform/rtl/RtlException.h"
+#include "platform/shell/ShellFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kSettingsRelative = QStringLiteral("Brennaveld\\Scribvane XL\\ScribvaneXL.ini");
+const QString kMain = QStringLiteral("Main");
+
+// Entries whose windows (takeoff window, drawing manager, setup, printing, help, web) this build
+// does not have yet fail through the interface's error path instead of pretending to work.
+[[noreturn]] void notAvailableYet(const char *entry)
+{
+    throw rtl::Exception(
+        QStringLiteral("%1 is not available yet in this build of Scribvane XL.").arg(QLatin1String(entry)));
+}
+
+} // namespace
+
+TScribvane_IF_Adv::TScribvane_IF_Adv(QWidget *parent) : QWidget(parent), fDrawList(std::make_unique<TZavAdvDrawListN>())
+{
+    setObjectName(QStringLiteral("Scribvane_IF"));
+
+    fSettingsFile = UserSettingsFileName();
+    EnsureSettingsFile(fSettingsFile, UserSettingsSeedName());
+
+    QString server;
+    if (com::InprocServerPath(CLSID_IScribvane_IF, server) == com::S_OK)
+        setInstallPath(rtl::ExtractFilePath(server));
+    else
+        setInstallPath(QString());
+
+    EnsureSettingsFile(MachineSettingsFileName(), MachineSettingsSeedName());
+
+    fCurrentCell_Info.Initialize(fDefaults.Units);
+    Clear(false);
+}
+
+TScribvane_IF_Adv::~TScribvane_IF_Adv()
+{
+    // A form that never completed start-up has nothing of the user's to save: its fields would
+    // only overwrite the stored settings with their defaults.
+    if (fSaver1Restored) {
+        try {
+            SaveSettings();
+        } catch (...) { }
+    }
+}
+
+QString TScribvane_IF_Adv::UserSettingsFileName()
+{
+    return shell::FolderFile(shell::ShellFolder::LocalAppData, kSettingsRelative);
+}
+
+QString TScribvane_IF_Adv::UserSettingsSeedName()
+{
+    return shell::FolderFile(shell::ShellFolder::Documents, kSettingsRelative);
+}
+
+QString TScribvane_IF_Adv::MachineSettingsSeedName()
+{
+    return shell::FolderFile(shell::ShellFolder::CommonDocuments, kSettingsRelative);
+}
+
+void TScribvane_IF_Adv::EnsureSettingsFile(const QString &fileName, const QString &seedName)
+{
+    if (fileName.isEmpty() || QFileInfo::exists(fileName))
+        return;
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    // A failed copy (unreadable seed) leaves no file behind; an empty one is made instead.
+    if (!(QFileInfo(seedName).isFile() && QFile::copy(seedName, fileName)))
+        ini::IniFile::createEmpty(fileName);
+}
+
+int TScribvane_IF_Adv::ThemeForHostVersion(int Version)
+{
+    if (Version == -1)
+        return 20;
+    if (Version >= 0 && Version <= 14)
+        return 18;
+    if (Version == 15)
+        return 14;
+    if (Version == 16)
+        return 19;
+    return 23;
+}
+
+void TScribvane_IF_Adv::setAppFile(const QString &value)
+{
+    fAppFile = value;
+}
+
+void TScribvane_IF_Adv::setHelpFile(const QString &value)
+{
+    fHelpFile = value;
+}
+
+void TScribvane_IF_Adv::setInstallPath(const QString &value)
+{
+    fInstallPath = value;
+    setAppFile(fInstallPath + QStringLiteral("ScribvaneXL.ocx"));
+    setHelpFile(fInstallPath + QStringLiteral("ScribvaneXL.chm"));
+}
+
+void TScribvane_IF_Adv::setExcelVersion(int value)
+{
+    if (fExcelVersion == -1) {
+        fTheme = ThemeForHostVersion(value);
+        fSetupTheme = fTheme;
+    }
+    fExcelVersion = value;
+}
+
+QString TScribvane_IF_Adv::libraryVersion() const
+{
+    return ControlLibraryVersionText();
+}
+
+void TScribvane_IF_Adv::digitize_setVersion(const QString &, bool)
+{
+    CompleteStartup();
+}
+
+void TScribvane_IF_Adv::CompleteStartup()
+{
+    fDualScale = false;
+    fDwgMgrTab = 0;
+    if (!fSaver1Restored)
+        RestoreSettings();
+    const ini::IniFile machine(MachineSettingsFileName());
+    fDefaultDrawingFilePath = machine.readString(
+        QStringLiteral("Folders"), QStringLiteral("Drawings"),
+        shell::FolderFile(shell::ShellFolder::CommonDocuments, QStringLiteral("Brennaveld\\Scribvane XL\\Drawings\\")));
+    if (fUpdated) {
+        fUpdated = false;
+        SaveSettings();
+    }
+    SetWhatsNewReady();
+}
+
+void TScribvane_IF_Adv::RestoreSettings()
+{
+    const ini::IniFile settings(fSettingsFile);
+    const QString defaultStyleFile = shell::FolderFile(shell::ShellFolder::CommonDocuments,
+                                                       QStringLiteral("Brennaveld\\Scribvane XL\\StyleSets.ini"));
+    auto boolOf = [&](const char *key, bool def) { return settings.readBool(kMain, QLatin1String(key), def); };
+    auto intOf = [&](const char *key, int def) { return settings.readInteger(kMain, QLatin1String(key), def); };
+    auto textOf = [&](const char *key, const QString &def) {
+        return settings.readString(kMain, QLatin1String(key), def);
+    };
+
+    fUpdated = boolOf("Updated", true);
+    fLastUpdateCheck = std::max(fLastUpdateCheck, intOf("Last Update Check", 0));
+    fUseStyles = boolOf("Use Styles", true);
+    fEnableAutoUpdate = boolOf("Auto Update Check", true);
+    fDefaults.ReportTitle[0] = textOf("Report Title 1", QStringLiteral("Project:"));
+    fDefaults.ReportTitle[1] = textOf("Report Title 2", QStringLiteral("Location:"));
+    fDefaults.ReportTitle[2] = textOf("Report Title 3", QStringLiteral("Estimator:"));
+    fAutoConvert = boolOf("Automatic Conversion", true);
+    fStyleFile = textOf("Style File", defaultStyleFile);
+    fFastMode = boolOf("Fast Comment Selection", true);
+    fOnlyShowTitleNew = boolOf("Only Show Title on New Project", false);
+    fDefaults.Units = intOf("Default Units", 1);
+    fDefaults.LengthRounding = intOf("Default Length Rounding", 0);
+    fDefaults.RoundUp = boolOf("Default Round Up", false);
+    fDefaults.DualScale = boolOf("Default Dual Scale", false);
+    fDefaults.UseDualScale = boolOf("Default Use Dual Scale", false);
+    fTheme = intOf("Theme", ThemeForHostVersion(fExcelVersion));
+    fSetupTheme = fTheme;
+    fTakeoffCursorColorBlue = boolOf("Takeoff Cursor Color Blue", false);
+    fSaver1Restored = true;
+    fSuppressAutoscale = boolOf("Suppress Autoscale Messages", false);
+    fDefaults.CADColor = boolOf("Default CAD Color", true);
+    fDefaults.CADBonW = boolOf("Default CAD Black on White", true);
+    fDefaults.CADThickLines = boolOf("Default CAD Thick Lines", true);
+    LoadProjectDefaults();
+}
+
+void TScribvane_IF_Adv::SaveSettings()
+{
+    ini::IniFile settings(fSettingsFile);
+    auto putBool = [&](const char *key, bool value) { settings.writeBool(kMain, QLatin1String(key), value); };
+    auto putInt = [&](const char *key, int value) { settings.writeInteger(kMain, QLatin1String(key), value); };
+    auto putText = [&](const char *key, const QString &value) {
+        settings.writeString(kMain, QLatin1String(key), value);
+    };
+    putBool("Updated", fUpdated);
+    putInt("Last Update Check", fLastUpdateCheck);
+    putBool("Use Styles", fUseStyles);
+    putBool("Auto Update Check", fEnableAutoUpdate);
+    putText("Style File", fStyleFile);
+    putBool("Only Show Title on New Project", fOnlyShowTitleNew);
+    putText("Report Title 1", fDefaults.ReportTitle[0]);
+    putText("Report Title 2", fDefaults.ReportTitle[1]);
+    putText("Report Title 3", fDefaults.ReportTitle[2]);
+    putBool("Fast Comment Selection", fFastMode);
+    putInt("Theme", fSetupTheme);
+    putInt("Default Units", fDefaults.Units);
+    putInt("Default Length Rounding", fDefaults.LengthRounding);
+    putBool("Default Round Up", fDefaults.RoundUp);
+    putBool("Default Use Dual Scale", fDefaults.UseDualScale);
+    putBool("Default Dual Scale", fDefaults.DualScale);
+    putBool("Takeoff Cursor Color Blue", fTakeoffCursorColorBlue);
+    putBool("Suppress Autoscale Messages", fSuppressAutoscale);
+    putBool("Default CAD Color", fDefaults.CADColor);
+    putBool("Default CAD Black on White", fDefaults.CADBonW);
+    putBool("Default CAD Thick Lines", fDefaults.CADThickLines);
+    QString error;
+    if (!settings.updateFile(&error))
+        throw rtl::Exception(QStringLiteral("The settings could not be saved: ") + error);
+}
+
+void TScribvane_IF_Adv::LoadProjectDefaults()
+{
+    fProjectUnits = fDefaults.Units;
+    fPrintCaption1 = fDefaults.ReportTitle[0];
+    fPrintCaption2 = fDefaults.ReportTitle[1];
+    fPrintCaption3 = fDefaults.ReportTitle[2];
+    fProjectLengthRounding = fDefaults.LengthRounding;
+    fProjectRoundUp = fDefaults.RoundUp;
+    fUseDualScaleProject = fDefaults.UseDualScale;
+    fDualScaleProject = fDefaults.DualScale;
+    fProjectCADColor = fDefaults.CADColor;
+    fProjectCADBonW = fDefaults.CADBonW;
+    fProjectCADThickLines = fDefaults.CADThickLines;
+}
+
+int TScribvane_IF_Adv::digitize_Area(double &)
+{
+    notAvailableYet("Area takeoff");
+}
+int TScribvane_IF_Adv::digitize_ContLen(double &)
+{
+    notAvailableYet("Continuous length takeoff");
+}
+int TScribvane_IF_Adv::digitize_Count(double &)
+{
+    notAvailableYet("Count takeoff");
+}
+bool TScribvane_IF_Adv::digitize_OpenDwgFile()
+{
+    notAvailableYet("Opening a drawing file");
+}
+bool TScribvane_IF_Adv::digitize_BrowseDwgFile()
+{
+    notAvailableYet("Browsing for a drawing file");
+}
+bool TScribvane_IF_Adv::digitize_OpenRefFile()
+{
+    notAvailableYet("Opening a reference file");
+}
+bool TScribvane_IF_Adv::digitize_BrowseRefFile()
+{
+    notAvailableYet("Browsing for a reference file");
+}
+int TScribvane_IF_Adv::digitize_Print()
+{
+    notAvailableYet("Printing");
+}
+int TScribvane_IF_Adv::digitize_Scale()
+{
+    notAvailableYet("Scaling a drawing");
+}
+int TScribvane_IF_Adv::digitize_SecLen(double &)
+{
+    notAvailableYet("Section length takeoff");
+}
+int TScribvane_IF_Adv::digitize_Setup()
+{
+    notAvailableYet("Setup");
+}
+bool TScribvane_IF_Adv::digitize_Test()
+{
+    notAvailableYet("The takeoff test");
+}
+double TScribvane_IF_Adv::digitize_ChangeScale(int, const QString &, const QString &, double, double)
+{
+    notAvailableYet("Changing the scale");
+}
+void TScribvane_IF_Adv::CopyImage(int)
+{
+    notAvailableYet("Copying the drawing image");
+}
+void TScribvane_IF_Adv::Print_Append(const QString &)
+{
+    notAvailableYet("Printing");
+}
+void TScribvane_IF_Adv::Print_Initiate()
+{
+    notAvailableYet("Printing");
+}
+void TScribvane_IF_Adv::Print_Setup()
+{
+    notAvailableYet("Print setup");
+}
+void TScribvane_IF_Adv::digitize_ChangeStyle(int &)
+{
+    notAvailableYet("Changing the style");
+}
+bool TScribvane_IF_Adv::IsSameDrawingType(int &)
+{
+    notAvailableYet("Comparing drawing types");
+}
+void TScribvane_IF_Adv::UpdateCheck()
+{
+    notAvailableYet("The update check");
+}
+bool TScribvane_IF_Adv::ReplaceDrawing()
+{
+    notAvailableYet("Replacing a drawing");
+}
+bool TScribvane_IF_Adv::digitize_SelectDrawing(int &)
+{
+    notAvailableYet("Selecting a drawing");
+}
+void TScribvane_IF_Adv::digitize_HelpAbout()
+{
+    notAvailableYet("The about box");
+}
+bool TScribvane_IF_Adv::digitize_ManageDrawings(bool)
+{
+    notAvailableYet("The drawing manager");
+}
+QString TScribvane_IF_Adv::ManagerDrawingInfo(int)
+{
+    notAvailableYet("The drawing manager");
+}
+void TScribvane_IF_Adv::setManagerDrawingInfo(int, const QString &)
+{
+    notAvailableYet("The drawing manager");
+}
+int TScribvane_IF_Adv::ManagerDrawingCount()
+{
+    notAvailableYet("The drawing manager");
+}
+void TScribvane_IF_Adv::Manager_Initiate()
+{
+    notAvailableYet("The drawing manager");
+}
+void TScribvane_IF_Adv::Manager_Terminate()
+{
+    notAvailableYet("The drawing manager");
+}
+QString TScribvane_IF_Adv::ManagerPathData()
+{
+    notAvailableYet("The drawing manager");
+}
+void TScribvane_IF_Adv::setManagerPathData(const QString &)
+{
+    notAvailableYet("The drawing manager");
+}
+bool TScribvane_IF_Adv::DrawingListItemChange()
+{
+    notAvailableYet("The drawing manager");
+}
+void TScribvane_IF_Adv::ShellToWeb(int)
+{
+    notAvailableYet("Opening the web pages");
+}
+
+void RegisterScribvaneForm()
+{
+    SetScribvaneOperationsMaker([] { return std::make_unique<TScribvane_IF_Adv>(); });
+}

@@ -1,0 +1,207 @@
+#pragma once
+#include "control/ScribvaneOperations.h"
+#include "model/ZavCellInfo.h"
+
+#include <QWidget>
+#include <memory>
+
+class TZavAdvDrawListN;
+class TZavDrawingListOS;
+namespace ini {
+class IniFile;
+}
+
+// The control's form: the object behind every entry of the interface. It keeps the control's
+// two settings files and the project's fields, and answers the host's drawing-data and project
+// entries over the draw list and its drawing list. Entries whose windows this build does not
+// have yet fail with a clear message through the interface's error path.
+class TScribvane_IF_Adv : public QWidget, public ScribvaneOperations
+{
+    Q_OBJECT
+public:
+    explicit TScribvane_IF_Adv(QWidget *parent = nullptr);
+    ~TScribvane_IF_Adv() override;
+
+    // Where the control keeps its settings: the per-user file, the machine-wide file and the
+    // seeds each is copied from when it is first made.
+    static QString UserSettingsFileName();
+    static QString UserSettingsSeedName();
+    static QString MachineSettingsSeedName();
+    QString SettingsFileName() const { return fSettingsFile; }
+
+    static int ThemeForHostVersion(int Version);
+
+    int digitize_Area(double &Area) override;
+    int digitize_ContLen(double &Length) override;
+    int digitize_Count(double &Count) override;
+    bool digitize_OpenDwgFile() override;
+    bool digitize_BrowseDwgFile() override;
+    bool digitize_OpenRefFile() override;
+    bool digitize_BrowseRefFile() override;
+    int digitize_Print() override;
+    int digitize_Scale() override;
+    int digitize_SecLen(double &Length) override;
+    int digitize_Setup() override;
+    bool digitize_Test() override;
+    double digitize_ChangeScale(int iUnits, const QString &sScale, const QString &sScaleY, double fFactor,
+                                double fFactorY) override;
+    void Append(const QString &SRC, const QString &DwgData) override;
+    void Clear() override { Clear(false); }
+    void CopyImage(int ImageIndex) override;
+    void Load(const QString &DwgData) override;
+    void Print_Append(const QString &DwgData) override;
+    void Print_Initiate() override;
+    void Print_Setup() override;
+    void digitize_ChangeStyle(int &Style) override;
+    bool IsSameDrawingType(int &OldType) override;
+    bool IsScribvaneCell(const QString &DwgData, int &DrawingNo, QString &CellScale, QString &FactorString,
+                         QString &CellType, bool &NewCell) override;
+    void UpdateCheck() override;
+    bool ReplaceDrawing() override;
+    bool digitize_SelectDrawing(int &Drawing) override;
+    void digitize_HelpAbout() override;
+    void digitize_setVersion(const QString &Version, bool Use_XLAM) override;
+    QString AppFile() override { return fAppFile; }
+    void setAppFile(const QString &value) override;
+    QString HelpFile() override { return fHelpFile; }
+    void setHelpFile(const QString &value) override;
+    QString InstallPath() override { return fInstallPath; }
+    void setInstallPath(const QString &value) override;
+    QString CellType() override;
+    QString CellScale() override;
+    rtl::TColor LineColor() override { return fCurrentCell_Info.LineColor; }
+    double Factor() override { return fCurrentCell_Info.Factor; }
+    QString DrawingData() override;
+    void setDrawingData(const QString &value) override { Load(value); }
+    QString SRC() override { return fCurrentCell_Info.CellRef; }
+    void setSRC(const QString &value) override;
+    bool digitize_ManageDrawings(bool NewCell) override;
+    int VisibleDrawingIndex() override;
+    void setVisibleDrawingIndex(int value) override;
+    QString PathData() override;
+    void setPathData(const QString &value) override;
+    QString DrawingInfo(int DrawingNo) override;
+    void setDrawingInfo(int DrawingNo, const QString &value) override;
+    int DrawingCount() override;
+    QString ManagerDrawingInfo(int DrawingNo) override;
+    void setManagerDrawingInfo(int DrawingNo, const QString &value) override;
+    int ManagerDrawingCount() override;
+    void Manager_Initiate() override;
+    void Manager_Terminate() override;
+    QString ManagerPathData() override;
+    void setManagerPathData(const QString &value) override;
+    void ApplyDefaults() override;
+    QString DefaultData() override { return fDefaultHeader; }
+    void setDefaultData(const QString &value) override;
+    QString VisibleDescription(int Index) override;
+    QString VisibleDrawingName(int Index) override;
+    QString VisibleFullDrawingName(int Index) override;
+    int CellStyle() override { return fCurrentCell_Info.Style; }
+    bool NewCell() override;
+    bool ShowHints() override { return fShowHints; }
+    void setShowHints(bool value) override { fShowHints = value; }
+    QString DefaultHeader() override;
+    void setDefaultHeader(const QString &value) override;
+    bool Hidden(int DrawingNo) override;
+    bool FastMode() override { return fFastMode; }
+    int VisibleDrawingCount() override;
+    bool UpdateRequired() override { return fUpdateRequired; }
+    int AbsoluteDrawingIndex() override;
+    bool DrawingListItemChange() override;
+    void NewProject() override;
+    int Units() override { return fCurrentCell_Info.Units; }
+    void ClearCells() override;
+    QString AbsoluteFullDrawingName(int Index) override;
+    double FactorY() override { return fCurrentCell_Info.FactorY; }
+    QString Scale() override { return fCurrentCell_Info.Scale; }
+    QString ScaleY() override { return fCurrentCell_Info.ScaleY; }
+    void CellsLoaded() override;
+    QString FactorString() override { return FactorStringOf(fCurrentCell_Info); }
+    QString LastTakeoffInfo() override { return {}; }
+    void setLastTakeoffInfo(const QString &) override { }
+    int ExcelVersion() override { return fExcelVersion; }
+    void setExcelVersion(int value) override;
+    bool AutomaticConversion() override { return fAutoConvert; }
+    bool IsSameScaleType(int &OldType) override;
+    void ShellToWeb(int value) override;
+    QString XRefSearchPaths(int DrawingNo) override;
+    void setXRefSearchPaths(int DrawingNo, const QString &value) override;
+    void ResetTabletAction() override { fCurrentCell_Info.TabletAction = taNone; }
+    void AddSelectedCell(const QString &SRC) override;
+
+    void Clear(bool ARestore);
+
+private:
+    // The defaults that the settings give every new project.
+    struct ProjectDefaults
+    {
+        int Units = 1;
+        int LengthRounding = 0;
+        bool RoundUp = false;
+        bool DualScale = false;
+        bool UseDualScale = false;
+        bool CADColor = true;
+        bool CADBonW = true;
+        bool CADThickLines = true;
+        QString ReportTitle[3];
+    };
+
+    void CompleteStartup();
+    void RestoreSettings();
+    void SaveSettings();
+    void LoadProjectDefaults();
+    // Makes a settings file from its seed the first time, else an empty one; an existing file
+    // is left alone.
+    static void EnsureSettingsFile(const QString &fileName, const QString &seedName);
+
+    static QString ExtractTakeoffText(const QString &DwgData);
+    QString FactorStringOf(const TZavCustomCellInfo &cell) const;
+    void InitCellFromDrawing(TZavCellInfoOS &cell);
+    // Makes the draw list's current cell the form's current cell where the workbook holds it, so
+    // the drawing data read answers that cell.
+    void SelectDrawListCell();
+    TZavDrawingListOS &drawings() const;
+    QString libraryVersion() const;
+
+    std::unique_ptr<TZavAdvDrawListN> fDrawList;
+    TZavCellInfoOS fCurrentCell_Info;
+    ProjectDefaults fDefaults;
+
+    QString fSettingsFile;
+    QString fHelpFile, fAppFile, fInstallPath;
+    int fExcelVersion = -1;
+    int fTheme = 20, fSetupTheme = 20;
+    bool fShowHints = true;
+    bool fFastMode = true;
+    bool fAutoConvert = true;
+    bool fUseStyles = true;
+    bool fEnableAutoUpdate = true;
+    bool fOnlyShowTitleNew = false;
+    bool fSuppressAutoscale = false;
+    bool fTakeoffCursorColorBlue = false;
+    bool fUpdated = false;
+    int fLastUpdateCheck = 0;
+    QString fStyleFile;
+    QString fDefaultDrawingFilePath;
+    bool fSaver1Restored = false;
+
+    bool fUpdateRequired = false;
+    int fLastDrawing = -1;
+    bool fDualScale = false;
+    int fDwgMgrTab = 0;
+    int FDwgMgrVisibleTab = 0;
+    QString fCreationVersion, fUpdateVersion, fDefaultHeader;
+    int fProjectUnits = 1;
+    int fProjectLengthRounding = 0;
+    bool fProjectRoundUp = false;
+    bool fUseDualScaleProject = false;
+    bool fDualScaleProject = false;
+    bool fProjectCADColor = true;
+    bool fProjectCADBonW = true;
+    bool fProjectCADThickLines = true;
+    QString fPrintCaption1, fPrintCaption2, fPrintCaption3;
+    bool fShowPrintTitleDialog = true;
+};
+
+// Hands the library this form as the object behind every new control.
+void RegisterScribvaneForm();
