@@ -282,6 +282,7 @@ void CadNavigator::paintEvent(QPaintEvent *)
             CadRenderer::draw(p, *m_drawing, m_view, QRectF(rect()), m_options);
         }
         m_cacheValid = true;
+        ++m_renders;
     }
     QPainter p(this);
     p.drawImage(0, 0, m_cache);

@@ -119,6 +119,10 @@ public:
     // While on, paints show the last rendered picture as it is instead of rendering again
     // (a window being resized repaints once it has settled).
     void setDeferRendering(bool on);
+    // The picture as last rendered, and how many renders there have been: owners that draw over
+    // the picture start again from it when the count moved.
+    const QImage &renderedPicture() const { return m_cache; }
+    quint64 renderCount() const { return m_renders; }
 
 signals:
     void scaleChanged(double scale);
@@ -151,6 +155,7 @@ private:
     CadControlTool m_tool;
     QImage m_cache;
     bool m_cacheValid = false;
+    quint64 m_renders = 0;
     uint16_t m_states = 0;
     int m_updating = 0;
     bool m_pendingUpdate = false;

@@ -169,6 +169,17 @@ struct Context
     std::vector<std::vector<TFPoint>> outline;
     std::vector<uint32_t> candidates;
     int instances = 0;
+    // Dots of the sub-pixel entities, over the device area; drawn once, after everything else.
+    QImage dots;
+    QPointF dotsOrigin;
+
+    void dot(const QPointF &at, const QColor &color)
+    {
+        const double x = at.x() - dotsOrigin.x(), y = at.y() - dotsOrigin.y();
+        if (!(x >= 0 && y >= 0 && x < dots.width() && y < dots.height()))
+            return;
+        reinterpret_cast<QRgb *>(dots.scanLine(int(y)))[int(x)] = color.rgba();
+    }
 
     void flush()
     {
@@ -381,9 +392,18 @@ void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const T
         return;
     const Affine A = Affine::of(ctx.view, m);
     const double devScale = A.scale();
-    // Entities smaller than a pixel-fraction in both directions are skipped unless they are
-    // the only mark of a point.
     const QColor color = ResolveColor(ctx.d, e, byBlock, ctx.opt);
+    if (!ctx.dots.isNull() && e.Kind != CadEntityKind::Point && !e.Box.isEmpty()) {
+        const QPointF lo = A.map({e.Box.MinX, e.Box.MinY, 0}), hi = A.map({e.Box.MaxX, e.Box.MaxY, 0});
+        const QPointF lh = A.map({e.Box.MinX, e.Box.MaxY, 0}), hl = A.map({e.Box.MaxX, e.Box.MinY, 0});
+        const double w = std::max({lo.x(), hi.x(), lh.x(), hl.x()}) - std::min({lo.x(), hi.x(), lh.x(), hl.x()});
+        const double h = std::max({lo.y(), hi.y(), lh.y(), hl.y()}) - std::min({lo.y(), hi.y(), lh.y(), hl.y()});
+        if (w < 1 && h < 1) {
+            ++ctx.stats.Drawn;
+            ctx.dot((lo + hi) / 2, color);
+            return;
+        }
+    }
     const double width = PenWidth(ctx, e, byBlockWeight);
     ++ctx.stats.Drawn;
 
@@ -639,8 +659,17 @@ CadRenderStats CadRenderer::draw(QPainter &painter, const CadDrawing &drawing, c
     ctx.stats.Candidates = ctx.candidates.size();
     painter.save();
     painter.setClipRect(deviceArea, Qt::IntersectClip);
+    if (options.DotSubPixelEntities && deviceArea.width() >= 1 && deviceArea.height() >= 1 &&
+        deviceArea.width() * deviceArea.height() <= 64e6) {
+        ctx.dots = QImage(int(std::ceil(deviceArea.width())), int(std::ceil(deviceArea.height())),
+                          QImage::Format_ARGB32_Premultiplied);
+        ctx.dots.fill(Qt::transparent);
+        ctx.dotsOrigin = deviceArea.topLeft();
+    }
     DrawContainer(ctx, content, TFMatrix{}, options.DefaultColor, LineWeightDefault, 0, &ctx.candidates);
     ctx.flush();
+    if (!ctx.dots.isNull())
+        painter.drawImage(ctx.dotsOrigin, ctx.dots);
     painter.restore();
 
     const int model = drawing.modelLayout();

@@ -44,6 +44,10 @@ struct CadRenderOptions
     double Dpi = 96; // device resolution, for line weights
     bool FillSolids = true;
     bool DrawViewports = true; // paper layouts show the model through their viewports
+    // Entities that cover less than a device pixel each way become one dot in their colour
+    // instead of being stroked: at the full extent of a dense drawing most are that small, and
+    // stroking them costs far more than the pixel they end up as.
+    bool DotSubPixelEntities = false;
 };
 
 struct CadRenderStats
