@@ -1,15 +1,18 @@
 // The CAD viewer's frames on the million-line drawing at 1920 x 1080, through the viewer's own
 // paint path (the panel renders the view, the owner's overlay is composed over it): a zoomed view
-// with about 2% of the entities crossing it and the full extent, each after a one-pixel pan step
-// so the picture is rendered again, and a repaint of an unchanged view (the cached picture). Side
-// by side: the kit's plain draw of the same two views, every entity stroked.
+// with about 2% of the entities crossing it and the full extent, each after a pan step and after
+// a zoom step, and a repaint of an unchanged view. Side by side: the kit's plain draw of the same
+// two views, every entity stroked through the painter.
 #include "BenchSupport.h"
 #include "MillionLinesDxf.h"
 #include "display/ZavAdvDXFViewer.h"
 #include "platform/cad/CadRenderer.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
+#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -33,6 +36,12 @@ struct ViewerFixture
         viewer->show();
         viewer->setFileNamePaged(file.file, 0, drawing);
         viewer->OnDraw = [](QObject *) {};
+        // A new size shows the old picture until the window has settled.
+        const QTimer *settling = viewer->ZavImage()->Navigator()->ResizeTimer();
+        while (settling->isActive()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
     }
 
     QWidget *navigator() const { return viewer->ZavImage()->Navigator(); }
@@ -54,33 +63,54 @@ ViewerFixture &fx()
     return f;
 }
 
-void ViewerFrames(benchmark::State &state, bool zoomed)
+// A pan step moves the view by one pixel to and fro: the picture cached between frames is shifted
+// and only the uncovered column is rendered. A zoom step scales the view by 1% to and fro about
+// its middle, so the whole picture is rendered again.
+void ViewerFrames(benchmark::State &state, bool zoomed, bool panStep)
 {
     ViewerFixture &f = fx();
     zoomed ? f.zoomed() : f.fullExtent();
-    int step = 1;
+    f.paint();
+    TZavsgImage *panel = f.viewer->ZavImage();
+    const QPoint middle(kWidth / 2, kHeight / 2);
+    bool forth = true;
     for (auto _ : state) {
-        f.viewer->ZavImage()->MovePictureRect(step, 0);
-        step = -step;
+        if (panStep)
+            panel->MovePictureRect(forth ? 1 : -1, 0);
+        else
+            panel->AlterScale(forth ? 1.01 : 1 / 1.01, false, middle);
+        forth = !forth;
         f.paint();
     }
     std::vector<uint32_t> crossing;
     if (const cad::CadSpatialIndex *index = f.drawing->spatialIndex(0))
-        index->query(f.viewer->ZavImage()->Navigator()->view().drawingBox(QRectF(0, 0, kWidth, kHeight)), crossing);
+        index->query(panel->Navigator()->view().drawingBox(QRectF(0, 0, kWidth, kHeight)), crossing);
     state.counters["in_view"] = double(crossing.size());
 }
 
-void BM_ViewerZoomedFrame(benchmark::State &state)
+void BM_ViewerZoomed_PanStep(benchmark::State &state)
 {
-    ViewerFrames(state, true);
+    ViewerFrames(state, true, true);
 }
-BENCHMARK(BM_ViewerZoomedFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerZoomed_PanStep)->Unit(benchmark::kMillisecond);
 
-void BM_ViewerFullExtentFrame(benchmark::State &state)
+void BM_ViewerZoomed_ZoomStep(benchmark::State &state)
 {
-    ViewerFrames(state, false);
+    ViewerFrames(state, true, false);
 }
-BENCHMARK(BM_ViewerFullExtentFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerZoomed_ZoomStep)->Unit(benchmark::kMillisecond);
+
+void BM_ViewerFullExtent_PanStep(benchmark::State &state)
+{
+    ViewerFrames(state, false, true);
+}
+BENCHMARK(BM_ViewerFullExtent_PanStep)->Unit(benchmark::kMillisecond);
+
+void BM_ViewerFullExtent_ZoomStep(benchmark::State &state)
+{
+    ViewerFrames(state, false, false);
+}
+BENCHMARK(BM_ViewerFullExtent_ZoomStep)->Unit(benchmark::kMillisecond);
 
 void BM_ViewerRepaintUnchangedView(benchmark::State &state)
 {

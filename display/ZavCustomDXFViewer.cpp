@@ -156,6 +156,7 @@ paint::TCanvas *TZavCustomDXFViewer::DrawCanvas()
     // Whoever asks for the canvas draws on it: the panel shows it at its next paint.
     if (!fPaintingFrame)
         fDXFImage->Navigator()->update();
+    fOverlayDrawn = true;
     return &fOverlay.canvas();
 }
 
@@ -176,12 +177,15 @@ void TZavCustomDXFViewer::PanelPaint(QPainter &p, const QRect &clientRect, QObje
         fOverlayStale = false;
         fOverlayPicture = nav->renderCount();
         fOverlay.reset(picture);
+        fOverlayDrawn = false;
         fPaintingFrame = true;
         const auto done = qScopeGuard([this] { fPaintingFrame = false; });
         if (!fPaintInhibit && OnDraw)
             OnDraw(Sender);
     }
-    p.drawImage(clientRect.topLeft(), fOverlay.image());
+    // An overlay nobody drew on is the picture the panel has just shown.
+    if (fOverlayDrawn)
+        p.drawImage(clientRect.topLeft(), fOverlay.image());
 }
 
 QString TZavCustomDXFViewer::FileName() const

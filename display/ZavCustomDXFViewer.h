@@ -148,4 +148,5 @@ protected:
     quint64 fOverlayPicture = 0;
     bool fOverlayStale = true;
     bool fPaintingFrame = false;
+    bool fOverlayDrawn = false;
 };
