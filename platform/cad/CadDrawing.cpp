@@ -855,6 +855,15 @@ void CadSpatialIndex::query(const TFBox &box, std::vector<uint32_t> &out) const
                 out.push_back(uint32_t(i));
         return;
     }
+    // A box over most of the drawing: one pass in drawing order reads less than the grid would.
+    const double overlapW = std::min(box.MaxX, m_bounds.MaxX) - std::max(box.MinX, m_bounds.MinX);
+    const double overlapH = std::min(box.MaxY, m_bounds.MaxY) - std::max(box.MinY, m_bounds.MinY);
+    if (overlapW * overlapH >= 0.5 * m_bounds.width() * m_bounds.height()) {
+        for (size_t i = 0; i < ents.size(); ++i)
+            if (ents[i].Box.intersects(box))
+                out.push_back(uint32_t(i));
+        return;
+    }
     if (m_stamp.size() != ents.size()) {
         m_stamp.assign(ents.size(), 0);
         m_stampValue = 0;

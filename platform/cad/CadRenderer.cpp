@@ -213,6 +213,7 @@ struct Context
     int colorKey[3] = {0, 0, 0};
     QRgb colorKeyBlock = 0;
     QColor colorValue;
+    QRgb colorRgb = 0;
     bool haveColor = false;
 
     const Affine &affineFor(const TFMatrix &m)
@@ -335,6 +336,7 @@ const QColor &Context::colorFor(const CadEntity &e, const QColor &byBlock)
     if (!haveColor || colorKey[0] != e.Color || colorKey[1] != e.TrueColor || colorKey[2] != e.Layer ||
         colorKeyBlock != byBlock.rgba()) {
         colorValue = ResolveColor(d, e, byBlock, opt);
+        colorRgb = colorValue.rgba();
         colorKey[0] = e.Color;
         colorKey[1] = e.TrueColor;
         colorKey[2] = e.Layer;
@@ -504,7 +506,8 @@ void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const T
     const Affine A = ctx.affineFor(m);
     const double devScale = A.scale();
     const QColor color = ctx.colorFor(e, byBlock);
-    const bool opaque = color.alpha() == 255;
+    const QRgb rgb = ctx.colorRgb;
+    const bool opaque = qAlpha(rgb) == 255;
     if (ctx.bits && opaque && e.Kind != CadEntityKind::Point && !e.Box.isEmpty()) {
         QPointF lo, hi;
         double w, h;
@@ -522,7 +525,7 @@ void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const T
         }
         if (w < 1 && h < 1) {
             ++ctx.stats.Drawn;
-            ctx.dot((lo + hi) / 2, color.rgba());
+            ctx.dot((lo + hi) / 2, rgb);
             return;
         }
     }
@@ -532,7 +535,7 @@ void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const T
     if (e.Kind == CadEntityKind::Line) {
         if (ctx.direct && opaque && width == 0 && !DashesShown(ctx, e, devScale)) {
             ctx.flush();
-            ctx.line(A.map(c.point(e, 0)), A.map(c.point(e, 1)), color.rgba());
+            ctx.line(A.map(c.point(e, 0)), A.map(c.point(e, 1)), rgb);
             return;
         }
         if (!ctx.havePen || ctx.keyRgb != color.rgba() || ctx.keyWidth != width || ctx.keyLineType != e.LineType ||
@@ -830,6 +833,9 @@ CadRenderStats CadRenderer::draw(QPainter &painter, const CadDrawing &drawing, c
     const CadSpatialIndex *index = drawing.spatialIndex(options.Layout);
     // One device pixel of margin so lines on the edge are not lost.
     ctx.visible = view.drawingBox(deviceArea.adjusted(-1, -1, 1, 1));
+    // The candidate list of a large view runs to millions: its memory is kept between frames.
+    static thread_local std::vector<uint32_t> spareCandidates;
+    std::swap(ctx.candidates, spareCandidates);
     if (index)
         index->query(ctx.visible, ctx.candidates);
     ctx.stats.Candidates = ctx.candidates.size();
@@ -839,6 +845,7 @@ CadRenderStats CadRenderer::draw(QPainter &painter, const CadDrawing &drawing, c
     painter.setClipRect(deviceArea, Qt::IntersectClip);
     DrawContainer(ctx, content, TFMatrix{}, options.DefaultColor, LineWeightDefault, 0, &ctx.candidates);
     ctx.flush();
+    std::swap(ctx.candidates, spareCandidates);
     if (!ctx.layer.isNull())
         painter.drawImage(ctx.origin, ctx.layer);
     painter.restore();
