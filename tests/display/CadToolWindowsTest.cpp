@@ -3,11 +3,12 @@
 // magnifier scale is known only once the shown message has been handled; a pan window without its
 // events names the first one missing; captions and settings keys follow the viewer's; the pan
 // window follows the view, and a drag without continuous panning pans the viewer once, on release;
-// the magnifier snaps with either snap setting on.
+// the magnifier snaps with either snap setting on and keeps its slider in the settings file.
 #include "display/CadViewerFixtures.h"
 
 #include <QApplication>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -189,4 +190,23 @@ TEST(CadToolWindows, PanWindowFollowsTheViewAndPansIt)
     v->setAllowShowHide(true);
     v->setPanWindowVisible(false);
     EXPECT_FALSE(v->PanWindowVisible());
+}
+
+TEST(CadToolWindows, MagnifierKeepsItsSliderInTheSettingsFile)
+{
+    QTemporaryDir dir;
+    ShownViewer s;
+    TZavAdvDXFViewer *v = s.viewer;
+    v->setININame(dir.filePath("viewer.ini"));
+    v->ChangeBuffer();
+    v->setMagWindowVisible(true);
+    QApplication::processEvents();
+    ASSERT_NE(v->MagWindow()->Form(), nullptr);
+    EXPECT_EQ(v->MagWindow()->Form()->TrackBar1->value(), 10) << "the default when nothing was stored";
+    v->MagWindow()->Form()->TrackBar1->setValue(40);
+    v->setMagWindowVisible(false);
+    v->setMagWindowVisible(true);
+    QApplication::processEvents();
+    ASSERT_NE(v->MagWindow()->Form(), nullptr);
+    EXPECT_EQ(v->MagWindow()->Form()->TrackBar1->value(), 40);
 }
