@@ -1,9 +1,9 @@
 #include "display/CadViewerFixtures.h"
 
+#include "common/TestFiles.h"
 #include "platform/cad/CadLoader.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -19,10 +19,8 @@ struct Files
     bool ok = false;
     Files()
     {
-        QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(SCRIBVANE_FIXTURES_DIR "/cad/make_viewer_dxf.py"), folder.path()});
-        ok = p.waitForFinished(60000) && p.exitCode() == 0;
+        ok = testsupport::RunFixtureScript(QStringLiteral(SCRIBVANE_FIXTURES_DIR "/cad/make_viewer_dxf.py"),
+                                           folder.path());
     }
 };
 
