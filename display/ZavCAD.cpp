@@ -425,6 +425,7 @@ TZavsgImage::TZavsgImage(QWidget *parent) : QWidget(parent)
     FNav->setFocusPolicy(Qt::WheelFocus);
     FNav->AutoFocus = true;
     FNav->renderOptions().Background = Qt::white;
+    FNav->renderOptions().PixelShortcuts = true;
     FNav->OnMouseEnter = [this](QObject *) {
         if (OnMouseEnter)
             OnMouseEnter(this);

@@ -190,6 +190,7 @@ public:
     bool HScrollVisible() const { return FHScrollVisible; }
     bool VScrollVisible() const { return FVScrollVisible; }
     bool Panning() const { return FPanning; }
+    void setPanning(bool value) { FPanning = value; }
     const TZavScrollBarState &HScroll() const { return m_h; }
     const TZavScrollBarState &VScroll() const { return m_v; }
     int HScrollBarHeight() const { return m_hBarHeight; }
@@ -260,6 +261,7 @@ public:
     double MinZoom = 0;
     bool AllowWheelZoom = false;
     QString FullFileName() const { return FFullFileName; }
+    void setFullFileName(const QString &value) { FFullFileName = value; }
     int DpiX = 0, DpiY = 0;
     std::shared_ptr<cad::CadDrawing> Graphic() const { return FGraphic; }
     std::shared_ptr<cad::CadDrawing> Image() const { return FImage; }

@@ -855,6 +855,15 @@ void CadSpatialIndex::query(const TFBox &box, std::vector<uint32_t> &out) const
                 out.push_back(uint32_t(i));
         return;
     }
+    // A box over most of the drawing: one pass in drawing order reads less than the grid would.
+    const double overlapW = std::min(box.MaxX, m_bounds.MaxX) - std::max(box.MinX, m_bounds.MinX);
+    const double overlapH = std::min(box.MaxY, m_bounds.MaxY) - std::max(box.MinY, m_bounds.MinY);
+    if (overlapW * overlapH >= 0.5 * m_bounds.width() * m_bounds.height()) {
+        for (size_t i = 0; i < ents.size(); ++i)
+            if (ents[i].Box.intersects(box))
+                out.push_back(uint32_t(i));
+        return;
+    }
     if (m_stamp.size() != ents.size()) {
         m_stamp.assign(ents.size(), 0);
         m_stampValue = 0;
@@ -870,11 +879,17 @@ void CadSpatialIndex::query(const TFBox &box, std::vector<uint32_t> &out) const
     for (int r = r0; r <= r1; ++r)
         for (int cc = c0; cc <= c1; ++cc) {
             const size_t cell = size_t(r) * m_cols + cc;
+            // Entities listed in a cell lie within it, at least in part: in a cell wholly inside
+            // the box they all meet it, and their boxes need not be read.
+            TFBox cellBox;
+            cellBox.add(m_bounds.MinX + cc * m_cellW, m_bounds.MinY + r * m_cellH);
+            cellBox.add(m_bounds.MinX + (cc + 1) * m_cellW, m_bounds.MinY + (r + 1) * m_cellH);
+            const bool inside = box.contains(cellBox);
             for (uint32_t k = m_cellStart[cell]; k < m_cellStart[cell + 1]; ++k) {
                 const uint32_t i = m_items[k];
                 if (m_stamp[i] != m_stampValue) {
                     m_stamp[i] = m_stampValue;
-                    if (ents[i].Box.intersects(box))
+                    if (inside || ents[i].Box.intersects(box))
                         out.push_back(i);
                 }
             }
@@ -882,7 +897,18 @@ void CadSpatialIndex::query(const TFBox &box, std::vector<uint32_t> &out) const
     for (uint32_t i : m_large)
         if (ents[i].Box.intersects(box))
             out.push_back(i);
-    std::sort(out.begin(), out.end());
+    if (out.size() < ents.size() / 16) {
+        std::sort(out.begin(), out.end());
+        return;
+    }
+    // Most of the drawing: one sweep in drawing order costs less than sorting that many.
+    m_hit.assign(ents.size(), 0);
+    for (uint32_t i : out)
+        m_hit[i] = 1;
+    out.clear();
+    for (size_t i = 0; i < m_hit.size(); ++i)
+        if (m_hit[i])
+            out.push_back(uint32_t(i));
 }
 
 } // namespace cad

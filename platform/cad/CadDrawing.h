@@ -366,6 +366,7 @@ private:
     const CadContainer *m_container = nullptr;
     mutable std::vector<uint32_t> m_stamp;
     mutable uint32_t m_stampValue = 0;
+    mutable std::vector<uint8_t> m_hit;
 };
 
 } // namespace cad

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 #include <cmath>
+#include <cstring>
 
 namespace cad {
 
@@ -235,8 +236,54 @@ void CadNavigator::endUpdate()
     }
 }
 
+bool CadNavigator::shiftCache()
+{
+    // Only a move by whole pixels keeps the rest of the picture as it was rendered.
+    const double fx = m_view.OffsetX - m_cacheView.OffsetX, fy = m_view.OffsetY - m_cacheView.OffsetY;
+    const int w = m_cache.width(), h = m_cache.height();
+    if (!m_cacheShiftable || !m_drawing || m_view.Scale != m_cacheView.Scale ||
+        m_view.QuarterTurns != m_cacheView.QuarterTurns || fx != std::round(fx) || fy != std::round(fy) ||
+        std::fabs(fx) >= w || std::fabs(fy) >= h)
+        return false;
+    const int dx = int(fx), dy = int(fy);
+    uchar *bits = m_cache.bits();
+    const qsizetype bpl = m_cache.bytesPerLine();
+    auto shiftRow = [&](int y) {
+        uchar *dst = bits + y * bpl;
+        const uchar *src = bits + (y - dy) * bpl;
+        if (dx >= 0)
+            std::memmove(dst + dx * 4, src, size_t(w - dx) * 4);
+        else
+            std::memmove(dst, src - dx * 4, size_t(w + dx) * 4);
+    };
+    if (dy > 0)
+        for (int y = h - 1; y >= dy; --y)
+            shiftRow(y);
+    else
+        for (int y = 0; y < h + dy; ++y)
+            shiftRow(y);
+    // The strips the move uncovered are rendered; the rest is the picture as it was.
+    std::vector<QRect> strips;
+    if (dy > 0)
+        strips.emplace_back(0, 0, w, dy);
+    else if (dy < 0)
+        strips.emplace_back(0, h + dy, w, -dy);
+    const int top = std::max(dy, 0), height = h - std::abs(dy);
+    if (dx > 0)
+        strips.emplace_back(0, top, dx, height);
+    else if (dx < 0)
+        strips.emplace_back(w + dx, top, -dx, height);
+    QPainter p(&m_cache);
+    for (const QRect &strip : strips) {
+        p.fillRect(strip, m_options.Background);
+        CadRenderer::draw(p, *m_drawing, m_view, QRectF(strip), m_options);
+    }
+    return true;
+}
+
 void CadNavigator::invalidatePicture()
 {
+    m_cacheShiftable = false;
     m_cacheValid = false;
     if (m_updating)
         m_pendingUpdate = true;
@@ -255,7 +302,10 @@ void CadNavigator::setDeferRendering(bool on)
 
 void CadNavigator::viewChanged(bool scaleChangedToo)
 {
+    // The cached picture may still serve, moved, when only the position changed.
+    const bool shiftable = m_cacheShiftable;
     invalidatePicture();
+    m_cacheShiftable = shiftable;
     if (scaleChangedToo)
         emit scaleChanged(scale());
     updateScrollBars();
@@ -274,14 +324,19 @@ void CadNavigator::paintEvent(QPaintEvent *)
         return;
     }
     if (!m_cacheValid || m_cache.size() != px) {
-        m_cache = QImage(px, QImage::Format_ARGB32_Premultiplied);
-        m_cache.setDevicePixelRatio(dpr);
-        m_cache.fill(m_options.Background);
-        if (m_drawing) {
-            QPainter p(&m_cache);
-            CadRenderer::draw(p, *m_drawing, m_view, QRectF(rect()), m_options);
+        if (!(m_cache.size() == px && dpr == 1 && shiftCache())) {
+            m_cache = QImage(px, QImage::Format_RGB32);
+            m_cache.setDevicePixelRatio(dpr);
+            m_cache.fill(m_options.Background);
+            if (m_drawing) {
+                QPainter p(&m_cache);
+                CadRenderer::draw(p, *m_drawing, m_view, QRectF(rect()), m_options);
+            }
         }
+        m_cacheView = m_view;
+        m_cacheShiftable = true;
         m_cacheValid = true;
+        ++m_renders;
     }
     QPainter p(this);
     p.drawImage(0, 0, m_cache);

@@ -119,6 +119,10 @@ public:
     // While on, paints show the last rendered picture as it is instead of rendering again
     // (a window being resized repaints once it has settled).
     void setDeferRendering(bool on);
+    // The picture as last rendered, and how many renders there have been: owners that draw over
+    // the picture start again from it when the count moved.
+    const QImage &renderedPicture() const { return m_cache; }
+    quint64 renderCount() const { return m_renders; }
 
 signals:
     void scaleChanged(double scale);
@@ -138,6 +142,7 @@ protected:
     virtual bool doMouseWheelDown(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons, const QPoint &pos);
     bool wheelZoom(bool up, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons, const QPoint &pos);
     void viewChanged(bool scaleChangedToo);
+    bool shiftCache();
     // Called after every change of the view so owners can keep scroll bars in step.
     virtual void updateScrollBars() { }
 
@@ -151,6 +156,11 @@ private:
     CadControlTool m_tool;
     QImage m_cache;
     bool m_cacheValid = false;
+    quint64 m_renders = 0;
+    // The view the cached picture was rendered for, and whether nothing but the view changed
+    // since (then a move by whole pixels shifts the picture and renders only what it uncovers).
+    CadViewTransform m_cacheView;
+    bool m_cacheShiftable = false;
     uint16_t m_states = 0;
     int m_updating = 0;
     bool m_pendingUpdate = false;

@@ -149,6 +149,35 @@ struct Affine
     }
 };
 
+// Cuts the segment a-b to the rectangle (Liang-Barsky); false when nothing of it is inside.
+bool ClipSegment(const QRectF &r, QPointF &a, QPointF &b)
+{
+    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
+        return false;
+    double t0 = 0, t1 = 1;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const QPointF start = a;
+    a = start + QPointF(dx, dy) * t0;
+    b = start + QPointF(dx, dy) * t1;
+    return true;
+}
+
 struct Context
 {
     Context(QPainter &p, const CadDrawing &d, const CadViewTransform &v, const CadRenderOptions &o)
@@ -169,6 +198,75 @@ struct Context
     std::vector<std::vector<TFPoint>> outline;
     std::vector<uint32_t> candidates;
     int instances = 0;
+    // Where pixel shortcuts write: the painted image itself, or else a layer over the device
+    // area drawn once after everything else. Null bits: no shortcuts.
+    uchar *bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    QPointF origin; // device position of pixel (0, 0)
+    QRect clip; // pixels that may be written
+    bool direct = false; // the painted image itself
+    QImage layer;
+    // The last entity transform and colour, which runs of entities share.
+    const TFMatrix *affineKey = nullptr;
+    Affine affine;
+    bool haveAffine = false;
+    int colorKey[3] = {0, 0, 0};
+    QRgb colorKeyBlock = 0;
+    QColor colorValue;
+    QRgb colorRgb = 0;
+    bool haveColor = false;
+
+    const Affine &affineFor(const TFMatrix &m)
+    {
+        // The entities of one container share their transform object; each container drawn
+        // starts afresh (see DrawContainer), so an address seen before means the same transform.
+        if (!haveAffine || affineKey != &m) {
+            affine = Affine::of(view, m);
+            affineKey = &m;
+            haveAffine = true;
+        }
+        return affine;
+    }
+
+    const QColor &colorFor(const CadEntity &e, const QColor &byBlock);
+
+    void dot(const QPointF &at, QRgb rgb)
+    {
+        const double x = at.x() - origin.x(), y = at.y() - origin.y();
+        if (!(x >= clip.left() && y >= clip.top() && x < clip.right() + 1 && y < clip.bottom() + 1))
+            return;
+        reinterpret_cast<QRgb *>(bits + qsizetype(y) * bytesPerLine)[int(x)] = rgb;
+    }
+
+    // A one-pixel line from a to b (device coordinates), cut to the writable pixels.
+    void line(QPointF a, QPointF b, QRgb rgb)
+    {
+        a -= origin;
+        b -= origin;
+        if (!ClipSegment(QRectF(clip.left(), clip.top(), clip.width() - 1e-9, clip.height() - 1e-9), a, b))
+            return;
+        // Clipping may leave an end a rounding error outside.
+        auto px = [](double v, int lo, int hi) { return std::clamp(int(std::floor(v)), lo, hi); };
+        int x0 = px(a.x(), clip.left(), clip.right()), y0 = px(a.y(), clip.top(), clip.bottom());
+        const int x1 = px(b.x(), clip.left(), clip.right()), y1 = px(b.y(), clip.top(), clip.bottom());
+        const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+        const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+        int err = dx + dy;
+        for (;;) {
+            reinterpret_cast<QRgb *>(bits + qsizetype(y0) * bytesPerLine)[x0] = rgb;
+            if (x0 == x1 && y0 == y1)
+                break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+            }
+        }
+    }
 
     void flush()
     {
@@ -233,6 +331,21 @@ QColor ResolveColor(const CadDrawing &d, const CadEntity &e, const QColor &byBlo
     return c;
 }
 
+const QColor &Context::colorFor(const CadEntity &e, const QColor &byBlock)
+{
+    if (!haveColor || colorKey[0] != e.Color || colorKey[1] != e.TrueColor || colorKey[2] != e.Layer ||
+        colorKeyBlock != byBlock.rgba()) {
+        colorValue = ResolveColor(d, e, byBlock, opt);
+        colorRgb = colorValue.rgba();
+        colorKey[0] = e.Color;
+        colorKey[1] = e.TrueColor;
+        colorKey[2] = e.Layer;
+        colorKeyBlock = byBlock.rgba();
+        haveColor = true;
+    }
+    return colorValue;
+}
+
 double PenWidth(const Context &ctx, const CadEntity &e, int byBlockWeight)
 {
     if (!ctx.opt.ShowLineWeights)
@@ -256,19 +369,30 @@ bool LayerShown(const CadDrawing &d, const CadEntity &e)
     return l.Visible && !l.Frozen;
 }
 
+// The line type whose dashes an entity shows at this scale, or null when it is drawn solid.
+const CadLineType *DashesShown(const Context &ctx, const CadEntity &e, double deviceScale)
+{
+    int lt = e.LineType;
+    if (lt == -1 && e.Layer >= 0 && size_t(e.Layer) < ctx.d.Layers.size())
+        lt = ctx.d.Layers[size_t(e.Layer)].LineType;
+    if (lt < 0 || size_t(lt) >= ctx.d.LineTypes.size())
+        return nullptr;
+    const CadLineType &t = ctx.d.LineTypes[size_t(lt)];
+    if (t.Dashes.size() >= 2 && t.totalLength() * deviceScale > 4 && t.totalLength() * deviceScale < 1e5)
+        return &t;
+    return nullptr;
+}
+
 QPen MakePen(const Context &ctx, const CadEntity &e, const QColor &color, double width, double deviceScale)
 {
     QPen pen(color);
     pen.setWidthF(width);
     pen.setCosmetic(true);
     pen.setCapStyle(Qt::FlatCap);
-    int lt = e.LineType;
-    if (lt == -1 && e.Layer >= 0 && size_t(e.Layer) < ctx.d.Layers.size())
-        lt = ctx.d.Layers[size_t(e.Layer)].LineType;
-    if (lt >= 0 && size_t(lt) < ctx.d.LineTypes.size()) {
-        const CadLineType &t = ctx.d.LineTypes[size_t(lt)];
+    if (const CadLineType *dashed = DashesShown(ctx, e, deviceScale)) {
+        const CadLineType &t = *dashed;
         const double w = std::max(width, 1.0);
-        if (t.Dashes.size() >= 2 && t.totalLength() * deviceScale > 4 && t.totalLength() * deviceScale < 1e5) {
+        {
             QVector<qreal> pattern;
             for (double dash : t.Dashes)
                 pattern << std::max(1.0, std::fabs(dash) * deviceScale / w);
@@ -379,15 +503,41 @@ void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const T
 {
     if ((e.Flags & efInvisible) || !LayerShown(ctx.d, e))
         return;
-    const Affine A = Affine::of(ctx.view, m);
+    const Affine A = ctx.affineFor(m);
     const double devScale = A.scale();
-    // Entities smaller than a pixel-fraction in both directions are skipped unless they are
-    // the only mark of a point.
-    const QColor color = ResolveColor(ctx.d, e, byBlock, ctx.opt);
+    const QColor color = ctx.colorFor(e, byBlock);
+    const QRgb rgb = ctx.colorRgb;
+    const bool opaque = qAlpha(rgb) == 255;
+    if (ctx.bits && opaque && e.Kind != CadEntityKind::Point && !e.Box.isEmpty()) {
+        QPointF lo, hi;
+        double w, h;
+        if (e.Kind == CadEntityKind::Line) {
+            lo = A.map(c.point(e, 0));
+            hi = A.map(c.point(e, 1));
+            w = std::fabs(hi.x() - lo.x());
+            h = std::fabs(hi.y() - lo.y());
+        } else {
+            lo = A.map({e.Box.MinX, e.Box.MinY, 0});
+            hi = A.map({e.Box.MaxX, e.Box.MaxY, 0});
+            const QPointF lh = A.map({e.Box.MinX, e.Box.MaxY, 0}), hl = A.map({e.Box.MaxX, e.Box.MinY, 0});
+            w = std::max({lo.x(), hi.x(), lh.x(), hl.x()}) - std::min({lo.x(), hi.x(), lh.x(), hl.x()});
+            h = std::max({lo.y(), hi.y(), lh.y(), hl.y()}) - std::min({lo.y(), hi.y(), lh.y(), hl.y()});
+        }
+        if (w < 1 && h < 1) {
+            ++ctx.stats.Drawn;
+            ctx.dot((lo + hi) / 2, rgb);
+            return;
+        }
+    }
     const double width = PenWidth(ctx, e, byBlockWeight);
     ++ctx.stats.Drawn;
 
     if (e.Kind == CadEntityKind::Line) {
+        if (ctx.direct && opaque && width == 0 && !DashesShown(ctx, e, devScale)) {
+            ctx.flush();
+            ctx.line(A.map(c.point(e, 0)), A.map(c.point(e, 1)), rgb);
+            return;
+        }
         if (!ctx.havePen || ctx.keyRgb != color.rgba() || ctx.keyWidth != width || ctx.keyLineType != e.LineType ||
             ctx.keyLayer != e.Layer || ctx.keyScale != devScale) {
             ctx.flush();
@@ -591,9 +741,22 @@ void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const T
 void DrawContainer(Context &ctx, const CadContainer &c, const TFMatrix &m, const QColor &byBlock, int byBlockWeight,
                    int depth, const std::vector<uint32_t> *only)
 {
+    ctx.haveAffine = false;
     if (only) {
-        for (uint32_t i : *only)
-            DrawEntity(ctx, c, c.Entities[i], m, byBlock, byBlockWeight, depth);
+        // The entities found lie scattered over the drawing's memory: ask for them and their
+        // points a few entities ahead, so drawing does not wait on each one in turn.
+        const std::vector<uint32_t> &ids = *only;
+        const size_t n = ids.size();
+        for (size_t k = 0; k < n; ++k) {
+            if (k + 16 < n)
+                __builtin_prefetch(&c.Entities[ids[k + 16]]);
+            if (k + 8 < n) {
+                const CadEntity &ahead = c.Entities[ids[k + 8]];
+                if (ahead.First < c.Points.size())
+                    __builtin_prefetch(&c.Points[ahead.First]);
+            }
+            DrawEntity(ctx, c, c.Entities[ids[k]], m, byBlock, byBlockWeight, depth);
+        }
         return;
     }
     // Nested content: cull each entity by its box against the visible area in block terms.
@@ -609,6 +772,42 @@ void DrawContainer(Context &ctx, const CadContainer &c, const TFMatrix &m, const
         if (ctx.instances > kMaxInstances)
             return;
     }
+}
+
+// Writes straight into the painted image when nothing stands between the painter and its
+// pixels (no transform, clip, opacity or blending of the caller's, a 32-bit image not shared with
+// anyone); otherwise sub-pixel dots go to a layer of their own.
+void PreparePixelShortcuts(Context &ctx, QPainter &painter, const QRectF &deviceArea)
+{
+    QPaintDevice *device = painter.device();
+    if (device && device->devType() == QInternal::Image && !painter.hasClipping() &&
+        painter.deviceTransform().isIdentity() && painter.opacity() == 1 &&
+        painter.compositionMode() == QPainter::CompositionMode_SourceOver) {
+        auto *image = static_cast<QImage *>(device);
+        const QImage::Format f = image->format();
+        if (image->isDetached() &&
+            (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied)) {
+            const QRect area = deviceArea.toAlignedRect().intersected(image->rect());
+            if (area.isEmpty())
+                return;
+            // constBits: the image is not shared, and the painter keeps writing to this memory.
+            ctx.bits = const_cast<uchar *>(image->constBits());
+            ctx.bytesPerLine = image->bytesPerLine();
+            ctx.origin = QPointF(0, 0);
+            ctx.clip = area;
+            ctx.direct = true;
+            return;
+        }
+    }
+    if (deviceArea.width() < 1 || deviceArea.height() < 1 || deviceArea.width() * deviceArea.height() > 64e6)
+        return;
+    ctx.layer = QImage(int(std::ceil(deviceArea.width())), int(std::ceil(deviceArea.height())),
+                       QImage::Format_ARGB32_Premultiplied);
+    ctx.layer.fill(Qt::transparent);
+    ctx.bits = ctx.layer.bits();
+    ctx.bytesPerLine = ctx.layer.bytesPerLine();
+    ctx.origin = deviceArea.topLeft();
+    ctx.clip = ctx.layer.rect();
 }
 
 } // namespace
@@ -634,13 +833,21 @@ CadRenderStats CadRenderer::draw(QPainter &painter, const CadDrawing &drawing, c
     const CadSpatialIndex *index = drawing.spatialIndex(options.Layout);
     // One device pixel of margin so lines on the edge are not lost.
     ctx.visible = view.drawingBox(deviceArea.adjusted(-1, -1, 1, 1));
+    // The candidate list of a large view runs to millions: its memory is kept between frames.
+    static thread_local std::vector<uint32_t> spareCandidates;
+    std::swap(ctx.candidates, spareCandidates);
     if (index)
         index->query(ctx.visible, ctx.candidates);
     ctx.stats.Candidates = ctx.candidates.size();
+    if (options.PixelShortcuts)
+        PreparePixelShortcuts(ctx, painter, deviceArea);
     painter.save();
     painter.setClipRect(deviceArea, Qt::IntersectClip);
     DrawContainer(ctx, content, TFMatrix{}, options.DefaultColor, LineWeightDefault, 0, &ctx.candidates);
     ctx.flush();
+    std::swap(ctx.candidates, spareCandidates);
+    if (!ctx.layer.isNull())
+        painter.drawImage(ctx.origin, ctx.layer);
     painter.restore();
 
     const int model = drawing.modelLayout();

@@ -44,6 +44,11 @@ struct CadRenderOptions
     double Dpi = 96; // device resolution, for line weights
     bool FillSolids = true;
     bool DrawViewports = true; // paper layouts show the model through their viewports
+    // Pixel shortcuts for dense drawings: entities that cover less than a device pixel each way
+    // become one dot in their colour instead of being stroked, and thin solid lines are set
+    // straight into the pixels of an image painted without transform or clip of its own. Stroking
+    // through the painter costs far more than the few pixels such pieces end up as.
+    bool PixelShortcuts = false;
 };
 
 struct CadRenderStats

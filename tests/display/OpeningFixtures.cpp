@@ -3,7 +3,6 @@
 #include "common/RasterFixtures.h"
 #include "common/TestFiles.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace openingfixtures {
@@ -16,10 +15,8 @@ struct Files
     bool ok = false;
     Files()
     {
-        QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(SCRIBVANE_FIXTURES_DIR "/cad/make_opening_dxf.py"), folder.path()});
-        ok = p.waitForFinished(60000) && p.exitCode() == 0;
+        ok = testsupport::RunFixtureScript(QStringLiteral(SCRIBVANE_FIXTURES_DIR "/cad/make_opening_dxf.py"),
+                                           folder.path());
         const QString f = folder.path() + QLatin1Char('/');
         ok = ok && testsupport::WriteFileBytes(f + "layers.pdf", pdffixtures::ThreeLayers());
         ok = ok && testsupport::WriteFileBytes(f + "set.pdf", pagesPdf(2));

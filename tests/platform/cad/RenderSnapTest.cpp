@@ -222,3 +222,50 @@ TEST(CadRenderer, MTextDrawsInsideItsBoxForEveryAttachment)
         EXPECT_EQ(outside, 0);
     }
 }
+
+// Pixel shortcuts: a thin solid line is set into the image's own pixels where the painter has no
+// transform or clip of its own, and an entity smaller than a pixel becomes one dot in its colour
+// (the painter alone may leave such an entity out); behind a transform the dots go through a layer.
+TEST(CadRenderer, PixelShortcutsKeepEveryMark)
+{
+    const auto d = DxfReader::readData(Dxf("0\nLINE\n8\nRED\n10\n0\n20\n0\n11\n100\n21\n50\n"
+                                           "0\nLINE\n8\nRED\n10\n60\n20\n10\n11\n60.1\n21\n10.1\n"
+                                           "0\nCIRCLE\n8\n0\n10\n90\n20\n10\n40\n0.05\n"));
+    TFBox box;
+    box.add(0, 0);
+    box.add(100, 50);
+    const CadViewTransform v = CadViewTransform::fit(box, QRectF(0, 0, 400, 300), 0);
+    struct Case
+    {
+        const char *name;
+        bool shortcuts;
+        bool transformed; // the painter is moved by (0.5, 0): no direct writes
+    };
+    const std::vector<Case> cases = {
+        {"through the painter", false, false},
+        {"straight into the pixels", true, false},
+        {"behind a painter transform", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage img(400, 300, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        CadRenderOptions o;
+        o.PixelShortcuts = c.shortcuts;
+        {
+            QPainter p(&img);
+            if (c.transformed)
+                p.translate(0.5, 0);
+            CadRenderer::draw(p, *d, v, QRectF(0, 0, 400, 300), o);
+        }
+        QColor seen;
+        EXPECT_TRUE(Inked(img, v.toDevice({50, 25, 0}), 1, &seen)) << "the long line's middle";
+        EXPECT_EQ(seen, QColor(255, 0, 0));
+        if (c.shortcuts) {
+            EXPECT_TRUE(Inked(img, v.toDevice({60.05, 10.05, 0}), 1, &seen)) << "the tiny line";
+            EXPECT_EQ(seen, QColor(255, 0, 0));
+            EXPECT_TRUE(Inked(img, v.toDevice({90, 10, 0}), 1)) << "the tiny circle";
+        }
+        EXPECT_FALSE(Inked(img, v.toDevice({50, 10, 0}), 2)) << "nothing where nothing is";
+    }
+}
