@@ -58,6 +58,11 @@ TScribvane_IF_Adv::~TScribvane_IF_Adv()
             SaveSettings();
         } catch (...) { }
     }
+    // An update the user chose to install when the workbook closes starts now.
+    if (!FParameters.isEmpty()) {
+        const shell::ShellExecuteFunction launch = Launch ? Launch : shell::ShellExecuteFunction(shell::ShellExecute);
+        launch(shell::ShellVerb::Open, QDir(fInstallPath).filePath(QStringLiteral("BrennaveldUpdate")), FParameters);
+    }
 }
 
 QString TScribvane_IF_Adv::UserSettingsFileName()
@@ -313,10 +318,6 @@ void TScribvane_IF_Adv::digitize_ChangeStyle(int &)
 bool TScribvane_IF_Adv::IsSameDrawingType(int &)
 {
     notAvailableYet("Comparing drawing types");
-}
-void TScribvane_IF_Adv::UpdateCheck()
-{
-    notAvailableYet("The update check");
 }
 bool TScribvane_IF_Adv::ReplaceDrawing()
 {

@@ -1,7 +1,9 @@
 #pragma once
 #include "control/ScribvaneOperations.h"
 #include "model/ZavCellInfo.h"
+#include "platform/shell/ShellExecute.h"
 
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 
@@ -131,7 +133,16 @@ public:
 
     void Clear(bool ARestore);
 
+    // One update check (the user's request when not silent); a prepared download is started at
+    // once or kept for later as the user chose.
+    void StartUpdateCheck(bool Silent, const QString &ProductName);
+    // The update downloader's arguments kept until the control is destroyed; empty when none.
+    QStringList PendingUpdaterParameters() const { return FParameters; }
+    // Starts programs; the shell's own by default, replaceable by tests.
+    shell::ShellExecuteFunction Launch;
+
 private:
+    int message(const QString &caption, const QString &text, rtl::TMsgDlgType type);
     // The defaults that the settings give every new project.
     struct ProjectDefaults
     {
@@ -181,6 +192,7 @@ private:
     bool fTakeoffCursorColorBlue = false;
     bool fUpdated = false;
     int fLastUpdateCheck = 0;
+    QStringList FParameters;
     QString fStyleFile;
     QString fDefaultDrawingFilePath;
     bool fSaver1Restored = false;

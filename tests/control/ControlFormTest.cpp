@@ -10,6 +10,7 @@
 #include "control/IFScribvaneXL.h"
 #include "control/SVXLWhatsNewHook.h"
 #include "control/ScribvaneIF_Adv.h"
+#include "dialogs/ZavAdvMessageDlg.h"
 #include "model/ZavCellInfo.h"
 #include "model/ZavDrawingList.h"
 #include "platform/com/ComBstr.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace com;
 using namespace dispatchtest;
@@ -340,4 +342,39 @@ TEST_F(ControlForm, EntriesWithoutTheirWindowsFailClearly)
     EXPECT_EQ(call.hr, DISP_E_EXCEPTION);
     EXPECT_EQ(FromBstr(call.exception.bstrDescription),
               QStringLiteral("Area takeoff is not available yet in this build of Scribvane XL."));
+}
+
+// The user's own update check asks nothing of a service that has no account, says so, and
+// leaves nothing pending; a silent check says nothing at all. Neither counts as a check made.
+TEST_F(ControlForm, AnUpdateCheckWithoutAnAccountSaysSoAndStartsNothing)
+{
+    QTemporaryDir install;
+    ASSERT_TRUE(install.isValid());
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent" : "asked for");
+        std::vector<TMessageRequest> shown;
+        const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
+            shown.push_back(request);
+            return int(rtl::mrOk);
+        });
+        int launches = 0;
+        {
+            TScribvane_IF_Adv form;
+            form.setInstallPath(QDir(install.path()).filePath(QString()));
+            form.Launch = [&](shell::ShellVerb, const QString &, const QStringList &) { return ++launches, 33; };
+            form.StartUpdateCheck(silent, QStringLiteral("Scribvane XL"));
+            EXPECT_TRUE(form.PendingUpdaterParameters().isEmpty());
+        }
+        TZavAdvMessageDlg::SetMessageScript(previous);
+        EXPECT_EQ(launches, 0);
+        if (silent) {
+            EXPECT_TRUE(shown.empty());
+        } else {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].caption, QStringLiteral("Update Check"));
+            EXPECT_TRUE(
+                shown[0].message.startsWith(QStringLiteral("The update check of Scribvane XL is not configured.")))
+                << shown[0].message.toStdString();
+        }
+    }
 }
