@@ -1,14 +1,16 @@
 #pragma once
 // The raster and PDF viewer the takeoff window and the drawing manager place on their forms: the
 // PDF-capable viewer with a magnifier and a pan window, which it creates, wires to itself and
-// keeps in step with the view.
+// keeps in step with the view. It offers the layer panel and the drawing cache its image and
+// snapping index through the viewer access interface, which they find on any viewer.
 #include "display/ZavAdvLMag.h"
 #include "display/ZavAdvLPan.h"
 #include "display/ZavVectorViewer.h"
+#include "display/ZavViewerAccess.h"
 
 RTL_DECLARE_EXCEPTION(eVectorViewerException, rtl::Exception)
 
-class TZavAdvVectorViewer : public TZavVectorViewer_Base
+class TZavAdvVectorViewer : public TZavVectorViewer_Base, public TZavVectorViewerAccess
 {
     Q_OBJECT
 public:
@@ -33,6 +35,11 @@ public:
     void CloseWindows() override;
     void UpdatePanWindow() override;
     void UpdateMagWindow(const TZavRealPoint &AMagCenter) override;
+
+    TZavVectorImage *LEADImage() const override { return VectorImage(); }
+    bool EnableResizeTimer() const override { return TZavVectorViewer_Base::EnableResizeTimer(); }
+    void setEnableResizeTimer(bool value) override { TZavVectorViewer_Base::setEnableResizeTimer(value); }
+    void setSnapMatrixValid(bool value) override { TZavVectorViewer_Base::setSnapMatrixValid(value); }
 
     TZavAdvLMag *MagWindow() const { return FMagWindow; }
     TZavAdvLPan *PanWindow() const { return FPanWindow; }

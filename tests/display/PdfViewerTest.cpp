@@ -10,6 +10,7 @@
 // - the working entity's points are reported in order with their first and last flags;
 // - a raster page offers no snapping and answers the plain point.
 #include "ViewerFixtures.h"
+#include "display/ZavLayerPanel_II.h"
 
 #include <QTest>
 #include <QTimer>
@@ -268,4 +269,21 @@ TEST(PdfViewer, ARasterPageOffersNoSnapping)
     EXPECT_EQ(v.LayerCount(), 0);
     EXPECT_EQ(v.FitScale(),
               100.0 * std::min(double(TRectWidth(v.DestRect())) / 800, TRectHeight(v.DestRect()) / 600.0));
+}
+
+// The layer panel reads the page it lists through the viewer the windows place on their forms.
+TEST(PdfViewer, TheLayerPanelListsThePageThroughTheViewer)
+{
+    PdfSheet s;
+    TZavLayerPanel_II panel;
+    QString visibility = QStringLiteral("111");
+    panel.OnGetLayerVisibility = [&](QString &t, QObject *) { t = visibility; };
+    panel.OnUpdateLayerVisibility = [&](const QString &t, QObject *) { visibility = t; };
+    panel.setPage(1);
+    panel.HandlePDFLayers(&s.viewer, visibility, false);
+    QStringList names;
+    for (int r = 0; r < panel.Grid->rowCount(); ++r)
+        names << panel.Grid->Name(r);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Ducts"), QStringLiteral("Walls")}));
 }

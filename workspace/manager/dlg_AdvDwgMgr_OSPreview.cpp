@@ -8,7 +8,6 @@
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/NumberText.h"
 #include "workspace/manager/DrawingPreviewRules.h"
-#include "workspace/manager/PreviewVectorViewer.h"
 #include "workspace/manager/dlg_AdvDwgMgr_OS.h"
 #include "workspace/prompts/dlg_AdvNoFile.h"
 #include "workspace/prompts/dlg_AdvUpdateDrawing.h"
@@ -52,7 +51,7 @@ void TdlgAdvDwgMgr_OS::createPreview()
     viewerLayout->setContentsMargins(0, 0, 0, 0);
     fViewerStack = new QStackedWidget(pnlViewers);
     viewerLayout->addWidget(fViewerStack);
-    fRasterViewer = new TPreviewVectorViewer;
+    fRasterViewer = new TZavAdvVectorViewer;
     fRasterViewer->setViewScrollBars(false);
     fRasterViewer->setSubWindowCaption(QStringLiteral("Scribvane XL"));
     fRasterViewer->setTakeoffCursor(crZavShadowCross);
