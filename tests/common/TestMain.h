@@ -1,6 +1,6 @@
 #pragma once
-// The one main of every test program: the headless platform, the application object the suite
-// needs, and a message service under which any message box a test did not script fails it.
+// The one main of every test program: the headless platform without printers, the application
+// object the suite needs, and a message service under which any message box a test did not script fails it.
 #include "platform/rtl/MessageService.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,9 @@ template <typename Application> int RunAllTests(int argc, char **argv)
     // chosen here rather than left to ctest.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // No test may reach a real printer: the print system is pointed at a server that does not
+    // exist, so every machine shows the suite no printer at all.
+    qputenv("CUPS_SERVER", "/nonexistent/scribvane-test-print-server");
     Application app(argc, argv);
     // A real message box would wait for a click that never comes. Tests that expect one install
     // their own scripted service; any other box fails the running test and is answered at once.

@@ -232,26 +232,26 @@ TEST(CrashLogSignals, AFatalSignalLeavesALogAndEndsTheProcessWithIt)
 
 TEST(CrashLogTraces, AnExceptionWhereAnEarlierOneLayGetsItsOwnTrace)
 {
-    // Two library throws in a row: the second object usually lies where the freed first one lay.
-    // More throws than the kept ones come first, so the older sites are filled.
+    // Library throws of one size with nothing allocated between them: each exception object takes
+    // the place the freed one before it left. More throws than the kept ones come first, so every
+    // older site holds the same address.
+    TScribvane_IF_Adv form;
+    TZavGetVersionInfo reader;
+    reader.FileName = QStringLiteral("/nonexistent/ScribvaneXL.so");
+    double area = 0;
     const void *first = nullptr;
     for (int i = 0; i < 5; ++i) {
         try {
-            TScribvane_IF_Adv form;
-            double area = 0;
             form.digitize_Area(area);
         } catch (const std::exception &e) {
             first = &e;
         }
     }
-    TZavGetVersionInfo reader;
-    reader.FileName = QStringLiteral("/nonexistent/ScribvaneXL.so");
     try {
         reader.Execute();
         FAIL() << "a missing file raises";
     } catch (const std::exception &e) {
-        if (&e != first)
-            GTEST_SKIP() << "the allocator put the second exception elsewhere";
+        ASSERT_EQ(&e, first) << "the second exception lies where the first lay";
         const QString trace = ThrowSiteTrace(&e);
         EXPECT_TRUE(trace.contains(QStringLiteral("getVer.cpp:"))) << trace.toStdString();
         EXPECT_FALSE(trace.contains(QStringLiteral("ScribvaneIF_Adv.cpp:"))) << trace.toStdString();

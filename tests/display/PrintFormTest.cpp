@@ -98,8 +98,7 @@ TEST_F(PrintFormTest, TheReportPrintsInThePrintersColours)
 
 TEST_F(PrintFormTest, APrintWithNoPrinterInstalledFails)
 {
-    if (!report::InstalledPrinters().isEmpty())
-        GTEST_SKIP() << "a printer is installed here";
+    ASSERT_TRUE(report::InstalledPrinters().isEmpty()) << "the tests run without a print server";
     usePrinter(report::UniformPrinterMetrics(QSizeF(8.5, 11), 300, 0.25));
     TfrmPrintQR_A_Port form;
     bool painted = false;

@@ -306,8 +306,7 @@ TEST_F(PrintPreviewTest, PrintAndExportGoThroughTheReportKitAndAFailedPrintIsRep
     preview->sbPDFClick();
     EXPECT_FALSE(QFileInfo::exists(file)) << "no file chosen, nothing written";
 
-    if (!report::InstalledPrinters().isEmpty())
-        GTEST_SKIP() << "a printer is installed here";
+    ASSERT_TRUE(report::InstalledPrinters().isEmpty()) << "the tests run without a print server";
     EXPECT_FALSE(preview->PrintDrawList(0, 0, QString(), false));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].caption, "Print Error");

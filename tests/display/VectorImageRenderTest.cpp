@@ -20,8 +20,7 @@ TEST(VectorImageRender, ESheetRendersAtHalfResolutionStretchedToFullSize)
     QByteArray pdf = pageWithLine(2592, 3456, 100, 100, 2492, 3356);
     ASSERT_TRUE(c.loadBytes(pdf));
     c.img.setPage(1);
-    if (c.img.ScreenPixelsPerInch() != 96)
-        GTEST_SKIP() << "screen is not 96 pixels per inch";
+    ASSERT_EQ(c.img.ScreenPixelsPerInch(), 96) << "the headless screen has 96 pixels per inch";
     ASSERT_TRUE(c.img.QuickPDFToBitmap(true, true)) << c.img.ErrorMsg().toStdString();
     EXPECT_EQ(c.img.DPI(), 144);
     EXPECT_DOUBLE_EQ(c.img.MaxZoom(), 217.01);
@@ -49,8 +48,7 @@ TEST(VectorImageRender, LetterPageChoosesItsOwnResolution)
 {
     PdfControl c;
     ASSERT_TRUE(c.loadBytes(pageWithLine(612, 792, 72, 72, 540, 720)));
-    if (c.img.ScreenPixelsPerInch() != 96)
-        GTEST_SKIP() << "screen is not 96 pixels per inch";
+    ASSERT_EQ(c.img.ScreenPixelsPerInch(), 96) << "the headless screen has 96 pixels per inch";
     ASSERT_TRUE(c.img.QuickPDFToBitmap(true, false)) << c.img.ErrorMsg().toStdString();
     EXPECT_EQ(c.img.DPI(), 576);
     EXPECT_DOUBLE_EQ(c.img.MaxZoom(), 600);
