@@ -59,10 +59,8 @@ TScribvane_IF_Adv::~TScribvane_IF_Adv()
         } catch (...) { }
     }
     // An update the user chose to install when the workbook closes starts now.
-    if (!FParameters.isEmpty()) {
-        const shell::ShellExecuteFunction launch = Launch ? Launch : shell::ShellExecuteFunction(shell::ShellExecute);
-        launch(shell::ShellVerb::Open, QDir(fInstallPath).filePath(QStringLiteral("BrennaveldUpdate")), FParameters);
-    }
+    if (!FParameters.isEmpty())
+        StartUpdater();
 }
 
 QString TScribvane_IF_Adv::UserSettingsFileName()

@@ -143,6 +143,8 @@ public:
 
 private:
     int message(const QString &caption, const QString &text, rtl::TMsgDlgType type);
+    // Starts the update downloader with the pending arguments; the shell's result number.
+    int StartUpdater();
     // The defaults that the settings give every new project.
     struct ProjectDefaults
     {

@@ -23,6 +23,12 @@ int TScribvane_IF_Adv::message(const QString &caption, const QString &text, rtl:
     return dialog.ZavMessageDlg(caption, text, type, {rtl::mbOK}, 0, rtl::mbOK);
 }
 
+int TScribvane_IF_Adv::StartUpdater()
+{
+    const shell::ShellExecuteFunction launch = Launch ? Launch : shell::ShellExecuteFunction(shell::ShellExecute);
+    return launch(shell::ShellVerb::Open, QDir(fInstallPath).filePath(QStringLiteral("BrennaveldUpdate")), FParameters);
+}
+
 void TScribvane_IF_Adv::UpdateCheck()
 {
     StartUpdateCheck(false, QStringLiteral("Scribvane XL"));
@@ -60,9 +66,7 @@ void TScribvane_IF_Adv::StartUpdateCheck(bool Silent, const QString &ProductName
     if (result == TZavWebUpdate_V3::kResultNow || result == TZavWebUpdate_V3::kResultWhenWorkbookCloses)
         FParameters = check.UpdaterArguments(fTheme);
     if (result == TZavWebUpdate_V3::kResultNow && !FParameters.isEmpty()) {
-        const shell::ShellExecuteFunction launch = Launch ? Launch : shell::ShellExecuteFunction(shell::ShellExecute);
-        const int started = launch(shell::ShellVerb::Open,
-                                   QDir(fInstallPath).filePath(QStringLiteral("BrennaveldUpdate")), FParameters);
+        const int started = StartUpdater();
         if (started > 32) {
             fUpdated = true;
             FParameters.clear();
