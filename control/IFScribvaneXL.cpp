@@ -1,4 +1,5 @@
 #include "control/IFScribvaneXL.h"
+#include "control/ScriptedViewerInputQueue.h"
 
 #include "control/SVXLWhatsNewHook.h"
 #include "platform/com/ComBstr.h"
@@ -186,8 +187,15 @@ HRESULT TIScribvane_IF::GetIDsOfNames(const IID &riid, LPOLESTR *names, UINT cou
 HRESULT TIScribvane_IF::Invoke(DISPID member, const IID &riid, LCID, WORD flags, DISPPARAMS *params, VARIANT *result,
                                EXCEPINFO *exception, UINT *argumentError)
 {
-    return ScribvaneDispatchTable().Invoke(static_cast<IIScribvane_IF *>(this), member, riid, flags, params, result,
-                                           exception, argumentError);
+    const HRESULT hr = ScribvaneDispatchTable().Invoke(static_cast<IIScribvane_IF *>(this), member, riid, flags, params,
+                                                       result, exception, argumentError);
+    // Scripted input is meant for the windows of the next method the host calls (the properties
+    // it reads and writes around it show none); what that method's windows left is not the
+    // next one's.
+    const DispatchMember *called = ScribvaneDispatchTable().Find(member, flags);
+    if (called && called->Kind == DispatchKind::Method)
+        ScriptedViewerInputQueue::Instance().Drop();
+    return hr;
 }
 
 HRESULT TIScribvane_IF::InterfaceSupportsErrorInfo(const IID &riid)

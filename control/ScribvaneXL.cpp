@@ -2,6 +2,7 @@
 // is installed under the library's name; both are undone when the library is unloaded.
 #include "control/IFScribvaneXL.h"
 #include "control/ScribvaneIF_Adv.h"
+#include "control/ScriptedViewerInputQueue.h"
 #include "control/ZavCrashLog.h"
 #include "platform/com/ComServer.h"
 
@@ -30,6 +31,11 @@ SCRIBVANE_EXPORT com::HRESULT DllUnregisterServer()
 SCRIBVANE_EXPORT com::HRESULT DllInstall(com::BOOL install, com::LPCOLESTR commandLine)
 {
     return com::ComServer::Instance().Install(install, commandLine);
+}
+
+SCRIBVANE_EXPORT com::HRESULT ScribvaneQueueViewerInput(const ScribvaneViewerInput *events, com::UINT count)
+{
+    return ScriptedViewerInputQueue::Instance().Queue(events, count);
 }
 
 namespace {

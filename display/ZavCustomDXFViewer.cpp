@@ -356,6 +356,11 @@ QPoint TZavCustomDXFViewer::PointDrawingToScreen(TZavRealPoint inPoint)
     return GetPoint(cad::TFPoint{inPoint.X, inPoint.Y, 0});
 }
 
+QWidget *TZavCustomDXFViewer::PointerSurface()
+{
+    return fDXFImage && fDXFImage->Navigator() ? static_cast<QWidget *>(fDXFImage->Navigator()) : this;
+}
+
 TZavRealPoint TZavCustomDXFViewer::PointScreenToDrawing(QPoint InPoint)
 {
     return fDXFImage ? fDXFImage->PointScreenToDrawing(InPoint) : TZavRealPoint{};

@@ -112,6 +112,7 @@ public:
     void SaveToBMP(const QString &) { }
 
     TZavsgImage *ZavImage() const { return fDXFImage; }
+    QWidget *PointerSurface() override;
     cad::TFRect Extents() const;
     QRectF PictureRect2D() const;
     // The takeoff cursor is current, so the view menu may pop up.

@@ -201,6 +201,8 @@ public:
     virtual void IterateEntityPoints() = 0;
     virtual QPoint PointDrawingToScreen(TZavRealPoint inPoint) = 0;
     virtual TZavRealPoint PointScreenToDrawing(QPoint InPoint) = 0;
+    // The widget that takes the pointer, in whose pixels the two conversions above work.
+    virtual QWidget *PointerSurface() { return this; }
     virtual void ReloadDrawing() = 0;
     virtual void ResetSelectedEntity(bool APaint) = 0;
     virtual void RestoreWindows() = 0;

@@ -377,6 +377,11 @@ QPoint TZavLEADViewer::PointDrawingToScreen(TZavRealPoint inPoint)
     return fView.DrawingToScreen(inPoint.X, inPoint.Y);
 }
 
+QWidget *TZavLEADViewer::PointerSurface()
+{
+    return fPaintBox;
+}
+
 TZavRealPoint TZavLEADViewer::PointScreenToDrawing(QPoint InPoint)
 {
     return fView.ScreenToDrawing(InPoint);

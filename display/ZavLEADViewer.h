@@ -136,6 +136,7 @@ public:
     // The parts of the viewer, for its owner's layout and for tests.
     QWidget *ImagePanel() const { return fImagePanel; }
     TZavViewPaintBox *PaintBox() const { return fPaintBox; }
+    QWidget *PointerSurface() override;
     QScrollBar *HorzScrollBar() const { return fHorzScrollBar; }
     QScrollBar *VertScrollBar() const { return fVertScrollBar; }
 

@@ -1,0 +1,227 @@
+#include "control/ScriptedViewerInputQueue.h"
+
+#include "display/ZavCustomViewer.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString &text, bool autorep, ushort count);
+
+namespace {
+
+// How long an event waits for a window able to take it before the rest is dropped: long enough
+// for the biggest drawing to load, short enough that a session whose window never came ends.
+constexpr qint64 kWaitForWindowMs = 60'000;
+constexpr int kRetryMs = 25;
+
+bool knownKind(com::LONG kind)
+{
+    return kind >= svi_Click && kind <= svi_Screenshot;
+}
+
+// The viewer of a window that shows a drawing now: the one the window's clicks are meant for.
+TZavCustomViewer *shownViewer(QWidget *window)
+{
+    if (!window)
+        return nullptr;
+    const QList<TZavCustomViewer *> viewers = window->findChildren<TZavCustomViewer *>();
+    for (TZavCustomViewer *viewer : viewers)
+        if (viewer->isVisible() && viewer->DrawingLoaded())
+            return viewer;
+    return nullptr;
+}
+
+void sendMouse(QWidget *surface, QEvent::Type type, const QPoint &at, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    const QPointF local(at);
+    QMouseEvent event(type, local, surface->window()->mapFromGlobal(surface->mapToGlobal(local)),
+                      surface->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(surface, &event);
+}
+
+// The shortcut pass of a spontaneous key press, which a key sent straight to a widget skips;
+// exported by QtGui for exactly this use by its own test library.
+bool sendShortcutFirst(QWidget *receiver, const QKeyCombination &key)
+{
+    return qt_sendShortcutOverrideEvent(receiver, ulong(QDateTime::currentMSecsSinceEpoch()), int(key.key()),
+                                        key.keyboardModifiers(), QString(), false, 1);
+}
+
+} // namespace
+
+ScriptedViewerInputQueue &ScriptedViewerInputQueue::Instance()
+{
+    static ScriptedViewerInputQueue queue;
+    return queue;
+}
+
+com::HRESULT ScriptedViewerInputQueue::Queue(const ScribvaneViewerInput *events, com::UINT count)
+{
+    if (count > 0 && !events)
+        return com::E_INVALIDARG;
+    for (com::UINT i = 0; i < count; ++i)
+        if (!knownKind(events[i].Kind) || (events[i].Kind == svi_Screenshot && !events[i].FileName))
+            return com::E_INVALIDARG;
+    for (com::UINT i = 0; i < count; ++i) {
+        const ScribvaneViewerInput &in = events[i];
+        Event event{static_cast<ScribvaneViewerInputKind>(in.Kind), int(in.KeyCode), in.X, in.Y, {}};
+        if (in.FileName)
+            event.FileName = QString::fromUtf16(in.FileName);
+        m_events.push_back(std::move(event));
+    }
+    if (!m_events.empty()) {
+        watch(true);
+        scheduleNext();
+    }
+    return com::S_OK;
+}
+
+void ScriptedViewerInputQueue::Drop()
+{
+    m_events.clear();
+    watch(false);
+}
+
+void ScriptedViewerInputQueue::watch(bool on)
+{
+    if (on == m_watching || !qApp)
+        return;
+    m_watching = on;
+    m_waitingSince = 0;
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool ScriptedViewerInputQueue::eventFilter(QObject *watched, QEvent *event)
+{
+    // A window that has just been shown posts its own after-show work; the next event waits two
+    // turns of the loop so that work has run, as it would have before a person's first click.
+    if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
+        ++m_settling;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        --m_settling;
+                        scheduleNext();
+                    },
+                    Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void ScriptedViewerInputQueue::scheduleNext()
+{
+    if (m_scheduled || m_events.empty())
+        return;
+    m_scheduled = true;
+    QMetaObject::invokeMethod(this, &ScriptedViewerInputQueue::playNext, Qt::QueuedConnection);
+}
+
+QWidget *ScriptedViewerInputQueue::keyWindow() const
+{
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        return modal;
+    QWidget *active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : nullptr;
+}
+
+void ScriptedViewerInputQueue::playNext()
+{
+    m_scheduled = false;
+    if (m_events.empty()) {
+        watch(false);
+        return;
+    }
+    if (m_settling > 0)
+        return; // the settled window schedules the event again
+    const Event &head = m_events.front();
+    QWidget *window = keyWindow();
+    bool ready =
+        head.Kind == svi_Key || head.Kind == svi_Screenshot ? window != nullptr : shownViewer(window) != nullptr;
+    // Shortcuts answer only in the active window; a window the control shows is active for a
+    // person, so it is made so once before it takes keys (a window manager may still refuse).
+    if (ready && head.Kind == svi_Key && !window->isActiveWindow() && m_activated != window) {
+        m_activated = window;
+        window->activateWindow();
+        ready = false;
+    }
+    if (!ready) {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (m_waitingSince == 0)
+            m_waitingSince = now;
+        if (now - m_waitingSince > kWaitForWindowMs) {
+            qWarning("Scripted input dropped: no window took it within %lld s", kWaitForWindowMs / 1000);
+            Drop();
+            return;
+        }
+        m_scheduled = true;
+        QTimer::singleShot(kRetryMs, this, &ScriptedViewerInputQueue::playNext);
+        return;
+    }
+    m_waitingSince = 0;
+    const Event event = std::move(m_events.front());
+    m_events.pop_front();
+    // Scheduled before playing: a click that opens a question runs that question's loop inside
+    // play(), and the events meant for the question must reach it from there.
+    scheduleNext();
+    play(event, window);
+}
+
+void ScriptedViewerInputQueue::play(const Event &event, QWidget *window)
+{
+    switch (event.Kind) {
+    case svi_Click:
+        click(event, window, Qt::LeftButton, false);
+        break;
+    case svi_DoubleClick:
+        click(event, window, Qt::LeftButton, true);
+        break;
+    case svi_RightClick:
+        click(event, window, Qt::RightButton, false);
+        break;
+    case svi_Key: {
+        const QKeyCombination key = QKeyCombination::fromCombined(event.KeyCode);
+        QWidget *receiver = window->focusWidget() ? window->focusWidget() : window;
+        if (sendShortcutFirst(receiver, key))
+            break;
+        QPointer<QWidget> alive(receiver);
+        QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+        QCoreApplication::sendEvent(receiver, &press);
+        if (alive) {
+            QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers());
+            QCoreApplication::sendEvent(alive, &release);
+        }
+        break;
+    }
+    case svi_Screenshot:
+        if (!window->grab().save(event.FileName, "PNG"))
+            qWarning("Scripted screenshot not saved: %s", qUtf8Printable(event.FileName));
+        break;
+    }
+}
+
+void ScriptedViewerInputQueue::click(const Event &event, QWidget *window, Qt::MouseButton button, bool twice)
+{
+    TZavCustomViewer *viewer = shownViewer(window);
+    QPointer<QWidget> surface(viewer->PointerSurface());
+    const QPoint at = viewer->PointDrawingToScreen({event.X, event.Y});
+    sendMouse(surface, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    for (int i = 0; i < (twice ? 2 : 1) && surface; ++i) {
+        sendMouse(surface, i == 0 ? QEvent::MouseButtonPress : QEvent::MouseButtonDblClick, at, button, button);
+        if (surface)
+            sendMouse(surface, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+    }
+}

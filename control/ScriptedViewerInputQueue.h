@@ -1,0 +1,55 @@
+#pragma once
+#include "control/ScriptedViewerInput.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <deque>
+
+class QWidget;
+
+// The input a host hands over for a session without a person, played into the windows the
+// control shows, as a person would give it: keys go to the window that has the input now (an
+// open question before the window beneath it), clicks to the drawing shown in that window, and a
+// click waits until a drawing is shown there. Each event is played on its own turn of the event
+// loop, so the window's own queued work (painting, prompts, a nested question) runs between two
+// events as it would between two clicks of a person.
+class ScriptedViewerInputQueue : public QObject
+{
+    Q_OBJECT
+public:
+    static ScriptedViewerInputQueue &Instance();
+
+    com::HRESULT Queue(const ScribvaneViewerInput *events, com::UINT count);
+    // Called when an entry of the control returns: what the window did not take is dropped.
+    void Drop();
+    bool Empty() const { return m_events.empty(); }
+    size_t Pending() const { return m_events.size(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Event
+    {
+        ScribvaneViewerInputKind Kind;
+        int KeyCode = 0;
+        double X = 0, Y = 0;
+        QString FileName;
+    };
+    ScriptedViewerInputQueue() = default;
+    void watch(bool on);
+    void scheduleNext();
+    void playNext();
+    void play(const Event &event, QWidget *window);
+    void click(const Event &event, QWidget *window, Qt::MouseButton button, bool twice);
+    // The window that takes keys now: an open question above the target, else the target.
+    QWidget *keyWindow() const;
+
+    std::deque<Event> m_events;
+    QPointer<QWidget> m_activated; // the last window made active for keys
+    bool m_watching = false;
+    bool m_scheduled = false;
+    int m_settling = 0; // windows shown whose after-show work may not have run yet
+    qint64 m_waitingSince = 0; // when the head event began to wait for a window, 0 when not
+};

@@ -1,0 +1,202 @@
+// Invariants of the scripted input a host hands the control (offscreen platform):
+// - clicks reach the shown drawing at the drawing points given, whatever the view's zoom, and
+//   wait for a drawing to be shown; keys reach the window that has the input, shortcuts included;
+//   a screenshot saves that window as it is;
+// - a question opened by a click takes the keys that follow it;
+// - an unknown kind queues nothing; leftovers are dropped when a method of the interface returns,
+//   not when the host reads or writes a property around it.
+#include "control/DispatchTestSupport.h"
+#include "control/ScriptedViewerInputQueue.h"
+#include "display/VectorImage.h"
+#include "display/ZavAdvVectorViewer.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <vector>
+
+extern "C" com::HRESULT ScribvaneQueueViewerInput(const ScribvaneViewerInput *events, com::UINT count);
+
+namespace {
+
+struct Press
+{
+    Qt::MouseButton button;
+    double x, y;
+};
+
+// A window like the takeoff window as far as the input sees it: a field that has the focus, a
+// raster viewer whose sheet is twice the view (so a screen pixel is two drawing pixels) and a
+// refresh shortcut.
+class DrawingWindow : public QDialog
+{
+public:
+    DrawingWindow()
+    {
+        resize(600, 450);
+        auto *layout = new QVBoxLayout(this);
+        field = new QLineEdit(this);
+        layout->addWidget(field);
+        viewer = new TZavAdvVectorViewer(this);
+        viewer->setViewerType(tv_Raster);
+        layout->addWidget(viewer, 1);
+        auto *refresh = new QAction(this);
+        refresh->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_F5));
+        connect(refresh, &QAction::triggered, this, [this] { ++refreshes; });
+        addAction(refresh);
+        viewer->OnMouseUp = [this](QObject *, Qt::MouseButton button, Qt::KeyboardModifiers, int X, int Y) {
+            const TZavRealPoint p = viewer->PointScreenToDrawing({X, Y});
+            presses.push_back({button, p.X, p.Y});
+            if (OnPress)
+                OnPress();
+        };
+        field->setFocus();
+    }
+    void ShowSheet()
+    {
+        QImage sheet(viewer->PaintBox()->size() * 2, QImage::Format_Grayscale8);
+        sheet.fill(255);
+        image.SetDDB(sheet);
+        image.UpdateDPI(100, 100);
+        image.UpdateDrawingBitmap();
+        viewer->setLEADImage(&image);
+        viewer->setDrawingLoaded(true);
+        viewer->RestoreToFullSize();
+    }
+    // Runs the window modally as the control does, ended by the input or after ten seconds.
+    int Run()
+    {
+        QTimer::singleShot(10'000, this, [this] {
+            timedOut = true;
+            done(-1);
+        });
+        return exec();
+    }
+
+    QLineEdit *field;
+    TZavAdvVectorViewer *viewer;
+    TZavVectorImage image;
+    std::vector<Press> presses;
+    std::function<void()> OnPress;
+    int refreshes = 0;
+    bool timedOut = false;
+};
+
+ScribvaneViewerInput click(ScribvaneViewerInputKind kind, double x, double y)
+{
+    return {kind, 0, x, y, nullptr};
+}
+
+ScribvaneViewerInput key(QKeyCombination k)
+{
+    return {svi_Key, k.toCombined(), 0, 0, nullptr};
+}
+
+struct QueueGuard
+{
+    ~QueueGuard() { ScriptedViewerInputQueue::Instance().Drop(); }
+};
+
+} // namespace
+
+TEST(ScriptedViewerInput, ClicksReachTheDrawingKeysTheWindowAndTheScreenshotIsSaved)
+{
+    QueueGuard guard;
+    QTemporaryDir dir;
+    const std::u16string shot = QDir(dir.path()).filePath("window.png").toStdU16String();
+    DrawingWindow window;
+    QTimer::singleShot(0, &window, [&] { window.ShowSheet(); });
+    const std::vector<ScribvaneViewerInput> input = {
+        click(svi_Click, 150, 150),
+        click(svi_RightClick, 300, 200),
+        key(Qt::ControlModifier | Qt::Key_F5),
+        {svi_Screenshot, 0, 0, 0, shot.c_str()},
+        key(QKeyCombination(Qt::Key_Escape)),
+    };
+    ASSERT_EQ(ScribvaneQueueViewerInput(input.data(), com::UINT(input.size())), com::S_OK);
+
+    EXPECT_EQ(window.Run(), QDialog::Rejected);
+    EXPECT_FALSE(window.timedOut);
+    ASSERT_EQ(window.presses.size(), 2u);
+    EXPECT_EQ(window.presses[0].button, Qt::LeftButton);
+    EXPECT_NEAR(window.presses[0].x, 150, 2.0);
+    EXPECT_NEAR(window.presses[0].y, 150, 2.0);
+    EXPECT_EQ(window.presses[1].button, Qt::RightButton);
+    EXPECT_NEAR(window.presses[1].x, 300, 2.0);
+    EXPECT_NEAR(window.presses[1].y, 200, 2.0);
+    EXPECT_EQ(window.refreshes, 1);
+    const QImage picture(QString::fromStdU16String(shot));
+    EXPECT_EQ(picture.size(), window.size());
+    EXPECT_TRUE(ScriptedViewerInputQueue::Instance().Empty());
+}
+
+TEST(ScriptedViewerInput, AClickWaitsForTheDrawingAndAQuestionItOpensTakesTheNextKey)
+{
+    QueueGuard guard;
+    DrawingWindow window;
+    // The sheet comes a while after the window shows, as a big drawing would.
+    QTimer::singleShot(300, &window, [&] { window.ShowSheet(); });
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
+    window.OnPress = [&] {
+        answer = QMessageBox::question(&window, "Close", "Close the window?", QMessageBox::Yes | QMessageBox::No,
+                                       QMessageBox::No);
+        if (answer == QMessageBox::Yes)
+            window.accept();
+    };
+    const std::vector<ScribvaneViewerInput> input = {
+        click(svi_Click, 80, 90),
+        key(QKeyCombination(Qt::Key_Y)),
+    };
+    ASSERT_EQ(ScribvaneQueueViewerInput(input.data(), com::UINT(input.size())), com::S_OK);
+
+    EXPECT_EQ(window.Run(), QDialog::Accepted);
+    EXPECT_FALSE(window.timedOut);
+    ASSERT_EQ(window.presses.size(), 1u);
+    EXPECT_NEAR(window.presses[0].x, 80, 2.0);
+    EXPECT_NEAR(window.presses[0].y, 90, 2.0);
+    EXPECT_EQ(answer, QMessageBox::Yes);
+}
+
+TEST(ScriptedViewerInput, AnUnknownKindOrAScreenshotWithoutANameQueuesNothing)
+{
+    QueueGuard guard;
+    const std::vector<std::vector<ScribvaneViewerInput>> refused = {
+        {click(svi_Click, 1, 2), {99, 0, 0, 0, nullptr}},
+        {click(svi_Click, 1, 2), {0, 0, 0, 0, nullptr}},
+        {{svi_Screenshot, 0, 0, 0, nullptr}},
+    };
+    for (const auto &input : refused) {
+        SCOPED_TRACE(input.back().Kind);
+        EXPECT_EQ(ScribvaneQueueViewerInput(input.data(), com::UINT(input.size())), com::E_INVALIDARG);
+        EXPECT_TRUE(ScriptedViewerInputQueue::Instance().Empty());
+    }
+}
+
+class ScriptedViewerInputDrop : public dispatchtest::ControlTest
+{ };
+
+TEST_F(ScriptedViewerInputDrop, LeftoversGoWhenAMethodReturnsNotWhenAPropertyIsRead)
+{
+    using namespace dispatchtest;
+    QueueGuard guard;
+    com::ComPtr<com::IDispatch> control;
+    Make(control, com::IID_IDispatch);
+    const ScribvaneViewerInput input = key(QKeyCombination(Qt::Key_Return));
+    ASSERT_EQ(ScribvaneQueueViewerInput(&input, 1), com::S_OK);
+
+    Call read;
+    Invoke(read, control.Get(), IdOf(control.Get(), "SRC"), com::DISPATCH_PROPERTYGET, {});
+    EXPECT_EQ(read.hr, com::S_OK);
+    EXPECT_EQ(ScriptedViewerInputQueue::Instance().Pending(), 1u);
+
+    Call method;
+    Invoke(method, control.Get(), IdOf(control.Get(), "digitize_Test"), com::DISPATCH_METHOD, {});
+    EXPECT_EQ(method.hr, com::S_OK);
+    EXPECT_TRUE(ScriptedViewerInputQueue::Instance().Empty());
+}
