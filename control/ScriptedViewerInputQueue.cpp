@@ -45,6 +45,18 @@ void sendMouse(QWidget *surface, QEvent::Type type, const QPoint &at, Qt::MouseB
     QCoreApplication::sendEvent(surface, &event);
 }
 
+// The character a printable key types, so a field takes a name typed key by key: a letter in
+// lower case unless Shift is held; nothing when Control or Alt is held.
+QString typedText(const QKeyCombination &key)
+{
+    const int code = int(key.key());
+    const Qt::KeyboardModifiers mods = key.keyboardModifiers();
+    if (code < 0x20 || code > 0x7e || (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return {};
+    const QChar c(code);
+    return c.isLetter() && !(mods & Qt::ShiftModifier) ? QString(c.toLower()) : QString(c);
+}
+
 // The shortcut pass of a spontaneous key press, which a key sent straight to a widget skips;
 // exported by QtGui for exactly this use by its own test library.
 bool sendShortcutFirst(QWidget *receiver, const QKeyCombination &key)
@@ -198,10 +210,11 @@ void ScriptedViewerInputQueue::play(const Event &event, QWidget *window)
         if (sendShortcutFirst(receiver, key))
             break;
         QPointer<QWidget> alive(receiver);
-        QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+        const QString text = typedText(key);
+        QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers(), text);
         QCoreApplication::sendEvent(receiver, &press);
         if (alive) {
-            QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers());
+            QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers(), text);
             QCoreApplication::sendEvent(alive, &release);
         }
         break;

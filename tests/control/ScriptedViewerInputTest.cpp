@@ -1,6 +1,7 @@
 // Invariants of the scripted input a host hands the control (offscreen platform):
 // - clicks reach the shown drawing at the drawing points given, whatever the view's zoom, and
-//   wait for a drawing to be shown; keys reach the window that has the input, shortcuts included;
+//   wait for a drawing to be shown; keys reach the window that has the input, shortcuts included,
+//   and printable keys type their character;
 //   a screenshot saves that window as it is;
 // - a question opened by a click takes the keys that follow it;
 // - an unknown kind queues nothing; leftovers are dropped when a method of the interface returns,
@@ -113,11 +114,9 @@ TEST(ScriptedViewerInput, ClicksReachTheDrawingKeysTheWindowAndTheScreenshotIsSa
     DrawingWindow window;
     QTimer::singleShot(0, &window, [&] { window.ShowSheet(); });
     const std::vector<ScribvaneViewerInput> input = {
-        click(svi_Click, 150, 150),
-        click(svi_RightClick, 300, 200),
-        key(Qt::ControlModifier | Qt::Key_F5),
-        {svi_Screenshot, 0, 0, 0, shot.c_str()},
-        key(QKeyCombination(Qt::Key_Escape)),
+        click(svi_Click, 150, 150),      click(svi_RightClick, 300, 200),         key(Qt::ControlModifier | Qt::Key_F5),
+        key(QKeyCombination(Qt::Key_A)), key(Qt::ShiftModifier | Qt::Key_B),      key(QKeyCombination(Qt::Key_Period)),
+        key(QKeyCombination(Qt::Key_1)), {svi_Screenshot, 0, 0, 0, shot.c_str()}, key(QKeyCombination(Qt::Key_Escape)),
     };
     ASSERT_EQ(ScribvaneQueueViewerInput(input.data(), com::UINT(input.size())), com::S_OK);
 
@@ -131,6 +130,7 @@ TEST(ScriptedViewerInput, ClicksReachTheDrawingKeysTheWindowAndTheScreenshotIsSa
     EXPECT_NEAR(window.presses[1].x, 300, 2.0);
     EXPECT_NEAR(window.presses[1].y, 200, 2.0);
     EXPECT_EQ(window.refreshes, 1);
+    EXPECT_EQ(window.field->text(), "aB.1");
     const QImage picture(QString::fromStdU16String(shot));
     EXPECT_EQ(picture.size(), window.size());
     EXPECT_TRUE(ScriptedViewerInputQueue::Instance().Empty());
