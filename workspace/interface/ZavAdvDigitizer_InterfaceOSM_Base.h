@@ -22,7 +22,7 @@ public:
     bool UseAutoScale() const;
 
     bool GetMultiDrawingPrint() override;
-    // Each answers 2 while the window shows no drawing.
+    // Each answers 2 while the window shows no drawing, without opening it, and 3 without a window.
     int Digitize_Count(double &nCount) override;
     int Digitize_SecLength(double &nLength) override;
     int Digitize_ContLength(double &nLength) override;
