@@ -13,7 +13,7 @@ namespace paint {
 class TCanvas;
 }
 
-using TGetScaledPointEvent = std::function<void(double X, double Y, QPoint &P, QObject *Sender)>;
+using TRubberbandScaledPointEvent = std::function<void(double X, double Y, QPoint &P, QObject *Sender)>;
 
 class TZavRubberband : public QObject
 {
@@ -47,7 +47,7 @@ public:
     TZavRealPoint RubberbandEnd() const { return fRubberbandEnd; }
     void setRubberbandEnd(const TZavRealPoint &value) { fRubberbandEnd = value; }
 
-    TGetScaledPointEvent OnGetScaledPoint;
+    TRubberbandScaledPointEvent OnGetScaledPoint;
 
 private:
     void drawBand(const TZavRealPoint &P1, const TZavRealPoint &P2, const TZavRealPoint &P3, bool snap, int count);

@@ -1,0 +1,515 @@
+#include "workspace/multi/fAdvOSTakeoffMulti.h"
+
+#include "dialogs/AdvBusyDialog.h"
+#include "display/Drawing_Cache.h"
+#include "display/ZavAdvDXFViewer.h"
+#include "display/ZavAdvVectorViewer.h"
+#include "display/ZavLayerPanel_II.h"
+#include "display/ZavRubberband.h"
+#include "display/dlg_ShellOpenAdv.h"
+#include "model/ZavObjectEdit.h"
+#include "model/zavannotate.h"
+#include "platform/rtl/MessagePump.h"
+#include "workspace/multi/DrawingNameLabel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+// The window owns its draw list; the layers below are handed it before anything else exists.
+TZavAdvDrawListN &newDrawList(std::unique_ptr<TZavAdvDrawListN> &owner)
+{
+    owner = std::make_unique<TZavAdvDrawListN>();
+    return *owner;
+}
+} // namespace
+
+TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget *parent)
+    : TfrmAdvOSTakeoff_Base(newDrawList(fOwnedDrawList), parent)
+{
+    // The base was built over the draw list made above; keep it under its form name.
+    setObjectName(QStringLiteral("frmAdvOSTakeoffMulti"));
+    ZavDrawListOS1 = static_cast<TZavAdvDrawListN *>(DrawList());
+    ZavDrawListOS1->UseStyles = false;
+    ZavDrawListOS1->setDrawScale(1.0);
+    fIgnoreViewChanges = true;
+
+    DrawingCache = new TZavDrawingCache(this);
+    DrawingCache->MaxCacheCount = 2;
+    fEditObject = std::make_unique<TZavEditObject>();
+    Annotation1 = new TAnnotation(this);
+    ZavRubberband = new TZavRubberband(this);
+    timScroll = new QTimer(this);
+    timScroll->setSingleShot(false);
+    timSelect = new QTimer(this);
+    timSelect->setInterval(100);
+    BusyDialog1 = new TAdvBusyDialog(this);
+    BusyDialog1->setINISection(QStringLiteral("Busy Dialog"));
+
+    buildViewers();
+    buildActions();
+    buildMenus();
+    connectDrawList();
+    connectCache();
+
+    connect(timScroll, &QTimer::timeout, this, [this] { timScrollTimer(); });
+    connect(timSelect, &QTimer::timeout, timSelect, &QTimer::stop);
+    ZavRubberband->OnGetScaledPoint = [this](double X, double Y, QPoint &P, QObject *) {
+        P = fSelectedViewer ? fSelectedViewer->GetPoint(cad::TFPoint{X, Y, 0}) : QPoint(qRound(X), qRound(Y));
+    };
+
+    Takeoff().State.mouseAction = osm_None;
+    SelectViewer(LEADViewer);
+    ZavRubberband->setEnabled(false);
+    BlankSheetFolder = DefaultBlankSheetFolder();
+}
+
+TfrmAdvOSTakeoffMulti::~TfrmAdvOSTakeoffMulti()
+{
+    fDestroying = true;
+    timScroll->stop();
+    timSelect->stop();
+    if (DXFViewer && DrawingCache->IsInCache(DXFViewer->FullFileName(), DXFViewer->PageNo()) >= 0)
+        DrawingCache->DeleteEntry(DXFViewer->FullFileName(), DXFViewer->PageNo());
+    DrawingCache->Clear();
+    fOpenDialog = nullptr;
+    // The draw list outlives the widgets that paint it; its events must not reach them.
+    ZavDrawListOS1->OnGetScaledPoint = nullptr;
+    ZavDrawListOS1->OnTestDrawingLoaded = nullptr;
+    ZavDrawListOS1->OnChangeCell = nullptr;
+    ZavDrawListOS1->OnClearBitMap = nullptr;
+    ZavDrawListOS1->OnStatusChange = nullptr;
+    ZavDrawListOS1->OnGetStyle = nullptr;
+    ZavDrawListOS1->setOnDescriptionChange(nullptr);
+    ZavDrawListOS1->SetDrawCanvas(nullptr);
+    ZavDrawListOS1->setPaintBox({});
+    for (TZavCustomViewer *viewer : std::initializer_list<TZavCustomViewer *>{LEADViewer, DXFViewer}) {
+        viewer->OnDraw = nullptr;
+        viewer->OnStatusChange = nullptr;
+        viewer->OnSizeChange = nullptr;
+        viewer->OnMouseDown = nullptr;
+        viewer->OnMouseMove = nullptr;
+        viewer->OnMouseUp = nullptr;
+        viewer->OnMouseEnter = nullptr;
+        viewer->OnMouseExit = nullptr;
+        viewer->OnMouseLeave = nullptr;
+    }
+}
+
+void TfrmAdvOSTakeoffMulti::buildViewers()
+{
+    splLayers = new QSplitter(Qt::Horizontal, pnlDrawing);
+    splLayers->setChildrenCollapsible(false);
+    pnlDrawing->layout()->addWidget(splLayers);
+    LayerPanel = new TZavLayerPanel_II(splLayers);
+    LayerPanel->setMinimumWidth(80);
+    LayerPanel->resize(80, LayerPanel->height());
+    auto *viewers = new QWidget(splLayers);
+    auto *stack = new QVBoxLayout(viewers);
+    stack->setContentsMargins(0, 0, 0, 0);
+    splLayers->addWidget(LayerPanel);
+    splLayers->addWidget(viewers);
+    splLayers->setStretchFactor(1, 1);
+
+    LEADViewer = new TZavAdvVectorViewer(viewers);
+    LEADViewer->setObjectName(QStringLiteral("LEADViewer"));
+    DXFViewer = new TZavAdvDXFViewer(viewers);
+    DXFViewer->setObjectName(QStringLiteral("DXFViewer"));
+    stack->addWidget(LEADViewer, 1);
+    stack->addWidget(DXFViewer, 1);
+    for (TZavCustomViewer *viewer : std::initializer_list<TZavCustomViewer *>{LEADViewer, DXFViewer}) {
+        viewer->setUseRegistry(false);
+        viewer->setTakeoffCursor(1781);
+        viewer->setSubWindowCaption(QStringLiteral("Scribvane XL"));
+        connectViewer(*viewer);
+    }
+    LEADViewer->Initialize();
+    LEADViewer->setViewScrollBars(true);
+    DXFViewer->setShowElevation(false);
+    DXFViewer->setViewScrollBars(false);
+    DXFViewer->Initialize();
+    LEADViewer->OnResize = [this](QObject *sender) { ViewerResize(sender); };
+    LEADViewer->OnResetDrawing = [this](bool &result, QObject *) { result = LEADViewerResetDrawing(); };
+    LEADViewer->OnDrawSelectedCurve = [this](const cad::TFPoint &P0, const cad::TFPoint &P1, const cad::TFPoint &A0,
+                                             const cad::TFPoint &A1, QObject *) {
+        const std::array<QPoint, 4> pts = {
+            LEADViewer->PointDrawingToScreen({P0.X, P0.Y}), LEADViewer->PointDrawingToScreen({A0.X, A0.Y}),
+            LEADViewer->PointDrawingToScreen({A1.X, A1.Y}), LEADViewer->PointDrawingToScreen({P1.X, P1.Y})};
+        ZavDrawListOS1->DrawSelectedCurve(pts);
+    };
+    LEADViewer->OnDrawSelectedLine = [this](const cad::TFPoint &P0, const cad::TFPoint &P1, QObject *) {
+        ZavDrawListOS1->DrawSelectedLine(LEADViewer->PointDrawingToScreen({P0.X, P0.Y}),
+                                         LEADViewer->PointDrawingToScreen({P1.X, P1.Y}));
+    };
+    DXFViewer->OnDrawSelectedCurve = [this](const cad::TFPoint &P0, const cad::TFPoint &P1, const cad::TFPoint &A0,
+                                            const cad::TFPoint &, QObject *) {
+        ZavDrawListOS1->DrawSelectedArc(DXFViewer->PointDrawingToScreen({P0.X, P0.Y}),
+                                        DXFViewer->PointDrawingToScreen({A0.X, A0.Y}),
+                                        DXFViewer->PointDrawingToScreen({P1.X, P1.Y}));
+    };
+    DXFViewer->OnDrawSelectedLine = [this](const cad::TFPoint &P0, const cad::TFPoint &P1, QObject *) {
+        ZavDrawListOS1->DrawSelectedLine(DXFViewer->PointDrawingToScreen({P0.X, P0.Y}),
+                                         DXFViewer->PointDrawingToScreen({P1.X, P1.Y}), DXFViewer->PenWidth());
+    };
+    DrawingCache->setCADViewer(DXFViewer);
+    DrawingCache->setVectorViewer(LEADViewer);
+    LayerPanel->setViewer(LEADViewer);
+}
+
+void TfrmAdvOSTakeoffMulti::connectViewer(TZavCustomViewer &viewer)
+{
+    viewer.OnMouseDown = [this](QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+        ViewerMouseDown(sender, button, shift, x, y);
+    };
+    viewer.OnMouseMove = [this](QObject *sender, Qt::KeyboardModifiers shift, int x, int y) {
+        ViewerMouseMove(sender, shift, x, y);
+    };
+    viewer.OnMouseUp = [this](QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+        ViewerMouseUp(sender, button, shift, x, y);
+    };
+    viewer.OnMouseEnter = [this](QObject *sender) { ViewerMouseEnter(sender); };
+    viewer.OnMouseExit = [this](QObject *sender) { ViewerMouseExit(sender); };
+    viewer.OnMouseLeave = [this](QObject *sender) { ViewerMouseExit(sender); };
+    viewer.OnDraw = [this](QObject *sender) { ViewerDraw(sender); };
+    viewer.OnStatusChange = [this](QObject *sender) { ViewerStatusChange(sender); };
+    viewer.OnSizeChange = [this](QObject *sender) { ViewerStatusChange(sender); };
+    viewer.OnIteratePoint = [this](cad::TFPoint &p, bool first, bool last, int type, QObject *) {
+        ViewerIteratePoint(p, first, last, type);
+    };
+}
+
+void TfrmAdvOSTakeoffMulti::connectDrawList()
+{
+    ZavDrawListOS1->OnGetScaledPoint = [this](double X, double Y, bool, QPoint &P, QObject *) {
+        P = fSelectedViewer ? fSelectedViewer->GetPoint(cad::TFPoint{X, Y, 0}) : QPoint(qRound(X), qRound(Y));
+    };
+    ZavDrawListOS1->OnClearBitMap = [this](QObject *) {
+        RubberbandOff();
+        if (fSelectedViewer)
+            fSelectedViewer->Invalidate();
+    };
+    ZavDrawListOS1->setOnDescriptionChange([this](int, const QString &, QObject *) { fDwgFileUpdateType = 1; });
+    ZavDrawListOS1->OnTestDrawingLoaded = [this](bool &loaded, QObject *) { ZavDrawListOS1TestDrawingLoaded(loaded); };
+    ZavDrawListOS1->OnChangeCell = [this](QObject *) { ZavDrawListOS1ChangeCell(); };
+    ZavDrawListOS1->OnChangeLastPoint = [this](QObject *) {
+        ZavRubberband->setRubberbandStart(ZavDrawListOS1->LastPoint());
+    };
+}
+
+void TfrmAdvOSTakeoffMulti::ZavDrawListOS1TestDrawingLoaded(bool &bLoaded)
+{
+    const TTabletAction mode = ZavDrawListOS1->TabletAction();
+    ZavDrawListOS1->setTabletAction(taNone);
+    try {
+        if (OpenDrawing(ZavDrawListOS1->FileName(), ZavDrawListOS1->Page()))
+            ZavDrawListOS1->setTabletAction(mode);
+    } catch (const std::exception &) {
+        // A drawing that cannot be shown leaves the answer to the viewer's own state.
+        ZavDrawListOS1->setTabletAction(mode);
+    }
+    bLoaded = DrawingLoaded();
+}
+
+void TfrmAdvOSTakeoffMulti::setOpenDialog(TdlgShellOpenAdv *value)
+{
+    fOpenDialog = value;
+}
+
+void TfrmAdvOSTakeoffMulti::setTraceResolution(int value)
+{
+    FTraceResolution = value;
+    UpdateTraceSpacing();
+}
+
+bool TfrmAdvOSTakeoffMulti::HideEmptyLayers() const
+{
+    return actHideEmpty->isChecked();
+}
+
+void TfrmAdvOSTakeoffMulti::setHideEmptyLayers(bool value)
+{
+    LayerPanel->setHideEmptyLayers(value);
+    actHideEmpty->setChecked(value);
+}
+
+int TfrmAdvOSTakeoffMulti::RubberbandWidth() const
+{
+    return ZavRubberband->LineWidth();
+}
+
+void TfrmAdvOSTakeoffMulti::setRubberbandWidth(int value)
+{
+    ZavRubberband->setLineWidth(value);
+}
+
+bool TfrmAdvOSTakeoffMulti::ShowLayerPanel() const
+{
+    return actViewLayerList->isChecked();
+}
+
+void TfrmAdvOSTakeoffMulti::setShowLayerPanel(bool value)
+{
+    actViewLayerList->setChecked(value);
+}
+
+bool TfrmAdvOSTakeoffMulti::UseAcrobat() const
+{
+    return fUseAcrobat && fOpenDialog && fOpenDialog->AcrobatEnabled();
+}
+
+int TfrmAdvOSTakeoffMulti::ViewBufferID() const
+{
+    return LEADViewer->ViewBufferID();
+}
+
+bool TfrmAdvOSTakeoffMulti::UsingBlank_or_NameChanged() const
+{
+    return ZavDrawListOS1->UsingBlank_or_NameChanged;
+}
+
+int TfrmAdvOSTakeoffMulti::PageNo() const
+{
+    return ZavDrawListOS1->Page();
+}
+
+QString TfrmAdvOSTakeoffMulti::FileName() const
+{
+    return ZavDrawListOS1->FileName();
+}
+
+int TfrmAdvOSTakeoffMulti::DPI() const
+{
+    return fSelectedViewer ? fSelectedViewer->DpiX() : 0;
+}
+
+bool TfrmAdvOSTakeoffMulti::CADScaling() const
+{
+    return fSelectedViewer == DXFViewer;
+}
+
+int TfrmAdvOSTakeoffMulti::DrawingIndex() const
+{
+    return ZavDrawListOS1->DrawingIndex();
+}
+
+void TfrmAdvOSTakeoffMulti::setDrawingIndex(int value)
+{
+    ZavDrawListOS1->setDrawingIndex(value);
+}
+
+QString TfrmAdvOSTakeoffMulti::DrawingScale() const
+{
+    return ZavDrawListOS1->DrawingScale();
+}
+
+bool TfrmAdvOSTakeoffMulti::EnableAcrobat() const
+{
+    return fOpenDialog && fOpenDialog->AcrobatEnabled();
+}
+
+bool TfrmAdvOSTakeoffMulti::SnapEntityPoint() const
+{
+    return actSnapEntityPoint->isChecked() && actSnapEntityPoint->isEnabled();
+}
+
+void TfrmAdvOSTakeoffMulti::setSnapEntityPoint(bool value)
+{
+    actSnapEntityPoint->setChecked(value);
+}
+
+bool TfrmAdvOSTakeoffMulti::UseStyles() const
+{
+    return ZavDrawListOS1->UseStyles;
+}
+
+void TfrmAdvOSTakeoffMulti::setUseStyles(bool value)
+{
+    ZavDrawListOS1->UseStyles = value;
+    mnuViewStylePalette->setVisible(value);
+}
+
+int TfrmAdvOSTakeoffMulti::Style() const
+{
+    return ZavDrawListOS1->Style();
+}
+
+void TfrmAdvOSTakeoffMulti::setStyle(int value)
+{
+    if (ZavDrawListOS1->Style() != value)
+        ZavDrawListOS1->setStyle(value);
+}
+
+QString TfrmAdvOSTakeoffMulti::DrawingData()
+{
+    return ZavDrawListOS1->DrawingData();
+}
+
+TZavDrawingListOS *TfrmAdvOSTakeoffMulti::DrawingList() const
+{
+    return ZavDrawListOS1->DrawingListOS();
+}
+
+int TfrmAdvOSTakeoffMulti::SelectDrawing(int)
+{
+    return 0;
+}
+
+void TfrmAdvOSTakeoffMulti::PurgeCache()
+{
+    DrawingCache->Clear();
+}
+
+void TfrmAdvOSTakeoffMulti::ZoomAt(int X, int Y, double Zoom)
+{
+    if (fSelectedViewer)
+        fSelectedViewer->ZoomAt(X, Y, Zoom);
+}
+
+void TfrmAdvOSTakeoffMulti::ShowDrawingName(const QString &Text, int Page, TZavViewerType ViewerKind)
+{
+    const QFontMetrics metrics(font());
+    const int pages = fSelectedViewer ? fSelectedViewer->Pages() : 1;
+    const DrawingNameText name = MakeDrawingNameLabel(
+        Text, Page, pages, sbInfo[0]->width(), [&metrics](const QString &s) { return metrics.horizontalAdvance(s); });
+    sbInfo[0]->setText(name.label);
+    sbInfo[0]->setToolTip(name.hint);
+    sbInfo[2]->setText(ViewerTypeName(ViewerKind, LEADViewer->IsVector()));
+}
+
+void TfrmAdvOSTakeoffMulti::RubberbandOff()
+{
+    const bool snapSquare = fSelectedViewer &&
+        (fSelectedViewer->EntitySnap() || fSelectedViewer->SelectEntityEnable()) &&
+        fSelectedViewer->SupportsEntitySnap() && !fSelectedViewer->MagWindowVisible();
+    ZavRubberband->BandOff(snapSquare);
+}
+
+void TfrmAdvOSTakeoffMulti::InvalidateDrawing()
+{
+    ZavRubberband->BandOff();
+    if (fSelectedViewer)
+        fSelectedViewer->Invalidate();
+}
+
+void TfrmAdvOSTakeoffMulti::ChangeLineColor(rtl::TColor Value)
+{
+    RubberbandOff();
+    ZavDrawListOS1->setLineColor(Value);
+    ZavRubberband->setLineColor(Value);
+    if (fSelectedViewer)
+        fSelectedViewer->Invalidate();
+}
+
+void TfrmAdvOSTakeoffMulti::DrawRubberBand(const TZavRealPoint &p1, const TZavRealPoint &p2, const TZavRealPoint &p3,
+                                           int count)
+{
+    ZavRubberband->Rubberband(p1, p2, p3, true, false, count);
+}
+
+void TfrmAdvOSTakeoffMulti::showEvent(QShowEvent *event)
+{
+    TfrmAdvOSTakeoff_Base::showEvent(event);
+    fShown = true;
+    if (FRestoreAfterShow) {
+        FRestoreAfterShow = false;
+        DoRestoreToFullSize();
+    }
+    fScrollMode = 0;
+    const TTabletAction mode = TabletAction();
+    ZavRubberband->setEnabled(mode == taScale || mode == taCount || mode == taContLine || mode == taSecLine ||
+                              mode == taArea || mode == taDeskew || mode == taHighlight);
+    fIgnoreViewChanges = false;
+    ApplyLayerPanelVisibility();
+    const bool selection = ZavDrawListOS1->CellSelection.count() > 0;
+    actViewTakeoffSelection->setEnabled(selection);
+    if (!selection && actViewTakeoffSelection->isChecked()) {
+        actViewTakeoffSelection->setChecked(false);
+        actViewTakeoffAll->setChecked(true);
+        actViewTakeoffCurrent->setChecked(false);
+    }
+    ZavDrawListOS1->AllCells = actViewTakeoffAll->isChecked();
+    ZavDrawListOS1->SelectedCells = actViewTakeoffSelection->isChecked();
+    for (TZavCustomViewer *viewer : std::initializer_list<TZavCustomViewer *>{LEADViewer, DXFViewer})
+        viewer->setMagPanMessageHandle(this);
+}
+
+void TfrmAdvOSTakeoffMulti::hideEvent(QHideEvent *event)
+{
+    fIgnoreViewChanges = true;
+    RubberbandOff();
+    if (fSelectedViewer)
+        fSelectedViewer->HideWindows();
+    fIgnoreViewChanges = false;
+    fShown = false;
+    TfrmAdvOSTakeoff_Base::hideEvent(event);
+}
+
+void TfrmAdvOSTakeoffMulti::closeEvent(QCloseEvent *event)
+{
+    if (actSelectLayers->isChecked())
+        actSelectLayers->trigger();
+    if (actSelectObject->isChecked())
+        actSelectObject->trigger();
+    fEditObject->FinishEdit(false);
+    RubberbandOff();
+    TfrmAdvOSTakeoff_Base::closeEvent(event);
+}
+
+bool TfrmAdvOSTakeoffMulti::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool press = event->type() == QEvent::KeyPress;
+    if ((press || event->type() == QEvent::KeyRelease) && fSelectedViewer) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (widget && widget->window() == this && key->key() == Qt::Key_Shift && !key->isAutoRepeat()) {
+            if (press && !fShiftDown) {
+                fShiftDown = true;
+                fSavedPopup = fSelectedViewer->ViewPopupMenu();
+                fSelectedViewer->setViewPopupMenu(nullptr);
+            } else if (!press && fShiftDown) {
+                fSelectedViewer->setViewPopupMenu(fSavedPopup);
+                fShiftDown = false;
+            }
+        }
+    }
+    return TfrmAdvOSTakeoff_Base::eventFilter(watched, event);
+}
+
+int TfrmAdvOSTakeoffMulti::message(const QString &caption, const QString &text, rtl::TMsgDlgType type,
+                                   rtl::TMsgDlgButtons buttons)
+{
+    return MessageDlg->ZavMessageDlg(caption, text, type, buttons, 0);
+}
+
+PromptSetup TfrmAdvOSTakeoffMulti::promptSetup() const
+{
+    PromptSetup setup = const_cast<TfrmAdvOSTakeoffMulti *>(this)->Takeoff().PromptOptions;
+    setup.owner = const_cast<TfrmAdvOSTakeoffMulti *>(this);
+    setup.iniFile = INIFile();
+    return setup;
+}
+
+bool TfrmAdvOSTakeoffMulti::waitForDrawing()
+{
+    if (!fSelectedViewer)
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!fSelectedViewer->DrawingLoaded() && !fSelectedViewer->DrawingLoadError()) {
+        if (waited.elapsed() > ViewerWaitMs)
+            return false;
+        rtl::ProcessMessages();
+        QThread::msleep(5);
+    }
+    return true;
+}

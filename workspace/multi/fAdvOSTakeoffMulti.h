@@ -1,0 +1,332 @@
+#pragma once
+// The takeoff window the system shows: one window with a raster/PDF viewer and a CAD viewer, of
+// which one is selected at a time, the layer panel, the drawing cache of the last two drawings,
+// the multi-drawing draw list and the rubber band. It switches among a project's drawings
+// through the cache, takes points with tracing, grid, angle and entity snapping, and opens,
+// locates and saves drawings through the control's open dialog, which it uses but does not own.
+//
+// Files by concern: the frame, creation, showing and the property accessors here and in
+// fAdvOSTakeoffMulti.cpp; the View, Options, File and Drawing menus and the grid in ...Menus.cpp;
+// the settings in ...Settings.cpp; viewer switching, snapping and the view state in
+// ...Switching.cpp; pointer input in ...Pointer.cpp; loading and the cache in ...Loading.cpp;
+// opening files and pages, the missing-file prompt and saving in ...Opening.cpp.
+#include "display/ZavCustomViewer.h"
+#include "display/dlg_ShellOpenAdv.h"
+#include "model/ZavAdvDrawlistN.h"
+#include "workspace/multi/MultiTakeoffSettings.h"
+#include "workspace/takeoff/fAdvOSTakeoff_Base.h"
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QActionGroup;
+class QComboBox;
+class QSplitter;
+class QTimer;
+class QToolBar;
+class QWidget;
+class TAdvBusyDialog;
+class TAnnotation;
+class TZavAdvDXFViewer;
+class TZavAdvVectorViewer;
+class TZavDrawingCache;
+class TZavEditObject;
+class TZavLayerPanel_II;
+class TZavRubberband;
+
+// What the missing-file prompt answers: Browse, Blank or Cancel.
+enum class MissingFileAnswer { Browse, Blank, Cancel };
+
+// The prompts the window asks on the spot while opening and saving; the real dialogs unless a
+// test puts its own answers here.
+struct MultiOpeningPrompts
+{
+    // The missing-file prompt for "file, Page n".
+    std::function<MissingFileAnswer(const PromptSetup &, const QString &fileName, int page)> MissingFile;
+    // "Update Drawing Location": the update type (0 this drawing, 1 the folder, 2 all), none after
+    // Cancel.
+    std::function<std::optional<int>(const PromptSetup &, bool allDrawings)> UpdateLocation;
+    // The PNG save dialog: the chosen name, empty after Cancel.
+    std::function<QString(QWidget *owner, const QString &proposed)> SaveFileName;
+    // The open dialog run modally for browsing: true for OK.
+    std::function<bool(TdlgShellOpenAdv &)> RunOpenDialog;
+
+    static MultiOpeningPrompts Dialogs();
+};
+
+class TfrmAdvOSTakeoffMulti : public TfrmAdvOSTakeoff_Base
+{
+    Q_OBJECT
+public:
+    explicit TfrmAdvOSTakeoffMulti(QWidget *parent = nullptr);
+    ~TfrmAdvOSTakeoffMulti() override;
+
+    // Components of the form.
+    TZavAdvVectorViewer *LEADViewer;
+    TZavAdvDXFViewer *DXFViewer;
+    TZavLayerPanel_II *LayerPanel;
+    QSplitter *splLayers;
+    TZavDrawingCache *DrawingCache;
+    TZavAdvDrawListN *ZavDrawListOS1;
+    TZavRubberband *ZavRubberband;
+    TAnnotation *Annotation1;
+    QTimer *timScroll, *timSelect;
+    TAdvBusyDialog *BusyDialog1;
+    QMenu *popView, *apmViewEdit, *apmCopyMove, *apmSelectLayer;
+    QWidget *atbVector, *atbCAD;
+    QComboBox *cmbLayouts;
+    QMenu *mnuFile, *mnuDrawing, *mnuCAD, *mnuVector, *mnuSelectLayout;
+    QAction *mnuFileSave, *mnuFileSaveAs;
+    QAction *mnuDrawingRotate, *mnuDrawingOther, *mnuDrawingDeskew, *mnuDrawingModifyPalette, *mnuDrawingRestorePalette,
+        *mnuDrawingInfo;
+    QAction *mnuViewMagnifierWindow, *mnuViewPanWindow, *mnuViewStylePalette, *mnuViewDrawingComments,
+        *mnuViewPointNumbers, *mnuViewAliasing, *mnuViewLayerPanel;
+    QMenu *mnuViewGrid;
+    // "None" (tag 0) and the three sizes; then "Color".
+    std::array<QAction *, 4> mnuViewGridItems{};
+    QAction *mnuViewGridColor;
+    QMenu *mnuOptRubberbandWidth, *mnuOptEntitySelection, *mnuOptPanning, *mnuOptTraceResolution;
+    std::array<QAction *, 3> mnuOptRubberbandWidths{};
+    QAction *mnuOptEntitySelectionRelaxed, *mnuOptEntitySelectionStrict, *mnuOptEntitySelectionRecommended;
+    QAction *mnuOptPanningContinuous, *mnuOptPanningDelayed, *mnuOptPanningShowTakeoff;
+    QAction *mnuOptAutoScroll, *mnuOptEnableTracing;
+    std::array<QAction *, 3> mnuOptTraceResolutions{};
+    QAction *actViewTakeoffSelection, *actHideEmpty, *actViewLayerList, *actSnapEntityPoint, *actSelectEntity,
+        *actSelectLayers, *actLayers, *actToDeleteInvalid;
+
+    // The prompts of opening and saving.
+    MultiOpeningPrompts OpeningPrompts = MultiOpeningPrompts::Dialogs();
+    // The folder the blank sheets ("blank_b.tif" .. "blank_f.tif") lie in: the installation's
+    // data folder unless set.
+    QString BlankSheetFolder;
+    // How long a cell change or a takeoff waits for the selected viewer to report a drawing.
+    int ViewerWaitMs = 30000;
+
+    // Properties.
+    TZavCustomViewer *SelectedViewer() const { return fSelectedViewer; }
+    TdlgShellOpenAdv *OpenDialog() const { return fOpenDialog; }
+    void setOpenDialog(TdlgShellOpenAdv *value);
+    bool EnableAutoScroll() const { return fEnableAutoScroll; }
+    void setEnableAutoScroll(bool value) { fEnableAutoScroll = value; }
+    bool EnableTrace() const { return FEnableTrace; }
+    void setEnableTrace(bool value) { FEnableTrace = value; }
+    int TraceResolution() const { return FTraceResolution; }
+    void setTraceResolution(int value);
+    bool HideEmptyLayers() const;
+    void setHideEmptyLayers(bool value);
+    int RubberbandWidth() const;
+    void setRubberbandWidth(int value);
+    bool ShowLayerPanel() const;
+    void setShowLayerPanel(bool value);
+    TsvFileType File_Type() const { return fFileType; }
+    int LastPaperSize() const { return fLastPaperSize; }
+    void setLastPaperSize(int value) { fLastPaperSize = value; }
+    bool UseAcrobat() const;
+    void setUseAcrobat(bool value) { fUseAcrobat = value; }
+    bool UseVector() const { return fUseVector; }
+    void setUseVector(bool value) { fUseVector = value; }
+    int ViewBufferID() const;
+    bool UsingBlank_or_NameChanged() const;
+    bool DrawingLoaded() const override;
+    int PageNo() const override;
+    QString FileName() const override;
+    QString DrawingName() const { return FileName(); }
+    int DPI() const;
+    bool CADScaling() const;
+    int DrawingIndex() const;
+    void setDrawingIndex(int value);
+    QString DrawingScale() const;
+    bool EnableAcrobat() const;
+    bool SnapEntityPoint() const;
+    void setSnapEntityPoint(bool value);
+    bool UseStyles() const;
+    void setUseStyles(bool value);
+    int Style() const;
+    void setStyle(int value);
+    QString DrawingData();
+    TZavDrawingListOS *DrawingList() const;
+    double MoveDelta() { return Takeoff().State.moveDelta; }
+    TZavScrollMode ScrollMode() const { return fScrollMode; }
+    bool RestoreAfterShow() const { return FRestoreAfterShow; }
+    bool HaveSaved() const { return fHaveSaved; }
+    bool FileSaved() const { return fFileSaved; }
+    int DwgFileUpdateType() const { return fDwgFileUpdateType; }
+    TNotifyEvent OnAfterRotate;
+
+    // Operations of the frame.
+    int SelectDrawing(int Drawing);
+    void PurgeCache();
+    void ZoomAt(int X, int Y, double Zoom);
+    // The drawing-name panel: the file name shortened to the panel, the page and the viewer kind.
+    void ShowDrawingName(const QString &Text, int Page, TZavViewerType ViewerKind);
+    void RubberbandOff() override;
+    void InvalidateDrawing() override;
+    void ChangeLineColor(rtl::TColor Value);
+    // The Grid submenu opened: three sizes from the drawing's factor, the check on the one drawn.
+    void mnuViewGridClick();
+    void mnuViewGridItemClick(int tag);
+
+    // Viewer switching, snapping and the view.
+    void SelectViewer(TZavCustomViewer *Value);
+    void SaveEntitySnap();
+    void ApplyEntitySnap();
+    void SnapPoint(TZavRealPoint &P, double X, double Y);
+    void SnapMousePoint(bool Close, TTabletAction Mode, TZavRealPoint &P, double X, double Y);
+    void HandlePoint(bool Close, double X, double Y);
+    void ViewChanged();
+    void RestoreZoom() override;
+    bool WaitForViewer();
+    void PrepareViewer() override;
+    void PrepareTakeoff() override;
+    int StartFunction(const QString &sCaption, TTabletAction tAction) override;
+    void ApplyTakeoffCursor() override;
+    void UpdateMultiStatusPanels();
+
+    // Pointer input of both viewers (viewer pixels).
+    void ViewerMouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void ViewerMouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void ViewerMouseUp(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void ViewerMouseEnter(QObject *Sender);
+    void ViewerMouseExit(QObject *Sender);
+    void ViewerDraw(QObject *Sender);
+    void ViewerStatusChange(QObject *Sender);
+    void ViewerResize(QObject *Sender);
+    // The edge zones of the selected viewer at a pointer position; arms or stops the scroll timer.
+    void CheckAutoScroll(int X, int Y);
+    void timScrollTimer();
+    // The trace spacing from the selected viewer's resolution and TraceResolution.
+    void UpdateTraceSpacing();
+
+    // Loading and the cache.
+    bool LoadDrawingFile(const QString &sFileName, int iPage, bool bPreview) override;
+    bool LoadDrawing(const QString &sFileName, int iPage);
+    bool LoadBlank(const QString &sFileName, const QString &sBlankName, int iPage);
+    bool LoadDwg(const QString &sDisplayName, const QString &sLoadName, int iDisplayPage, int &iLoadPage);
+    bool IsSameDrawingType(int &OldType);
+    int BrowseDrawingFile(QString &sFileName, int &iPage, bool SingleDrawing, bool DrawingManager);
+    bool DoReplaceDrawing();
+    void DoRestoreToFullSize() override;
+    void doRestoretoFullSize() { DoRestoreToFullSize(); }
+    // The viewer kind a new drawing of a file kind gets.
+    TZavViewerType NewDrawingViewerType(TsvFileType kind);
+    void SelectCADLayout(int Page);
+    QString DrawingInfoText(bool withMemory) const;
+
+    // Opening files and pages, the opener, and saving a changed drawing.
+    void OpenFiles(const QString &StartDir, const QString &FileExt, bool DrawingManager);
+    void OpenPages(const QString &newFileName, int PageCount, bool DrawingManager);
+    void StoreLoadedImageInfo();
+    int OpenTabletContext();
+    void CacheCurrentDrawing(const QString &FileName, int Page);
+    bool SaveDialog(QString &sFileName);
+    bool SaveDrawingChanges() override;
+    bool CanSaveDrawing() override;
+    bool OpenDrawing(const QString &FileName, int Page);
+    // The sheet a missing drawing's blank stands in with, by the drawing's size in inches.
+    static QString BlankSheetName(int sizeX, int sizeY, int dpiX, int dpiY);
+    // The installation's data folder: "data" beside the library.
+    static QString DefaultBlankSheetFolder();
+    // The raster/PDF viewer's picture as it was loaded, read again.
+    bool LEADViewerResetDrawing();
+
+    // What the CAD display, layer and editing concerns fill in; the frame calls them at the
+    // points where they act.
+    void FillCADLayerPanel();
+    void FillPDFLayerPanel(bool AShow);
+    void ApplyLayerPanelVisibility();
+    // An object being edited, copied or moved takes the pointer: true when it did.
+    bool EditPointerDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    bool EditPointerMove(Qt::KeyboardModifiers Shift, int X, int Y);
+    bool EditPointerUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void SelectEntityAsTakeoff();
+    void ViewerIteratePoint(cad::TFPoint &thePoint, bool FirstPoint, bool LastPoint, int PointType);
+    void CheckTakeoffSize();
+
+protected:
+    void ScreenToDrawing(const QPoint &screenPoint, TZavRealPoint &p) override;
+    void FormPosSaver1Restoring() override;
+    void FormPosSaver1Saving() override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    // Shift parks the viewer's pop-up menu while it is held, wherever the focus is.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void DrawRubberBand(const TZavRealPoint &p1, const TZavRealPoint &p2, const TZavRealPoint &p3, int count) override;
+
+private:
+    void buildViewers();
+    void buildMenus();
+    void buildActions();
+    void connectViewer(TZavCustomViewer &viewer);
+    void connectDrawList();
+    void connectCache();
+    void mnuViewClick();
+    void mnuOptClick();
+    void mnuFileClick();
+    void mnuDrawingClick();
+    void ZavDrawListOS1ChangeCell();
+    void ZavDrawListOS1TestDrawingLoaded(bool &bLoaded);
+    bool loadVectorPDF(const QString &sDisplayName, const QString &sLoadName, int iDisplayPage, int &iLoadPage);
+    bool loadRaster(const QString &sDisplayName, const QString &sLoadName, int iDisplayPage, int &iLoadPage,
+                    bool usePDFEngine);
+    bool loadAcrobat(const QString &sDisplayName, const QString &sLoadName, int iDisplayPage, int &iLoadPage);
+    bool loadCAD(const QString &sDisplayName, const QString &sLoadName, int iDisplayPage, int &iLoadPage, bool reload);
+    void setMaxZoom();
+    void setGridFromViewer();
+    void restoreStoredZoom();
+    bool locateDrawing(const QString &missing, QString &name, int &page);
+    bool showBlank(const QString &name, int page, TTabletAction mode);
+    bool alreadyOpen(const QString &fileName, int page) const;
+    bool waitForDrawing();
+    PromptSetup promptSetup() const;
+    int message(const QString &caption, const QString &text, rtl::TMsgDlgType type, rtl::TMsgDlgButtons buttons);
+
+    std::unique_ptr<TZavAdvDrawListN> fOwnedDrawList;
+    QPointer<TZavCustomViewer> fSelectedViewer;
+    QPointer<TdlgShellOpenAdv> fOpenDialog;
+    std::unique_ptr<TZavEditObject> fEditObject;
+    MultiTakeoffSettings fSettings;
+    bool fUseAcrobat = false;
+    bool fUseVector = true;
+    bool fEnableAutoScroll = true;
+    bool FEnableTrace = true;
+    int FTraceResolution = 1;
+    TZavScrollMode fScrollMode = 0;
+    bool fShiftDown = false;
+    QPointer<QMenu> fSavedPopup;
+    bool FSnapToEntityPoint = false;
+    bool FSelectEntity = false;
+    bool FRestoreAfterShow = false;
+    bool fIgnoreViewChanges = false;
+    bool fIgnoreSizeChange = false;
+    bool fRestoring = false;
+    bool fSuppressAlt = false;
+    bool fMultiOpen = false;
+    QString fMultiLoadFileName;
+    int fMultiLoadPageCount = 0;
+    QString fMultiLoadStartDir;
+    QString fMultiLoadFileExt;
+    std::vector<int> fLayerList;
+    bool fDialogsInitialized = false;
+    bool fAcrobatMessageShown = false;
+    bool fSupressAcrobat = false;
+    bool fFirstTime = false;
+    bool fMouseBusy = false;
+    bool fFileSaved = false;
+    bool fHaveSaved = false;
+    bool fPaletteModified = false;
+    QString fWorkingDir;
+    int fColorCount = 0;
+    TsvFileType fFileType = svft_Unknown;
+    int fLastPaperSize = 0;
+    int fCurrentPrintCell = 0;
+    TButtonAction fButton = ba_NoAction;
+    int fDwgFileUpdateType = -1;
+    QString fDrawingFilePath;
+    QString fDefaultDrawingFilePath;
+    bool fDestroying = false;
+    bool fShown = false;
+};

@@ -1,0 +1,374 @@
+#include "workspace/multi/fAdvOSTakeoffMulti.h"
+
+#include "dialogs/ZavAdvMessageDlg.h"
+#include "display/ZavAdvDXFViewer.h"
+#include "display/ZavAdvVectorViewer.h"
+#include "display/ZavLayerPanel_II.h"
+#include "display/ZavRubberband.h"
+#include "display/dlg_ShellOpenAdv.h"
+#include "platform/rtl/Color.h"
+#include "workspace/multi/GridMenuSizes.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+QAction *checkItem(QMenu *menu, const QString &caption, int tag = 0)
+{
+    QAction *item = menu->addAction(caption);
+    item->setCheckable(true);
+    item->setData(tag);
+    return item;
+}
+
+QMenu *subMenuNamed(QMenu *menu, const QString &title)
+{
+    for (QAction *a : menu->actions())
+        if (a->menu() && a->text() == title)
+            return a->menu();
+    return menu->addMenu(title);
+}
+} // namespace
+
+void TfrmAdvOSTakeoffMulti::buildActions()
+{
+    const QString view = QStringLiteral("View");
+    const QString cad = QStringLiteral("CAD");
+    actViewTakeoffSelection =
+        makeAction(QStringLiteral("actViewTakeoffSelection"), view, QStringLiteral("Selection"), {});
+    actViewTakeoffSelection->setCheckable(true);
+    auto *takeoffView = new QActionGroup(this);
+    for (QAction *a : {actViewTakeoffAll, actViewTakeoffCurrent, actViewTakeoffSelection}) {
+        a->setCheckable(true);
+        takeoffView->addAction(a);
+    }
+    actHideEmpty = makeAction(QStringLiteral("actHideEmpty"), cad, QStringLiteral("Hide Empty Layers"), {});
+    actViewLayerList = makeAction(QStringLiteral("actViewLayerList"), cad, QStringLiteral("Layer List"), {});
+    actSnapEntityPoint =
+        makeAction(QStringLiteral("actSnapEntityPoint"), cad, QStringLiteral("Snap to Entity Pt."), {});
+    actSelectEntity = makeAction(QStringLiteral("actSelectEntity"), cad, QStringLiteral("Select Entity"), {});
+    actSelectLayers = makeAction(QStringLiteral("actSelectLayers"), cad, QStringLiteral("Select Layers"), {});
+    actLayers = makeAction(QStringLiteral("actLayers"), cad, QStringLiteral("Layers..."), {});
+    actToDeleteInvalid = makeAction(QStringLiteral("actToDeleteInvalid"), QStringLiteral("Takeoff"),
+                                    QStringLiteral("Delete Invalid Lines"), {});
+    for (QAction *a : {actHideEmpty, actViewLayerList, actSnapEntityPoint, actSelectEntity, actSelectLayers})
+        a->setCheckable(true);
+    actViewLayerList->setChecked(true);
+
+    // The entity options act on the selected viewer; the layer concern adds more to them.
+    connect(actSnapEntityPoint, &QAction::triggered, this, [this](bool checked) {
+        if (!fSelectedViewer)
+            return;
+        fSelectedViewer->setEntitySnap(checked);
+        if (checked && fSelectedViewer->SelectEntityEnable()) {
+            fSelectedViewer->setSelectEntityEnable(false);
+            actSelectEntity->setChecked(false);
+        }
+        UpdateMultiStatusPanels();
+    });
+    connect(actSelectEntity, &QAction::triggered, this, [this](bool checked) {
+        if (!fSelectedViewer)
+            return;
+        fSelectedViewer->setSelectEntityEnable(checked);
+        if (checked && fSelectedViewer->EntitySnap()) {
+            fSelectedViewer->setEntitySnap(false);
+            actSnapEntityPoint->setChecked(false);
+        }
+        UpdateMultiStatusPanels();
+    });
+    connect(actHideEmpty, &QAction::triggered, this, [this](bool checked) { setHideEmptyLayers(checked); });
+    connect(actViewLayerList, &QAction::triggered, this, [this] { ApplyLayerPanelVisibility(); });
+
+    atbVector = new QWidget(this);
+    atbVector->setObjectName(QStringLiteral("atbVector"));
+    auto *vectorBar = new QHBoxLayout(atbVector);
+    vectorBar->setContentsMargins(0, 0, 0, 0);
+    for (QAction *a : {actViewLayerList, actLayers, actSelectLayers, actSelectEntity, actSnapEntityPoint})
+        vectorBar->addWidget(toolButton(a));
+    atbCAD = new QWidget(this);
+    atbCAD->setObjectName(QStringLiteral("atbCAD"));
+    auto *cadBar = new QHBoxLayout(atbCAD);
+    cadBar->setContentsMargins(0, 0, 0, 0);
+    cmbLayouts = new QComboBox(atbCAD);
+    cmbLayouts->setFocusPolicy(Qt::NoFocus);
+    cadBar->addWidget(cmbLayouts);
+    for (QAction *a : {actViewLayerList, actLayers, actSelectLayers, actSelectEntity, actSnapEntityPoint})
+        cadBar->addWidget(toolButton(a));
+    toolBarLayout->insertWidget(toolBarLayout->count() - 3, atbVector);
+    toolBarLayout->insertWidget(toolBarLayout->count() - 3, atbCAD);
+    atbVector->hide();
+    atbCAD->hide();
+    connect(cmbLayouts, &QComboBox::activated, this, [this](int index) {
+        const auto *layout = static_cast<const cad::CadLayout *>(cmbLayouts->itemData(index).value<const void *>());
+        if (layout) {
+            DXFViewer->ChangeLayout(layout);
+            ZavDrawListOS1->setLayoutIndex(index);
+        }
+    });
+}
+
+void TfrmAdvOSTakeoffMulti::buildMenus()
+{
+    popView = new QMenu(this);
+    apmViewEdit = new QMenu(this);
+    apmCopyMove = new QMenu(this);
+    apmSelectLayer = new QMenu(this);
+
+    QMenu *takeoffView = subMenuNamed(mnuView, QStringLiteral("Takeoff"));
+    takeoffView->addAction(actViewTakeoffSelection);
+    mnuViewMagnifierWindow = checkItem(mnuView, QStringLiteral("&Magnifier Window"));
+    mnuViewPanWindow = checkItem(mnuView, QStringLiteral("&Pan Window"));
+    mnuViewStylePalette = checkItem(mnuView, QStringLiteral("Style Palette"));
+    mnuViewStylePalette->setVisible(false);
+    mnuViewDrawingComments = checkItem(mnuView, QStringLiteral("Drawing Comments"));
+    mnuViewDrawingComments->setChecked(true);
+    mnuViewPointNumbers = checkItem(mnuView, QStringLiteral("Point Numbers"));
+    mnuViewGrid = mnuView->addMenu(QStringLiteral("Grid"));
+    const QStringList gridCaptions = {QStringLiteral("None"), QStringLiteral("1'"), QStringLiteral("2'"),
+                                      QStringLiteral("5'")};
+    const std::array<int, 4> gridTags = {0, 100, 200, 500};
+    auto *gridGroup = new QActionGroup(this);
+    for (size_t i = 0; i < mnuViewGridItems.size(); ++i) {
+        mnuViewGridItems[i] = checkItem(mnuViewGrid, gridCaptions.at(static_cast<qsizetype>(i)), gridTags[i]);
+        gridGroup->addAction(mnuViewGridItems[i]);
+        connect(mnuViewGridItems[i], &QAction::triggered, this,
+                [this, i] { mnuViewGridItemClick(mnuViewGridItems[i]->data().toInt()); });
+    }
+    mnuViewGrid->addSeparator();
+    mnuViewGridColor = mnuViewGrid->addAction(QStringLiteral("Color"));
+    mnuViewGridColor->setToolTip(QStringLiteral("Select the grid color"));
+    connect(mnuViewGrid, &QMenu::aboutToShow, this, [this] { mnuViewGridClick(); });
+    connect(mnuViewGridColor, &QAction::triggered, this, [this] {
+        const QColor chosen =
+            QColorDialog::getColor(rtl::ToQColor(ZavDrawListOS1->GridColor), this, QStringLiteral("Grid Color"));
+        if (chosen.isValid() && rtl::FromQColor(chosen) != ZavDrawListOS1->GridColor) {
+            ZavDrawListOS1->GridColor = rtl::FromQColor(chosen);
+            InvalidateDrawing();
+        }
+    });
+    mnuView->addSeparator()->setVisible(false);
+    mnuViewAliasing = checkItem(mnuView, QStringLiteral("&Anti-Aliasing"));
+    mnuViewAliasing->setVisible(false);
+    mnuViewLayerPanel = mnuView->addAction(actViewLayerList->text());
+    connect(mnuViewLayerPanel, &QAction::triggered, actViewLayerList, &QAction::trigger);
+
+    auto magPan = [this](QAction *own, QAction *other, bool magnifier) {
+        other->setChecked(false);
+        if (fSelectedViewer) {
+            if (magnifier)
+                fSelectedViewer->setPanWindowVisible(false);
+            else
+                fSelectedViewer->setMagWindowVisible(false);
+            if (own->isChecked()) {
+                if (magnifier)
+                    fSelectedViewer->setMagWindowVisible(true);
+                else
+                    fSelectedViewer->setPanWindowVisible(true);
+            }
+            fSelectedViewer->setEntitySnap(SnapEntityPoint());
+        }
+    };
+    connect(mnuViewMagnifierWindow, &QAction::triggered, this,
+            [this, magPan] { magPan(mnuViewMagnifierWindow, mnuViewPanWindow, true); });
+    connect(mnuViewPanWindow, &QAction::triggered, this,
+            [this, magPan] { magPan(mnuViewPanWindow, mnuViewMagnifierWindow, false); });
+    connect(mnuViewDrawingComments, &QAction::triggered, this, [this] { InvalidateDrawing(); });
+    connect(mnuViewPointNumbers, &QAction::triggered, this, [this](bool checked) {
+        ZavDrawListOS1->NumberPoints = checked;
+        InvalidateDrawing();
+    });
+    connect(mnuViewAliasing, &QAction::triggered, this,
+            [this] { LEADViewer->setAnti_Aliasing(!mnuViewAliasing->isChecked()); });
+    connect(mnuView, &QMenu::aboutToShow, this, [this] { mnuViewClick(); });
+
+    mnuOptRubberbandWidth = mnuOpt->addMenu(QStringLiteral("Rubberband Width"));
+    auto *widths = new QActionGroup(this);
+    for (int w = 1; w <= 3; ++w) {
+        QAction *item = checkItem(mnuOptRubberbandWidth, QString::number(w), w);
+        widths->addAction(item);
+        mnuOptRubberbandWidths[static_cast<size_t>(w - 1)] = item;
+        connect(item, &QAction::triggered, this, [this, w] { ZavRubberband->setLineWidth(w); });
+    }
+    mnuOptEntitySelection = mnuOpt->addMenu(QStringLiteral("Entity Selection"));
+    mnuOptEntitySelectionRelaxed = checkItem(mnuOptEntitySelection, QStringLiteral("Relaxed"), 1);
+    mnuOptEntitySelectionStrict = checkItem(mnuOptEntitySelection, QStringLiteral("Strict"), 2);
+    mnuOptEntitySelectionRecommended = checkItem(mnuOptEntitySelection, QStringLiteral("Recommended"));
+    mnuOptEntitySelectionRecommended->setChecked(true);
+    for (QAction *item : {mnuOptEntitySelectionRelaxed, mnuOptEntitySelectionStrict}) {
+        connect(item, &QAction::triggered, this, [this, item] {
+            LEADViewer->setSelectEntity(item->data().toInt());
+            DXFViewer->setSelectEntity(item->data().toInt());
+        });
+    }
+    connect(mnuOptEntitySelectionRecommended, &QAction::triggered, this, [this] {
+        if (fSelectedViewer)
+            fSelectedViewer->setSelectEntity(TabletAction() == taCount ? 2 : 1);
+    });
+    connect(mnuOptEntitySelection, &QMenu::aboutToShow, this, [this] {
+        if (mnuOptEntitySelectionRecommended->isChecked() || !fSelectedViewer)
+            return;
+        mnuOptEntitySelectionStrict->setChecked(fSelectedViewer->SelectEntity() == 2);
+        mnuOptEntitySelectionRelaxed->setChecked(fSelectedViewer->SelectEntity() == 1);
+    });
+    mnuOptPanning = mnuOpt->addMenu(QStringLiteral("Panning"));
+    mnuOptPanningContinuous = checkItem(mnuOptPanning, QStringLiteral("Continuous"), 1);
+    mnuOptPanningContinuous->setChecked(true);
+    mnuOptPanningDelayed = checkItem(mnuOptPanning, QStringLiteral("Delayed"), 0);
+    mnuOptPanningShowTakeoff = checkItem(mnuOptPanning, QStringLiteral("Show Takeoff"));
+    for (QAction *item : {mnuOptPanningContinuous, mnuOptPanningDelayed}) {
+        connect(item, &QAction::triggered, this, [this, item] {
+            LEADViewer->setPanContDisplay(item->data().toInt() == 1);
+            DXFViewer->setPanContDisplay(LEADViewer->PanContDisplay());
+        });
+    }
+    connect(mnuOptPanningShowTakeoff, &QAction::triggered, this, [this](bool checked) {
+        if (fSelectedViewer)
+            fSelectedViewer->setShowTakeoffWhilePanning(checked);
+    });
+    connect(mnuOptPanning, &QMenu::aboutToShow, this, [this] {
+        const bool continuous = fSelectedViewer && fSelectedViewer->PanContDisplay();
+        mnuOptPanningContinuous->setChecked(continuous);
+        mnuOptPanningDelayed->setChecked(!continuous);
+    });
+    mnuOptAutoScroll = checkItem(mnuOpt, QStringLiteral("AutoScroll"));
+    connect(mnuOptAutoScroll, &QAction::triggered, this, [this] { fEnableAutoScroll = !fEnableAutoScroll; });
+    mnuOptEnableTracing = checkItem(mnuOpt, QStringLiteral("Enable Tracing"));
+    connect(mnuOptEnableTracing, &QAction::triggered, this, [this] {
+        FEnableTrace = !FEnableTrace;
+        mnuOptEnableTracing->setChecked(FEnableTrace);
+    });
+    mnuOptTraceResolution = mnuOpt->addMenu(QStringLiteral("Trace Resolution"));
+    const QStringList traceCaptions = {QStringLiteral("0.05\" - 12mm"), QStringLiteral("0.1\" - 25mm"),
+                                       QStringLiteral("0.2\" - 50mm")};
+    auto *traces = new QActionGroup(this);
+    for (int i = 0; i < 3; ++i) {
+        QAction *item = checkItem(mnuOptTraceResolution, traceCaptions.at(i), i);
+        traces->addAction(item);
+        mnuOptTraceResolutions[static_cast<size_t>(i)] = item;
+        connect(item, &QAction::triggered, this, [this, i] { setTraceResolution(i); });
+    }
+    connect(mnuOpt, &QMenu::aboutToShow, this, [this] { mnuOptClick(); });
+    connect(mnuMain, &QMenu::aboutToShow, this, [this] {
+        mnuOptEnableTracing->setChecked(FEnableTrace);
+        for (size_t i = 0; i < mnuOptTraceResolutions.size(); ++i)
+            mnuOptTraceResolutions[i]->setChecked(static_cast<int>(i) == FTraceResolution);
+        const TTabletAction mode = TabletAction();
+        actToDeleteInvalid->setEnabled(mode == taContLine || mode == taSecLine || mode == taArea);
+        actToDeleteInvalid->setText(mode == taArea ? QStringLiteral("Delete Invalid Areas")
+                                                   : QStringLiteral("Delete Invalid Lines"));
+    });
+
+    mnuFile = subMenuNamed(mnuMain, QStringLiteral("File"));
+    mnuFileSave = new QAction(QStringLiteral("Save..."), this);
+    mnuFileSaveAs = new QAction(QStringLiteral("Save As..."), this);
+    mnuFile->insertActions(mnuFile->actions().value(0), {mnuFileSave, mnuFileSaveAs});
+    connect(mnuFile, &QMenu::aboutToShow, this, [this] { mnuFileClick(); });
+    connect(mnuFileSaveAs, &QAction::triggered, this, [this] {
+        if (SaveDrawingChanges())
+            fFileSaved = true;
+    });
+    connect(mnuFileSave, &QAction::triggered, this, [this] {
+        if (SaveDrawingChanges())
+            fFileSaved = true;
+    });
+
+    mnuDrawing = mnuMain->addMenu(QStringLiteral("Drawing"));
+    mnuDrawingRotate = mnuDrawing->addAction(QStringLiteral("&Rotate"));
+    mnuDrawingOther = mnuDrawing->addAction(QStringLiteral("Other..."));
+    mnuDrawingDeskew = mnuDrawing->addAction(QStringLiteral("&Deskew..."));
+    mnuDrawingModifyPalette = mnuDrawing->addAction(QStringLiteral("Modify Palette..."));
+    mnuDrawingRestorePalette = mnuDrawing->addAction(QStringLiteral("Restore Palette"));
+    mnuDrawingModifyPalette->setVisible(false);
+    mnuDrawingRestorePalette->setVisible(false);
+    mnuDrawingInfo = mnuDrawing->addAction(QStringLiteral("Drawing Info..."));
+    connect(mnuDrawing, &QMenu::aboutToShow, this, [this] { mnuDrawingClick(); });
+    connect(mnuDrawingInfo, &QAction::triggered, this, [this] {
+        const bool memory = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+        MessageDlg->ZavMessageDlg(memory ? QStringLiteral("Memory Information") : QStringLiteral("Drawing Information"),
+                                  DrawingInfoText(memory), rtl::TMsgDlgType::mtInformation, {rtl::mbOK}, 0);
+    });
+
+    mnuCAD = mnuMain->addMenu(QStringLiteral("CAD"));
+    mnuSelectLayout = mnuCAD->addMenu(QStringLiteral("Select layout"));
+    mnuCAD->addActions(
+        {actViewLayerList, actHideEmpty, actLayers, actSelectLayers, actSelectEntity, actSnapEntityPoint});
+    mnuVector = mnuMain->addMenu(QStringLiteral("Vector PDF"));
+    mnuVector->addActions(
+        {actViewLayerList, actHideEmpty, actLayers, actSelectLayers, actSelectEntity, actSnapEntityPoint});
+    mnuCAD->menuAction()->setVisible(false);
+    mnuVector->menuAction()->setVisible(false);
+    mnuMain->addAction(actToDeleteInvalid);
+}
+
+void TfrmAdvOSTakeoffMulti::mnuViewClick()
+{
+    mnuViewPointNumbers->setChecked(ZavDrawListOS1->NumberPoints);
+    mnuViewStylePalette->setVisible(UseStyles());
+    mnuViewStylePalette->setChecked(Settings.showStylePalette);
+    mnuViewAliasing->setEnabled(LEADViewer->Allow_Anti_Aliasing());
+    mnuViewAliasing->setChecked(LEADViewer->Anti_Aliasing());
+    const TZavViewerType kind = ZavDrawListOS1->ViewerType();
+    mnuViewLayerPanel->setEnabled(kind == tv_CAD || kind == tv_Vector);
+}
+
+void TfrmAdvOSTakeoffMulti::mnuOptClick()
+{
+    mnuOptAutoScroll->setChecked(fEnableAutoScroll);
+    const int width = ZavRubberband->LineWidth();
+    const int checked = (width == 2 || width == 3) ? width : 1;
+    for (QAction *item : mnuOptRubberbandWidths)
+        item->setChecked(item->data().toInt() == checked);
+    const bool entityMenus = mnuCAD->menuAction()->isVisible() || mnuVector->menuAction()->isVisible();
+    mnuOptEntitySelection->setEnabled(entityMenus);
+}
+
+void TfrmAdvOSTakeoffMulti::mnuFileClick()
+{
+    mnuFileSaveAs->setEnabled(CanSaveDrawing());
+    mnuFileSave->setEnabled(mnuFileSaveAs->isEnabled() && fFileSaved);
+}
+
+void TfrmAdvOSTakeoffMulti::mnuDrawingClick()
+{
+    mnuDrawingRotate->setEnabled(mnuDrawingRotate->isEnabled() && fFileType != svft_CAD2 &&
+                                 !(fSelectedViewer == LEADViewer && LEADViewer->IsVector()));
+    mnuDrawingOther->setEnabled(fSelectedViewer == LEADViewer && LEADViewer->DrawingLoaded());
+    mnuDrawingDeskew->setEnabled(mnuDrawingOther->isEnabled());
+    const int palette = LEADViewer->PaletteSize();
+    mnuDrawingModifyPalette->setEnabled(mnuDrawingOther->isEnabled() && fColorCount <= 256 && palette >= 3 &&
+                                        palette <= 256);
+    mnuDrawingRestorePalette->setEnabled(mnuDrawingModifyPalette->isEnabled() && fPaletteModified);
+}
+
+void TfrmAdvOSTakeoffMulti::mnuViewGridClick()
+{
+    const int units = ZavDrawListOS1->Units();
+    if (const auto sizes = GridMenuSizes(units, ZavDrawListOS1->Factor())) {
+        for (size_t i = 0; i < sizes->size(); ++i) {
+            mnuViewGridItems[i + 1]->setText((*sizes)[i].caption);
+            mnuViewGridItems[i + 1]->setData((*sizes)[i].tag);
+        }
+    }
+    if (!ZavDrawListOS1->DrawGrid()) {
+        mnuViewGridItems[0]->setChecked(true);
+        return;
+    }
+    const int tag = GridTagOfSize(units, ZavDrawListOS1->GridSize());
+    for (size_t i = 1; i < mnuViewGridItems.size(); ++i)
+        mnuViewGridItems[i]->setChecked(mnuViewGridItems[i]->data().toInt() == tag);
+}
+
+void TfrmAdvOSTakeoffMulti::mnuViewGridItemClick(int tag)
+{
+    ZavDrawListOS1->setDrawGrid(tag != 0);
+    if (tag != 0)
+        ZavDrawListOS1->setGridSize(GridSizeOfTag(ZavDrawListOS1->Units(), tag));
+    InvalidateDrawing();
+}
