@@ -462,7 +462,9 @@ double TakeoffController::ReScale()
 
 int TakeoffController::CalcArea(bool showErrors)
 {
-    const int result = m_draw.CalcArea(showErrors);
+    int result = m_draw.CalcArea(showErrors);
+    if (OnAreaCalculated)
+        result = OnAreaCalculated(result, showErrors);
     Display.area = m_draw.digAreaString();
     return result;
 }

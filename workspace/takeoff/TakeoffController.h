@@ -39,6 +39,9 @@ public:
     std::function<void()> OnPointTaken;
     // The two points of a deskew line, in drawing units.
     std::function<void(const RXYCoord &p0, const RXYCoord &p1)> OnDeskew;
+    // After every area computation, with its code and whether errors are shown: the final window
+    // may repair figures that cross themselves and answers the code to keep.
+    std::function<int(int result, bool showErrors)> OnAreaCalculated;
     // Whether the selected viewer shows a drawing; the status panels depend on it.
     std::function<bool()> DrawingLoaded;
 
