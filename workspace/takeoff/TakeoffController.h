@@ -12,6 +12,13 @@
 
 class TZavAdvDrawListOS;
 
+// A comment as the comment dialog holds it: its font as comma text and its lines.
+struct TakeoffComment
+{
+    QString fontInfo;
+    QStringList lines;
+};
+
 class TakeoffController : public QObject
 {
     Q_OBJECT
@@ -44,6 +51,10 @@ public:
     std::function<int(int result, bool showErrors)> OnAreaCalculated;
     // Whether the selected viewer shows a drawing; the status panels depend on it.
     std::function<bool()> DrawingLoaded;
+    // The comment dialog: the comment a point in comment mode writes, and editing a stored one
+    // (true on OK, with the changed lines in the comment).
+    std::function<TakeoffComment()> CommentText;
+    std::function<bool(TakeoffComment &)> EditComment;
 
     // The one entry of every takeoff event.
     void Handle(const TakeoffEvent &event);
@@ -70,6 +81,15 @@ public:
     // The point rules of the modes, in drawing coordinates; Close ends a figure.
     void HandlePoint(bool close, double x, double y);
     void SetLastDrawAction(TDrawAction action);
+    // A comment at a drawing point: its start, font line, text lines and end; the mode saved
+    // before comment mode returns.
+    void AddAnnotation(double x, double y);
+    // The selected comment run through the comment dialog and written again at its place on OK.
+    void EditAnnotation();
+    // The context menu's Move (the next point moves the selected comment) and Cancel (selection
+    // ends).
+    void MoveSelectedComment();
+    void CancelSelection();
     void SetNegative(bool value);
     void SetFirstPoint(bool value) { State.firstPoint = value; }
     void UpdateTakeoffActions();
@@ -93,6 +113,8 @@ public:
     // The pointer point snapped to an angle or the grid relative to the last point, where a
     // figure is open; the rubber band is drawn to it.
     TZavRealPoint SnapPoint(const TZavRealPoint &p);
+    // The rubber band from its origin to P as the mode draws it.
+    void DrawRubberBandTo(const TZavRealPoint &p) { drawRubberBand(p); }
 
 private:
     void pointer(TButtonAction button, const TZavRealPoint &p);
@@ -103,6 +125,7 @@ private:
     void arc();
     void highlight();
     void toggleSelectObject();
+    void writeComment(const TZavRealPoint &at, const TakeoffComment &comment);
     void ok();
     void setModalResult(int result);
     void finishScale();

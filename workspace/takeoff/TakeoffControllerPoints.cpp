@@ -256,6 +256,9 @@ void TakeoffController::HandlePoint(bool close, double x, double y)
         }
         SetFirstPoint(close);
         break;
+    case taAnnotate:
+        AddAnnotation(x, y);
+        break;
     default:
         break;
     }

@@ -1,13 +1,19 @@
 #include "workspace/takeoff/fAdvDigCtrl_vb.h"
 
 #include "dialogs/AdvShortcutEditor.h"
+#include "dialogs/AdvStyleLegend.h"
 #include "dialogs/PosSaver.h"
+#include "dialogs/ZavAdvAnnotateDlg.h"
+#include "dialogs/ZavAdvBaseDlgNPForm.h"
 #include "dialogs/ZavAdvControlsRounding.h"
 #include "dialogs/ZavAdvMessageDlg.h"
+#include "dialogs/ZavAdvStyleSet.h"
 #include "model/ZavAdvDrawlistOS.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +34,7 @@ TfrmAdvDigCtrl_VB::TfrmAdvDigCtrl_VB(TZavAdvDrawListOS &drawList, QWidget *paren
                                       QObject *) {
         result = MessageDlg->ZavMessageDlg(caption, text, type, buttons, help, def);
     };
+    MessageDlg->OnHelp = [this](int context, QObject *) { TdlgAdvBaseNP::OpenHelp(HelpFile, context); };
     fTakeoff->PromptOptions.owner = this;
     fTakeoff->PromptOptions.onMessage = fTakeoff->OnMessageEvent;
     fTakeoff->OnChanged = [this] { UpdateDisplay(); };
@@ -46,6 +53,7 @@ TfrmAdvDigCtrl_VB::TfrmAdvDigCtrl_VB(TZavAdvDrawListOS &drawList, QWidget *paren
 
     buildActions();
     buildFrame();
+    buildStyles();
     buildMenus();
 
     ShortcutEditor = new TAdvShortcutEditorDlg(this);
@@ -57,6 +65,7 @@ TfrmAdvDigCtrl_VB::TfrmAdvDigCtrl_VB(TZavAdvDrawListOS &drawList, QWidget *paren
     ShortcutEditor->UsedShortCutsSize = static_cast<int>(kReservedShortcuts.size());
 
     fDrawList->setdigCount(0);
+    setUseStyles(false);
     FormPosSaver1->Loaded();
 }
 
@@ -73,55 +82,82 @@ void TfrmAdvDigCtrl_VB::buildFrame()
     toolBarLayout = new QHBoxLayout;
     outer->addLayout(toolBarLayout);
 
-    auto *menuButton = new QToolButton(this);
-    menuButton->setText(QStringLiteral("Menu"));
-    menuButton->setPopupMode(QToolButton::InstantPopup);
-    menuButton->setObjectName(QStringLiteral("btnMenu"));
-    toolBarLayout->addWidget(menuButton);
+    atbMenu = makeToolBar(QStringLiteral("atbMenu"), QStringLiteral("Menu"), 4000);
+    btnMenu = new QToolButton(this);
+    btnMenu->setText(QStringLiteral("Menu"));
+    btnMenu->setPopupMode(QToolButton::InstantPopup);
+    btnMenu->setObjectName(QStringLiteral("btnMenu"));
+    addToToolBar(atbMenu, btnMenu);
 
+    atbMeasurement = makeToolBar(QStringLiteral("atbMeasurement"), QStringLiteral("Measurement"), 3610);
     auto field = [this](const QString &label, const QString &text, QLabel *&lbl, QLineEdit *&edit) {
         lbl = new QLabel(label, this);
         edit = new QLineEdit(text, this);
         edit->setReadOnly(true);
         edit->setFocusPolicy(Qt::NoFocus);
         edit->setMaximumWidth(120);
-        toolBarLayout->addWidget(lbl);
-        toolBarLayout->addWidget(edit);
+        addToToolBar(atbMeasurement, lbl);
+        addToToolBar(atbMeasurement, edit);
     };
     field(QStringLiteral("Count:"), QStringLiteral("0"), lblCount, edtCount);
     field(QStringLiteral("Length:"), QStringLiteral("0.0"), lblLength, edtLength);
     field(QStringLiteral("Area:"), QStringLiteral("0.0"), lblArea, edtArea);
 
+    atbScale = makeToolBar(QStringLiteral("atbScale"), QStringLiteral("Scale"), 3660);
     lblScale = new QLabel(this);
     lblFactor = new QLabel(this);
-    toolBarLayout->addWidget(lblScale);
-    toolBarLayout->addWidget(lblFactor);
+    addToToolBar(atbScale, lblScale);
+    addToToolBar(atbScale, lblFactor);
 
+    atbTakeoff = makeToolBar(QStringLiteral("atbTakeoff"), QStringLiteral("Takeoff"), 3670);
     for (QAction *a :
          {actAnnotate, actHighlight, actNegative, actArc, actCircle, actRectangle, actDeleteLast, actSelectObject})
-        toolBarLayout->addWidget(toolButton(a));
+        addToToolBar(atbTakeoff, toolButton(a));
 
-    toolBarLayout->addWidget(new QLabel(QStringLiteral("Length Rounding:"), this));
+    atbStyle = makeToolBar(QStringLiteral("atbStyle"), QStringLiteral("Style"), 3690);
+    addToToolBar(atbStyle, toolButton(actChangeStyles));
+    cmbStyle = new QComboBox(this);
+    cmbStyle->setObjectName(QStringLiteral("cmbStyle"));
+    cmbStyle->setFocusPolicy(Qt::NoFocus);
+    SetHelpContext(cmbStyle, 3690);
+    addToToolBar(atbStyle, cmbStyle);
+    atbStyle_Simple = makeToolBar(QStringLiteral("atbStyle_Simple"), QStringLiteral("Style"), 3690);
+
+    atbRounding = makeToolBar(QStringLiteral("atbRounding"), QStringLiteral("Rounding"), 3740);
+    addToToolBar(atbRounding, new QLabel(QStringLiteral("Length Rounding:"), this));
     cmbRounding = new TZavAdvRoundingCombo(this);
     cmbRounding->setToolTip(QStringLiteral("Select Length Rounding"));
     cmbRounding->setFocusPolicy(Qt::NoFocus);
-    toolBarLayout->addWidget(cmbRounding);
+    addToToolBar(atbRounding, cmbRounding);
     cbRoundUp = new QCheckBox(QStringLiteral("Round Up"), this);
     cbRoundUp->setFocusPolicy(Qt::NoFocus);
-    toolBarLayout->addWidget(cbRoundUp);
+    addToToolBar(atbRounding, cbRoundUp);
     connect(cmbRounding, &QComboBox::currentIndexChanged, this, [this] { applyRounding(); });
     connect(cbRoundUp, &QCheckBox::clicked, this, [this] { applyRoundUp(); });
 
-    toolBarLayout->addWidget(new QLabel(QStringLiteral("Takeoff:"), this));
-    toolBarLayout->addWidget(toolButton(actViewTakeoffAll));
-    toolBarLayout->addWidget(toolButton(actViewTakeoffCurrent));
+    atbView = makeToolBar(QStringLiteral("atbView"), QStringLiteral("View"), 6650);
+    addToToolBar(atbView, new QLabel(QStringLiteral("Takeoff:"), this));
+    addToToolBar(atbView, toolButton(actViewTakeoffAll));
+    addToToolBar(atbView, toolButton(actViewTakeoffCurrent));
     toolBarLayout->addStretch(1);
+
+    btnHelpMode = new QToolButton(this);
+    btnHelpMode->setObjectName(QStringLiteral("btnHelpMode"));
+    btnHelpMode->setText(QStringLiteral("?"));
+    btnHelpMode->setFocusPolicy(Qt::NoFocus);
+    connect(btnHelpMode, &QToolButton::clicked, this, [this] { setHelpMode(!fHelpMode); });
+    toolBarLayout->addWidget(btnHelpMode);
+
+    atbFinish = makeToolBar(QStringLiteral("atbFinish"), QStringLiteral("Finish"), 3790);
     btnOK = toolButton(actClose);
     btnOK->setText(QStringLiteral("OK"));
     btnCancel = toolButton(actCancel);
     btnCancel->setText(QStringLiteral("Cancel"));
-    toolBarLayout->addWidget(btnOK);
-    toolBarLayout->addWidget(btnCancel);
+    addToToolBar(atbFinish, btnOK);
+    addToToolBar(atbFinish, btnCancel);
+    auto *btnHelp = toolButton(actTOHelp);
+    btnHelp->setText(QStringLiteral("Help"));
+    addToToolBar(atbFinish, btnHelp);
 
     auto statusRow = [this, outer](std::array<QLabel *, 4> &panels) {
         auto *row = new QHBoxLayout;
@@ -133,12 +169,47 @@ void TfrmAdvDigCtrl_VB::buildFrame()
         outer->addLayout(row);
     };
     statusRow(sbInfo);
+    auto *middle = new QHBoxLayout;
+    middle->setContentsMargins(0, 0, 0, 0);
+    pnlStylePaletteDock = new QWidget(this);
+    pnlStylePaletteDock->setObjectName(QStringLiteral("pnlStylePaletteDock"));
+    pnlStylePaletteDock->setFixedWidth(16);
+    pnlStylePaletteDock->setLayout(new QVBoxLayout);
+    pnlStylePaletteDock->layout()->setContentsMargins(0, 0, 0, 0);
+    btnShowStylePalette = toolButton(actStyleShowPalette);
+    btnShowStylePalette->setText(QString());
+    pnlStylePaletteDock->layout()->addWidget(btnShowStylePalette);
+    static_cast<QVBoxLayout *>(pnlStylePaletteDock->layout())->addStretch(1);
+    pnlStylePaletteDock->installEventFilter(this);
+    middle->addWidget(pnlStylePaletteDock);
     pnlMain = new QWidget(this);
     pnlMainLayout = new QVBoxLayout(pnlMain);
     pnlMainLayout->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(pnlMain, 1);
+    middle->addWidget(pnlMain, 1);
+    outer->addLayout(middle, 1);
     statusRow(sbDigitizer);
-    menuButton->setMenu(mnuMain = new QMenu(this));
+    btnMenu->setMenu(mnuMain = new QMenu(this));
+}
+
+QFrame *TfrmAdvDigCtrl_VB::makeToolBar(const QString &name, const QString &caption, int helpContext)
+{
+    auto *bar = new QFrame(this);
+    bar->setObjectName(name);
+    bar->setFrameShape(QFrame::StyledPanel);
+    bar->setToolTip(caption);
+    bar->setProperty("caption", caption);
+    SetHelpContext(bar, helpContext);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(2, 1, 2, 1);
+    layout->setSpacing(2);
+    toolBarLayout->addWidget(bar);
+    return bar;
+}
+
+void TfrmAdvDigCtrl_VB::addToToolBar(QFrame *toolBar, QWidget *widget)
+{
+    widget->setParent(toolBar);
+    toolBar->layout()->addWidget(widget);
 }
 
 QToolButton *TfrmAdvDigCtrl_VB::toolButton(QAction *action)
@@ -175,7 +246,21 @@ void TfrmAdvDigCtrl_VB::PrepareTakeoff()
     if (!fHaveRestored)
         RestoreSettings();
     fTakeoff->PrepareTakeoff();
-    UpdateRoundingControls();
+    const TTabletAction mode = fTakeoff->State.mode;
+    const bool styled = mode > taScale && mode != taRotateDeskew;
+    mnuStyles->menuAction()->setVisible(styled && UseStyles());
+    atbStyle->setVisible(styled && UseStyles());
+    atbStyle_Simple->setVisible(styled && !UseStyles());
+    for (TZavAdvBaseDlgNP *component :
+         std::initializer_list<TZavAdvBaseDlgNP *>{ZavStyleSet1, AnnotateDlg, ShortcutEditor})
+        component->HelpFile = HelpFile;
+    MessageDlg->HelpFile = HelpFile;
+    UpdateStylePalette();
+    if (Settings.showStyleLegend && IsMeasuringMode(mode)) {
+        StyleLegend->StyleLegendClear();
+        StyleLegend->StyleLegendOpen(fDrawList->CurrentCellList(), pnlMain);
+    }
+    UpdateStyleControls();
     UpdateDisplay();
 }
 
@@ -186,6 +271,10 @@ void TfrmAdvDigCtrl_VB::done(int r)
     fClosing = true;
     SaveSettings();
     const int result = fTakeoff->Close(r);
+    // Closing the window closes the legend; whether it is wanted stays as the user left it.
+    const bool legendWanted = Settings.showStyleLegend;
+    StyleLegend->StyleLegendClose();
+    Settings.showStyleLegend = legendWanted;
     fClosing = false;
     QDialog::done(result);
 }

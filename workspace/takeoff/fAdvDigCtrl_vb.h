@@ -6,12 +6,22 @@
 #include "workspace/takeoff/TakeoffController.h"
 #include "workspace/takeoff/TakeoffSettings.h"
 
+#include "dialogs/ZavAdvControls.h"
+
 #include <QDialog>
 #include <array>
 #include <functional>
 
 class QAction;
 class QCheckBox;
+class QComboBox;
+class QFrame;
+class QTimer;
+class TAdvStyleLegendDlg;
+class TZavADVStylePalette;
+class TZavAdvAnnotateDlg;
+class TZavAdvStyleSet;
+class TSelectColorDlg;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -35,6 +45,7 @@ public:
 
     TZavAdvDrawListOS *DrawList() const { return fDrawList; }
     TakeoffController &Takeoff() { return *fTakeoff; }
+    const TakeoffController &Takeoff() const { return *fTakeoff; }
     // Runs the window modally and answers its result; exec() unless a test puts its own run here.
     std::function<int(TfrmAdvDigCtrl_VB &)> ModalRunner;
 
@@ -96,7 +107,104 @@ public:
     // list.
     void ChooseRoundingItem(int item);
 
+    // The tool bars of the pager, each a strip with a caption and the help topic an empty spot of
+    // it opens in help mode.
+    QFrame *atbMenu, *atbMeasurement, *atbScale, *atbTakeoff, *atbStyle, *atbStyle_Simple, *atbRounding, *atbView,
+        *atbFinish;
+    QToolButton *btnMenu;
+    // The help file of the window's topics, and help mode: the help cursor is on, and a click on
+    // a control or an action opens its topic instead of acting.
+    QString HelpFile;
+    // The window's own topic ("Help on Takeoff Window...", and a press in help mode on a spot
+    // without a topic of its own).
+    int HelpContext = 182;
+    QToolButton *btnHelpMode;
+    bool HelpMode() const { return fHelpMode; }
+    void setHelpMode(bool on);
+    // In help mode opens the topic, leaves help mode and answers true; else false.
+    virtual bool HelpRequested(int HelpContext);
+    // The help topic of an action, a control or a tool bar (0: none).
+    static void SetHelpContext(QObject *object, int context);
+    static int HelpContextOf(const QObject *object);
+    QAction *actChangeStyles, *actStyleShowPalette, *actStyleAutohidePalette, *actStyleHidePalette, *actTOEdit,
+        *actToDeleteInvalid;
+
+    // Style sets: the style set, its palette beside the drawing and the style legend.
+    TZavAdvStyleSet *ZavStyleSet1;
+    TZavADVStylePalette *StylePalette;
+    QWidget *pnlStylePalette;
+    QWidget *pnlStylePaletteDock;
+    QToolButton *btnShowStylePalette, *btnHideStylePalette;
+    TAdvStyleLegendDlg *StyleLegend;
+    QComboBox *cmbStyle;
+    QTimer *timAutoHide;
+    TZavAdvAnnotateDlg *AnnotateDlg;
+    // With style sets the Style tool bar and menu show, else the simple style tools; the final
+    // class answers whether the draw list works with style sets.
+    virtual bool UseStyles() const { return fUseStyles; }
+    virtual void setUseStyles(bool value);
+    bool ShowStylePalette() const { return Settings.showStylePalette; }
+    void setShowStylePalette(bool value);
+    bool AutoHideStylePalette() const { return Settings.autoHideStylePalette; }
+    void setAutoHideStylePalette(bool value) { Settings.autoHideStylePalette = value; }
+    bool ShareStyles() const;
+    void setShareStyles(bool value);
+    bool AllowWriting() const;
+    void setAllowWriting(bool value);
+    QString InternalStyleFile() const { return fInternalStyleFile; }
+    void setInternalStyleFile(const QString &value);
+    // The dock shows while the palette is wanted, styles are used and a measuring takeoff runs;
+    // the palette shows with it unless it hides itself automatically.
+    virtual void UpdateStylePalette();
+    void ShowPalette();
+    void HidePalette();
+    // The pointer entered the dock: an automatically hidden palette opens again, except on the
+    // first entry after the user hid it.
+    void StylePaletteDockEntered();
+    // The pointer went onto the drawing: a shown palette narrows and hides after two seconds.
+    void StartPaletteAutoHide();
+    void ReloadStyles();
+    virtual bool SelectStyle(int StyleIndex);
+    virtual void ApplySelectedStyle();
+    virtual void ShowStyleName();
+    // The style legend of the current drawing's cells.
+    bool ShowStyleLegend() const { return Settings.showStyleLegend; }
+    void SetShowStyleLegend(bool value);
+    QAction *mnuStylesStyleLegend;
+    QMenu *mnuStyles;
+    QMenu *mnuHelp, *mnuFile;
+    QAction *mnuHelpDigitizerInfo, *mnuHelp1200x900, *mnuOptSelectionColor;
+    TSelectColorDlg *ColorDlg;
+    // The Help menu's events (the window is the sender).
+    std::function<void(QObject *)> OnHelpAbout, OnHelpContents, OnHelpIndex, OnHelpDigitizerInfo;
+    rtl::TColor SelectionColor() const;
+    // The draw list takes the colour and the menu item shows a swatch of it.
+    virtual void setSelectionColor(rtl::TColor value);
+    // The style of the draw list is selected (style 0 when it is gone) and applied.
+    virtual void UpdateStyleControls();
+
+    // Theme and screen resolution.
+    TTMSStyle Theme() const { return fTheme; }
+    virtual void setTheme(TTMSStyle value);
+    int CurrentDPI() const { return FCurrentDPI; }
+    // The window moved to a screen of another resolution: size constraints follow.
+    void DpiChanged(int newDpi);
+
+    // Forwarders to the draw list.
+    void ChangeDrawingIndex(int iNewIndex);
+    int ChangeStyle(int iNewStyle);
+    QString extDrawingName(const QString &SRC);
+    bool getHidden(int iDwg) const;
+
 protected:
+    // An action's handler: in help mode the action opens its help topic instead (and a checkable
+    // action keeps its state).
+    void onExecute(QAction *action, std::function<void()> handler);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    QFrame *makeToolBar(const QString &name, const QString &caption, int helpContext);
+    void addToToolBar(QFrame *toolBar, QWidget *widget);
     // Mirrors the controller's display onto the fields, labels and actions.
     virtual void UpdateDisplay();
     virtual void UpdateRoundingControls();
@@ -114,10 +222,21 @@ private:
     void applyRounding();
     void applyRoundUp();
     void handle(TakeoffCommand command);
+    void buildStyles();
+    void autoHideTick();
+    void editStyles();
 
     TZavAdvDrawListOS *fDrawList;
     TakeoffController *fTakeoff;
     bool fHaveRestored = false;
     bool fInhibitChanges = false;
     bool fClosing = false;
+    bool fHelpMode = false;
+    bool fUseStyles = false;
+    bool fPaletteDockMarked = false;
+    int fWidthDelta = 0;
+    QString fInternalStyleFile;
+    TTMSStyle fTheme = tsWindows10;
+    int FCurrentDPI = 96;
+    bool fPlacementScaled = false;
 };

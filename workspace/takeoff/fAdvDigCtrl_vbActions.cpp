@@ -1,12 +1,16 @@
 #include "workspace/takeoff/fAdvDigCtrl_vb.h"
 
 #include "dialogs/AdvShortcutEditor.h"
+#include "dialogs/SelectColorDlg.h"
+#include "dialogs/ZavAdvBaseDlgNPForm.h"
 #include "dialogs/ZavAdvControlsRounding.h"
 #include "model/ZavAdvDrawlistOS.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QMenu>
+#include <QPainter>
 
 QAction *TfrmAdvDigCtrl_VB::makeAction(const QString &name, const QString &category, const QString &caption,
                                        const QKeySequence &shortcut, int tag)
@@ -62,16 +66,27 @@ void TfrmAdvDigCtrl_VB::buildActions()
     actHighlight = makeAction(QStringLiteral("actHighlight"), takeoff, QStringLiteral("Highlight"), {});
     actPositive = makeAction(QStringLiteral("actPositive"), takeoff, QStringLiteral("Positive area or line"),
                              QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
+    const QString styles = QStringLiteral("Styles");
+    actChangeStyles = makeAction(QStringLiteral("actChangeStyles"), styles, QStringLiteral("Edit Styles"), {});
+    actStyleShowPalette =
+        makeAction(QStringLiteral("actStyleShowPalette"), styles, QStringLiteral("Show Style Palette"), {});
+    actStyleAutohidePalette =
+        makeAction(QStringLiteral("actStyleAutohidePalette"), styles, QStringLiteral("Autohide Style Palette"), {});
     actStopTakeoff = makeAction(QStringLiteral("actStopTakeoff"), takeoff, QStringLiteral("Stop Takeoff"),
                                 QKeySequence(Qt::Key_End));
     actSelectObject = makeAction(QStringLiteral("actSelectObject"), takeoff, QStringLiteral("Select Object"), {});
+    actStyleHidePalette =
+        makeAction(QStringLiteral("actStyleHidePalette"), styles, QStringLiteral("Hide Style Palette"), {});
     actTOHelp = makeAction(QStringLiteral("actTOHelp"), QString(), QStringLiteral("Help on Takeoff Window..."), {});
     actViewTakeoffAll =
         makeAction(QStringLiteral("actViewTakeoffAll"), QStringLiteral("View"), QStringLiteral("All"), {});
     actViewTakeoffCurrent =
         makeAction(QStringLiteral("actViewTakeoffCurrent"), QStringLiteral("View"), QStringLiteral("Current"), {});
+    actTOEdit = makeAction(QStringLiteral("actTOEdit"), QString(), QStringLiteral("Edit Annotation..."), {});
     actToDelSelObj =
         makeAction(QStringLiteral("actToDelSelObj"), takeoff, QStringLiteral("Delete Selected Object"), {});
+    actToDeleteInvalid =
+        makeAction(QStringLiteral("actToDeleteInvalid"), takeoff, QStringLiteral("Delete Invalid Areas"), {});
 
     actDeleteLast->setToolTip(QStringLiteral("Delete last point"));
     actArc->setToolTip(QStringLiteral("Draw an arc"));
@@ -84,6 +99,9 @@ void TfrmAdvDigCtrl_VB::buildActions()
     actAnnotate->setToolTip(QStringLiteral("Add a comment to the takeoff"));
     actHighlight->setToolTip(QStringLiteral("Highlight area on drawing"));
     actSelectObject->setToolTip(QStringLiteral("Select Object"));
+    actChangeStyles->setToolTip(QStringLiteral("Add/Edit/Delete Styles"));
+    SetHelpContext(actNegative, 1450);
+    SetHelpContext(actPositive, 1450);
 
     for (QAction *a : {actArc, actNegative, actCircle, actRectangle, actHighlight, actSelectObject, actViewTakeoffAll,
                        actViewTakeoffCurrent})
@@ -93,19 +111,19 @@ void TfrmAdvDigCtrl_VB::buildActions()
     view->addAction(actViewTakeoffCurrent);
     actViewTakeoffAll->setChecked(true);
 
-    connect(actCloseArea_EndLine, &QAction::triggered, this, [this] { handle(TakeoffCommand::CloseFigure); });
-    connect(actDeleteLast, &QAction::triggered, this, [this] { handle(TakeoffCommand::DeleteLast); });
-    connect(actDeleteAll, &QAction::triggered, this, [this] { handle(TakeoffCommand::DeleteAll); });
-    connect(actArc, &QAction::triggered, this, [this] { handle(TakeoffCommand::Arc); });
-    connect(actCircle, &QAction::triggered, this, [this] { handle(TakeoffCommand::Circle); });
-    connect(actRectangle, &QAction::triggered, this, [this] { handle(TakeoffCommand::Rectangle); });
-    connect(actNegative, &QAction::triggered, this, [this] { handle(TakeoffCommand::Negative); });
-    connect(actPositive, &QAction::triggered, this, [this] { handle(TakeoffCommand::Positive); });
-    connect(actHighlight, &QAction::triggered, this, [this] { handle(TakeoffCommand::Highlight); });
-    connect(actSelectObject, &QAction::triggered, this, [this] { handle(TakeoffCommand::SelectObject); });
-    connect(actClose, &QAction::triggered, this, [this] { handle(TakeoffCommand::Ok); });
-    connect(actCancel, &QAction::triggered, this, [this] { handle(TakeoffCommand::Cancel); });
-    connect(actToDelSelObj, &QAction::triggered, this, [this] {
+    onExecute(actCloseArea_EndLine, [this] { handle(TakeoffCommand::CloseFigure); });
+    onExecute(actDeleteLast, [this] { handle(TakeoffCommand::DeleteLast); });
+    onExecute(actDeleteAll, [this] { handle(TakeoffCommand::DeleteAll); });
+    onExecute(actArc, [this] { handle(TakeoffCommand::Arc); });
+    onExecute(actCircle, [this] { handle(TakeoffCommand::Circle); });
+    onExecute(actRectangle, [this] { handle(TakeoffCommand::Rectangle); });
+    onExecute(actNegative, [this] { handle(TakeoffCommand::Negative); });
+    onExecute(actPositive, [this] { handle(TakeoffCommand::Positive); });
+    onExecute(actHighlight, [this] { handle(TakeoffCommand::Highlight); });
+    onExecute(actSelectObject, [this] { handle(TakeoffCommand::SelectObject); });
+    onExecute(actClose, [this] { handle(TakeoffCommand::Ok); });
+    onExecute(actCancel, [this] { handle(TakeoffCommand::Cancel); });
+    onExecute(actToDelSelObj, [this] {
         fDrawList->DeleteSelectedPoint();
         fTakeoff->SetLastDrawAction(fDrawList->LastDrawAction);
         fTakeoff->ReCalculate(fTakeoff->State.mode);
@@ -116,8 +134,15 @@ void TfrmAdvDigCtrl_VB::buildActions()
         fTakeoff->State.viewAll = all;
         fDrawList->AllCells = all;
     };
-    connect(actViewTakeoffAll, &QAction::triggered, this, [view_] { view_(true); });
-    connect(actViewTakeoffCurrent, &QAction::triggered, this, [view_] { view_(false); });
+    onExecute(actViewTakeoffAll, [view_] { view_(true); });
+    onExecute(actViewTakeoffCurrent, [view_] { view_(false); });
+    onExecute(actTOHelp, [this] { TdlgAdvBaseNP::OpenHelp(HelpFile, HelpContext); });
+    onExecute(actTOEdit, [this] { fTakeoff->EditAnnotation(); });
+    onExecute(actStyleShowPalette, [this] { ShowPalette(); });
+    onExecute(actStyleHidePalette, [this] { HidePalette(); });
+    onExecute(actChangeStyles, [this] { editStyles(); });
+    for (QAction *a : {actAnnotate, actStopTakeoff, actStyleAutohidePalette, actToDeleteInvalid})
+        onExecute(a, [] {});
 }
 
 void TfrmAdvDigCtrl_VB::buildMenus()
@@ -159,11 +184,63 @@ void TfrmAdvDigCtrl_VB::buildMenus()
     QAction *shortcuts = mnuOpt->addAction(QStringLiteral("Edit Keyboard Shortcuts..."));
     connect(shortcuts, &QAction::triggered, this, [this] {
         ShortcutEditor->SetFont(font());
+        ShortcutEditor->HelpFile = HelpFile;
         ShortcutEditor->Execute();
     });
+    mnuOptSelectionColor = mnuOpt->addAction(QStringLiteral("Selection Color..."));
+    connect(mnuOptSelectionColor, &QAction::triggered, this, [this] {
+        ColorDlg->SelectedColor = fDrawList->SelectionColor;
+        if (ColorDlg->Execute())
+            setSelectionColor(ColorDlg->SelectedColor);
+    });
     connect(mnuOpt, &QMenu::aboutToShow, this, [this, shortcuts] { shortcuts->setEnabled(!fDrawList->ShowPoints()); });
-    QMenu *help = mnuMain->addMenu(QStringLiteral("Help"));
-    help->addAction(actTOHelp);
+
+    mnuStyles = mnuMain->addMenu(QStringLiteral("Style"));
+    mnuStylesStyleLegend = new QAction(QStringLiteral("Style &Legend"), this);
+    mnuStylesStyleLegend->setCheckable(true);
+    connect(mnuStylesStyleLegend, &QAction::triggered, this, [this] { SetShowStyleLegend(!Settings.showStyleLegend); });
+    mnuStyles->addAction(mnuStylesStyleLegend);
+    connect(mnuStyles, &QMenu::aboutToShow, this,
+            [this] { mnuStylesStyleLegend->setChecked(Settings.showStyleLegend); });
+
+    mnuHelp = mnuMain->addMenu(QStringLiteral("Help"));
+    auto helpEvent = [this](const QString &caption, std::function<void(QObject *)> TfrmAdvDigCtrl_VB::*event) {
+        QAction *item = mnuHelp->addAction(caption);
+        connect(item, &QAction::triggered, this, [this, event] {
+            if (this->*event)
+                (this->*event)(this);
+        });
+        return item;
+    };
+    helpEvent(QStringLiteral("&Contents..."), &TfrmAdvDigCtrl_VB::OnHelpContents);
+    helpEvent(QStringLiteral("&Index..."), &TfrmAdvDigCtrl_VB::OnHelpIndex);
+    mnuHelpDigitizerInfo = helpEvent(QStringLiteral("&Digitizer Info..."), &TfrmAdvDigCtrl_VB::OnHelpDigitizerInfo);
+    mnuHelp->addAction(actTOHelp);
+    helpEvent(QStringLiteral("&About..."), &TfrmAdvDigCtrl_VB::OnHelpAbout);
+    mnuHelp1200x900 = mnuHelp->addAction(QStringLiteral("1200 X 900"));
+    mnuHelp1200x900->setVisible(false);
+    connect(mnuHelp1200x900, &QAction::triggered, this, [this] { resize(1200, 900); });
+    // The main menu opened in help mode opens its topic instead; Shift shows the test size.
+    connect(mnuMain, &QMenu::aboutToShow, this, [this] {
+        if (HelpRequested(4000)) {
+            QMetaObject::invokeMethod(mnuMain, &QMenu::close, Qt::QueuedConnection);
+            return;
+        }
+        mnuHelp1200x900->setVisible(QApplication::keyboardModifiers() & Qt::ShiftModifier);
+    });
     QMenu *file = mnuMain->addMenu(QStringLiteral("File"));
     file->addActions({actClose, actCancel});
+    mnuFile = file;
+}
+
+void TfrmAdvDigCtrl_VB::setSelectionColor(rtl::TColor value)
+{
+    fDrawList->SelectionColor = value;
+    QPixmap swatch(20, 20);
+    swatch.fill(rtl::ToQColor(value));
+    QPainter painter(&swatch);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawRect(0, 0, 19, 19);
+    painter.end();
+    mnuOptSelectionColor->setIcon(QIcon(swatch));
 }

@@ -1,8 +1,12 @@
 #include "workspace/takeoff/fAdvDigCtrl_vb.h"
 
 #include "dialogs/AdvShortcutEditor.h"
+#include "dialogs/AdvStyleLegend.h"
 #include "dialogs/PosSaver.h"
+#include "dialogs/SelectColorDlg.h"
+#include "dialogs/ZavAdvAnnotateDlg.h"
 #include "dialogs/ZavAdvControlsRounding.h"
+#include "dialogs/ZavAdvStyleSet.h"
 #include "model/ZavAdvDrawlistOS.h"
 
 #include <QAction>
@@ -27,6 +31,9 @@ void TfrmAdvDigCtrl_VB::setINIFile(const QString &value)
     FormPosSaver1->IniName = value;
     ZavSaver3->IniName = value;
     ShortcutEditor->setINIFile(value);
+    for (TZavAdvBaseDlgNP *component :
+         std::initializer_list<TZavAdvBaseDlgNP *>{ZavStyleSet1, StyleLegend, AnnotateDlg, ColorDlg})
+        component->setINIFile(value);
     fTakeoff->PromptOptions.iniFile = value;
 }
 
@@ -49,6 +56,10 @@ void TfrmAdvDigCtrl_VB::setUseRegistry(bool value)
 {
     FormPosSaver1->UseRegistry = value;
     ZavSaver3->UseRegistry = value;
+    ShortcutEditor->setUseRegistry(value);
+    for (TZavAdvBaseDlgNP *component :
+         std::initializer_list<TZavAdvBaseDlgNP *>{ZavStyleSet1, StyleLegend, AnnotateDlg, ColorDlg})
+        component->setUseRegistry(value);
     fTakeoff->PromptOptions.useRegistry = value;
 }
 
@@ -71,9 +82,13 @@ void TfrmAdvDigCtrl_VB::FormPosSaver1Restoring()
     actViewTakeoffAll->setChecked(Settings.showAllTakeoffs);
     actViewTakeoffCurrent->setChecked(!Settings.showAllTakeoffs);
     fTakeoff->State.viewAll = Settings.showAllTakeoffs;
-    fDrawList->SelectionColor = Settings.selectionColor;
+    setSelectionColor(Settings.selectionColor);
+    ZavStyleSet1->ShareStyles = Settings.shareStyles;
+    ZavStyleSet1->AllowWriting = Settings.allowWriting;
+    setUseStyles(UseStyles());
     ZavSaver3->Restore();
     fHaveRestored = true;
+    fPlacementScaled = false;
 }
 
 void TfrmAdvDigCtrl_VB::FormPosSaver1Saving()
@@ -82,6 +97,8 @@ void TfrmAdvDigCtrl_VB::FormPosSaver1Saving()
         return;
     Settings.showAllTakeoffs = actViewTakeoffAll->isChecked();
     Settings.selectionColor = fDrawList->SelectionColor;
+    Settings.shareStyles = ZavStyleSet1->ShareStyles;
+    Settings.allowWriting = ZavStyleSet1->AllowWriting;
     Settings.Save(*FormPosSaver1, screenDpi(*this));
     ZavSaver3->Save();
 }

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -24,27 +25,18 @@ TfrmAdvOSTakeoff_Base::TfrmAdvOSTakeoff_Base(TZavAdvDrawListOS &drawList, QWidge
     setMinimumSize(640, 480);
     resize(1780, 656);
 
+    HelpContext = 3500;
+    setWindowTitle(QStringLiteral("Scriibvane XL Takeoff Window"));
+    btnMenu->setText(QStringLiteral("Scribvane XL"));
     lblCurrent = new QLabel(QStringLiteral("Current:"), this);
     edtCurrent = new QLineEdit(QStringLiteral("0.0"), this);
     edtCurrent->setReadOnly(true);
     edtCurrent->setFocusPolicy(Qt::NoFocus);
     edtCurrent->setMaximumWidth(120);
-    const int at = toolBarLayout->indexOf(edtArea) + 1;
-    toolBarLayout->insertWidget(at, lblCurrent);
-    toolBarLayout->insertWidget(at + 1, edtCurrent);
+    addToToolBar(atbMeasurement, lblCurrent);
+    addToToolBar(atbMeasurement, edtCurrent);
 
-    const QString zoom = QStringLiteral("Zoom");
-    actZoom = makeAction(QStringLiteral("actZoom"), zoom, QStringLiteral("Zoom"), {});
-    actZoomSelection = makeAction(QStringLiteral("actZoomSelection"), zoom, QStringLiteral("Zoom to Selection"),
-                                  QKeySequence(Qt::ALT | Qt::Key_S));
-    actZoomMax = makeAction(QStringLiteral("actZoomMax"), zoom, QStringLiteral("Restore to Full Size"),
-                            QKeySequence(Qt::ALT | Qt::Key_F));
-    actPan = makeAction(QStringLiteral("actPan"), zoom, QStringLiteral("Pan"), {});
-    actZoomPanOff = makeAction(QStringLiteral("actZoomPanOff"), zoom, QStringLiteral("Zoom and Pan Off"),
-                               QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
-    actScrollBars = makeAction(QStringLiteral("actScrollBars"), zoom, QStringLiteral("Scroll Bars"), {});
-    for (QAction *a : {actZoom, actZoomSelection, actPan, actScrollBars})
-        a->setCheckable(true);
+    buildOnScreenActions();
     Navigation.IdleMouseAction = [this] {
         const TakeoffState &s = Takeoff().State;
         return (s.mode != taNone && !(s.mode == taScale && s.scaleState != 1)) ? osm_Draw : osm_None;
@@ -55,28 +47,24 @@ TfrmAdvOSTakeoff_Base::TfrmAdvOSTakeoff_Base(TZavAdvDrawListOS &drawList, QWidge
         actPan->setChecked(Navigation.PanChecked);
         Takeoff().State.mouseAction = Navigation.MouseAction();
     };
-    connect(actZoom, &QAction::triggered, this, [this, navigated] {
+    onExecute(actZoom, [this, navigated] {
         Navigation.Zoom();
         navigated();
     });
-    connect(actZoomSelection, &QAction::triggered, this, [this, navigated] {
+    onExecute(actZoomSelection, [this, navigated] {
         Navigation.ZoomToSelection();
         navigated();
     });
-    connect(actPan, &QAction::triggered, this, [this, navigated] {
+    onExecute(actPan, [this, navigated] {
         Navigation.Pan();
         navigated();
     });
-    connect(actZoomPanOff, &QAction::triggered, this, [this, navigated] {
+    onExecute(actZoomPanOff, [this, navigated] {
         Navigation.ZoomAndPanOff();
         navigated();
     });
-    connect(actZoomMax, &QAction::triggered, this, [this] { DoRestoreToFullSize(); });
-    connect(actScrollBars, &QAction::triggered, this, [this] { Navigation.ScrollBars = actScrollBars->isChecked(); });
-    QMenu *zoomMenu = mnuMain->addMenu(QStringLiteral("Zoom"));
-    zoomMenu->addActions({actZoom, actZoomSelection, actZoomMax, actPan, actZoomPanOff});
-    for (QAction *a : {actZoom, actPan, actZoomSelection, actZoomMax, actScrollBars})
-        toolBarLayout->insertWidget(toolBarLayout->count() - 3, toolButton(a));
+    onExecute(actZoomMax, [this] { DoRestoreToFullSize(); });
+    onExecute(actScrollBars, [this] { Navigation.ScrollBars = actScrollBars->isChecked(); });
 
     cmbAngle = new QComboBox(this);
     cmbAngle->addItems(TakeoffController::SnapAngleItems());
@@ -84,28 +72,32 @@ TfrmAdvOSTakeoff_Base::TfrmAdvOSTakeoff_Base(TZavAdvDrawListOS &drawList, QWidge
     cmbGrid = new QComboBox(this);
     cmbGrid->addItems(SnapGridNames(kUnitsArchitectural));
     cmbGrid->setToolTip(QStringLiteral("Select Snap Grid Size"));
-    for (QComboBox *box : {cmbAngle, cmbGrid}) {
+    addToToolBar(atbSnap, new QLabel(QStringLiteral("Angle:"), this));
+    addToToolBar(atbSnap, cmbAngle);
+    addToToolBar(atbSnap, new QLabel(QStringLiteral("Grid:"), this));
+    addToToolBar(atbSnap, cmbGrid);
+    for (QComboBox *box : {cmbAngle, cmbGrid})
         box->setFocusPolicy(Qt::NoFocus);
-        toolBarLayout->insertWidget(toolBarLayout->count() - 3, box);
-    }
-    connect(cmbAngle, &QComboBox::activated, this, [this](int index) {
-        Takeoff().ChooseSnapAngle(index);
-        if (index > 0)
-            cmbGrid->setCurrentIndex(0);
-        UpdateStatusPanels();
-    });
-    connect(cmbGrid, &QComboBox::activated, this, [this](int index) {
-        Takeoff().ChooseSnapGrid(index);
-        if (index > 0)
-            cmbAngle->setCurrentIndex(0);
-        UpdateStatusPanels();
-    });
+    connect(cmbAngle, &QComboBox::activated, this, [this](int index) { chooseSnapAngle(index); });
+    connect(cmbGrid, &QComboBox::activated, this, [this](int index) { chooseSnapGrid(index); });
+    buildOnScreenMenus();
+    buildViewPopup();
 
     pnlDrawing = new QWidget(pnlMain);
     pnlDrawing->setLayout(new QVBoxLayout);
     pnlDrawing->layout()->setContentsMargins(0, 0, 0, 0);
     pnlMainLayout->addWidget(pnlDrawing, 1);
 
+    createRubberband();
+    timDraw = new QTimer(this);
+    timDraw->setInterval(200);
+    connect(timDraw, &QTimer::timeout, this, [this] {
+        timDraw->stop();
+        if (Scrolling) {
+            Scrolling = false;
+            InvalidateDrawing();
+        }
+    });
     Takeoff().OnRubberBand = [this](const TZavRealPoint &p1, const TZavRealPoint &p2, const TZavRealPoint &p3,
                                     int count) { DrawRubberBand(p1, p2, p3, count); };
     Takeoff().OnRubberBandOff = [this] { RubberbandOff(); };
@@ -143,7 +135,7 @@ TfrmAdvOSTakeoff_Base::TfrmAdvOSTakeoff_Base(TZavAdvDrawListOS &drawList, QWidge
     };
     // OK without a takeoff may first save a changed drawing; a refusal keeps the window open.
     disconnect(actClose, &QAction::triggered, this, nullptr);
-    connect(actClose, &QAction::triggered, this, [this] {
+    onExecute(actClose, [this] {
         RubberbandOff();
         DrawList()->UsingBlank_or_NameChanged = false;
         if (!saveChangedDrawing())
@@ -180,14 +172,33 @@ int TfrmAdvOSTakeoff_Base::StartFunction(const QString &sCaption, TTabletAction 
     const bool lengths = tAction != taCount;
     for (QWidget *w : std::initializer_list<QWidget *>{lblCurrent, edtCurrent})
         w->setVisible(lengths);
+    mnuDrawing->menuAction()->setVisible(tAction == taNone);
+    mnuOpt->setEnabled(tAction != taNone);
     PrepareViewer();
     Takeoff().State.snapEnabled = tAction != taNone;
     cmbAngle->setEnabled(tAction != taNone);
     cmbGrid->setEnabled(tAction != taNone);
+
+    const bool idle = tAction == taNone || tAction == taRotateDeskew;
+    const bool measuring = !idle && tAction != taScale;
+    atbMeasurement->setVisible(measuring);
+    atbTakeoff->setVisible(measuring);
+    atbDrawing->setVisible(idle);
+    atbScale->setVisible(!idle);
+    atbStyle->setVisible(measuring && UseStyles());
+    atbStyle_Simple->setVisible(measuring && !UseStyles());
+    atbRounding->setVisible(measuring && Settings.showRoundingToolbar);
+    atbSnap->setVisible(measuring && Settings.showSnapToolbar);
+    atbView->setVisible(measuring && Settings.showViewToolbar);
+    if (tAction == taScale || tAction == taDeskew)
+        setRubberbandColor(255);
+
     if (tAction == taScale) {
         SetCaption(sCaption);
         return Takeoff().StartScale();
     }
+    if (tAction != taNone)
+        DrawList()->ChangeSRC(DrawList()->SRC());
     edtCurrent->clear();
     return TfrmAdvDigCtrl_VB::StartFunction(sCaption, tAction);
 }
@@ -195,13 +206,15 @@ int TfrmAdvOSTakeoff_Base::StartFunction(const QString &sCaption, TTabletAction 
 void TfrmAdvOSTakeoff_Base::PrepareTakeoff()
 {
     TfrmAdvDigCtrl_VB::PrepareTakeoff();
+    actFileSave->setEnabled(TabletAction() == taNone);
+    actFileSaveAs->setEnabled(TabletAction() == taNone);
     Navigation.ZoomAndPanOff();
     actZoom->setChecked(false);
     actZoomSelection->setChecked(false);
     actPan->setChecked(false);
     Navigation.ResetMouseAction();
     Takeoff().State.mouseAction = Navigation.MouseAction();
-    ApplyTakeoffCursor();
+    SelectCursor();
     UpdateStatusPanels();
 }
 
@@ -212,6 +225,17 @@ void TfrmAdvOSTakeoff_Base::setUnits(int value)
     cmbGrid->clear();
     cmbGrid->addItems(SnapGridNames(value));
     cmbGrid->setCurrentIndex(selected < 0 ? 0 : selected);
+    for (int i = 0; i < mnuOptSnapGridItems.size() && i < cmbGrid->count(); ++i)
+        mnuOptSnapGridItems.at(i)->setText(cmbGrid->itemText(i));
+}
+
+// The rubber band is red while a known distance or a deskew line is taken, else in the line
+// colour of the takeoff.
+void TfrmAdvOSTakeoff_Base::UpdateStyleControls()
+{
+    const TTabletAction mode = TabletAction();
+    setRubberbandColor(mode == taScale || mode == taDeskew ? 255 : DrawList()->LineColor());
+    TfrmAdvDigCtrl_VB::UpdateStyleControls();
 }
 
 void TfrmAdvOSTakeoff_Base::HandleButtonAction(TButtonAction AButton, Qt::KeyboardModifiers, int X, int Y)
@@ -269,12 +293,33 @@ void TfrmAdvOSTakeoff_Base::FormPosSaver1Restoring()
     TfrmAdvDigCtrl_VB::FormPosSaver1Restoring();
     actScrollBars->setChecked(Settings.scrollBars);
     Navigation.ScrollBars = Settings.scrollBars;
+    // Cross/Box, Shadow Cross, Thin Cross; Thin Cross when none is stored as checked.
+    const std::array<QAction *, 3> cursors{actCursorCrossBox, actCursorShadowCross, actCursorThinCross};
+    int checked = 2;
+    for (int i = 0; i < 3; ++i)
+        if (Settings.cursors[static_cast<size_t>(i)]) {
+            checked = i;
+            break;
+        }
+    cursors[static_cast<size_t>(checked)]->setChecked(true);
     if (Settings.snapAngle > 0 && Settings.snapAngle < cmbAngle->count())
         cmbAngle->setCurrentIndex(Settings.snapAngle);
     if (Settings.snapGrid > 0 && Settings.snapGrid < cmbGrid->count())
         cmbGrid->setCurrentIndex(Settings.snapGrid);
     Takeoff().State.snapAngle = cmbAngle->currentIndex();
     Takeoff().State.snapGrid = cmbGrid->currentIndex();
+    setTakeoffSelection(Settings.takeoffViewSelection);
+}
+
+void TfrmAdvOSTakeoff_Base::FormPosSaver1Saving()
+{
+    Settings.scrollBars = actScrollBars->isChecked();
+    Settings.cursors = {actCursorCrossBox->isChecked(), actCursorShadowCross->isChecked(),
+                        actCursorThinCross->isChecked()};
+    Settings.snapAngle = cmbAngle->currentIndex();
+    Settings.snapGrid = cmbGrid->currentIndex();
+    Settings.takeoffViewSelection = actViewTakeoffSelection->isChecked();
+    TfrmAdvDigCtrl_VB::FormPosSaver1Saving();
 }
 
 // The window sees its keys before any control or shortcut does: End and Ctrl+F4 close with OK,
@@ -299,16 +344,4 @@ bool TfrmAdvOSTakeoff_Base::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress)
         action->trigger();
     return true;
-}
-
-void TfrmAdvOSTakeoff_Base::showEvent(QShowEvent *event)
-{
-    qApp->installEventFilter(this);
-    TfrmAdvDigCtrl_VB::showEvent(event);
-}
-
-void TfrmAdvOSTakeoff_Base::hideEvent(QHideEvent *event)
-{
-    qApp->removeEventFilter(this);
-    TfrmAdvDigCtrl_VB::hideEvent(event);
 }

@@ -7,7 +7,9 @@
 #include "workspace/takeoff/fAdvDigCtrl_vb.h"
 
 class QComboBox;
+class QTimer;
 class TZavCustomViewer;
+class TZavRubberband;
 
 class TfrmAdvOSTakeoff_Base : public TfrmAdvDigCtrl_VB
 {
@@ -36,6 +38,79 @@ public:
     QComboBox *cmbAngle, *cmbGrid;
     QAction *actZoom, *actZoomSelection, *actZoomMax, *actPan, *actZoomPanOff, *actScrollBars;
 
+    // The takeoff cursors (their tags are the cursor numbers) and the actions the final class
+    // gives their work: CAD display, layers, entity snapping and selection, saving the drawing,
+    // and the Selection view.
+    QAction *actCursorShadowCross, *actCursorThinCross, *actCursorCrossBox;
+    QAction *actSnapEntityPoint, *actCADColor, *actCADMono, *ACTCADThickLines, *actCADThinLines, *actLayers,
+        *actCADBonW, *actCADWonB, *actFileSave, *actFileSaveAs, *actSelectEntity, *actViewTakeoffSelection;
+    QFrame *atbDrawing, *atbZoom, *atbSnap, *atbCAD;
+    QComboBox *cmbLayouts;
+    // The Drawing menu (the final class fills Rotate and adds Deskew), the snap and cursor
+    // submenus of Options, and Drawing Info in Help.
+    QMenu *mnuDrawing, *mnuDrawingRotate, *mnuOptSnapAngle, *mnuOptSnapGrid, *mnuOptCursor, *mnuZoom;
+    QList<QAction *> mnuOptSnapAngleItems, mnuOptSnapGridItems;
+    QAction *mnuHelpDrawingInfo;
+    // The drawing's context menu: its items stand for the window's actions and show by the state
+    // of the takeoff when it opens.
+    QMenu *popView;
+    QAction *popViewMove, *popViewCancel;
+
+    // The cursor style: 1 Shadow Cross, 2 Thin Cross, any other value Cross/Box.
+    int CursorStyle() const;
+    void setCursorStyle(int value);
+    // The checked cursor becomes the viewer's takeoff cursor and the last cursor.
+    void SelectCursor();
+    int LastCursor() const { return fLastCursor; }
+    TZavCustomViewer *SelectedViewer() const { return fSelectedViewer; }
+    void setSelectedViewer(TZavCustomViewer *value) { fSelectedViewer = value; }
+    bool EnableScrollBars() const;
+    bool TakeoffSelection() const;
+    void setTakeoffSelection(bool value);
+    // The All, Current and Selection buttons and the draw list's cell choice follow the actions.
+    void UpdateViewButtons();
+    bool ShowSnapToolbar() const { return Settings.showSnapToolbar; }
+    void setShowSnapToolbar(bool value) { Settings.showSnapToolbar = value; }
+    bool ShowViewToolbar() const { return Settings.showViewToolbar; }
+    void setShowViewToolbar(bool value) { Settings.showViewToolbar = value; }
+    bool ShowRoundingToolbar() const { return Settings.showRoundingToolbar; }
+    void setShowRoundingToolbar(bool value) { Settings.showRoundingToolbar = value; }
+    double Skew() const { return Takeoff().State.skew; }
+
+    // The rubber band of the selected viewer: the final class gives it its canvas and its point
+    // conversion. Its origin is the last point taken.
+    TZavRubberband *ZavRubberband;
+    void SetRubberBandOrigin(const TZavRealPoint &P);
+    // The band from the origin to P for the mode, with a snap square around P when Snap is set.
+    void DrawRubberBand(const TZavRealPoint &P, bool Snap);
+
+    // The takeoffs are redrawn after the view changed, unless no takeoff runs, a deskew runs or
+    // the drawing is being scrolled: the draw timer redraws once scrolling has paused.
+    void PostRedraw();
+    void RedrawTakeoffs();
+    bool Scrolling = false;
+    QTimer *timDraw;
+
+    // Drawing information, answered by the draw list.
+    QString DrawingFile;
+    QString extFileName(const QString &SRC);
+    QString getFullDrawingName(const QString &SRC);
+    QString getDrawing_Page(int iDwg) const;
+    void setFileInfo(const QString &FileName, int Page);
+    void getFileInfo(const QString &SRC, QString &PrintFileName, int &Page, int &Rotation);
+    void get_CellInfo(const QString &SRC, QString &Scale, QString &DwgName, QString &CellType, rtl::TColor &LineColor,
+                      bool &NewCell, int &Drawing_Index);
+    void get_ScaleInfo(const QString &SRC, QString &Scale, int &Units, double &Factor, bool &NewCell);
+    bool IsNewCell(const QString &SRC);
+    // The drawing of the file and page in the drawing list, found by the file's folder; -1 when
+    // it is not there.
+    int IsAlreadyOpened(const QString &AFileName, int APage) const;
+    // The file is the window's drawing and it is loaded.
+    bool TestDrawingFile(const QString &sFileName) const;
+    void InitDrawingData();
+    void DrawingInfo() { ShowDrawingInfo(); }
+    void UpdateStyleControls() override;
+
 protected:
     // What the final class supplies.
     virtual void ScreenToDrawing(const QPoint &screenPoint, TZavRealPoint &p) = 0;
@@ -51,20 +126,32 @@ protected:
     virtual void PrepareViewer() { }
     virtual void ApplyTakeoffCursor() { }
     virtual void DoRestoreToFullSize() { }
-    // The viewer's rubber band from the last point, and taking it off.
-    virtual void DrawRubberBand(const TZavRealPoint &, const TZavRealPoint &, const TZavRealPoint &, int) { }
-    virtual void RubberbandOff() { }
+    virtual void ShowDrawingInfo() { }
+    // The viewer's rubber band from P1 to P2 (and on to P3 for an area), and taking it off; by
+    // default the rubber band component draws on its canvas.
+    virtual void DrawRubberBand(const TZavRealPoint &P1, const TZavRealPoint &P2, const TZavRealPoint &P3, int Count);
+    virtual void RubberbandOff();
 
     void UpdateDisplay() override;
     void UpdateStatusPanels();
     void FormPosSaver1Restoring() override;
+    void FormPosSaver1Saving() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
+    void buildOnScreenActions();
+    void buildOnScreenMenus();
+    void buildViewPopup();
+    void popViewPopup();
+    void chooseSnapAngle(int index);
+    void chooseSnapGrid(int index);
+    void createRubberband();
+    void setRubberbandColor(rtl::TColor color);
     // OK in the window without a takeoff: a rotated or resized drawing may be saved first;
     // false keeps the window open.
     bool saveChangedDrawing();
     TButtonAction fPointerButton = ba_NoButton;
+    TZavCustomViewer *fSelectedViewer = nullptr;
+    int fLastCursor = 1782;
+    bool fBandSnap = false;
 };

@@ -1,0 +1,140 @@
+#include "dialogs/AdvStyleLegend.h"
+#include "dialogs/ZavAdvBaseDlgNPForm.h"
+#include "model/TakeoffConstants.h"
+#include "platform/rtl/Rounding.h"
+#include "workspace/takeoff/fAdvDigCtrl_vb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QToolButton>
+
+namespace {
+constexpr const char *kHelpContextProperty = "helpContext";
+
+int screenDpi(const QWidget &w)
+{
+    const QScreen *screen = w.screen();
+    return screen ? qRound(screen->logicalDotsPerInch()) : 96;
+}
+} // namespace
+
+void TfrmAdvDigCtrl_VB::SetHelpContext(QObject *object, int context)
+{
+    object->setProperty(kHelpContextProperty, context);
+}
+
+int TfrmAdvDigCtrl_VB::HelpContextOf(const QObject *object)
+{
+    return object ? object->property(kHelpContextProperty).toInt() : 0;
+}
+
+void TfrmAdvDigCtrl_VB::setHelpMode(bool on)
+{
+    fHelpMode = on;
+    if (on)
+        setCursor(Qt::WhatsThisCursor);
+    else
+        unsetCursor();
+    btnHelpMode->setDown(on);
+}
+
+bool TfrmAdvDigCtrl_VB::HelpRequested(int HelpContext)
+{
+    if (!fHelpMode)
+        return false;
+    TdlgAdvBaseNP::OpenHelp(HelpFile, HelpContext);
+    setHelpMode(false);
+    return true;
+}
+
+// Every action runs its handler through here, so that in help mode the same click, key or menu
+// item opens the action's topic and leaves the takeoff as it was.
+void TfrmAdvDigCtrl_VB::onExecute(QAction *action, std::function<void()> handler)
+{
+    connect(action, &QAction::triggered, this, [this, action, handler = std::move(handler)](bool checked) {
+        if (fHelpMode) {
+            if (action->isCheckable())
+                action->setChecked(!checked);
+            HelpRequested(HelpContextOf(action));
+            return;
+        }
+        handler();
+    });
+}
+
+// In help mode a press on a control, a field or an empty spot of a tool bar opens the topic of
+// the nearest one that has a topic; the press does not reach the control.
+bool TfrmAdvDigCtrl_VB::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == pnlStylePaletteDock && event->type() == QEvent::Enter)
+        StylePaletteDockEntered();
+    if (!fHelpMode || event->type() != QEvent::MouseButtonPress)
+        return QDialog::eventFilter(watched, event);
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this || widget == btnHelpMode)
+        return QDialog::eventFilter(watched, event);
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *button = qobject_cast<QToolButton *>(w); button && button->defaultAction())
+            return QDialog::eventFilter(watched, event);
+        if (const int context = w == this ? HelpContext : HelpContextOf(w); context != 0) {
+            HelpRequested(context);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmAdvDigCtrl_VB::showEvent(QShowEvent *event)
+{
+    qApp->installEventFilter(this);
+    FCurrentDPI = screenDpi(*this);
+    // A placement saved on a screen of another resolution is scaled to this one, once per read
+    // of the settings.
+    if (fHaveRestored && !fPlacementScaled) {
+        fPlacementScaled = true;
+        TPlacementRect &r = FormPosSaver1->WindowPlacement.rcNormalPosition;
+        if (Settings.lastDpi > 0 && Settings.lastDpi != FCurrentDPI) {
+            const double f = static_cast<double>(FCurrentDPI) / Settings.lastDpi;
+            const int width = rtl::RoundToInt(r.width() * f), height = rtl::RoundToInt(r.height() * f);
+            r.Left = rtl::RoundToInt(r.Left * f);
+            r.Top = rtl::RoundToInt(r.Top * f);
+            r.Right = r.Left + width;
+            r.Bottom = r.Top + height;
+        }
+        if (r.width() > 0 && r.height() > 0)
+            FormPosSaver1->PlaceWindow(this);
+    }
+    QDialog::showEvent(event);
+}
+
+void TfrmAdvDigCtrl_VB::hideEvent(QHideEvent *event)
+{
+    qApp->removeEventFilter(this);
+    StyleLegend->StyleLegendHide();
+    QDialog::hideEvent(event);
+}
+
+void TfrmAdvDigCtrl_VB::DpiChanged(int newDpi)
+{
+    if (newDpi <= 0 || FCurrentDPI <= 0)
+        return;
+    const double f = static_cast<double>(newDpi) / FCurrentDPI;
+    setMinimumSize(rtl::RoundToInt(minimumWidth() * f), rtl::RoundToInt(minimumHeight() * f));
+    FCurrentDPI = newDpi;
+}
+
+void TfrmAdvDigCtrl_VB::setTheme(TTMSStyle value)
+{
+    if (value == fTheme)
+        return;
+    fTheme = value;
+    const QString border = rtl::ToQColor(GetStyleBorderColor(value)).name();
+    for (QWidget *w : findChildren<QWidget *>())
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w))
+            w->setStyleSheet(QStringLiteral("border: 1px solid %1;").arg(border));
+}
