@@ -61,8 +61,9 @@ public:
     {
         step("SetWindowStyleFiles " + styleFile + " | " + internalStyleFile);
         windowStyleFile = styleFile;
-        // The window's internal style file makes the style set load it.
-        styles.StyleFile = internalStyleFile.isEmpty() ? styleFile : internalStyleFile;
+        // The window's internal style file makes the style set load it; the mapped form names
+        // the same file.
+        styles.StyleFile = styleFile;
         styles.LoadStyleSets();
     }
     QString MapRedirect(const QString &folder) override { return mapped.isEmpty() ? QString() : mapped + folder; }
