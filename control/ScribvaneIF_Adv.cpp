@@ -3,6 +3,7 @@
 #include "control/IFScribvaneXL.h"
 #include "control/SVXLWhatsNewHook.h"
 #include "control/getVer.h"
+#include "dialogs/ZavAdvMessageDlg.h"
 #include "model/ZavAdvDrawlistN.h"
 #include "model/ZavDrawingList.h"
 #include "platform/com/ComActivation.h"
@@ -10,6 +11,8 @@
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/RtlException.h"
 #include "platform/shell/ShellFolders.h"
+#include "workspace/scale/zavAdvscale_cad.h"
+#include "workspace/scale/zavAdvscale_v2.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,9 +33,36 @@ const QString kMain = QStringLiteral("Main");
 
 } // namespace
 
-TScribvane_IF_Adv::TScribvane_IF_Adv(QWidget *parent) : QWidget(parent), fDrawList(std::make_unique<TZavAdvDrawListN>())
+TakeoffWindowFactory &TScribvane_IF_Adv::TakeoffWindowMaker()
+{
+    static TakeoffWindowFactory maker = TZavAdvDigitizer_InterfaceOSM::DefaultWindowFactory();
+    return maker;
+}
+
+TScribvane_IF_Adv::TScribvane_IF_Adv(QWidget *parent)
+    : QWidget(parent),
+      ZavDigitizer_InterfaceOSM(std::make_unique<TZavAdvDigitizer_InterfaceOSM>(this, TakeoffWindowMaker()))
 {
     setObjectName(QStringLiteral("Scribvane_IF"));
+    IF_Takeoff().Caption = QStringLiteral("Digitizer Control ");
+    IF_Takeoff().OnMessageEvent = [this](const QString &caption, const QString &text, rtl::TMsgDlgType type,
+                                         rtl::TMsgDlgButtons buttons, int helpContext, rtl::TMsgDlgBtn defaultButton,
+                                         int &result, QObject *) {
+        TZavAdvMessageDlg dialog(this);
+        result = dialog.ZavMessageDlg(caption, text, type, buttons, helpContext, defaultButton);
+    };
+    fDrawList = dynamic_cast<TZavAdvDrawListN *>(IF_Takeoff().DrawList());
+    if (!fDrawList) {
+        fOwnDrawList = std::make_unique<TZavAdvDrawListN>();
+        fDrawList = fOwnDrawList.get();
+    }
+    ScaleDlg = std::make_unique<TZavAdvScaleDlg_v2>(this);
+    ScaleDlg_CAD = std::make_unique<TZavAdvScaleDlg_CAD>(this);
+    for (TZavAdvScaleDlg_base *dialog : {static_cast<TZavAdvScaleDlg_base *>(ScaleDlg.get()),
+                                         static_cast<TZavAdvScaleDlg_base *>(ScaleDlg_CAD.get())}) {
+        dialog->OnDigitizeScale = [this](QObject *sender) { return ScaleDlgDigitizeScale(sender); };
+        dialog->OnChangeUnits = [this](QObject *sender, int units) { ScaleDlgChangeUnits(sender, units); };
+    }
 
     fSettingsFile = UserSettingsFileName();
     EnsureSettingsFile(fSettingsFile, UserSettingsSeedName());
@@ -241,18 +271,6 @@ void TScribvane_IF_Adv::LoadProjectDefaults()
     fProjectCADThickLines = fDefaults.CADThickLines;
 }
 
-int TScribvane_IF_Adv::digitize_Area(double &)
-{
-    notAvailableYet("Area takeoff");
-}
-int TScribvane_IF_Adv::digitize_ContLen(double &)
-{
-    notAvailableYet("Continuous length takeoff");
-}
-int TScribvane_IF_Adv::digitize_Count(double &)
-{
-    notAvailableYet("Count takeoff");
-}
 bool TScribvane_IF_Adv::digitize_OpenDwgFile()
 {
     notAvailableYet("Opening a drawing file");
@@ -273,14 +291,6 @@ int TScribvane_IF_Adv::digitize_Print()
 {
     notAvailableYet("Printing");
 }
-int TScribvane_IF_Adv::digitize_Scale()
-{
-    notAvailableYet("Scaling a drawing");
-}
-int TScribvane_IF_Adv::digitize_SecLen(double &)
-{
-    notAvailableYet("Section length takeoff");
-}
 int TScribvane_IF_Adv::digitize_Setup()
 {
     notAvailableYet("Setup");
@@ -288,10 +298,6 @@ int TScribvane_IF_Adv::digitize_Setup()
 bool TScribvane_IF_Adv::digitize_Test()
 {
     notAvailableYet("The takeoff test");
-}
-double TScribvane_IF_Adv::digitize_ChangeScale(int, const QString &, const QString &, double, double)
-{
-    notAvailableYet("Changing the scale");
 }
 void TScribvane_IF_Adv::CopyImage(int)
 {
@@ -308,10 +314,6 @@ void TScribvane_IF_Adv::Print_Initiate()
 void TScribvane_IF_Adv::Print_Setup()
 {
     notAvailableYet("Print setup");
-}
-void TScribvane_IF_Adv::digitize_ChangeStyle(int &)
-{
-    notAvailableYet("Changing the style");
 }
 bool TScribvane_IF_Adv::IsSameDrawingType(int &)
 {

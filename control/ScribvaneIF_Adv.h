@@ -1,7 +1,9 @@
 #pragma once
 #include "control/ScribvaneOperations.h"
+#include "model/FileKinds.h"
 #include "model/ZavCellInfo.h"
 #include "platform/shell/ShellExecute.h"
+#include "workspace/interface/ZavAdvDigitizer_InterfaceOSM.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -9,14 +11,17 @@
 
 class TZavAdvDrawListN;
 class TZavDrawingListOS;
+class TZavAdvScaleDlg_base;
+class TZavAdvScaleDlg_v2;
+class TZavAdvScaleDlg_CAD;
 namespace ini {
 class IniFile;
 }
 
 // The control's form: the object behind every entry of the interface. It keeps the control's
-// two settings files and the project's fields, and answers the host's drawing-data and project
-// entries over the draw list and its drawing list. Entries whose windows this build does not
-// have yet fail with a clear message through the interface's error path.
+// two settings files and the project's fields, drives every takeoff through the takeoff
+// interface component (which owns the takeoff window and its draw list), and answers the host's
+// drawing-data and project entries over that draw list and its drawing list.
 class TScribvane_IF_Adv : public QWidget, public ScribvaneOperations
 {
     Q_OBJECT
@@ -141,8 +146,41 @@ public:
     // Starts programs; the shell's own by default, replaceable by tests.
     shell::ShellExecuteFunction Launch;
 
+    // The takeoff interface component every takeoff runs through.
+    TZavAdvDigitizer_InterfaceOSM &IF_Takeoff() const { return *ZavDigitizer_InterfaceOSM; }
+    // What the component of a form made from now on makes as its takeoff window: the
+    // multi-drawing takeoff window unless a test stands its own in place.
+    static TakeoffWindowFactory &TakeoffWindowMaker();
+    // Runs one scale dialog and answers its result; the dialog's own modal run unless replaced.
+    std::function<int(TZavAdvScaleDlg_base &dialog)> ScaleDialogRunner;
+
+    // The preconditions of a takeoff: a drawing for the current cell and a scale set; each asks
+    // the user to put it right and answers whether it then holds.
+    bool CheckDrawingLoaded();
+    bool CheckScaleSet();
+    // Hands the current cell to the takeoff component, and takes a finished takeoff back.
+    void MakeCellCurrent();
+    void StoreTakeoffResult(int Result, TTabletAction Kind);
+    // The scale dialogs for the current cell, or for the drawing manager's current drawing; the
+    // last dialog's result (1 or 4 when a scale was accepted).
+    int RunScaleDialog(bool NoCellReference, bool DualScale, bool ForManager);
+    // The scale dialogs' requests: measure a known distance on the drawing, the units changed.
+    int ScaleDlgDigitizeScale(QObject *Sender);
+    void ScaleDlgChangeUnits(QObject *Sender, int newUnits);
+
 private:
     int message(const QString &caption, const QString &text, rtl::TMsgDlgType type);
+    int ask(const QString &caption, const QString &text, rtl::TMsgDlgType type, rtl::TMsgDlgButtons buttons,
+            int helpContext = 0);
+    enum TLastScaleType { ls_Unknown, ls_CAD, ls_NotCAD };
+    // One takeoff entry: the preconditions, the component's operation, the result taken back and
+    // the size limit of the cell's drawing data.
+    int takeoff(TTabletAction kind, double &quantity, int (TZavAdvDigitizer_InterfaceOSM::*operation)(double &));
+    // One run of the scale dialog of the drawing's kind; the values are read back on 1 or 4.
+    int ExecuteScaleDialog(TsvFileType kind, bool xScale, bool dual, int &units, QString &scale, double &factor,
+                           double &skew);
+    // The drawing manager's drawings copied into the project; the manager's current drawing.
+    int CommitManagerDrawings();
     // Starts the update downloader with the pending arguments; the shell's result number.
     int StartUpdater();
     // The defaults that the settings give every new project.
@@ -176,8 +214,17 @@ private:
     TZavDrawingListOS &drawings() const;
     QString libraryVersion() const;
 
-    std::unique_ptr<TZavAdvDrawListN> fDrawList;
+    std::unique_ptr<TZavAdvDigitizer_InterfaceOSM> ZavDigitizer_InterfaceOSM;
+    // The takeoff window's draw list; the form's own only when the component has no window.
+    std::unique_ptr<TZavAdvDrawListN> fOwnDrawList;
+    TZavAdvDrawListN *fDrawList = nullptr;
+    std::unique_ptr<TZavAdvScaleDlg_v2> ScaleDlg;
+    std::unique_ptr<TZavAdvScaleDlg_CAD> ScaleDlg_CAD;
     TZavCellInfoOS fCurrentCell_Info;
+    int fLastUnits = -1;
+    QString fLastScale;
+    double fLastFactor = 0;
+    TLastScaleType fLastScaleType = ls_Unknown;
     ProjectDefaults fDefaults;
 
     QString fSettingsFile;

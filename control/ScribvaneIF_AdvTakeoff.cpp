@@ -1,0 +1,317 @@
+// The takeoff entries of the control's form: a count, a length or an area measured for the
+// host's current cell in the takeoff window, the scale dialogs and the scale and style changes.
+#include "control/ScribvaneIF_Adv.h"
+
+#include "dialogs/ZavAdvMessageDlg.h"
+#include "model/ZavAdvDrawlistN.h"
+#include "model/ZavCellList.h"
+#include "model/ZavDrawingList.h"
+#include "platform/rtl/RtlException.h"
+#include "workspace/scale/zavAdvscale_cad.h"
+#include "workspace/scale/zavAdvscale_v2.h"
+
+namespace {
+
+// The longest drawing data a host cell takes.
+constexpr int kMaxDrawingData = 32760;
+constexpr int kTakeoffHelpContext = 376;
+constexpr int kScaleHelpContext = 121;
+
+QString messageOf(const std::exception &error)
+{
+    const auto *own = dynamic_cast<const rtl::Exception *>(&error);
+    return own ? own->message() : QString::fromUtf8(error.what());
+}
+
+bool scaleAccepted(int result)
+{
+    return result == 1 || result == 4;
+}
+
+} // namespace
+
+RTL_DECLARE_EXCEPTION(eDwgTooLargeException, rtl::Exception)
+
+int TScribvane_IF_Adv::ask(const QString &caption, const QString &text, rtl::TMsgDlgType type,
+                           rtl::TMsgDlgButtons buttons, int helpContext)
+{
+    TZavAdvMessageDlg dialog(this);
+    return dialog.ZavMessageDlg(caption, text, type, buttons, helpContext);
+}
+
+bool TScribvane_IF_Adv::CheckDrawingLoaded()
+{
+    if (fCurrentCell_Info.DrawingIndex >= 0)
+        return true;
+    if (ask(QStringLiteral("Load Drawing"), QStringLiteral("Please load a drawing before digitizing."),
+            rtl::TMsgDlgType::mtConfirmation, {rtl::mbOK, rtl::mbCancel}) != rtl::mrOk)
+        return false;
+    return digitize_OpenDwgFile();
+}
+
+bool TScribvane_IF_Adv::CheckScaleSet()
+{
+    const int units = fCurrentCell_Info.Units;
+    if (!fCurrentCell_Info.Scale.isEmpty() && units >= 1 && units <= 3 && fCurrentCell_Info.Factor != 0)
+        return true;
+    if (ask(QStringLiteral("Set Scale"), QStringLiteral("Please set scale before digitizing."), rtl::TMsgDlgType::mtConfirmation,
+            {rtl::mbOK, rtl::mbCancel}) != rtl::mrOk)
+        return false;
+    return scaleAccepted(RunScaleDialog(false, fCurrentCell_Info.DualScale, false));
+}
+
+void TScribvane_IF_Adv::MakeCellCurrent()
+{
+    TZavAdvDigitizer_InterfaceOSM &component = IF_Takeoff();
+    component.setDrawingIndex(fCurrentCell_Info.DrawingIndex);
+    component.setSRC(fCurrentCell_Info.CellRef);
+    component.ShowHint = fShowHints;
+    if (TZavCustomCellList *cells = drawings().celllist())
+        cells->setCellString(fCurrentCell_Info.MakeCellInfoString(4));
+    fDrawList->ApplySettings();
+}
+
+void TScribvane_IF_Adv::StoreTakeoffResult(int Result, TTabletAction Kind)
+{
+    if (Result != 1)
+        return;
+    if (TZavCustomCellList *cells = drawings().celllist())
+        fCurrentCell_Info.ExtractFromString(4, cells->CellString());
+    fCurrentCell_Info.TabletAction = Kind;
+    drawings().setLastTakeoffCell(fCurrentCell_Info.CellRef);
+}
+
+int TScribvane_IF_Adv::takeoff(TTabletAction kind, double &quantity,
+                               int (TZavAdvDigitizer_InterfaceOSM::*operation)(double &))
+{
+    int result = 2;
+    try {
+        if (CheckDrawingLoaded() && CheckScaleSet()) {
+            MakeCellCurrent();
+            result = (IF_Takeoff().*operation)(quantity);
+        }
+        StoreTakeoffResult(result, kind);
+        // Checked whatever the takeoff answered: a cell the host could not store is a failure
+        // even when nothing new was measured.
+        if (DrawingData().size() > kMaxDrawingData)
+            throw eDwgTooLargeException(
+                QStringLiteral("Drawing data is larger than allowed. Try breaking the measurement into several parts"));
+    } catch (const std::exception &error) {
+        ask(QString(), messageOf(error), rtl::TMsgDlgType::mtError, {rtl::mbOK}, kTakeoffHelpContext);
+        result = 3;
+    }
+    return result;
+}
+
+int TScribvane_IF_Adv::digitize_Area(double &Area)
+{
+    return takeoff(taArea, Area, &TZavAdvDigitizer_InterfaceOSM::Digitize_Area);
+}
+
+int TScribvane_IF_Adv::digitize_ContLen(double &Length)
+{
+    return takeoff(taContLine, Length, &TZavAdvDigitizer_InterfaceOSM::Digitize_ContLength);
+}
+
+int TScribvane_IF_Adv::digitize_Count(double &Count)
+{
+    return takeoff(taCount, Count, &TZavAdvDigitizer_InterfaceOSM::Digitize_Count);
+}
+
+int TScribvane_IF_Adv::digitize_SecLen(double &Length)
+{
+    return takeoff(taSecLine, Length, &TZavAdvDigitizer_InterfaceOSM::Digitize_SecLength);
+}
+
+int TScribvane_IF_Adv::digitize_Scale()
+{
+    try {
+        if (!CheckDrawingLoaded())
+            return 3;
+        const TTabletAction kind = fDrawList->TabletAction();
+        fCurrentCell_Info.TabletAction = kind;
+        MakeCellCurrent();
+        fDrawList->setTabletAction(kind);
+        const int result = RunScaleDialog(false, drawings().getDrawingDualScale(fCurrentCell_Info.DrawingIndex), false);
+        drawings().PurgePhantoms();
+        return result;
+    } catch (const std::exception &error) {
+        ask(QString(), messageOf(error), rtl::TMsgDlgType::mtError, {rtl::mbOK});
+        return 3;
+    }
+}
+
+int TScribvane_IF_Adv::CommitManagerDrawings()
+{
+    return IF_Takeoff().DrawingIndex();
+}
+
+int TScribvane_IF_Adv::RunScaleDialog(bool NoCellReference, bool DualScale, bool ForManager)
+{
+    TZavAdvDigitizer_InterfaceOSM &component = IF_Takeoff();
+    const int managerDrawing = ForManager ? CommitManagerDrawings() : -1;
+    if (!NoCellReference)
+        component.setSRC(ForManager ? QStringLiteral("**") : fCurrentCell_Info.CellRef);
+    if (component.UseAutoScale() && !component.SuppressAutoscale) {
+        const int answer = ask(
+            QStringLiteral("AutoScale"),
+            QStringLiteral("This drawing format does not provide enough information to guarantee that the scales "
+                           "shown on the drawing are correct.\n\nPlease use autoscaling to set the scale from a known "
+                           "dimension."),
+            rtl::TMsgDlgType::mtInformation, {rtl::mbOK, rtl::mbCancel});
+        if (answer != rtl::mrOk)
+            return answer;
+    }
+    bool dual = DualScale;
+    if (dual && !ForManager) {
+        const int answer =
+            ask(QStringLiteral("Multiple Scales"),
+                QStringLiteral("This drawing is specified as using separate horizontal and vertical scales. Do you "
+                               "want to set both scales?\nIf you only set one, it will be used for both the "
+                               "horizontal and the vertical scales.\n\nPress Yes to set both scales, Press No to set "
+                               "a single scale."),
+                rtl::TMsgDlgType::mtConfirmation, {rtl::mbYes, rtl::mbNo, rtl::mbCancel});
+        if (answer == rtl::mrCancel)
+            return 2;
+        dual = answer == rtl::mrYes;
+    }
+    if (ForManager)
+        component.setDrawingIndex(managerDrawing);
+    const TsvFileType kind = FileTypeOfName(component.FileName());
+
+    int units = fProjectUnits;
+    QString scale = fLastUnits == fProjectUnits ? fLastScale : component.Scale();
+    double factor = fLastUnits == fProjectUnits ? fLastFactor : component.Factor();
+    double skew = scale.isEmpty() ? 0 : component.ScaleSkew();
+    int result = ExecuteScaleDialog(kind, true, dual, units, scale, factor, skew);
+    if (!scaleAccepted(result))
+        return result;
+    fLastUnits = units;
+    fLastScale = scale;
+    fLastFactor = factor;
+    QString scaleY = scale;
+    double factorY = factor;
+    if (dual) {
+        int unitsY = component.Units();
+        scaleY = component.ScaleY();
+        factorY = component.FactorY();
+        if (scale.isEmpty()) {
+            scaleY = component.Scale();
+            factorY = component.Factor();
+        }
+        double skewY = skew;
+        result = ExecuteScaleDialog(kind, false, dual, unitsY, scaleY, factorY, skewY);
+        if (!scaleAccepted(result))
+            return result;
+    }
+    component.setUnits(units);
+    component.setScale(scale);
+    component.setFactor(factor);
+    component.setScaleSkew(skew);
+    component.setDualScale(dual);
+    component.setScaleY(scaleY);
+    component.setFactorY(factorY);
+    if (!ForManager) {
+        fCurrentCell_Info.Units = units;
+        fCurrentCell_Info.Scale = scale;
+        fCurrentCell_Info.Factor = factor;
+        fCurrentCell_Info.ScaleSkew = skew;
+        fCurrentCell_Info.DualScale = dual;
+        fCurrentCell_Info.ScaleY = scaleY;
+        fCurrentCell_Info.FactorY = factorY;
+    }
+    drawings().setLastTakeoffCell(QStringLiteral("**"));
+    return result;
+}
+
+int TScribvane_IF_Adv::ExecuteScaleDialog(TsvFileType kind, bool xScale, bool dual, int &units, QString &scale,
+                                          double &factor, double &skew)
+{
+    const bool cad = kind == svft_CAD;
+    TZavAdvScaleDlg_base &dialog =
+        cad ? static_cast<TZavAdvScaleDlg_base &>(*ScaleDlg_CAD) : static_cast<TZavAdvScaleDlg_base &>(*ScaleDlg);
+    // A scale of the other kind of drawing means nothing here: the dialog starts empty.
+    const TLastScaleType type = cad ? ls_CAD : ls_NotCAD;
+    if (type != fLastScaleType) {
+        scale.clear();
+        factor = 0;
+        fLastScaleType = type;
+    }
+    if (cad)
+        ScaleDlg_CAD->DPI = 100;
+    dialog.HelpContext = kScaleHelpContext;
+    dialog.ShowHints = fShowHints;
+    dialog.SetUnits(units);
+    dialog.SetScale(scale);
+    dialog.SetFactor(factor);
+    dialog.ScaleSkew = skew;
+    dialog.DualScales = dual;
+    dialog.XScale = xScale;
+    const int result = ScaleDialogRunner ? ScaleDialogRunner(dialog) : dialog.Execute_Int();
+    if (scaleAccepted(result)) {
+        units = dialog.Units();
+        scale = dialog.Scale();
+        factor = dialog.Factor();
+        skew = dialog.ScaleSkew;
+    }
+    return result;
+}
+
+int TScribvane_IF_Adv::ScaleDlgDigitizeScale(QObject *Sender)
+{
+    auto *dialog = qobject_cast<TZavAdvScaleDlg_base *>(Sender);
+    if (!dialog)
+        dialog = Sender == ScaleDlg_CAD.get() ? static_cast<TZavAdvScaleDlg_base *>(ScaleDlg_CAD.get())
+                                              : static_cast<TZavAdvScaleDlg_base *>(ScaleDlg.get());
+    try {
+        IF_Takeoff().setUnits(dialog->Units());
+        int units = IF_Takeoff().Units();
+        QString scale;
+        double factor = 0, skew = 0;
+        const int result = IF_Takeoff().Digitize_Scale_N(units, scale, factor, skew);
+        if (result == 1) {
+            dialog->SetUnits(units);
+            dialog->SetScale(scale);
+            dialog->SetFactor(factor);
+            if (dialog->DualScales && dialog->XScale)
+                dialog->ScaleSkew = skew;
+        }
+        return result;
+    } catch (const std::exception &error) {
+        ask(QString(), messageOf(error), rtl::TMsgDlgType::mtError, {rtl::mbOK});
+        return 3;
+    }
+}
+
+void TScribvane_IF_Adv::ScaleDlgChangeUnits(QObject *Sender, int)
+{
+    auto *dialog = qobject_cast<TZavAdvScaleDlg_base *>(Sender);
+    if (!dialog)
+        dialog = ScaleDlg.get();
+    IF_Takeoff().setUnits(dialog->Units());
+}
+
+double TScribvane_IF_Adv::digitize_ChangeScale(int iUnits, const QString &sScale, const QString &sScaleY,
+                                               double fFactor, double fFactorY)
+{
+    if (!CheckDrawingLoaded() || !CheckScaleSet())
+        return 2.0;
+    const TTabletAction kind = fCurrentCell_Info.TabletAction;
+    MakeCellCurrent();
+    fDrawList->setTabletAction(kind);
+    TZavAdvDigitizer_InterfaceOSM &component = IF_Takeoff();
+    component.setUnits(iUnits);
+    component.setScale(sScale);
+    component.setScaleY(sScaleY);
+    component.setFactor(fFactor);
+    component.setFactorY(fFactorY);
+    return component.Digitize_ChangeScale();
+}
+
+void TScribvane_IF_Adv::digitize_ChangeStyle(int &Style)
+{
+    if (CheckDrawingLoaded() && CheckScaleSet())
+        fCurrentCell_Info.Style = Style;
+    IF_Takeoff().setSRC(fCurrentCell_Info.CellRef);
+    drawings().setStyle(fCurrentCell_Info.Style);
+}
