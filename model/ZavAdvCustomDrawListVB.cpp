@@ -159,9 +159,7 @@ bool TZavAdvCustomDrawListVB::getHidden(int iDwg) const
 void TZavAdvCustomDrawListVB::Append(const QString &buffer, const QString &appendCell)
 {
     if (!buffer.isEmpty()) {
-        rtl::StringList lines;
-        lines.setText(buffer);
-        ParseDrawing(lines, appendCell);
+        ParseDrawing(rtl::StringList::splitLines(buffer), appendCell);
         return;
     }
     TZavCustomCellList *cells = CurrentCellList();

@@ -104,7 +104,7 @@ public:
     void Empty() override;
     void Draw() override;
     QString compressDrawing() override;
-    void ParseDrawing(const rtl::StringList &theList, const QString &appendCell) override;
+    void ParseDrawing(const QList<QStringView> &theList, const QString &appendCell) override;
     QString ExtDrawingName(const QString &newSRC) override;
     virtual QString ExtDescription(const QString &newSRC);
     virtual QString ExtFileName(const QString &newSRC);

@@ -5,32 +5,27 @@
 #include "model/ZavCellList.h"
 #include "model/ZavDrawingList.h"
 #include "model/ZavPointList.h"
+#include "model/ZavRecordText.h"
 
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/MessageService.h"
 #include "platform/rtl/NumberText.h"
 
+using namespace zavrecord;
+
 namespace {
 
 // The n-th comma-separated value after the "=" of a cell line, counted from 1, and what
 // follows it. Scans the line once instead of splitting field by field.
-QString cellLineValue(const QString &cellLine, int n, QString *rest = nullptr)
+QStringView cellLineValue(QStringView cellLine, int n, QStringView *rest = nullptr)
 {
-    qsizetype start = cellLine.indexOf(u'=');
-    start = start < 0 ? cellLine.size() : start + 1;
-    for (int i = 1; i < n && start < cellLine.size(); ++i) {
-        const qsizetype comma = cellLine.indexOf(u',', start);
-        start = comma < 0 ? cellLine.size() : comma + 1;
-    }
-    if (start >= cellLine.size()) {
-        if (rest)
-            rest->clear();
-        return {};
-    }
-    const qsizetype comma = cellLine.indexOf(u',', start);
+    const qsizetype eq = cellLine.indexOf(u'=');
+    FieldCursor values(eq < 0 ? QStringView() : cellLine.sliced(eq + 1));
+    values.skip(n - 1);
+    const QStringView value = values.next();
     if (rest)
-        *rest = comma < 0 ? QString() : cellLine.mid(comma + 1);
-    return cellLine.mid(start, comma < 0 ? -1 : comma - start);
+        *rest = values.rest();
+    return value;
 }
 
 } // namespace
@@ -55,7 +50,7 @@ QString TZavAdvDrawListOS::compressDrawing()
     return out.text();
 }
 
-void TZavAdvDrawListOS::ParseDrawing(const rtl::StringList &theList, const QString &appendCell)
+void TZavAdvDrawListOS::ParseDrawing(const QList<QStringView> &theList, const QString &appendCell)
 {
     const int n = theList.count();
     if (n == 0 || theList[0].startsWith(QLatin1String("Scale=")))
@@ -67,7 +62,7 @@ void TZavAdvDrawListOS::ParseDrawing(const rtl::StringList &theList, const QStri
 
     int i = 0;
     if (theList[0].startsWith(u'0')) {
-        QString job = theList[0].mid(2);
+        QString job = theList[0].mid(2).toString();
         Job = NextBarField(job);
         Location = NextBarField(job);
         Version = rtl::StrToIntDef(NextBarField(job), 1);
@@ -92,26 +87,24 @@ void TZavAdvDrawListOS::ParseDrawing(const rtl::StringList &theList, const QStri
         }
         if (theList[i][0] != u'1')
             invalidLine(i);
-        QString section = theList[i].mid(2);
-        NextEqualsField(section);
-        NextCommaField(section); // units
-        NextCommaField(section); // scale
-        NextCommaField(section); // factor
-        Version = rtl::StrToIntDef(NextCommaField(section), 1);
+        FieldCursor section(theList[i].mid(2));
+        section.next(u'=');
+        section.skip(3); // units, scale, factor
+        Version = IntField(section.next(), 1);
         ++i;
         skipShort();
 
         while (i < n && theList[i].startsWith(u'2')) {
-            const QString cellText = theList[i].mid(2);
+            const QString cellText = theList[i].mid(2).toString();
             int drawingNo = 0;
             if (Version >= 2) {
-                drawingNo = rtl::StrToIntDef(cellLineValue(cellText, 27), 0);
+                drawingNo = IntField(cellLineValue(cellText, 27), 0);
             } else {
-                QString rest;
-                const QString fullName = cellLineValue(cellText, 14, &rest);
-                for (int skip = 15; skip <= 24; ++skip)
-                    NextCommaField(rest);
-                const int page = rtl::StrToIntDef(rest, 1);
+                QStringView rest;
+                const QString fullName = cellLineValue(cellText, 14, &rest).toString();
+                FieldCursor values(rest);
+                values.skip(10); // 15 to 24
+                const int page = IntField(values.rest(), 1);
                 const int path = list->AddPath(rtl::ExtractFilePath(fullName));
                 drawingNo = list->IndexOf(rtl::ExtractFileName(fullName), page, path);
                 if (drawingNo < 0) {
@@ -148,9 +141,17 @@ void TZavAdvDrawListOS::ParseDrawing(const rtl::StringList &theList, const QStri
                 cells->setCellRef(rowCol);
             cells->setDrawingIndex(drawingNo);
             ++i;
+            // A full cell holds thousands of point lines: room for them is made once instead of
+            // growing the list line by line.
+            if (TZavPointList *points = cells->pointlist()) {
+                int pointLines = 0;
+                while (i + pointLines < n && theList[i + pointLines].startsWith(u'3'))
+                    ++pointLines;
+                points->lines().reserve(points->count() + pointLines);
+            }
             while (i < n && theList[i].startsWith(u'3')) {
                 if (TZavPointList *points = cells->pointlist())
-                    points->add(theList[i].mid(2));
+                    points->add(theList[i].mid(2).toString());
                 ++i;
                 skipShort();
             }

@@ -159,6 +159,11 @@ QString TZavCustomCellInfo::MakeDefaultString(int, const QString &SRC) const
 
 QString TZavCustomCellInfo::ExtractFromString(int AVersion, const QString &sInput)
 {
+    return extractCommonValues(AVersion, sInput).toString();
+}
+
+QStringView TZavCustomCellInfo::extractCommonValues(int AVersion, QStringView sInput)
+{
     FieldCursor f(sInput);
     CellRef = f.next(u'=').toString();
     MinX = extentField(f.next());
@@ -181,7 +186,7 @@ QString TZavCustomCellInfo::ExtractFromString(int AVersion, const QString &sInpu
         Factor = FloatField(factorText, 0);
     }
     LineWidth = IntField(f.next(), 1);
-    return f.rest().toString();
+    return f.rest();
 }
 
 TZavCellInfo::TZavCellInfo(int DefaultUnits) : TZavCustomCellInfo(DefaultUnits)
@@ -203,8 +208,7 @@ QString TZavCellInfo::MakeExtensionString() const
 
 QString TZavCellInfo::ExtractFromString(int AVersion, const QString &sInput)
 {
-    const QString extension = TZavCustomCellInfo::ExtractFromString(AVersion, sInput);
-    FieldCursor f(extension);
+    FieldCursor f(extractCommonValues(AVersion, sInput));
     DrawingIndex = IntField(f.next(), 0);
     Style = IntField(f.next(), 1);
     RoundUp = FlagField(f.next());
@@ -283,8 +287,7 @@ QString TZavCellInfoOS::MakeExtensionString() const
 
 QString TZavCellInfoOS::ExtractFromString(int AVersion, const QString &sInput)
 {
-    const QString extension = TZavCustomCellInfo::ExtractFromString(AVersion, sInput);
-    FieldCursor f(extension);
+    FieldCursor f(extractCommonValues(AVersion, sInput));
     f.skip(3); // 14 to 16
     Zoom = FloatField(f.next(), -1); // 17
     f.skip(5); // 18 to 22

@@ -70,6 +70,8 @@ public:
 protected:
     virtual QString MakeExtensionString() const = 0;
     QString commonValues(const QString &key, TTabletAction kind) const;
+    // Reads the values every record has and returns the extension after them, in place.
+    QStringView extractCommonValues(int AVersion, QStringView sInput);
 
 private:
     TZavPointList *m_pointList = nullptr;

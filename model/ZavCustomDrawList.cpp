@@ -106,9 +106,14 @@ TZavCustomDrawList::DecodedScope::DecodedScope(TZavCustomDrawList &engine)
     auto convert = [&engine] {
         double kx, ky;
         engine.axisConversions(kx, ky);
-        engine.fDecodedRXY.resize(engine.fDecoded.size());
-        for (size_t i = 0; i < engine.fDecoded.size(); ++i)
-            engine.fDecodedRXY[i] = engine.convertedRXY(engine.fDecoded[i].point, kx, ky);
+        const std::array<double, 4> factors{engine.fXRes, engine.fYRes, kx, ky};
+        if (!engine.fDecodedRXYCurrent || engine.fDecodedRXYFactors != factors) {
+            engine.fDecodedRXY.resize(engine.fDecoded.size());
+            for (size_t i = 0; i < engine.fDecoded.size(); ++i)
+                engine.fDecodedRXY[i] = engine.convertedRXY(engine.fDecoded[i].point, kx, ky);
+            engine.fDecodedRXYFactors = factors;
+            engine.fDecodedRXYCurrent = true;
+        }
         engine.fDecodedValid = true;
     };
     if (list && list == engine.fDecodedList && list->stamp() == engine.fDecodedStamp) {
@@ -126,6 +131,7 @@ TZavCustomDrawList::DecodedScope::DecodedScope(TZavCustomDrawList &engine)
     }
     engine.fDecodedList = list;
     engine.fDecodedStamp = list ? list->stamp() : 0;
+    engine.fDecodedRXYCurrent = false;
     convert();
 }
 
@@ -728,11 +734,8 @@ void TZavCustomDrawList::Clear()
 void TZavCustomDrawList::Load(const QString &buffer)
 {
     Empty();
-    if (!buffer.isEmpty()) {
-        rtl::StringList lines;
-        lines.setText(buffer);
-        ParseDrawing(lines, QString());
-    }
+    if (!buffer.isEmpty())
+        ParseDrawing(rtl::StringList::splitLines(buffer), QString());
     fSheet.clear();
     fSRC.clear();
     fIndex = 0;

@@ -136,7 +136,8 @@ public:
     virtual void ChangeSRC(const QString &newSRC);
     virtual void ClearCellLists();
     virtual void Draw() = 0;
-    virtual void ParseDrawing(const rtl::StringList &theList, const QString &appendCell) = 0;
+    // Reads the lines of a takeoff text into the drawing list.
+    virtual void ParseDrawing(const QList<QStringView> &theList, const QString &appendCell) = 0;
     virtual void ApplySettings() = 0;
     virtual void ChangeDrawingIndex(int iNewIndex) = 0;
     virtual int ChangeStyle(int iNewStyle) = 0;
@@ -432,6 +433,10 @@ protected:
     bool fDecodedValid = false;
     const TZavPointList *fDecodedList = nullptr;
     quint64 fDecodedStamp = 0;
+    // The resolutions and unit factors fDecodedRXY was worked out with: a calculation that
+    // follows another on the same lines and settings (area, then length) reuses it.
+    std::array<double, 4> fDecodedRXYFactors{};
+    bool fDecodedRXYCurrent = false;
     // The outline of the figure being measured, kept so its memory is reused.
     TNewPolyArray fAreaPoly;
     bool isAnnotationCode(int action) const;

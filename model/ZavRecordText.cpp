@@ -2,15 +2,18 @@
 
 #include "platform/rtl/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zavrecord {
 
 QStringView FieldCursor::next(char16_t separator)
 {
-    const qsizetype at = m_rest.indexOf(separator);
-    const QStringView head = at < 0 ? m_rest : m_rest.first(at);
-    m_rest = at < 0 ? QStringView() : m_rest.sliced(at + 1);
+    // Fields are a few characters long: a plain scan costs less than setting up the library's
+    // vectorised search for each one.
+    const auto at = std::find(m_rest.begin(), m_rest.end(), separator);
+    const QStringView head(m_rest.begin(), at);
+    m_rest = at == m_rest.end() ? QStringView() : QStringView(at + 1, m_rest.end());
     return head;
 }
 

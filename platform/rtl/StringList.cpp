@@ -75,19 +75,27 @@ void StringList::setText(const QString &text)
 {
     touch();
     m_lines.clear();
+    for (const QStringView line : splitLines(text))
+        m_lines.append(line.toString());
+}
+
+QList<QStringView> StringList::splitLines(QStringView text)
+{
+    QList<QStringView> lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
     while (start < n) {
         qsizetype i = start;
         while (i < n && text[i] != u'\r' && text[i] != u'\n')
             ++i;
-        m_lines.append(text.mid(start, i - start));
+        lines.append(text.sliced(start, i - start));
         if (i < n && text[i] == u'\r')
             ++i;
         if (i < n && text[i] == u'\n')
             ++i;
         start = i;
     }
+    return lines;
 }
 
 } // namespace rtl

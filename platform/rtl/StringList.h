@@ -61,6 +61,9 @@ public:
 
     QString text() const;
     void setText(const QString &text);
+    // The lines setText makes of a text, in place: CR LF, CR or LF ends a line and a last line
+    // needs no end. Readers of a large text look at its lines without copying each.
+    static QList<QStringView> splitLines(QStringView text);
 
 private:
     void touch() { m_stamp = nextStamp(); }
