@@ -211,6 +211,7 @@ TEST_F(MultiDrawingPreviewTest, ARasterPageIsShownWithItsTakeoffInOneMapping)
     chooseScale(QStringLiteral("1/8\""));
     EXPECT_TRUE(preview->TakesRasterWay());
     EXPECT_TRUE(preview->pbCAD->RasterMode());
+    EXPECT_EQ(preview->StatusPanel0->text(), QStringLiteral("Drawing: /plans/A-101.tif"));
     const QImage shown = screen();
     const double f = preview->pbCAD->CnvFactor();
     ASSERT_GT(f, 0);
