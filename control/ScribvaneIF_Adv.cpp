@@ -20,15 +20,19 @@ namespace {
 const QString kSettingsRelative = QStringLiteral("Brennaveld\\Scribvane XL\\ScribvaneXL.ini");
 const QString kMain = QStringLiteral("Main");
 
-// Entries whose windows (takeoff window, drawing manager, setup, printing, help, web) this build
-// does not have yet fail through the interface's error path instead of pretending to work.
-[[noreturn]] void notAvailableYet(const char *entry)
+} // namespace
+
+void TScribvane_IF_Adv::notAvailableYet(const char *entry)
 {
     throw rtl::Exception(
         QStringLiteral("%1 is not available yet in this build of Scribvane XL.").arg(QLatin1String(entry)));
 }
 
-} // namespace
+void TScribvane_IF_Adv::showFailure(const std::exception &error)
+{
+    const auto *own = dynamic_cast<const rtl::Exception *>(&error);
+    message(QString(), own ? own->message() : QString::fromUtf8(error.what()), rtl::TMsgDlgType::mtError);
+}
 
 TScribvane_IF_Adv::TScribvane_IF_Adv(QWidget *parent) : QWidget(parent), fDrawList(std::make_unique<TZavAdvDrawListN>())
 {
@@ -132,8 +136,12 @@ QString TScribvane_IF_Adv::libraryVersion() const
     return ControlLibraryVersionText();
 }
 
-void TScribvane_IF_Adv::digitize_setVersion(const QString &, bool)
+void TScribvane_IF_Adv::digitize_setVersion(const QString &Version, bool Use_XLAM)
 {
+    // What the about box shows of the host's add-in.
+    fAboutHostVersion = Version;
+    fAboutAddInFile =
+        fInstallPath + (Use_XLAM ? QStringLiteral("ScribvaneXL_7.xlam") : QStringLiteral("ScribvaneXL.xla"));
     CompleteStartup();
 }
 
@@ -226,7 +234,7 @@ void TScribvane_IF_Adv::SaveSettings()
         throw rtl::Exception(QStringLiteral("The settings could not be saved: ") + error);
 }
 
-void TScribvane_IF_Adv::LoadProjectDefaults()
+void TScribvane_IF_Adv::LoadProjectDefaults(bool WithCADFlags)
 {
     fProjectUnits = fDefaults.Units;
     fPrintCaption1 = fDefaults.ReportTitle[0];
@@ -236,6 +244,8 @@ void TScribvane_IF_Adv::LoadProjectDefaults()
     fProjectRoundUp = fDefaults.RoundUp;
     fUseDualScaleProject = fDefaults.UseDualScale;
     fDualScaleProject = fDefaults.DualScale;
+    if (!WithCADFlags)
+        return;
     fProjectCADColor = fDefaults.CADColor;
     fProjectCADBonW = fDefaults.CADBonW;
     fProjectCADThickLines = fDefaults.CADThickLines;
@@ -253,26 +263,6 @@ int TScribvane_IF_Adv::digitize_Count(double &)
 {
     notAvailableYet("Count takeoff");
 }
-bool TScribvane_IF_Adv::digitize_OpenDwgFile()
-{
-    notAvailableYet("Opening a drawing file");
-}
-bool TScribvane_IF_Adv::digitize_BrowseDwgFile()
-{
-    notAvailableYet("Browsing for a drawing file");
-}
-bool TScribvane_IF_Adv::digitize_OpenRefFile()
-{
-    notAvailableYet("Opening a reference file");
-}
-bool TScribvane_IF_Adv::digitize_BrowseRefFile()
-{
-    notAvailableYet("Browsing for a reference file");
-}
-int TScribvane_IF_Adv::digitize_Print()
-{
-    notAvailableYet("Printing");
-}
 int TScribvane_IF_Adv::digitize_Scale()
 {
     notAvailableYet("Scaling a drawing");
@@ -281,33 +271,9 @@ int TScribvane_IF_Adv::digitize_SecLen(double &)
 {
     notAvailableYet("Section length takeoff");
 }
-int TScribvane_IF_Adv::digitize_Setup()
-{
-    notAvailableYet("Setup");
-}
-bool TScribvane_IF_Adv::digitize_Test()
-{
-    notAvailableYet("The takeoff test");
-}
 double TScribvane_IF_Adv::digitize_ChangeScale(int, const QString &, const QString &, double, double)
 {
     notAvailableYet("Changing the scale");
-}
-void TScribvane_IF_Adv::CopyImage(int)
-{
-    notAvailableYet("Copying the drawing image");
-}
-void TScribvane_IF_Adv::Print_Append(const QString &)
-{
-    notAvailableYet("Printing");
-}
-void TScribvane_IF_Adv::Print_Initiate()
-{
-    notAvailableYet("Printing");
-}
-void TScribvane_IF_Adv::Print_Setup()
-{
-    notAvailableYet("Print setup");
 }
 void TScribvane_IF_Adv::digitize_ChangeStyle(int &)
 {
@@ -316,58 +282,6 @@ void TScribvane_IF_Adv::digitize_ChangeStyle(int &)
 bool TScribvane_IF_Adv::IsSameDrawingType(int &)
 {
     notAvailableYet("Comparing drawing types");
-}
-bool TScribvane_IF_Adv::ReplaceDrawing()
-{
-    notAvailableYet("Replacing a drawing");
-}
-bool TScribvane_IF_Adv::digitize_SelectDrawing(int &)
-{
-    notAvailableYet("Selecting a drawing");
-}
-void TScribvane_IF_Adv::digitize_HelpAbout()
-{
-    notAvailableYet("The about box");
-}
-bool TScribvane_IF_Adv::digitize_ManageDrawings(bool)
-{
-    notAvailableYet("The drawing manager");
-}
-QString TScribvane_IF_Adv::ManagerDrawingInfo(int)
-{
-    notAvailableYet("The drawing manager");
-}
-void TScribvane_IF_Adv::setManagerDrawingInfo(int, const QString &)
-{
-    notAvailableYet("The drawing manager");
-}
-int TScribvane_IF_Adv::ManagerDrawingCount()
-{
-    notAvailableYet("The drawing manager");
-}
-void TScribvane_IF_Adv::Manager_Initiate()
-{
-    notAvailableYet("The drawing manager");
-}
-void TScribvane_IF_Adv::Manager_Terminate()
-{
-    notAvailableYet("The drawing manager");
-}
-QString TScribvane_IF_Adv::ManagerPathData()
-{
-    notAvailableYet("The drawing manager");
-}
-void TScribvane_IF_Adv::setManagerPathData(const QString &)
-{
-    notAvailableYet("The drawing manager");
-}
-bool TScribvane_IF_Adv::DrawingListItemChange()
-{
-    notAvailableYet("The drawing manager");
-}
-void TScribvane_IF_Adv::ShellToWeb(int)
-{
-    notAvailableYet("Opening the web pages");
 }
 
 void RegisterScribvaneForm()
