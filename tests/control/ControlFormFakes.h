@@ -159,6 +159,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
+        shown.clear();
         previousScript = TZavAdvMessageDlg::SetMessageScript([this](const TMessageRequest &request) {
             shown.push_back(request);
             return int(rtl::mrOk);
