@@ -2,6 +2,7 @@
 
 #include "control/IFScribvaneXL.h"
 #include "control/SVXLWhatsNewHook.h"
+#include "control/TakeoffComponentAccessOSM.h"
 #include "control/getVer.h"
 #include "dialogs/ZavAdvMessageDlg.h"
 #include "model/ZavAdvDrawlistN.h"
@@ -23,15 +24,19 @@ namespace {
 const QString kSettingsRelative = QStringLiteral("Brennaveld\\Scribvane XL\\ScribvaneXL.ini");
 const QString kMain = QStringLiteral("Main");
 
-// Entries whose windows (takeoff window, drawing manager, setup, printing, help, web) this build
-// does not have yet fail through the interface's error path instead of pretending to work.
-[[noreturn]] void notAvailableYet(const char *entry)
+} // namespace
+
+void TScribvane_IF_Adv::notAvailableYet(const char *entry)
 {
     throw rtl::Exception(
         QStringLiteral("%1 is not available yet in this build of Scribvane XL.").arg(QLatin1String(entry)));
 }
 
-} // namespace
+void TScribvane_IF_Adv::showFailure(const std::exception &error)
+{
+    const auto *own = dynamic_cast<const rtl::Exception *>(&error);
+    message(QString(), own ? own->message() : QString::fromUtf8(error.what()), rtl::TMsgDlgType::mtError);
+}
 
 TakeoffWindowFactory &TScribvane_IF_Adv::TakeoffWindowMaker()
 {
@@ -56,6 +61,11 @@ TScribvane_IF_Adv::TScribvane_IF_Adv(QWidget *parent)
         fOwnDrawList = std::make_unique<TZavAdvDrawListN>();
         fDrawList = fOwnDrawList.get();
     }
+    setTakeoffComponent(std::make_unique<TakeoffComponentAccessOSM>(IF_Takeoff()));
+    MakeCellCurrentStep = [this] { MakeCellCurrent(); };
+    RunScaleDialogStep = [this](bool NoCellReference, bool DualScale, bool ForManager) {
+        return RunScaleDialog(NoCellReference, DualScale, ForManager);
+    };
     ScaleDlg = std::make_unique<TZavAdvScaleDlg_v2>(this);
     ScaleDlg_CAD = std::make_unique<TZavAdvScaleDlg_CAD>(this);
     for (TZavAdvScaleDlg_base *dialog : {static_cast<TZavAdvScaleDlg_base *>(ScaleDlg.get()),
@@ -162,8 +172,12 @@ QString TScribvane_IF_Adv::libraryVersion() const
     return ControlLibraryVersionText();
 }
 
-void TScribvane_IF_Adv::digitize_setVersion(const QString &, bool)
+void TScribvane_IF_Adv::digitize_setVersion(const QString &Version, bool Use_XLAM)
 {
+    // What the about box shows of the host's add-in.
+    fAboutHostVersion = Version;
+    fAboutAddInFile =
+        fInstallPath + (Use_XLAM ? QStringLiteral("ScribvaneXL_7.xlam") : QStringLiteral("ScribvaneXL.xla"));
     CompleteStartup();
 }
 
@@ -256,7 +270,7 @@ void TScribvane_IF_Adv::SaveSettings()
         throw rtl::Exception(QStringLiteral("The settings could not be saved: ") + error);
 }
 
-void TScribvane_IF_Adv::LoadProjectDefaults()
+void TScribvane_IF_Adv::LoadProjectDefaults(bool WithCADFlags)
 {
     fProjectUnits = fDefaults.Units;
     fPrintCaption1 = fDefaults.ReportTitle[0];
@@ -266,110 +280,16 @@ void TScribvane_IF_Adv::LoadProjectDefaults()
     fProjectRoundUp = fDefaults.RoundUp;
     fUseDualScaleProject = fDefaults.UseDualScale;
     fDualScaleProject = fDefaults.DualScale;
+    if (!WithCADFlags)
+        return;
     fProjectCADColor = fDefaults.CADColor;
     fProjectCADBonW = fDefaults.CADBonW;
     fProjectCADThickLines = fDefaults.CADThickLines;
 }
 
-bool TScribvane_IF_Adv::digitize_OpenDwgFile()
+bool TScribvane_IF_Adv::IsSameDrawingType(int &OldType)
 {
-    notAvailableYet("Opening a drawing file");
-}
-bool TScribvane_IF_Adv::digitize_BrowseDwgFile()
-{
-    notAvailableYet("Browsing for a drawing file");
-}
-bool TScribvane_IF_Adv::digitize_OpenRefFile()
-{
-    notAvailableYet("Opening a reference file");
-}
-bool TScribvane_IF_Adv::digitize_BrowseRefFile()
-{
-    notAvailableYet("Browsing for a reference file");
-}
-int TScribvane_IF_Adv::digitize_Print()
-{
-    notAvailableYet("Printing");
-}
-int TScribvane_IF_Adv::digitize_Setup()
-{
-    notAvailableYet("Setup");
-}
-bool TScribvane_IF_Adv::digitize_Test()
-{
-    notAvailableYet("The takeoff test");
-}
-void TScribvane_IF_Adv::CopyImage(int)
-{
-    notAvailableYet("Copying the drawing image");
-}
-void TScribvane_IF_Adv::Print_Append(const QString &)
-{
-    notAvailableYet("Printing");
-}
-void TScribvane_IF_Adv::Print_Initiate()
-{
-    notAvailableYet("Printing");
-}
-void TScribvane_IF_Adv::Print_Setup()
-{
-    notAvailableYet("Print setup");
-}
-bool TScribvane_IF_Adv::IsSameDrawingType(int &)
-{
-    notAvailableYet("Comparing drawing types");
-}
-bool TScribvane_IF_Adv::ReplaceDrawing()
-{
-    notAvailableYet("Replacing a drawing");
-}
-bool TScribvane_IF_Adv::digitize_SelectDrawing(int &)
-{
-    notAvailableYet("Selecting a drawing");
-}
-void TScribvane_IF_Adv::digitize_HelpAbout()
-{
-    notAvailableYet("The about box");
-}
-bool TScribvane_IF_Adv::digitize_ManageDrawings(bool)
-{
-    notAvailableYet("The drawing manager");
-}
-QString TScribvane_IF_Adv::ManagerDrawingInfo(int)
-{
-    notAvailableYet("The drawing manager");
-}
-void TScribvane_IF_Adv::setManagerDrawingInfo(int, const QString &)
-{
-    notAvailableYet("The drawing manager");
-}
-int TScribvane_IF_Adv::ManagerDrawingCount()
-{
-    notAvailableYet("The drawing manager");
-}
-void TScribvane_IF_Adv::Manager_Initiate()
-{
-    notAvailableYet("The drawing manager");
-}
-void TScribvane_IF_Adv::Manager_Terminate()
-{
-    notAvailableYet("The drawing manager");
-}
-QString TScribvane_IF_Adv::ManagerPathData()
-{
-    notAvailableYet("The drawing manager");
-}
-void TScribvane_IF_Adv::setManagerPathData(const QString &)
-{
-    notAvailableYet("The drawing manager");
-}
-bool TScribvane_IF_Adv::DrawingListItemChange()
-{
-    notAvailableYet("The drawing manager");
-}
-void TScribvane_IF_Adv::ShellToWeb(int)
-{
-    notAvailableYet("Opening the web pages");
+    return IF_Takeoff().IsSameDrawingType(OldType);
 }
 
 void RegisterScribvaneForm()

@@ -1,12 +1,18 @@
 #pragma once
 #include "control/ScribvaneOperations.h"
 #include "model/FileKinds.h"
+#include "control/TakeoffComponentAccess.h"
 #include "model/ZavCellInfo.h"
 #include "platform/shell/ShellExecute.h"
 #include "workspace/interface/ZavAdvDigitizer_InterfaceOSM.h"
 
+#include <QImage>
+#include <QList>
+#include <QPointer>
 #include <QStringList>
+#include <QUrl>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class TZavAdvDrawListN;
@@ -14,6 +20,11 @@ class TZavDrawingListOS;
 class TZavAdvScaleDlg_base;
 class TZavAdvScaleDlg_v2;
 class TZavAdvScaleDlg_CAD;
+class TdlgAdvDwgMgr_OS;
+class TdlgShellOpenAdv;
+class TAdvTitleDlg;
+class TQyxAdvAboutBox;
+class TZavAdvCreditsDlg;
 namespace ini {
 class IniFile;
 }
@@ -21,7 +32,8 @@ class IniFile;
 // The control's form: the object behind every entry of the interface. It keeps the control's
 // two settings files and the project's fields, drives every takeoff through the takeoff
 // interface component (which owns the takeoff window and its draw list), and answers the host's
-// drawing-data and project entries over that draw list and its drawing list.
+// drawing-data and project entries over that draw list and its drawing list. The drawing
+// manager, setup and printing reach the component through its access port.
 class TScribvane_IF_Adv : public QWidget, public ScribvaneOperations
 {
     Q_OBJECT
@@ -167,6 +179,48 @@ public:
     // The scale dialogs' requests: measure a known distance on the drawing, the units changed.
     int ScaleDlgDigitizeScale(QObject *Sender);
     void ScaleDlgChangeUnits(QObject *Sender, int newUnits);
+    // The takeoff component the form drives; none until its owner hands one over.
+    void setTakeoffComponent(std::unique_ptr<TakeoffComponentAccess> component);
+    TakeoffComponentAccess *TakeoffComponent() const { return fTakeoff.get(); }
+    // The draw list the form and the takeoff component work on.
+    TZavAdvDrawListN &DrawList() const { return *fDrawList; }
+    // The drawing-file open dialog, made on first use and kept for the control's life.
+    TdlgShellOpenAdv *OpenDialog();
+    // The running drawing manager; none outside digitize_ManageDrawings.
+    TdlgAdvDwgMgr_OS *DrawingManager() const { return dlgDwgMgr; }
+
+    // Steps of the takeoff entries, the colour theme and the takeoff cursors that the drawing
+    // manager, adding drawings, setup and printing use; each is given by the form's owner.
+    std::function<void()> MakeCellCurrentStep;
+    std::function<int(bool NoCellReference, bool DualScale, bool ForManager)> RunScaleDialogStep;
+    std::function<void()> ApplyThemeStep;
+    std::function<void()> CreateTakeoffCursorsStep;
+    // The images CopyImage hands out.
+    QList<QImage> ImageList1;
+
+    // How the form's modal windows run: the real windows by default; tests put their own runs
+    // in place. Each answers the window's modal result.
+    struct ModalRuns
+    {
+        // Called as soon as the manager exists, before it is given the project.
+        std::function<void(TdlgAdvDwgMgr_OS &)> DrawingManagerMade;
+        std::function<int(TdlgAdvDwgMgr_OS &)> DrawingManager;
+        std::function<int(TAdvTitleDlg &)> TitleDialog;
+        std::function<void(TQyxAdvAboutBox &)> AboutBox;
+        std::function<void(TZavAdvCreditsDlg &)> Credits;
+    };
+    ModalRuns Runs;
+
+    // Project-and-drawing-manager steps (the manager's own requests are answered here too).
+    bool AddDrawing(bool AddForCell, bool FromManager);
+    int CommitManagerDrawings();
+    // The takeoff component's request for the report-title dialog: 1 go on printing, 2 cancelled.
+    void ExecuteTitleDialog(int &Result);
+    void ShowAboutBox();
+    void HelpContents();
+    void HelpIndex();
+    // The web addresses WebShell opens; empty when its host setting is not a plain host name.
+    QUrl WebPageAddress(int page) const;
 
 private:
     int message(const QString &caption, const QString &text, rtl::TMsgDlgType type);
@@ -175,12 +229,11 @@ private:
     enum TLastScaleType { ls_Unknown, ls_CAD, ls_NotCAD };
     // One takeoff entry: the preconditions, the component's operation, the result taken back and
     // the size limit of the cell's drawing data.
-    int takeoff(TTabletAction kind, double &quantity, int (TZavAdvDigitizer_InterfaceOSM::*operation)(double &));
+    int measure(TTabletAction kind, double &quantity, int (TZavAdvDigitizer_InterfaceOSM::*operation)(double &));
     // One run of the scale dialog of the drawing's kind; the values are read back on 1 or 4.
     int ExecuteScaleDialog(TsvFileType kind, bool xScale, bool dual, int &units, QString &scale, double &factor,
                            double &skew);
-    // The drawing manager's drawings copied into the project; the manager's current drawing.
-    int CommitManagerDrawings();
+
     // Starts the update downloader with the pending arguments; the shell's result number.
     int StartUpdater();
     // The defaults that the settings give every new project.
@@ -197,10 +250,39 @@ private:
         QString ReportTitle[3];
     };
 
+    void PrepareManager(bool EmptyCell);
+    void ReadManager(bool NewCell);
+    void ManagerGetDefaults();
+    void ManagerScaleDrawing(int Units);
+    void LocateDrawingFile(QString &FileName, int &Page, int &Result, bool SingleDrawing, bool DrawingManager);
+    void ManagerOpenDrawing();
+    void ManagerRotateDrawing();
+    void ConnectManager(TdlgAdvDwgMgr_OS &manager);
+    void ApplyProjectDefaultsFrom(int firstNewDrawing);
+    void CopyDrawingsToManager(TdlgAdvDwgMgr_OS &manager);
+    TdlgAdvDwgMgr_OS &runningManager() const;
+    // Entries whose component or step is missing fail through the interface's error path
+    // instead of pretending to work.
+    [[noreturn]] static void notAvailableYet(const char *entry);
+    // The component, or the entry fails as not available yet.
+    TakeoffComponentAccess &takeoff(const char *entry) const;
+    void makeCellCurrent();
+    int runScaleDialog(bool NoCellReference, bool DualScale, bool ForManager);
+    // Shows a failure as the entries that go on after one do: no caption, OK, error.
+    void showFailure(const std::exception &error);
+    int StartBrowser();
+    // Shows a component's message through the form's message dialog (TitleDlgMessageEvent).
+    void TitleDlgMessageEvent(const QString &caption, const QString &text, rtl::TMsgDlgType type,
+                              rtl::TMsgDlgButtons buttons, int helpContext, rtl::TMsgDlgBtn defaultButton, int &result);
+    TAdvTitleDlg &titleDialog();
+
     void CompleteStartup();
     void RestoreSettings();
     void SaveSettings();
-    void LoadProjectDefaults();
+    // The project fields take the defaults; the CAD display flags too unless told otherwise.
+    void LoadProjectDefaults(bool WithCADFlags = true);
+    TakeoffSetupValues SetupValues() const;
+    void TakeSetupValues(const TakeoffSetupValues &values);
     // Makes a settings file from its seed the first time, else an empty one; an existing file
     // is left alone.
     static void EnsureSettingsFile(const QString &fileName, const QString &seedName);
@@ -262,6 +344,16 @@ private:
     bool fProjectCADThickLines = true;
     QString fPrintCaption1, fPrintCaption2, fPrintCaption3;
     bool fShowPrintTitleDialog = true;
+
+    std::unique_ptr<TakeoffComponentAccess> fTakeoff;
+    QPointer<TdlgShellOpenAdv> fOpenDialog;
+    TdlgAdvDwgMgr_OS *dlgDwgMgr = nullptr;
+    int fOldDrawingIndex = -1;
+    QString fInternalStyleFile;
+    TAdvTitleDlg *TitleDlg = nullptr;
+    TQyxAdvAboutBox *AboutBox = nullptr;
+    TZavAdvCreditsDlg *CreditsDlg = nullptr;
+    QString fAboutHostVersion, fAboutAddInFile;
 };
 
 // Hands the library this form as the object behind every new control.

@@ -406,11 +406,6 @@ QString TScribvane_IF_Adv::AbsoluteFullDrawingName(int Index)
     return drawings().getFullDrawingFileName(Index);
 }
 
-void TScribvane_IF_Adv::AddSelectedCell(const QString &SRC)
-{
-    fDrawList->AddSelectedCell(SRC);
-}
-
 QString TScribvane_IF_Adv::DefaultHeader()
 {
     const QString fileVersion = libraryVersion();

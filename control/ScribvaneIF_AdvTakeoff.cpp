@@ -81,7 +81,7 @@ void TScribvane_IF_Adv::StoreTakeoffResult(int Result, TTabletAction Kind)
     drawings().setLastTakeoffCell(fCurrentCell_Info.CellRef);
 }
 
-int TScribvane_IF_Adv::takeoff(TTabletAction kind, double &quantity,
+int TScribvane_IF_Adv::measure(TTabletAction kind, double &quantity,
                                int (TZavAdvDigitizer_InterfaceOSM::*operation)(double &))
 {
     int result = 2;
@@ -105,22 +105,22 @@ int TScribvane_IF_Adv::takeoff(TTabletAction kind, double &quantity,
 
 int TScribvane_IF_Adv::digitize_Area(double &Area)
 {
-    return takeoff(taArea, Area, &TZavAdvDigitizer_InterfaceOSM::Digitize_Area);
+    return measure(taArea, Area, &TZavAdvDigitizer_InterfaceOSM::Digitize_Area);
 }
 
 int TScribvane_IF_Adv::digitize_ContLen(double &Length)
 {
-    return takeoff(taContLine, Length, &TZavAdvDigitizer_InterfaceOSM::Digitize_ContLength);
+    return measure(taContLine, Length, &TZavAdvDigitizer_InterfaceOSM::Digitize_ContLength);
 }
 
 int TScribvane_IF_Adv::digitize_Count(double &Count)
 {
-    return takeoff(taCount, Count, &TZavAdvDigitizer_InterfaceOSM::Digitize_Count);
+    return measure(taCount, Count, &TZavAdvDigitizer_InterfaceOSM::Digitize_Count);
 }
 
 int TScribvane_IF_Adv::digitize_SecLen(double &Length)
 {
-    return takeoff(taSecLine, Length, &TZavAdvDigitizer_InterfaceOSM::Digitize_SecLength);
+    return measure(taSecLine, Length, &TZavAdvDigitizer_InterfaceOSM::Digitize_SecLength);
 }
 
 int TScribvane_IF_Adv::digitize_Scale()
@@ -139,11 +139,6 @@ int TScribvane_IF_Adv::digitize_Scale()
         ask(QString(), messageOf(error), rtl::TMsgDlgType::mtError, {rtl::mbOK});
         return 3;
     }
-}
-
-int TScribvane_IF_Adv::CommitManagerDrawings()
-{
-    return IF_Takeoff().DrawingIndex();
 }
 
 int TScribvane_IF_Adv::RunScaleDialog(bool NoCellReference, bool DualScale, bool ForManager)

@@ -378,3 +378,40 @@ TEST_F(ControlForm, AnUpdateCheckWithoutAnAccountSaysSoAndStartsNothing)
         }
     }
 }
+
+// The manager, setup, printing and web entries of the interface reach the form: the manager's
+// transfers fail outside a manager run, a web page without its host setting fails with the
+// reason, an unknown page number opens nothing, and without a takeoff component the takeoff
+// test answers false while the entries that need the component say they are not available.
+TEST_F(ControlForm, ManagerAndWebEntriesReachTheForm)
+{
+    make();
+    Call info;
+    Invoke(info, control.Get(), IdOf(control.Get(), QStringLiteral("ManagerDrawingInfo")), DISPATCH_PROPERTYGET,
+           {Long(0)});
+    EXPECT_EQ(info.hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(FromBstr(info.exception.bstrDescription), QStringLiteral("The drawing manager is not open."));
+
+    Call web;
+    Invoke(web, control.Get(), IdOf(control.Get(), QStringLiteral("WebShell")), DISPATCH_PROPERTYPUT, {Long(1)});
+    EXPECT_EQ(web.hr, DISP_E_EXCEPTION);
+    EXPECT_TRUE(FromBstr(web.exception.bstrDescription)
+                    .startsWith(QStringLiteral("The web pages of Scribvane XL are not configured")));
+    put(QStringLiteral("WebShell"), {Long(3)});
+
+    Call test;
+    Invoke(test, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_Test")), DISPATCH_METHOD, {});
+    EXPECT_EQ(test.hr, S_OK);
+    EXPECT_EQ(test.result.vt, VT_BOOL);
+    EXPECT_EQ(test.result.boolVal, VARIANT_FALSE);
+
+    Call ref;
+    Invoke(ref, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_OpenRefFile")), DISPATCH_METHOD, {});
+    EXPECT_EQ(ref.result.boolVal, VARIANT_TRUE);
+
+    Call print;
+    Invoke(print, control.Get(), IdOf(control.Get(), QStringLiteral("Print_Initiate")), DISPATCH_METHOD, {});
+    EXPECT_EQ(print.hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(FromBstr(print.exception.bstrDescription),
+              QStringLiteral("Printing is not available yet in this build of Scribvane XL."));
+}

@@ -1,0 +1,97 @@
+#include "control/ScribvaneIF_Adv.h"
+
+#include "control/getVer.h"
+#include "dialogs/ZavAdvAbout.h"
+#include "dialogs/ZavAdvCredits.h"
+#include "platform/shell/CursorGuard.h"
+#include "platform/shell/Help.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace {
+
+// The about box reads the versions of the library and the add-in through the version reader.
+class ControlVersionReader : public VersionReader
+{
+public:
+    void setFileName(const QString &fileName) override { m_info.FileName = fileName; }
+    void Execute() override { m_info.Execute(); }
+    QString FileVerNum() const override { return m_info.FileVerNum(); }
+    QString ProdVerNum() const override { return m_info.ProdVerNum(); }
+    QString InstanceVerNum() const override { return m_info.InstanceVerNum(); }
+
+private:
+    TZavGetVersionInfo m_info;
+};
+
+const QString kAboutYears = QStringLiteral("2001-2026");
+
+} // namespace
+
+void TScribvane_IF_Adv::digitize_HelpAbout()
+{
+    ShowAboutBox();
+}
+
+void TScribvane_IF_Adv::ShowAboutBox()
+{
+    const shell::CursorGuard busy(Qt::WaitCursor);
+    auto messages = [this](const QString &caption, const QString &text, rtl::TMsgDlgType type,
+                           rtl::TMsgDlgButtons buttons, int helpContext, rtl::TMsgDlgBtn defaultButton, int &result,
+                           QObject *) {
+        TitleDlgMessageEvent(caption, text, type, buttons, helpContext, defaultButton, result);
+    };
+    if (!AboutBox) {
+        AboutBox = new TQyxAdvAboutBox(this);
+        AboutBox->OnMessageEvent = messages;
+        AboutBox->Versions = new ControlVersionReader;
+        connect(AboutBox, &QObject::destroyed, [versions = AboutBox->Versions] { delete versions; });
+        AboutBox->OnDoubleClick = [this, messages](QObject *) {
+            if (!CreditsDlg) {
+                CreditsDlg = new TZavAdvCreditsDlg(this);
+                CreditsDlg->Caption = QStringLiteral("ScribvaneXL Credits");
+                CreditsDlg->OnMessageEvent = messages;
+                CreditsDlg->HelpContext = 0;
+                CreditsDlg->setINISection(QStringLiteral("Credits Dialog"));
+            }
+            CreditsDlg->setINIFile(fSettingsFile);
+            CreditsDlg->SetFont(font());
+            CreditsDlg->HelpFile = fHelpFile;
+            if (Runs.Credits)
+                Runs.Credits(*CreditsDlg);
+            else
+                CreditsDlg->Execute();
+        };
+    }
+    AboutBox->setINIFile(fSettingsFile);
+    AboutBox->SetFont(font());
+    AboutBox->ExeName = fAppFile;
+    AboutBox->CopyRight = kAboutYears;
+    AboutBox->XLAName = fAboutAddInFile;
+    AboutBox->XLAVersion = fAboutHostVersion;
+    AboutBox->Caption = QStringLiteral("About Scribvane XL");
+    if (Runs.AboutBox)
+        Runs.AboutBox(*AboutBox);
+    else
+        AboutBox->Execute();
+}
+
+void TScribvane_IF_Adv::HelpContents()
+{
+    shell::ShowHelp(fHelpFile, 0);
+}
+
+void TScribvane_IF_Adv::HelpIndex()
+{
+    // A help book has no index of its own: its contents page is where the user searches.
+    shell::ShowHelp(fHelpFile, 0);
+}
+
+void TScribvane_IF_Adv::CopyImage(int ImageIndex)
+{
+    if (ImageList1.isEmpty())
+        notAvailableYet("Copying the toolbar images");
+    const QImage image = ImageIndex >= 0 && ImageIndex < ImageList1.size() ? ImageList1.at(ImageIndex) : QImage();
+    QGuiApplication::clipboard()->setImage(image);
+}
