@@ -75,8 +75,8 @@ void TdlgAdvSetup_Base::BrowseStyleFileClick()
     if (chosen.isEmpty())
         return;
     // Only the folder counts: the style sets are always "StyleSets.ini" in it.
-    const QString candidate = rtl::IncludeTrailingPathDelimiter(rtl::ExtractFilePath(chosen)) +
-        QStringLiteral("StyleSets.ini");
+    const QString candidate =
+        rtl::IncludeTrailingPathDelimiter(rtl::ExtractFilePath(chosen)) + QStringLiteral("StyleSets.ini");
     QString result = InternalStyleFile;
     if (styleFileExists(candidate))
         result = candidate;
@@ -143,8 +143,8 @@ void TdlgAdvSetup_Base::RestoreClick()
         return;
     }
     frmStyleSet->Initialize();
-    message(caption, QStringLiteral("Styles have been restored from ") + backup + u'.',
-            rtl::TMsgDlgType::mtInformation, {rtl::mbOK});
+    message(caption, QStringLiteral("Styles have been restored from ") + backup + u'.', rtl::TMsgDlgType::mtInformation,
+            {rtl::mbOK});
 }
 
 void TdlgAdvSetup_Base::RestoreInstalledStyles()

@@ -81,9 +81,10 @@ TEST_F(SetupStylesFixture, AFolderWithoutStyleSetsKeepsThePreviousFile)
     });
     EXPECT_EQ(shownAfter, styleFile);
     ASSERT_EQ(captions(), QStringList({"Invalid Style File"}));
-    EXPECT_EQ(messages.asked[0].message, QStringLiteral("The selected style file (") +
-                                             settings.dir.filePath(QStringLiteral("empty/StyleSets.ini")) +
-                                             QStringLiteral(") does not exist. Reverting to previous file."));
+    EXPECT_EQ(messages.asked[0].message,
+              QStringLiteral("The selected style file (") +
+                  settings.dir.filePath(QStringLiteral("empty/StyleSets.ini")) +
+                  QStringLiteral(") does not exist. Reverting to previous file."));
     for (const QString &call : owner.calls)
         EXPECT_FALSE(call.startsWith(QStringLiteral("SetWindowStyleFiles")));
 }
