@@ -318,3 +318,22 @@ TEST_F(SetupStylesFixture, TheStylesPagesDefaultCopiesTheInstalledStyleSets)
         }
     }
 }
+
+TEST_F(SetupStylesFixture, AFileTheOwnerCannotSwitchToLeavesTheCurrentOneInForce)
+{
+    const QString other = folderWith(QStringLiteral("office"), kOtherBytes);
+    owner.failAt = QStringLiteral("SetWindowStyleFiles");
+    QString shownAfter, internalAfter;
+    EXPECT_EQ(run([&](Form &form) {
+                  form.ChooseFile = [&](QWidget *, const SetupFileRequest &) { return other; };
+                  form.btnBrowseStyleFile->click();
+                  shownAfter = form.edtStyleFile->text();
+                  internalAfter = form.InternalStyleFile;
+              }),
+              2);
+    EXPECT_EQ(shownAfter, styleFile);
+    EXPECT_EQ(internalAfter, styleFile);
+    ASSERT_EQ(captions(), QStringList({"Style File"}));
+    EXPECT_EQ(messages.asked[0].message, QStringLiteral("The settings file is locked by another program."));
+    EXPECT_EQ(messages.asked[0].type, rtl::TMsgDlgType::mtError);
+}

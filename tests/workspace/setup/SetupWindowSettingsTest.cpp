@@ -44,7 +44,10 @@ TEST(SetupWindowSettings, EveryValueTheWindowKeepsTravelsBothWays)
         {"snap grid", [](TakeoffSettings &s) { s.snapGrid = 4; }},
         {"sound", [](TakeoffSettings &s) { s.soundAction = 8; }},
         {"sound file", [](TakeoffSettings &s) { s.soundFile = QStringLiteral("/a.wav"); }},
-        {"shadow cross", [](TakeoffSettings &s) { s.cursors = {false, true, false}; }},
+        {"shadow cross",
+         [](TakeoffSettings &s) {
+             s.cursors = {false, true, false};
+         }},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
