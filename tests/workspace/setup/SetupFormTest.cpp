@@ -451,3 +451,28 @@ TEST_F(SetupFormFixture, TheButtonsStandInOneColumnWithASlotLeftFree)
     EXPECT_EQ(form->btnOK->x(), form->btnHelp->x());
     form->hide();
 }
+
+TEST_F(SetupFormFixture, TheBaseFormsDefaultResetsEverythingAtOnce)
+{
+    TdlgAdvSetup_Base form;
+    SetupOptions changed;
+    changed.UseStyles = false;
+    changed.ReportTitle3 = QStringLiteral("By:");
+    changed.DefaultUnits = 2;
+    changed.DefaultRoundUp = true;
+    changed.DefaultTheme = 22;
+    changed.SetupTheme = 14;
+    form.setOptions(changed);
+    form.setActivePage(SetupPage::Reports);
+    form.btnDefault->click();
+    const SetupOptions after = form.options();
+    EXPECT_TRUE(after.UseStyles);
+    EXPECT_EQ(after.ReportTitle3, QStringLiteral("Estimator:"));
+    EXPECT_EQ(after.DefaultUnits, 1);
+    EXPECT_FALSE(after.DefaultRoundUp);
+    EXPECT_EQ(after.SetupTheme, 22);
+    EXPECT_TRUE(after.ShowRoundingToolbar) << "the 1920-pixel screen has room for both tool bars";
+    EXPECT_TRUE(after.ShowSnapToolbar);
+    EXPECT_EQ(form.cmbRounding->currentIndex(), 0);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Base Setup Dialog"));
+}
