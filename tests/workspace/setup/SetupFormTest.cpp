@@ -476,3 +476,21 @@ TEST_F(SetupFormFixture, TheBaseFormsDefaultResetsEverythingAtOnce)
     EXPECT_EQ(form.cmbRounding->currentIndex(), 0);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Base Setup Dialog"));
 }
+
+TEST_F(SetupFormFixture, TheSoundFileButtonPutsTheChosenWaveFileInTheEdit)
+{
+    auto form = filledForm(SetupOptions());
+    SetupFileRequest asked;
+    form->ChooseFile = [&](QWidget *, const SetupFileRequest &request) {
+        asked = request;
+        return QStringLiteral("/sounds/click.wav");
+    };
+    choose(form->cmbSound, kSoundWavFile);
+    form->btnSoundFile->click();
+    EXPECT_EQ(form->SoundFile(), QStringLiteral("/sounds/click.wav"));
+    EXPECT_EQ(asked.defaultSuffix, QStringLiteral("WAV"));
+    EXPECT_TRUE(asked.filter.startsWith(QStringLiteral("Wave Files(*.WAV")));
+    form->ChooseFile = [](QWidget *, const SetupFileRequest &) { return QString(); };
+    form->btnSoundFile->click();
+    EXPECT_EQ(form->SoundFile(), QStringLiteral("/sounds/click.wav")) << "a cancelled choice keeps the file";
+}
