@@ -63,9 +63,10 @@ const SetupKey kKeys[] = {
 };
 
 const SetupThemeEntry kThemes[] = {
-    {"Office 2013 Gray", 14},  {"Office 2013 Light Gray", 13}, {"Office 2013 White", 15}, {"Office 2016 Black", 17},
-    {"Office 2016 Gray", 18},  {"Office 2016 White", 19},      {"Office 2019 Black", 21}, {"Office 2019 Gray", 22},
-    {"Office 2019 White", 23}, {"Windows 10", 20},
+    {"Office 2013 Gray", 14},  {"Office 2013 Light Gray", 13}, {"Office 2013 White", 15},
+    {"Office 2016 Black", 17}, {"Office 2016 Gray", 18},       {"Office 2016 White", 19},
+    {"Office 2019 Black", 21}, {"Office 2019 Gray", 22},       {"Office 2019 White", 23},
+    {"Windows 10", 20},
 };
 
 } // namespace
@@ -186,9 +187,9 @@ int ThemeEntry(int themeNumber)
 
 QStringList SoundEntries()
 {
-    return {QStringLiteral("No Sound"), QStringLiteral("Asterisk"),    QStringLiteral("Question"),
-            QStringLiteral("Hand"),     QStringLiteral("Exit"),        QStringLiteral("Start"),
-            QStringLiteral("Exclamation"), QStringLiteral("Default"), QStringLiteral("Wav File")};
+    return {QStringLiteral("No Sound"),    QStringLiteral("Asterisk"), QStringLiteral("Question"),
+            QStringLiteral("Hand"),        QStringLiteral("Exit"),     QStringLiteral("Start"),
+            QStringLiteral("Exclamation"), QStringLiteral("Default"),  QStringLiteral("Wav File")};
 }
 
 void ResetPageDefaults(SetupOptions &o, SetupPage page)

@@ -1,7 +1,7 @@
 #include "workspace/setup/SetupRun.h"
 
-#include "platform/shell/CursorGuard.h"
 #include "dialogs/SelectColorDlg.h"
+#include "platform/shell/CursorGuard.h"
 #include "workspace/setup/dlg_AdvSetupOS_V4.h"
 
 #include <memory>

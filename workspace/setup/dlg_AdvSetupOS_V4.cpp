@@ -210,13 +210,15 @@ void TdlgAdvOSSetup_V4::buildReports()
     addToColumn(left, labelled(QStringLiteral("Decimal Places:"), seDecimalPlaces));
     addToColumn(left, labelled(QStringLiteral("Decimal Separator:"), cmbDecimalSeparator));
     QVBoxLayout *right = pageColumn(SetupPage::Reports, 1);
-    addToColumn(right, note(QStringLiteral("Project Settings"),
-                            QStringLiteral("These values define the initial settings when a project is created. To "
-                                           "change the settings of the current project, without affecting these "
-                                           "settings, use the Project/Drawing Manager.")));
-    addToColumn(right, note(QStringLiteral("Program Settings"),
-                            QStringLiteral("These settings are defined at the program level. They can not be modified "
-                                           "on a project basis.")));
+    addToColumn(right,
+                note(QStringLiteral("Project Settings"),
+                     QStringLiteral("These values define the initial settings when a project is created. To "
+                                    "change the settings of the current project, without affecting these "
+                                    "settings, use the Project/Drawing Manager.")));
+    addToColumn(right,
+                note(QStringLiteral("Program Settings"),
+                     QStringLiteral("These settings are defined at the program level. They can not be modified "
+                                    "on a project basis.")));
 }
 
 void TdlgAdvOSSetup_V4::setOptions(const SetupOptions &o)
@@ -265,8 +267,7 @@ void TdlgAdvOSSetup_V4::setAlwaysSave(bool value)
 
 void TdlgAdvOSSetup_V4::setShowSave(bool value)
 {
-    grpChangedDrawings->button(ChangedDrawingsAfterShowSave(grpChangedDrawings->checkedId(), value))
-        ->setChecked(true);
+    grpChangedDrawings->button(ChangedDrawingsAfterShowSave(grpChangedDrawings->checkedId(), value))->setChecked(true);
 }
 
 void TdlgAdvOSSetup_V4::setCursorStyle(int value)

@@ -50,9 +50,8 @@ void TdlgAdvOSSetup_V4::openNumberFormat(TZavSaver &store)
     store.UseRegistry = !UseINI();
     store.RegKey = RegKey();
     store.OnMessageEvent = [this](const QString &caption, const QString &text, rtl::TMsgDlgType type,
-                                  rtl::TMsgDlgButtons buttons, int, rtl::TMsgDlgBtn, int &result, QObject *) {
-        result = message(caption, text, type, buttons);
-    };
+                                  rtl::TMsgDlgButtons buttons, int, rtl::TMsgDlgBtn, int &result,
+                                  QObject *) { result = message(caption, text, type, buttons); };
     store.OpenFiles();
 }
 

@@ -49,10 +49,10 @@ void TdlgAdvOSSetup_V4::BrowseSoundFileClick()
 
 void TdlgAdvOSSetup_V4::TestSoundClick()
 {
-    static constexpr shell::SystemSound kSounds[] = {
-        shell::SystemSound::Asterisk, shell::SystemSound::Question,    shell::SystemSound::Hand,
-        shell::SystemSound::Exit,     shell::SystemSound::Start,       shell::SystemSound::Exclamation,
-        shell::SystemSound::Default};
+    static constexpr shell::SystemSound kSounds[] = {shell::SystemSound::Asterisk, shell::SystemSound::Question,
+                                                     shell::SystemSound::Hand,     shell::SystemSound::Exit,
+                                                     shell::SystemSound::Start,    shell::SystemSound::Exclamation,
+                                                     shell::SystemSound::Default};
     const int item = cmbSound->currentIndex();
     if (item >= 1 && item <= 7)
         shell::PlaySystemSound(kSounds[item - 1]);

@@ -118,8 +118,7 @@ void TdlgAdvSetup_Base::buildPages()
     cbAutoConvert = box(&SetupOptions::AutomaticV5Conversion, QStringLiteral("Automatic V5 Conversion"));
     cbAutoUpdate = box(&SetupOptions::AutoUpdate, QStringLiteral("Automatic Update Check"));
     cbFastMode = box(&SetupOptions::FastMode, QStringLiteral("Fast Comment Scanning"));
-    cbFastMode->setToolTip(
-        QStringLiteral("Enable faster comment scanning. Turn off if getting run-time error 1004."));
+    cbFastMode->setToolTip(QStringLiteral("Enable faster comment scanning. Turn off if getting run-time error 1004."));
     cbUseStyles = new TZavAdvOfficeCheckBox(QStringLiteral("Use Styles"));
     for (QWidget *w : {static_cast<QWidget *>(cbAutoConvert), static_cast<QWidget *>(cbAutoUpdate),
                        static_cast<QWidget *>(cbFastMode), static_cast<QWidget *>(cbUseStyles)})
@@ -165,8 +164,8 @@ void TdlgAdvSetup_Base::buildPages()
     addRadio(rgUnits, grpUnits, QStringLiteral("English Architectural"))->setChecked(true);
     addRadio(rgUnits, grpUnits, QStringLiteral("English Engineering"));
     addRadio(rgUnits, grpUnits, QStringLiteral("Metric"));
-    for (QWidget *w : {static_cast<QWidget *>(cbUseDualScales), static_cast<QWidget *>(rgDualScales),
-                       roundingRow, static_cast<QWidget *>(cbRoundUp)})
+    for (QWidget *w : {static_cast<QWidget *>(cbUseDualScales), static_cast<QWidget *>(rgDualScales), roundingRow,
+                       static_cast<QWidget *>(cbRoundUp)})
         add(SetupPage::Project, 0, w);
     add(SetupPage::Project, 1, rgUnits);
     auto *note = new QVBoxLayout;
@@ -281,11 +280,11 @@ void TdlgAdvSetup_Base::layoutButtons()
     const int h = btnHelp->height();
     const int left = (pnlButtons->width() - btnHelp->width()) / 2;
     const std::pair<QWidget *, int> places[] = {{btnOK, m},
-                                               {btnCancel, 2 * m + h},
-                                               {btnDefault, 4 * m + 3 * h},
-                                               {btnBackup, 5 * m + 4 * h},
-                                               {btnRestore, 6 * m + 5 * h},
-                                               {btnRec, 7 * m + 6 * h}};
+                                                {btnCancel, 2 * m + h},
+                                                {btnDefault, 4 * m + 3 * h},
+                                                {btnBackup, 5 * m + 4 * h},
+                                                {btnRestore, 6 * m + 5 * h},
+                                                {btnRec, 7 * m + 6 * h}};
     for (const auto &[button, top] : places) {
         button->resize(btnHelp->size());
         button->move(left, top);
@@ -445,6 +444,14 @@ void TdlgAdvSetup_Base::fastModeToggled(bool checked)
 void TdlgAdvSetup_Base::FormShow()
 {
     TdlgAdvBaseNP::FormShow();
+    // The dark styles paint the list dark: its text takes the window-text colour to stay readable.
+    const TTMSStyle style = Theme();
+    if (style == tsOffice2016Gray || style == tsOffice2016Black || style == tsOffice2019Gray ||
+        style == tsOffice2019Black) {
+        QPalette palette = lbThemes->palette();
+        palette.setColor(QPalette::Text, ZavColor(rtl::clWindowText));
+        lbThemes->setPalette(palette);
+    }
     frmStyleSet->INIFile = INIFile();
     if (frmStyleSet->SetList)
         frmStyleSet->Initialize();

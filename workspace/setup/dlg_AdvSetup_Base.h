@@ -140,7 +140,6 @@ protected:
     TZavAdvOfficeRadioButton *addRadio(TZavAdvGroupBox *group, QButtonGroup *buttons, const QString &caption);
     // The check boxes that are one option each.
     std::vector<std::pair<bool SetupOptions::*, QCheckBox *>> fOptionBoxes;
-    int fDecimalSeparator = 0;
     // The dialog's messages: modal, help context 0, no default button.
     int message(const QString &caption, const QString &text, rtl::TMsgDlgType type, rtl::TMsgDlgButtons buttons);
     // Run when the Styles page is entered, and by "Default".

@@ -75,8 +75,8 @@ void TdlgAdvSetup_Base::BrowseStyleFileClick()
     if (chosen.isEmpty())
         return;
     // Only the folder counts: the style sets are always "StyleSets.ini" in it.
-    const QString candidate = rtl::IncludeTrailingPathDelimiter(rtl::ExtractFilePath(chosen)) +
-        QStringLiteral("StyleSets.ini");
+    const QString candidate =
+        rtl::IncludeTrailingPathDelimiter(rtl::ExtractFilePath(chosen)) + QStringLiteral("StyleSets.ini");
     QString result = InternalStyleFile;
     if (styleFileExists(candidate))
         result = candidate;
@@ -92,15 +92,20 @@ void TdlgAdvSetup_Base::BrowseStyleFileClick()
 
 void TdlgAdvSetup_Base::ApplyStyleFile()
 {
+    const QString previous = InternalStyleFile;
     InternalStyleFile = edtStyleFile->text();
     if (!OnChangeStyleFile)
         return;
     TStyleStringList *list = frmStyleSet->SetList;
     try {
         OnChangeStyleFile(InternalStyleFile, list, this);
-    } catch (const rtl::Exception &failure) {
-        // The owner could not read the new file: its message says why, the styles stay.
-        message(QStringLiteral("Style File"), failure.message(), rtl::TMsgDlgType::mtError, {rtl::mbOK});
+    } catch (const std::exception &failure) {
+        // The owner could not switch to the new file: its message says why, and the file in
+        // force stays.
+        InternalStyleFile = previous;
+        edtStyleFile->setText(previous);
+        message(QStringLiteral("Style File"), QString::fromUtf8(failure.what()), rtl::TMsgDlgType::mtError,
+                {rtl::mbOK});
         return;
     }
     frmStyleSet->SetList = list;
@@ -143,8 +148,8 @@ void TdlgAdvSetup_Base::RestoreClick()
         return;
     }
     frmStyleSet->Initialize();
-    message(caption, QStringLiteral("Styles have been restored from ") + backup + u'.',
-            rtl::TMsgDlgType::mtInformation, {rtl::mbOK});
+    message(caption, QStringLiteral("Styles have been restored from ") + backup + u'.', rtl::TMsgDlgType::mtInformation,
+            {rtl::mbOK});
 }
 
 void TdlgAdvSetup_Base::RestoreInstalledStyles()

@@ -13,7 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-inline const QByteArray kStyleFileBytes = "[Default]=0\r\n  Default=0,0,0,1,2,1,4,\r\n[Mine]=5\r\n  Red=255,0,0,2,1,6,4,\r\n";
+inline const QByteArray kStyleFileBytes =
+    "[Default]=0\r\n  Default=0,0,0,1,2,1,4,\r\n[Mine]=5\r\n  Red=255,0,0,2,1,6,4,\r\n";
 
 inline void writeFileBytes(const QString &path, const QByteArray &bytes)
 {

@@ -63,8 +63,8 @@ std::vector<OptionRow> optionRows(const QString &otherStyleFile)
          box(CONTROL(cbScalePrompt), false), click(BUTTON(f.cbScalePrompt))},
         {"Suppress Autoscale Messages", [](SetupOptions &o) { o.SuppressAutoscale = true; },
          box(CONTROL(cbSuppressAutoscale), true), click(BUTTON(f.cbSuppressAutoscale))},
-        {"Accept Multiple Drawings", [](SetupOptions &o) { o.MultiPreview = true; },
-         box(CONTROL(cbMultiPreview), true), click(BUTTON(f.cbMultiPreview))},
+        {"Accept Multiple Drawings", [](SetupOptions &o) { o.MultiPreview = true; }, box(CONTROL(cbMultiPreview), true),
+         click(BUTTON(f.cbMultiPreview))},
         {"Accept Single Drawings", [](SetupOptions &o) { o.SuppressAcceptDrawing = true; },
          box(CONTROL(cbAcceptSingle), false), click(BUTTON(f.cbAcceptSingle))},
         {"Always Save",
@@ -113,8 +113,8 @@ std::vector<OptionRow> optionRows(const QString &otherStyleFile)
          box(CONTROL(cbCADThickLines), false), click(BUTTON(f.cbCADThickLines))},
         {"CAD Black on White", [](SetupOptions &o) { o.DefaultCADBonW = false; }, box(CONTROL(cbCADBonW), false),
          click(BUTTON(f.cbCADBonW))},
-        {"Show Style Palette", [](SetupOptions &o) { o.ShowStylePanel = true; },
-         box(CONTROL(cbShowStylePalette), true), click(BUTTON(f.cbShowStylePalette))},
+        {"Show Style Palette", [](SetupOptions &o) { o.ShowStylePanel = true; }, box(CONTROL(cbShowStylePalette), true),
+         click(BUTTON(f.cbShowStylePalette))},
         {"Auto Hide Style Palette", [](SetupOptions &o) { o.AutoHideStylePanel = false; },
          box(CONTROL(cbAutoHideStylePalette), false), click(BUTTON(f.cbAutoHideStylePalette))},
         {"Show Rounding Toolbar", [](SetupOptions &o) { o.ShowRoundingToolbar = true; },
@@ -140,8 +140,8 @@ std::vector<OptionRow> optionRows(const QString &otherStyleFile)
         {"Snap Grid", [](SetupOptions &o) { o.SnapGrid = 3; },
          [](Form &f) { return f.cmbSnapGrid->currentText() == QStringLiteral("1/2\""); },
          [](Form &f) { choose(f.cmbSnapGrid, 3); }},
-        {"Enable Auto Scroll", [](SetupOptions &o) { o.EnableAutoScroll = false; },
-         box(CONTROL(cbAutoScroll), false), click(BUTTON(f.cbAutoScroll))},
+        {"Enable Auto Scroll", [](SetupOptions &o) { o.EnableAutoScroll = false; }, box(CONTROL(cbAutoScroll), false),
+         click(BUTTON(f.cbAutoScroll))},
         {"Sound", [](SetupOptions &o) { o.SoundAction = 3; },
          [](Form &f) { return f.cmbSound->currentText() == QStringLiteral("Hand") && !f.edtSoundFile->isEnabled(); },
          [](Form &f) { choose(f.cmbSound, 3); }},
@@ -415,4 +415,82 @@ TEST_F(SetupFormFixture, StylePagesAndControlsFollowTheStyleOptions)
         EXPECT_EQ(!form->cbAutoHideStylePalette->isHidden(), row.info);
         EXPECT_EQ(!form->cbAllowWriting->isHidden(), row.allowShown);
     }
+}
+
+TEST_F(SetupFormFixture, HelpOpensTheActivePagesTopic)
+{
+    QList<int> opened;
+    const THelpRouter previous = TdlgAdvBaseNP::SetHelpRouter([&](const QString &, int context) { opened << context; });
+    owner.setup.HelpFile = QStringLiteral("scribvane.chm");
+    whenModal<Form>([](Form *form) {
+        for (SetupPage page : {SetupPage::Options, SetupPage::Project, SetupPage::TakeoffWindow, SetupPage::Reports,
+                               SetupPage::Styles, SetupPage::Themes}) {
+            form->setActivePage(page);
+            form->btnHelp->click();
+        }
+        form->btnCancel->click();
+    });
+    RunSetup(owner);
+    TdlgAdvBaseNP::SetHelpRouter(previous);
+    EXPECT_EQ(opened, QList<int>({2100, 2800, 2250, 2400, 2500, 5990}));
+}
+
+TEST_F(SetupFormFixture, TheButtonsStandInOneColumnWithASlotLeftFree)
+{
+    auto form = filledForm(SetupOptions());
+    form->show();
+    QTest::mouseDClick(form->pnlButtons, Qt::LeftButton);
+    EXPECT_EQ(form->size(), QSize(600, 392));
+    const int m = 8, h = form->btnHelp->height();
+    EXPECT_EQ(form->btnOK->y(), m);
+    EXPECT_EQ(form->btnCancel->y(), 2 * m + h);
+    EXPECT_EQ(form->btnDefault->y(), 4 * m + 3 * h);
+    EXPECT_EQ(form->btnBackup->y(), 5 * m + 4 * h);
+    EXPECT_EQ(form->btnRestore->y(), 6 * m + 5 * h);
+    EXPECT_EQ(form->btnHelp->y(), form->pnlButtons->height() - m - h);
+    EXPECT_EQ(form->btnOK->x(), form->btnHelp->x());
+    form->hide();
+}
+
+TEST_F(SetupFormFixture, TheBaseFormsDefaultResetsEverythingAtOnce)
+{
+    TdlgAdvSetup_Base form;
+    SetupOptions changed;
+    changed.UseStyles = false;
+    changed.ReportTitle3 = QStringLiteral("By:");
+    changed.DefaultUnits = 2;
+    changed.DefaultRoundUp = true;
+    changed.DefaultTheme = 22;
+    changed.SetupTheme = 14;
+    form.setOptions(changed);
+    form.setActivePage(SetupPage::Reports);
+    form.btnDefault->click();
+    const SetupOptions after = form.options();
+    EXPECT_TRUE(after.UseStyles);
+    EXPECT_EQ(after.ReportTitle3, QStringLiteral("Estimator:"));
+    EXPECT_EQ(after.DefaultUnits, 1);
+    EXPECT_FALSE(after.DefaultRoundUp);
+    EXPECT_EQ(after.SetupTheme, 22);
+    EXPECT_TRUE(after.ShowRoundingToolbar) << "the 1920-pixel screen has room for both tool bars";
+    EXPECT_TRUE(after.ShowSnapToolbar);
+    EXPECT_EQ(form.cmbRounding->currentIndex(), 0);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Base Setup Dialog"));
+}
+
+TEST_F(SetupFormFixture, TheSoundFileButtonPutsTheChosenWaveFileInTheEdit)
+{
+    auto form = filledForm(SetupOptions());
+    SetupFileRequest asked;
+    form->ChooseFile = [&](QWidget *, const SetupFileRequest &request) {
+        asked = request;
+        return QStringLiteral("/sounds/click.wav");
+    };
+    choose(form->cmbSound, kSoundWavFile);
+    form->btnSoundFile->click();
+    EXPECT_EQ(form->SoundFile(), QStringLiteral("/sounds/click.wav"));
+    EXPECT_EQ(asked.defaultSuffix, QStringLiteral("WAV"));
+    EXPECT_TRUE(asked.filter.startsWith(QStringLiteral("Wave Files(*.WAV")));
+    form->ChooseFile = [](QWidget *, const SetupFileRequest &) { return QString(); };
+    form->btnSoundFile->click();
+    EXPECT_EQ(form->SoundFile(), QStringLiteral("/sounds/click.wav")) << "a cancelled choice keeps the file";
 }

@@ -210,8 +210,10 @@ TEST(SetupRules, BaseDefaultShowsToolbarsOnlyWhereTheScreenHasRoom)
         const char *name;
         int width;
         bool rounding, snap;
-    } rows[] = {{"narrow", 1155, false, false}, {"rounding fits", 1156, true, false},
-                {"snap fits", 1273, true, true}, {"just short of snap", 1272, true, false}};
+    } rows[] = {{"narrow", 1155, false, false},
+                {"rounding fits", 1156, true, false},
+                {"snap fits", 1273, true, true},
+                {"just short of snap", 1272, true, false}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         SetupOptions o;

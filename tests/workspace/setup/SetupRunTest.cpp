@@ -46,8 +46,9 @@ TEST_F(SetupFixture, OkAppliesAfterTheFormClosesAndSavesTheWindowsSettingsLast)
         form->btnOK->click();
     });
     EXPECT_EQ(RunSetup(owner), 1);
-    EXPECT_EQ(owner.calls, QStringList({"RestoreWindowSettings", "FormSetup", "Options", "SetStyleSetFile " + styleFile,
-                                        "ApplyOptions", "SaveWindowSettings"}));
+    EXPECT_EQ(owner.calls,
+              QStringList({"RestoreWindowSettings", "FormSetup", "Options", "SetStyleSetFile " + styleFile,
+                           "ApplyOptions", "SaveWindowSettings"}));
     EXPECT_TRUE(owner.values.TakeoffSelection);
     EXPECT_FALSE(owner.values.TakeoffCurrent);
     EXPECT_FALSE(owner.values.ShowAll);
@@ -177,8 +178,7 @@ TEST_F(SetupFixture, TheNumberFormatIsKeptInThePrintPreviewSectionOnOkOnly)
     {
         ini::IniFile stored(settings.file());
         stored.writeString(QStringLiteral("Print Preview"), QStringLiteral("Decimal Places"), QStringLiteral("3"));
-        stored.writeString(QStringLiteral("Print Preview"), QStringLiteral("Thousands Seperator"),
-                           QStringLiteral("2"));
+        stored.writeString(QStringLiteral("Print Preview"), QStringLiteral("Thousands Seperator"), QStringLiteral("2"));
         ASSERT_TRUE(stored.updateFile());
     }
     auto run = [&](int places, int separator, bool ok) {

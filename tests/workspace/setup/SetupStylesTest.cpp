@@ -81,9 +81,10 @@ TEST_F(SetupStylesFixture, AFolderWithoutStyleSetsKeepsThePreviousFile)
     });
     EXPECT_EQ(shownAfter, styleFile);
     ASSERT_EQ(captions(), QStringList({"Invalid Style File"}));
-    EXPECT_EQ(messages.asked[0].message, QStringLiteral("The selected style file (") +
-                                             settings.dir.filePath(QStringLiteral("empty/StyleSets.ini")) +
-                                             QStringLiteral(") does not exist. Reverting to previous file."));
+    EXPECT_EQ(messages.asked[0].message,
+              QStringLiteral("The selected style file (") +
+                  settings.dir.filePath(QStringLiteral("empty/StyleSets.ini")) +
+                  QStringLiteral(") does not exist. Reverting to previous file."));
     for (const QString &call : owner.calls)
         EXPECT_FALSE(call.startsWith(QStringLiteral("SetWindowStyleFiles")));
 }
@@ -316,4 +317,23 @@ TEST_F(SetupStylesFixture, TheStylesPagesDefaultCopiesTheInstalledStyleSets)
             EXPECT_EQ(messages.asked.back().message, QStringLiteral("Restoring the styles failed."));
         }
     }
+}
+
+TEST_F(SetupStylesFixture, AFileTheOwnerCannotSwitchToLeavesTheCurrentOneInForce)
+{
+    const QString other = folderWith(QStringLiteral("office"), kOtherBytes);
+    owner.failAt = QStringLiteral("SetWindowStyleFiles");
+    QString shownAfter, internalAfter;
+    EXPECT_EQ(run([&](Form &form) {
+                  form.ChooseFile = [&](QWidget *, const SetupFileRequest &) { return other; };
+                  form.btnBrowseStyleFile->click();
+                  shownAfter = form.edtStyleFile->text();
+                  internalAfter = form.InternalStyleFile;
+              }),
+              2);
+    EXPECT_EQ(shownAfter, styleFile);
+    EXPECT_EQ(internalAfter, styleFile);
+    ASSERT_EQ(captions(), QStringList({"Style File"}));
+    EXPECT_EQ(messages.asked[0].message, QStringLiteral("The settings file is locked by another program."));
+    EXPECT_EQ(messages.asked[0].type, rtl::TMsgDlgType::mtError);
 }
