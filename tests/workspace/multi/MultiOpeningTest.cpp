@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -225,4 +226,25 @@ TEST(MultiOpening, SavingCancelledOrAPageOfSeveralNamesTheProposal)
     EXPECT_EQ(proposed, files.path(QStringLiteral("sheets - Page 2.png")));
     EXPECT_EQ(m.draw->FileName(), tiff) << "a cancelled save changes nothing";
     EXPECT_FALSE(m.window->HaveSaved());
+}
+
+TEST(MultiOpening, WaitingForAViewerThatNeverReportsEndsWithAMessage)
+{
+    MultiWindow m;
+    m.window->ViewerWaitMs = 50;
+    // No drawing and no load error: the viewer reports neither.
+    EXPECT_FALSE(m.window->WaitForViewer());
+    ASSERT_EQ(m.messages.asked.size(), 1u);
+    EXPECT_EQ(m.messages.asked[0].caption, "Open Drawing");
+    EXPECT_EQ(m.messages.asked[0].message, "The drawing did not finish loading in time. Please try opening it again.");
+}
+
+TEST(MultiOpening, BlankSheetsLieInTheInstallationsDataFolder)
+{
+    MultiWindow m;
+    EXPECT_EQ(m.window->BlankSheetFolder, TfrmAdvOSTakeoffMulti::DefaultBlankSheetFolder());
+    EXPECT_TRUE(m.window->BlankSheetFolder.endsWith("/data"));
+    EXPECT_FALSE(
+        m.window->BlankSheetFolder.startsWith(QFileInfo(m.window->Takeoff().PromptOptions.helpFile).path() + "/data") &&
+        !m.window->Takeoff().PromptOptions.helpFile.isEmpty());
 }
