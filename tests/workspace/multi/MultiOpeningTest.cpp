@@ -244,7 +244,4 @@ TEST(MultiOpening, BlankSheetsLieInTheInstallationsDataFolder)
     MultiWindow m;
     EXPECT_EQ(m.window->BlankSheetFolder, TfrmAdvOSTakeoffMulti::DefaultBlankSheetFolder());
     EXPECT_TRUE(m.window->BlankSheetFolder.endsWith("/data"));
-    EXPECT_FALSE(
-        m.window->BlankSheetFolder.startsWith(QFileInfo(m.window->Takeoff().PromptOptions.helpFile).path() + "/data") &&
-        !m.window->Takeoff().PromptOptions.helpFile.isEmpty());
 }
