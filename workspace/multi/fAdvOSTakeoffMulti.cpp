@@ -25,21 +25,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-// The window owns its draw list; the layers below are handed it before anything else exists.
-TZavAdvDrawListN &newDrawList(std::unique_ptr<TZavAdvDrawListN> &owner)
+TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget *parent) : TfrmAdvOSTakeoff_Base(*new TZavAdvDrawListN(), parent)
 {
-    owner = std::make_unique<TZavAdvDrawListN>();
-    return *owner;
-}
-} // namespace
-
-TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget *parent)
-    : TfrmAdvOSTakeoff_Base(newDrawList(fOwnedDrawList), parent)
-{
-    // The base was built over the draw list made above; keep it under its form name.
+    // The layers below are handed the draw list before anything else exists; the window owns it
+    // from here on.
     setObjectName(QStringLiteral("frmAdvOSTakeoffMulti"));
     ZavDrawListOS1 = static_cast<TZavAdvDrawListN *>(DrawList());
+    fOwnedDrawList.reset(ZavDrawListOS1);
     ZavDrawListOS1->UseStyles = false;
     ZavDrawListOS1->setDrawScale(1.0);
     fIgnoreViewChanges = true;

@@ -47,12 +47,21 @@ bool TfrmAdvOSTakeoffMulti::LoadDrawing(const QString &sFileName, int iPage)
     fIgnoreViewChanges = true;
     const auto reset = qScopeGuard([this] { fIgnoreViewChanges = false; });
     DrawingCache->DeCacheDrawing(cached);
+    // The cached picture now fills the image the open dialog loads into: the dialog no longer
+    // holds the file it read last, so asking for that file again reads it anew.
+    if (fOpenDialog) {
+        fOpenDialog->setLoadedFileLEAD(QString());
+        fOpenDialog->setLoadedFileVector(QString());
+    }
     return true;
 }
 
 bool TfrmAdvOSTakeoffMulti::LoadBlank(const QString &sFileName, const QString &sBlankName, int iPage)
 {
-    int loadPage = 0;
+    // The sheet stands in for the current drawing: it is shown under that drawing's entry.
+    int loadPage = 1;
+    fLoadingBlank = true;
+    const auto reset = qScopeGuard([this] { fLoadingBlank = false; });
     return LoadDwg(sFileName, sBlankName, iPage, loadPage);
 }
 
@@ -63,13 +72,19 @@ bool TfrmAdvOSTakeoffMulti::LoadDwg(const QString &sDisplayName, const QString &
         return false;
     const shell::CursorGuard busy;
     fFileType = FileTypeOfName(sLoadName);
-    ZavDrawListOS1->setFileInfo(sLoadName, iLoadPage, true);
+    if (!fLoadingBlank)
+        ZavDrawListOS1->setFileInfo(sLoadName, iLoadPage, true);
     TZavDrawingListOS *list = DrawingList();
-    bool known = !(ZavDrawListOS1->DrawingIndex() == -1 && fFirstTime);
-    if (ZavDrawListOS1->DrawingIndex() == -1 && !fMultiOpen) {
+    // The list keeps its current drawing when it holds none of this file and page: that is no
+    // current drawing for this load.
+    const int current = list->DrawingIndex();
+    const bool found =
+        current >= 0 && list->getDrawingAndPath(current) == sLoadName && list->getPage(current) == iLoadPage;
+    const bool known = found || !fFirstTime;
+    if (!found && !fMultiOpen) {
         list->AddDrawing(sLoadName, iLoadPage, 4, 4);
         list->setAcrobat_Multiplier(fOpenDialog->AcrobatMultiplier());
-        known = false;
+        ZavDrawListOS1->setDrawingIndex(list->DrawingIndex());
     }
     fIgnoreViewChanges = true;
     const auto reset = qScopeGuard([this] { fIgnoreViewChanges = false; });
@@ -178,14 +193,10 @@ bool TfrmAdvOSTakeoffMulti::LoadDwg(const QString &sDisplayName, const QString &
     }
     if (ok && fSelectedViewer) {
         TZavCustomViewer *v = fSelectedViewer;
-        if (!fOpenDialog->Reloaded() || known) {
-            if (!(fOpenDialog->Reloaded() && fSelectedViewer == DXFViewer)) {
-                list->setDpiX(v->DpiX());
-                list->setDpiY(v->DpiY());
-                list->setSizeX(v->SizeX());
-                list->setSizeY(v->SizeY());
-            }
-        }
+        list->setDpiX(v->DpiX());
+        list->setDpiY(v->DpiY());
+        list->setSizeX(v->SizeX());
+        list->setSizeY(v->SizeY());
         if (v == DXFViewer) {
             if (fFirstTime)
                 list->setLayersFrozen(DXFViewer->CreateFrozenLayerString());
@@ -258,7 +269,10 @@ bool TfrmAdvOSTakeoffMulti::loadVectorPDF(const QString &sDisplayName, const QSt
     fOpenDialog->setDoNotParse(false);
     if (fOpenDialog->LoadVector(sLoadName, iLoadPage, dpi, true) == -1)
         return false;
+    // The page is drawn now: its picture gives the drawing's size and resolution.
     TZavVectorImage *image = fOpenDialog->LeadImage();
+    if (!image->QuickPDFToBitmap(true, true))
+        return false;
     if (!fMultiOpen) {
         list->setAcrobat_Multiplier(fOpenDialog->AcrobatMultiplier());
         list->setSizeX(image->BitmapWidth());
@@ -596,9 +610,9 @@ int TfrmAdvOSTakeoffMulti::BrowseDrawingFile(QString &sFileName, int &iPage, boo
     d.EnableVector = fUseVector;
     d.setPreviewEnabled(true);
     d.setCustomButtonPath(fDefaultDrawingFilePath);
-    bool ok = false;
+    BrowseAnswer answer;
     try {
-        ok = OpeningPrompts.RunOpenDialog(d);
+        answer = OpeningPrompts.RunOpenDialog(d);
     } catch (const std::exception &) {
         message(QStringLiteral("Load Drawing"),
                 QStringLiteral("A file open error occurred in the BrowseDrawingFile method of Scribvane XL:") +
@@ -610,20 +624,20 @@ int TfrmAdvOSTakeoffMulti::BrowseDrawingFile(QString &sFileName, int &iPage, boo
     fUseVector = d.EnableVector;
     fUseAcrobat = !fUseVector;
     d.setWindowTitle(QStringLiteral("Open Drawing File"));
-    if (!ok)
+    if (!answer.ok)
         return 0;
-    fDrawingFilePath = rtl::ExtractFileDir(d.FileName());
+    fDrawingFilePath = rtl::ExtractFileDir(answer.fileName);
     fDefaultDrawingFilePath = d.CustomButtonPath();
-    if (d.LoadAllFiles()) {
-        OpenFiles(rtl::ExtractFileDir(d.FileName()), rtl::ExtractFileExt(d.FileName()), DrawingManager);
+    if (answer.allFiles) {
+        OpenFiles(rtl::ExtractFileDir(answer.fileName), rtl::ExtractFileExt(answer.fileName), DrawingManager);
         return 2;
     }
-    if (d.LoadAllPages()) {
-        OpenPages(d.FileName(), d.PageCount(), DrawingManager);
+    if (answer.allPages) {
+        OpenPages(answer.fileName, answer.pageCount, DrawingManager);
         return 3;
     }
-    sFileName = d.FileName();
-    iPage = d.Page();
+    sFileName = answer.fileName;
+    iPage = answer.page;
     return 1;
 }
 

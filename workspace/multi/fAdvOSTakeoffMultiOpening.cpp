@@ -63,7 +63,16 @@ MultiOpeningPrompts MultiOpeningPrompts::Dialogs()
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                        : QString();
     };
-    prompts.RunOpenDialog = [](TdlgShellOpenAdv &dialog) { return dialog.Execute(); };
+    prompts.RunOpenDialog = [](TdlgShellOpenAdv &dialog) {
+        BrowseAnswer answer;
+        answer.ok = dialog.Execute();
+        answer.fileName = dialog.FileName();
+        answer.page = dialog.Page();
+        answer.allFiles = dialog.LoadAllFiles();
+        answer.allPages = dialog.LoadAllPages();
+        answer.pageCount = dialog.PageCount();
+        return answer;
+    };
     return prompts;
 }
 
@@ -107,6 +116,18 @@ bool TfrmAdvOSTakeoffMulti::alreadyOpen(const QString &fileName, int page) const
         fSelectedViewer->PageNo() == page;
 }
 
+void TfrmAdvOSTakeoffMulti::prepareMultiLoad(const QString &caption, int progressMax, bool drawingManager)
+{
+    BusyDialog1->Tag = drawingManager ? 1 : 0;
+    BusyDialog1->Caption = caption;
+    BusyDialog1->setProgressMax(progressMax);
+    BusyDialog1->setCancelVisible(true);
+    BusyDialog1->setProgressVisible(true);
+    BusyDialog1->setProgress(0);
+    BusyDialog1->FormStyle = fsNormal;
+    BusyDialog1->setUseTimer(true);
+}
+
 void TfrmAdvOSTakeoffMulti::OpenFiles(const QString &StartDir, const QString &FileExt, bool DrawingManager)
 {
     fMultiLoadStartDir = rtl::IncludeTrailingPathDelimiter(StartDir);
@@ -122,7 +143,7 @@ void TfrmAdvOSTakeoffMulti::OpenFiles(const QString &StartDir, const QString &Fi
         const int path = list->AddPath(fMultiLoadStartDir);
         for (const QString &file : files) {
             const QString full = fMultiLoadStartDir + file;
-            if (alreadyOpen(full, 1) || list->IndexOf(full, 1, path) >= 0)
+            if (alreadyOpen(full, 1) || list->IndexOf(file, 1, path) >= 0)
                 continue;
             list->AddDrawing(full, 1, 4, 4);
             list->setZoom(-1);
@@ -133,14 +154,8 @@ void TfrmAdvOSTakeoffMulti::OpenFiles(const QString &StartDir, const QString &Fi
     }
     fMultiOpen = true;
     const auto reset = qScopeGuard([this] { fMultiOpen = false; });
-    BusyDialog1->Tag = DrawingManager ? 1 : 0;
-    BusyDialog1->Caption = QStringLiteral("Loading Multiple ") + FileExt + QStringLiteral(" Files.");
-    BusyDialog1->setProgressMax(2 * int(files.size()));
-    BusyDialog1->setCancelVisible(true);
-    BusyDialog1->setProgressVisible(true);
-    BusyDialog1->setProgress(0);
-    BusyDialog1->FormStyle = fsNormal;
-    BusyDialog1->setUseTimer(true);
+    prepareMultiLoad(QStringLiteral("Loading Multiple ") + FileExt + QStringLiteral(" Files."), 2 * int(files.size()),
+                     DrawingManager);
     BusyDialog1->OnExecute = [this, files](QObject *) {
         const auto close = qScopeGuard([this] { BusyDialog1->CloseDialog(); });
         TZavDrawingListOS *list = DrawingList();
@@ -154,7 +169,7 @@ void TfrmAdvOSTakeoffMulti::OpenFiles(const QString &StartDir, const QString &Fi
                                           QString::number(n) + QStringLiteral(" of ") +
                                           QString::number(BusyDialog1->ProgressMax() / 2) + QStringLiteral("."));
             bool accepted = false;
-            if (!alreadyOpen(full, 1) && list->IndexOf(full, 1, list->FindPath(fMultiLoadStartDir, 0)) < 0) {
+            if (!alreadyOpen(full, 1) && list->IndexOf(file, 1, list->FindPath(fMultiLoadStartDir, 0)) < 0) {
                 fOpenDialog->setAcrobatMultiplier(-1);
                 const bool loaded = LoadDrawingFile(full, 1, true);
                 if (Settings.multiPreview && BusyDialog1->Tag == 0 && loaded) {
@@ -170,9 +185,9 @@ void TfrmAdvOSTakeoffMulti::OpenFiles(const QString &StartDir, const QString &Fi
             if (accepted) {
                 const QString loaded = fOpenDialog->LoadedDrawing();
                 if (!alreadyOpen(loaded, 1) ||
-                    list->IndexOf(loaded, 1, list->AddPath(rtl::ExtractFilePath(loaded))) < 0) {
+                    list->IndexOf(rtl::ExtractFileName(loaded), 1, list->AddPath(rtl::ExtractFilePath(loaded))) < 0) {
                     const int path = list->AddPath(rtl::ExtractFilePath(loaded));
-                    if (list->IndexOf(loaded, 1, path) < 0)
+                    if (list->IndexOf(rtl::ExtractFileName(loaded), 1, path) < 0)
                         list->AddDrawing(loaded, 1, 4, 4);
                     StoreLoadedImageInfo();
                 }
@@ -197,7 +212,7 @@ void TfrmAdvOSTakeoffMulti::OpenPages(const QString &newFileName, int PageCount,
             NewDrawingViewerType(fOpenDialog ? FileTypeOfName(fOpenDialog->LoadedDrawing()) : fFileType);
         const int path = list->AddPath(rtl::ExtractFilePath(newFileName));
         for (int page = 1; page <= PageCount; ++page) {
-            if (alreadyOpen(newFileName, page) || list->IndexOf(newFileName, page, path) >= 0)
+            if (alreadyOpen(newFileName, page) || list->IndexOf(rtl::ExtractFileName(newFileName), page, path) >= 0)
                 continue;
             list->AddDrawing(newFileName, page, 4, 4);
             list->setZoom(-1);
@@ -210,14 +225,7 @@ void TfrmAdvOSTakeoffMulti::OpenPages(const QString &newFileName, int PageCount,
     }
     fMultiOpen = true;
     const auto reset = qScopeGuard([this] { fMultiOpen = false; });
-    BusyDialog1->Tag = DrawingManager ? 1 : 0;
-    BusyDialog1->Caption = QStringLiteral("Loading Multiple Pages from ") + newFileName;
-    BusyDialog1->setProgressMax(2 * PageCount);
-    BusyDialog1->setCancelVisible(true);
-    BusyDialog1->setProgressVisible(true);
-    BusyDialog1->setProgress(0);
-    BusyDialog1->FormStyle = fsNormal;
-    BusyDialog1->setUseTimer(true);
+    prepareMultiLoad(QStringLiteral("Loading Multiple Pages from ") + newFileName, 2 * PageCount, DrawingManager);
     BusyDialog1->OnExecute = [this](QObject *) {
         const TTabletAction mode = ZavDrawListOS1->TabletAction();
         ZavDrawListOS1->setTabletAction(taNone);
@@ -234,7 +242,8 @@ void TfrmAdvOSTakeoffMulti::OpenPages(const QString &newFileName, int PageCount,
                                           QStringLiteral("."));
             if (BusyDialog1->Cancelled())
                 return;
-            if (!alreadyOpen(fMultiLoadFileName, page) && list->IndexOf(fMultiLoadFileName, page, path) < 0) {
+            if (!alreadyOpen(fMultiLoadFileName, page) &&
+                list->IndexOf(rtl::ExtractFileName(fMultiLoadFileName), page, path) < 0) {
                 fOpenDialog->setAcrobatMultiplier(-1);
                 const int before = list->Count();
                 const bool loaded = LoadDrawingFile(fMultiLoadFileName, page, true);
@@ -385,7 +394,7 @@ bool TfrmAdvOSTakeoffMulti::DrawingLoaded() const
         return false;
     TZavDrawingListOS *list = DrawingList();
     const bool shown = ZavDrawListOS1->UsingBlank_or_NameChanged ||
-        (fSelectedViewer->FullFileName() == list->getFullDrawingFileName(list->DrawingIndex()) &&
+        (fSelectedViewer->FullFileName() == list->getDrawingAndPath(list->DrawingIndex()) &&
          fSelectedViewer->PageNo() == ZavDrawListOS1->Page());
     if (shown)
         const_cast<TfrmAdvOSTakeoffMulti *>(this)->ShowDrawingName(fSelectedViewer->FullFileName(),
@@ -405,8 +414,11 @@ bool TfrmAdvOSTakeoffMulti::OpenDrawing(const QString &FileName, int Page)
         : static_cast<TZavCustomViewer *>(LEADViewer);
     if (meant == fSelectedViewer) {
         TZavCustomViewer *v = fSelectedViewer;
+        // Shown already only when it is also the drawing asked for: a host request for another
+        // file must not be answered by the drawing the list still has current.
         if (v->DrawingLoaded() && v->DrawingIndex() == ZavDrawListOS1->DrawingIndex() &&
-            v->FullFileName() == ZavDrawListOS1->FileName() && v->PageNo() == ZavDrawListOS1->Page()) {
+            v->FullFileName() == ZavDrawListOS1->FileName() && v->PageNo() == ZavDrawListOS1->Page() &&
+            v->FullFileName() == name && v->PageNo() == page) {
             if (v == LEADViewer && FileTypeOfName(name) == svft_PDF) {
                 if (TZavVectorImage *image = LEADViewer->VectorImage())
                     image->QuickPDFToBitmap(false, true);
