@@ -26,17 +26,18 @@
 #include <QVBoxLayout>
 
 namespace {
-// The window owns its draw list; the layers below are handed it before anything else exists.
-TZavAdvDrawListN &newDrawList(std::unique_ptr<TZavAdvDrawListN> &owner)
+// The window owns its draw list; the layers below are handed it before anything else exists. The
+// window's own members do not exist yet while its bases are built, so the constructor takes
+// ownership once they do.
+TZavAdvDrawListN &newDrawList()
 {
-    owner = std::make_unique<TZavAdvDrawListN>();
-    return *owner;
+    return *new TZavAdvDrawListN();
 }
 } // namespace
 
-TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget *parent)
-    : TfrmAdvOSTakeoff_Base(newDrawList(fOwnedDrawList), parent)
+TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget *parent) : TfrmAdvOSTakeoff_Base(newDrawList(), parent)
 {
+    fOwnedDrawList.reset(static_cast<TZavAdvDrawListN *>(DrawList()));
     // The base was built over the draw list made above; keep it under its form name.
     setObjectName(QStringLiteral("frmAdvOSTakeoffMulti"));
     ZavDrawListOS1 = static_cast<TZavAdvDrawListN *>(DrawList());

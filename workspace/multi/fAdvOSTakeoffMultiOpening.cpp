@@ -385,7 +385,7 @@ bool TfrmAdvOSTakeoffMulti::DrawingLoaded() const
         return false;
     TZavDrawingListOS *list = DrawingList();
     const bool shown = ZavDrawListOS1->UsingBlank_or_NameChanged ||
-        (fSelectedViewer->FullFileName() == list->getFullDrawingFileName(list->DrawingIndex()) &&
+        (fSelectedViewer->FullFileName() == list->getDrawingAndPath(list->DrawingIndex()) &&
          fSelectedViewer->PageNo() == ZavDrawListOS1->Page());
     if (shown)
         const_cast<TfrmAdvOSTakeoffMulti *>(this)->ShowDrawingName(fSelectedViewer->FullFileName(),
