@@ -1,0 +1,115 @@
+// Invariants of the component over the real multi-drawing takeoff window (offscreen): a drawing
+// opened through the control's open dialog is measured with clicks on the window's raster viewer
+// and the area comes back with 1; with no drawing shown the area entry answers 2 without ever
+// opening the window.
+#include "../WorkspaceTestSupport.h"
+#include "common/ScopedFoldersRoot.h"
+#include "display/ViewPaintBox.h"
+#include "display/ZavAdvVectorViewer.h"
+#include "display/dlg_ShellOpenAdv.h"
+#include "workspace/interface/MultiDrawingDigitizerWindow.h"
+#include "workspace/interface/ZavAdvDigitizer_InterfaceOSM.h"
+#include "workspace/multi/fAdvOSTakeoffMulti.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+struct RealWindow
+{
+    ScopedFoldersRoot folders;
+    TempSettings settings;
+    ScriptedMessages messages;
+    QString sheet = settings.dir.filePath(QStringLiteral("A-101.png"));
+    TdlgShellOpenAdv open;
+    TZavAdvDigitizer_InterfaceOSM component;
+    int windowRuns = 0;
+
+    RealWindow()
+    {
+        // A white sheet of 20 by 15 inches at 100 pixels per inch.
+        QImage picture(2000, 1500, QImage::Format_Grayscale8);
+        picture.fill(255);
+        picture.setDotsPerMeterX(3937);
+        picture.setDotsPerMeterY(3937);
+        picture.save(sheet);
+        component.setINIFile(settings.file());
+        component.setINISection(QStringLiteral("Main"));
+        component.setOpenDialog(&open);
+        form().resize(1000, 700);
+        form().ModalRunner = [this](TfrmAdvDigCtrl_VB &w) {
+            ++windowRuns;
+            return w.result();
+        };
+    }
+    ~RealWindow() { QCoreApplication::processEvents(); }
+    TfrmAdvOSTakeoffMulti &form() { return static_cast<MultiDrawingDigitizerWindow *>(component.Window())->Multi(); }
+    // Opens the sheet without the acceptance step and makes Sheet1!$A$1 a quarter-inch cell.
+    void openSheet(const QString &scale)
+    {
+        component.Restore();
+        form().Settings.suppressAcceptDrawing = true;
+        ASSERT_TRUE(component.Digitize_OpenDrawingFile(sheet, 1, false));
+        ASSERT_TRUE(component.DrawingLoaded());
+        component.setSRC(QStringLiteral("Sheet1!$A$1"));
+        component.setUnits(kUnitsArchitectural);
+        component.setScale(scale);
+        // The takeoff measures in the shown drawing's resolution.
+        form().OpenTabletContext();
+    }
+    // The window's run: shown, the input played on its raster viewer, its result answered.
+    void playOnViewer(const std::function<void(TZavAdvVectorViewer &)> &input)
+    {
+        form().ModalRunner = [this, input](TfrmAdvDigCtrl_VB &w) {
+            ++windowRuns;
+            w.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+            w.activateWindow();
+            input(*form().LEADViewer);
+            QCoreApplication::processEvents();
+            return w.result();
+        };
+    }
+};
+
+void clickAt(TZavAdvVectorViewer &viewer, double x, double y)
+{
+    const QPoint screen = viewer.PointDrawingToScreen({x, y});
+    QTest::mouseClick(viewer.PaintBox(), Qt::LeftButton, {}, screen);
+}
+} // namespace
+
+TEST(DigitizerRealWindow, AnAreaOnALoadedDrawingAnswersDoneWithTheArea)
+{
+    RealWindow r;
+    r.openSheet(QStringLiteral("1/4\""));
+    r.playOnViewer([&](TZavAdvVectorViewer &v) {
+        // One screen pixel to a drawing pixel, so each click lands on the pixel meant.
+        v.ZoomCenter(250, 250, 100);
+        clickAt(v, 100, 100);
+        clickAt(v, 400, 100);
+        clickAt(v, 400, 400);
+        clickAt(v, 100, 400);
+        QTest::keyClick(&r.form(), Qt::Key_Return);
+        QTest::keyClick(&r.form(), Qt::Key_End);
+    });
+    double area = -1;
+    EXPECT_EQ(r.component.Digitize_Area(area), 1);
+    // Three inches square at a quarter inch to the foot: 12 by 12 feet.
+    EXPECT_NEAR(area, 144, 0.5);
+    EXPECT_EQ(r.windowRuns, 1);
+    EXPECT_TRUE(r.messages.asked.empty());
+}
+
+TEST(DigitizerRealWindow, WithoutADrawingTheAreaIsNotTakenAndTheWindowStaysClosed)
+{
+    RealWindow r;
+    double area = -1;
+    EXPECT_FALSE(r.component.DrawingLoaded());
+    EXPECT_EQ(r.component.Digitize_Area(area), 2);
+    EXPECT_EQ(area, -1);
+    EXPECT_EQ(r.windowRuns, 0);
+    EXPECT_FALSE(r.form().isVisible());
+}
