@@ -7,7 +7,9 @@
 #include "display/ViewPaintBox.h"
 #include "display/ZavAdvVectorViewer.h"
 #include "display/dlg_ShellOpenAdv.h"
+#include "display/fAdvPrntPrvwOSM.h"
 #include "workspace/interface/MultiDrawingDigitizerWindow.h"
+#include "workspace/interface/MultiDrawingPrintPreview.h"
 #include "workspace/interface/ZavAdvDigitizer_InterfaceOSM.h"
 #include "workspace/multi/fAdvOSTakeoffMulti.h"
 
@@ -112,4 +114,26 @@ TEST(DigitizerRealWindow, WithoutADrawingTheAreaIsNotTakenAndTheWindowStaysClose
     EXPECT_EQ(area, -1);
     EXPECT_EQ(r.windowRuns, 0);
     EXPECT_FALSE(r.form().isVisible());
+}
+
+TEST(DigitizerRealWindow, ThePrintPreviewShowsTheWindowsOwnDrawing)
+{
+    RealWindow r;
+    r.openSheet(QStringLiteral("1/4\""));
+    r.component.PrintInitiate();
+    r.component.PrintSetup();
+    auto *preview = dynamic_cast<MultiDrawingPrintPreview *>(r.component.PrintPreview());
+    ASSERT_NE(preview, nullptr);
+    bool shown = false;
+    preview->ModalRunner = [&](TfrmAdvPrintPrvwOSM &form) {
+        shown = true;
+        EXPECT_EQ(form.FileType(), svft_LEAD);
+        EXPECT_EQ(form.LEADViewer(), r.form().LEADViewer) << "the window's bitmap is painted, not a copy";
+        EXPECT_EQ(form.SelectedViewer(), r.form().SelectedViewer());
+        return 1;
+    };
+    EXPECT_EQ(r.component.Digitize_Print({}), 1);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(r.component.PrintPreview(), nullptr);
+    EXPECT_TRUE(r.messages.asked.empty());
 }
