@@ -178,14 +178,10 @@ bool TfrmAdvOSTakeoffMulti::LoadDwg(const QString &sDisplayName, const QString &
     }
     if (ok && fSelectedViewer) {
         TZavCustomViewer *v = fSelectedViewer;
-        if (!fOpenDialog->Reloaded() || known) {
-            if (!(fOpenDialog->Reloaded() && fSelectedViewer == DXFViewer)) {
-                list->setDpiX(v->DpiX());
-                list->setDpiY(v->DpiY());
-                list->setSizeX(v->SizeX());
-                list->setSizeY(v->SizeY());
-            }
-        }
+        list->setDpiX(v->DpiX());
+        list->setDpiY(v->DpiY());
+        list->setSizeX(v->SizeX());
+        list->setSizeY(v->SizeY());
         if (v == DXFViewer) {
             if (fFirstTime)
                 list->setLayersFrozen(DXFViewer->CreateFrozenLayerString());
@@ -258,7 +254,10 @@ bool TfrmAdvOSTakeoffMulti::loadVectorPDF(const QString &sDisplayName, const QSt
     fOpenDialog->setDoNotParse(false);
     if (fOpenDialog->LoadVector(sLoadName, iLoadPage, dpi, true) == -1)
         return false;
+    // The page is drawn now: its picture gives the drawing's size and resolution.
     TZavVectorImage *image = fOpenDialog->LeadImage();
+    if (!image->QuickPDFToBitmap(true, true))
+        return false;
     if (!fMultiOpen) {
         list->setAcrobat_Multiplier(fOpenDialog->AcrobatMultiplier());
         list->setSizeX(image->BitmapWidth());
