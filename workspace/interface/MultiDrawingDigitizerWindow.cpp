@@ -11,6 +11,12 @@ TfrmAdvOSTakeoff_Base &MultiDrawingDigitizerWindow::Form()
     return *m_form;
 }
 
+int MultiDrawingDigitizerWindow::MeasureScale(const QString &caption)
+{
+    const int result = m_form->StartFunction(caption, taScale);
+    return result == 1 ? m_form->ShowTakeoff() : result;
+}
+
 bool MultiDrawingDigitizerWindow::DrawingLoaded() const
 {
     return m_form->DrawingLoaded();

@@ -15,6 +15,8 @@ public:
     TfrmAdvOSTakeoffMulti &Multi() { return *m_form; }
 
     TfrmAdvOSTakeoff_Base &Form() override;
+    // The window prepares the measurement and leaves showing itself to its caller.
+    int MeasureScale(const QString &caption) override;
     bool DrawingLoaded() const override;
     bool LoadDrawingFile(const QString &sFileName, int iPage, bool bPreview) override;
     QString FileName() const override;

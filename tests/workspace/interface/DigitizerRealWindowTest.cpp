@@ -1,9 +1,11 @@
 // Invariants of the component over the real multi-drawing takeoff window (offscreen): a drawing
 // opened through the control's open dialog is measured with clicks on the window's raster viewer
 // and the area comes back with 1; with no drawing shown the area entry answers 2 without ever
-// opening the window.
+// opening the window; measuring the scale on the drawing names the standard scale the clicked
+// distance gives; the print preview paints the window's own viewer.
 #include "../WorkspaceTestSupport.h"
 #include "common/ScopedFoldersRoot.h"
+#include "dialogs/TestSupport.h"
 #include "display/ViewPaintBox.h"
 #include "display/ZavAdvVectorViewer.h"
 #include "display/dlg_ShellOpenAdv.h"
@@ -12,6 +14,7 @@
 #include "workspace/interface/MultiDrawingPrintPreview.h"
 #include "workspace/interface/ZavAdvDigitizer_InterfaceOSM.h"
 #include "workspace/multi/fAdvOSTakeoffMulti.h"
+#include "workspace/scale/dlg_AdvScaleDist.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -136,4 +139,34 @@ TEST(DigitizerRealWindow, ThePrintPreviewShowsTheWindowsOwnDrawing)
     EXPECT_TRUE(shown);
     EXPECT_EQ(r.component.PrintPreview(), nullptr);
     EXPECT_TRUE(r.messages.asked.empty());
+}
+
+TEST(DigitizerRealWindow, MeasuringTheScaleNamesTheStandardScale)
+{
+    RealWindow r;
+    r.openSheet(QStringLiteral("1/8\""));
+    ASSERT_EQ(r.component.Factor(), 96);
+    bool asked = false;
+    r.playOnViewer([&](TZavAdvVectorViewer &v) {
+        QCoreApplication::processEvents(); // the scale prompt, answered OK by the script
+        v.ZoomCenter(250, 250, 100);
+        clickAt(v, 100, 200);
+        clickAt(v, 400, 200);
+        whenModal<TdlgAdvScaleDist>([&](TdlgAdvScaleDist *d) {
+            asked = true;
+            d->edtDistance->setText(QStringLiteral("12"));
+            d->btnOK->click();
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return asked && !r.form().isVisible(); }, 5000));
+    });
+    int units = kUnitsArchitectural;
+    QString scale;
+    double factor = 0, skew = 1;
+    EXPECT_EQ(r.component.Digitize_Scale_N(units, scale, factor, skew), 1);
+    EXPECT_TRUE(asked);
+    // Twelve feet over three inches of drawing: 48, a quarter inch to the foot.
+    EXPECT_NEAR(factor, 48, 0.2);
+    EXPECT_EQ(scale, "1/4\"");
+    EXPECT_EQ(units, kUnitsArchitectural);
+    EXPECT_NEAR(skew, 0, 1e-9);
 }
