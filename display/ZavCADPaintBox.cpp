@@ -70,10 +70,13 @@ int TZavCADPaintBox::PDFScale() const
     return rounded(fCnvFactor * 100);
 }
 
+// Where the drawing's origin lies: the source's corner is at the destination's, so the origin is
+// the source's offset before it. Screen positions convert back through it to the drawing points
+// they came from.
 QPoint TZavCADPaintBox::RasterSourcePt() const
 {
-    return QPoint(rounded(fDestRect.left() + fSourceRect.left() * fCnvFactor),
-                  rounded(fDestRect.top() + fSourceRect.top() * fCnvFactor));
+    return QPoint(rounded(fDestRect.left() - fSourceRect.left() * fCnvFactor),
+                  rounded(fDestRect.top() - fSourceRect.top() * fCnvFactor));
 }
 
 void TZavCADPaintBox::setRotated(bool value)

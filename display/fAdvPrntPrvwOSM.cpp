@@ -14,6 +14,7 @@
 #include "platform/shell/ScreenMetrics.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 
 namespace {
 
@@ -205,9 +206,13 @@ bool TfrmAdvPrintPrvwOSM::LoadDrawingFile(const QString &sFileName, int iPage, i
 {
     const bool cad = loadsCADWay() && !(fFileType == svft_CAD && DrawListN()->ViewerVersion() == 1);
     const bool result = cad ? PrepareCAD(sFileName, iPage, iRotation) : PrepareRaster(sFileName, iPage, iRotation);
+    // The caller loads before showing, when the status bar has not placed its panels yet: the
+    // first takes two thirds of the bar.
+    layout()->activate();
+    const int panelWidth = StatusPanel0->isVisible() ? StatusPanel0->width() : StatusBar1->width() * 2 / 3;
     const QString lead = QStringLiteral("Drawing: ");
     const QFontMetrics metrics(StatusPanel0->font());
-    const int room = StatusPanel0->width() - metrics.horizontalAdvance(lead);
+    const int room = panelWidth - metrics.horizontalAdvance(lead);
     StatusPanel0->setText(
         lead +
         MinimizeName(

@@ -63,12 +63,19 @@ void TfrmAdvPrintPrvwOSM::CalcDrawingRectAt(cad::TFRect &R, double Factor, doubl
     pbCAD->setScale(k);
     const double w = fPageWidth * k;
     const double h = (fPageHeight - iPPIY) * (xRes / iPPIY) * (Factor / fTOFactor);
+    // The window is fitted to the drawing unturned, whichever way round a turn has left the drawing
+    // rectangle's corners. On a turned page (the window is turned about the origin afterwards,
+    // keeping its sizes) the page's width runs along the drawing's Y and its height along X.
     const cad::TFRect drawing = pbCAD->DrawingRect();
-    double left = CX - w / 2, right = 0;
-    double bottom = CY - h / 2, top = 0;
-    clampSpan(left, right, w, drawing.left(), drawing.right());
-    clampSpan(bottom, top, h, drawing.bottom(), drawing.top());
-    R = cad::MakeFRect(left, top, right, bottom);
+    const double xLo = std::min(drawing.left(), drawing.right()), xHi = std::max(drawing.left(), drawing.right());
+    const double yLo = std::min(drawing.bottom(), drawing.top()), yHi = std::max(drawing.bottom(), drawing.top());
+    const double across = fRotated ? h : w, down = fRotated ? w : h;
+    double left = CX - across / 2, right = 0;
+    double bottom = CY - down / 2, top = 0;
+    clampSpan(left, right, across, xLo, xHi);
+    clampSpan(bottom, top, down, yLo, yHi);
+    const double cx = (left + right) / 2, cy = (bottom + top) / 2;
+    R = cad::MakeFRect(cx - w / 2, cy + h / 2, cx + w / 2, cy - h / 2);
     CellChanged();
 }
 

@@ -29,6 +29,16 @@ QRect InkBounds(const QImage &image)
     return box;
 }
 
+QRect ColourBounds(const QImage &image, const std::function<bool(const QColor &)> &test)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (test(image.pixelColor(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
 bool InkFree(const QImage &image)
 {
     return InkBounds(image).isEmpty();

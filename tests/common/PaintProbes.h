@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <functional>
 
 namespace probe {
 
@@ -13,6 +14,8 @@ QString RowText(const QImage &image, int y, int x0, int x1);
 // The smallest rectangle holding every pixel that is not white; empty for a white picture.
 QRect InkBounds(const QImage &image);
 bool InkFree(const QImage &image);
+// The smallest rectangle holding every pixel whose colour passes the test; empty when none does.
+QRect ColourBounds(const QImage &image, const std::function<bool(const QColor &)> &test);
 int CountColor(const QImage &image, QRgb color);
 bool SameBytes(const QImage &a, const QImage &b);
 

@@ -144,10 +144,9 @@ void PrintPreviewTest::newPreview()
     preview->SetPrintFactor(96);
 }
 
-void PrintPreviewTest::addCell(const QString &ref, TTabletAction kind, rtl::TColor colour,
-                               std::vector<FixturePoint> points, int style, int width, double factor)
+void AddTakeoffCell(TZavAdvDrawListN &draw, const QString &ref, TTabletAction kind, rtl::TColor colour,
+                    const std::vector<FixturePoint> &points, int style, int width, double factor)
 {
-    TZavAdvDrawListN &draw = *preview->draw();
     draw.setSRC(ref);
     TZavCustomCellList *cells = draw.CurrentCellList();
     ASSERT_NE(cells, nullptr);
@@ -165,6 +164,12 @@ void PrintPreviewTest::addCell(const QString &ref, TTabletAction kind, rtl::TCol
     list->Clear();
     for (const FixturePoint &p : points)
         list->AddPoint(p.action, TZavRealPoint{p.x, p.y});
+}
+
+void PrintPreviewTest::addCell(const QString &ref, TTabletAction kind, rtl::TColor colour,
+                               std::vector<FixturePoint> points, int style, int width, double factor)
+{
+    AddTakeoffCell(*preview->draw(), ref, kind, colour, points, style, width, factor);
 }
 
 void PrintPreviewTest::show()

@@ -61,6 +61,11 @@ struct FixturePoint
     double x, y;
 };
 
+// Adds a cell with the points to the draw list's current drawing and makes it current, at the
+// architectural 1/8 inch to the foot unless another factor is given.
+void AddTakeoffCell(TZavAdvDrawListN &draw, const QString &ref, TTabletAction kind, rtl::TColor colour,
+                    const std::vector<FixturePoint> &points, int style = 0, int width = 1, double factor = 96);
+
 class PrintPreviewTest : public ::testing::Test
 {
 protected:

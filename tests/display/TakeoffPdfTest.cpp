@@ -5,6 +5,7 @@
 // stand at the corner asked for and in their styles' colours, and the 1-bit drawing stays 1-bit.
 #include "PrintPreviewFixtures.h"
 
+#include "common/PaintProbes.h"
 #include "common/PdfProbes.h"
 
 #include <QDate>
@@ -44,17 +45,6 @@ private:
 bool reddish(const QColor &c)
 {
     return c.isValid() && c.red() > 150 && c.green() < 100 && c.blue() < 100;
-}
-
-// The inked pixels of a colour test on the rendered page: their bounding box.
-template <typename Test> QRect inkBox(const QImage &page, Test test)
-{
-    QRect box;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x)
-            if (test(page.pixelColor(x, y)))
-                box |= QRect(x, y, 1, 1);
-    return box;
 }
 
 class TakeoffPdfTest : public PrintPreviewTest
@@ -121,8 +111,8 @@ TEST_F(TakeoffPdfTest, TheTakeoffLiesWhereTheDrawingScalePutsIt)
         EXPECT_NEAR(pdfprobe::PageSize(file).width(), 612, 0.5) << "the paper stays upright";
         const QImage page = pdfprobe::RenderPage(file, kRenderDpi);
         ASSERT_FALSE(page.isNull());
-        const QRect red = inkBox(page, reddish);
-        const QRect black = inkBox(page, [](const QColor &c) { return qGray(c.rgb()) < 160; });
+        const QRect red = probe::ColourBounds(page, reddish);
+        const QRect black = probe::ColourBounds(page, [](const QColor &c) { return qGray(c.rgb()) < 160; });
         const QRect line = row.colours == 2 ? black : red;
         if (row.colours == 2) {
             EXPECT_TRUE(red.isEmpty()) << "nothing in colour";
