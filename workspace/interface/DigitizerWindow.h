@@ -6,13 +6,13 @@
 #include "dialogs/ZavAdvControls.h"
 #include "model/FileKinds.h"
 #include "model/TakeoffConstants.h"
+#include "workspace/takeoff/fAdvOSTakeoff_Base.h"
 
 #include <QString>
 
 class TZavAdvStyleSet;
 class TZavCustomViewer;
 class TdlgShellOpenAdv;
-class TfrmAdvOSTakeoff_Base;
 
 class DigitizerWindow
 {
@@ -21,6 +21,9 @@ public:
 
     // The window itself, owned by this object.
     virtual TfrmAdvOSTakeoff_Base &Form() = 0;
+
+    // Runs a scale measurement with the caption: the window's answer once it has closed.
+    virtual int MeasureScale(const QString &caption) { return Form().StartFunction(caption, taScale); }
 
     // The drawing shown.
     virtual bool DrawingLoaded() const = 0;

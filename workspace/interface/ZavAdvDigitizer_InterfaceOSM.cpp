@@ -1,18 +1,22 @@
 #include "workspace/interface/ZavAdvDigitizer_InterfaceOSM.h"
 
 #include "model/ZavAdvDrawlistOS.h"
+#include "workspace/interface/MultiDrawingDigitizerWindow.h"
+#include "workspace/interface/MultiDrawingPrintPreview.h"
 #include "workspace/takeoff/fAdvOSTakeoff_Base.h"
 
 #include <QAction>
 
 TakeoffWindowFactory TZavAdvDigitizer_InterfaceOSM::DefaultWindowFactory()
 {
-    return [] { return std::unique_ptr<DigitizerWindow>(); };
+    return []() -> std::unique_ptr<DigitizerWindow> { return std::make_unique<MultiDrawingDigitizerWindow>(); };
 }
 
 PrintPreviewFactory TZavAdvDigitizer_InterfaceOSM::DefaultPreviewFactory()
 {
-    return [](DigitizerWindow &) { return std::unique_ptr<DigitizerPrintPreview>(); };
+    return [](DigitizerWindow &) -> std::unique_ptr<DigitizerPrintPreview> {
+        return std::make_unique<MultiDrawingPrintPreview>();
+    };
 }
 
 TZavAdvDigitizer_InterfaceOSM::TZavAdvDigitizer_InterfaceOSM(QObject *owner, const TakeoffWindowFactory &windowFactory)

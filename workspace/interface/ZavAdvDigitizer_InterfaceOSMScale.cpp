@@ -52,7 +52,7 @@ int TZavAdvDigitizer_InterfaceOSM::Digitize_Scale_N(int &iUnits, QString &sScale
 
     TfrmAdvOSTakeoff_Base &form = window()->Form();
     const SuspendedShortcuts suspended{form.actDeleteLast, form.actCloseArea_EndLine};
-    const int result = form.StartFunction(Caption + QStringLiteral("(Scale)"), taScale);
+    const int result = window()->MeasureScale(Caption + QStringLiteral("(Scale)"));
     if (result == 1) {
         nFactor = Factor();
         nSkew = form.Takeoff().State.skew;

@@ -1,0 +1,159 @@
+#include "workspace/interface/MultiDrawingDigitizerWindow.h"
+
+#include "workspace/multi/fAdvOSTakeoffMulti.h"
+
+MultiDrawingDigitizerWindow::MultiDrawingDigitizerWindow() : m_form(std::make_unique<TfrmAdvOSTakeoffMulti>()) { }
+
+MultiDrawingDigitizerWindow::~MultiDrawingDigitizerWindow() = default;
+
+TfrmAdvOSTakeoff_Base &MultiDrawingDigitizerWindow::Form()
+{
+    return *m_form;
+}
+
+int MultiDrawingDigitizerWindow::MeasureScale(const QString &caption)
+{
+    const int result = m_form->StartFunction(caption, taScale);
+    return result == 1 ? m_form->ShowTakeoff() : result;
+}
+
+bool MultiDrawingDigitizerWindow::DrawingLoaded() const
+{
+    return m_form->DrawingLoaded();
+}
+
+bool MultiDrawingDigitizerWindow::LoadDrawingFile(const QString &sFileName, int iPage, bool bPreview)
+{
+    return m_form->LoadDrawingFile(sFileName, iPage, bPreview);
+}
+
+QString MultiDrawingDigitizerWindow::FileName() const
+{
+    return m_form->FileName();
+}
+
+int MultiDrawingDigitizerWindow::PageNo() const
+{
+    return m_form->PageNo();
+}
+
+void MultiDrawingDigitizerWindow::doRestoretoFullSize()
+{
+    m_form->doRestoretoFullSize();
+}
+
+TZavCustomViewer *MultiDrawingDigitizerWindow::SelectedViewer() const
+{
+    return m_form->SelectedViewer();
+}
+
+TsvFileType MultiDrawingDigitizerWindow::File_Type() const
+{
+    return m_form->File_Type();
+}
+
+int MultiDrawingDigitizerWindow::DrawingIndex() const
+{
+    return m_form->DrawingIndex();
+}
+
+void MultiDrawingDigitizerWindow::setDrawingIndex(int value)
+{
+    m_form->setDrawingIndex(value);
+}
+
+QString MultiDrawingDigitizerWindow::DrawingScale() const
+{
+    return m_form->DrawingScale();
+}
+
+int MultiDrawingDigitizerWindow::SelectDrawing(int drawing)
+{
+    return m_form->SelectDrawing(drawing);
+}
+
+void MultiDrawingDigitizerWindow::PurgeCache()
+{
+    m_form->PurgeCache();
+}
+
+int MultiDrawingDigitizerWindow::BrowseDrawingFile(QString &sFileName, int &iPage, bool SingleDrawing,
+                                                   bool DrawingManager)
+{
+    return m_form->BrowseDrawingFile(sFileName, iPage, SingleDrawing, DrawingManager);
+}
+
+bool MultiDrawingDigitizerWindow::DoReplaceDrawing()
+{
+    return m_form->DoReplaceDrawing();
+}
+
+bool MultiDrawingDigitizerWindow::IsSameDrawingType(int &OldType)
+{
+    return m_form->IsSameDrawingType(OldType);
+}
+
+bool MultiDrawingDigitizerWindow::SaveDialog(QString &sFileName)
+{
+    return m_form->SaveDialog(sFileName);
+}
+
+int MultiDrawingDigitizerWindow::DwgFileUpdateType() const
+{
+    return m_form->DwgFileUpdateType();
+}
+
+bool MultiDrawingDigitizerWindow::EnableAcrobat() const
+{
+    return m_form->EnableAcrobat();
+}
+
+bool MultiDrawingDigitizerWindow::UseAcrobat() const
+{
+    return m_form->UseAcrobat();
+}
+
+bool MultiDrawingDigitizerWindow::UseVector() const
+{
+    return m_form->UseVector();
+}
+
+bool MultiDrawingDigitizerWindow::CADScaling() const
+{
+    return m_form->CADScaling();
+}
+
+int MultiDrawingDigitizerWindow::DPI() const
+{
+    return m_form->DPI();
+}
+
+bool MultiDrawingDigitizerWindow::HideEmptyLayers() const
+{
+    return m_form->HideEmptyLayers();
+}
+
+void MultiDrawingDigitizerWindow::setHideEmptyLayers(bool value)
+{
+    m_form->setHideEmptyLayers(value);
+}
+
+TdlgShellOpenAdv *MultiDrawingDigitizerWindow::OpenDialog() const
+{
+    return m_form->OpenDialog();
+}
+
+void MultiDrawingDigitizerWindow::setOpenDialog(TdlgShellOpenAdv *value)
+{
+    m_form->setOpenDialog(value);
+}
+
+bool MultiDrawingDigitizerWindow::UseStyles() const
+{
+    return m_form->UseStyles();
+}
+
+void MultiDrawingDigitizerWindow::setUseStyles(bool value)
+{
+    m_form->setUseStyles(value);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The multi-drawing takeoff window as the takeoff interface component reaches it.
+#include "workspace/interface/DigitizerWindow.h"
+
+#include <memory>
+
+class TfrmAdvOSTakeoffMulti;
+
+class MultiDrawingDigitizerWindow : public DigitizerWindow
+{
+public:
+    MultiDrawingDigitizerWindow();
+    ~MultiDrawingDigitizerWindow() override;
+
+    TfrmAdvOSTakeoffMulti &Multi() { return *m_form; }
+
+    TfrmAdvOSTakeoff_Base &Form() override;
+    // The window prepares the measurement and leaves showing itself to its caller.
+    int MeasureScale(const QString &caption) override;
+    bool DrawingLoaded() const override;
+    bool LoadDrawingFile(const QString &sFileName, int iPage, bool bPreview) override;
+    QString FileName() const override;
+    int PageNo() const override;
+    void doRestoretoFullSize() override;
+    TZavCustomViewer *SelectedViewer() const override;
+    TsvFileType File_Type() const override;
+    int DrawingIndex() const override;
+    void setDrawingIndex(int value) override;
+    QString DrawingScale() const override;
+    int SelectDrawing(int drawing) override;
+    void PurgeCache() override;
+    int BrowseDrawingFile(QString &sFileName, int &iPage, bool SingleDrawing, bool DrawingManager) override;
+    bool DoReplaceDrawing() override;
+    bool IsSameDrawingType(int &OldType) override;
+    bool SaveDialog(QString &sFileName) override;
+    int DwgFileUpdateType() const override;
+    bool EnableAcrobat() const override;
+    bool UseAcrobat() const override;
+    bool UseVector() const override;
+    bool CADScaling() const override;
+    int DPI() const override;
+    bool HideEmptyLayers() const override;
+    void setHideEmptyLayers(bool value) override;
+    TdlgShellOpenAdv *OpenDialog() const override;
+    void setOpenDialog(TdlgShellOpenAdv *value) override;
+    bool UseStyles() const override;
+    void setUseStyles(bool value) override;
+
+private:
+    std::unique_ptr<TfrmAdvOSTakeoffMulti> m_form;
+};
