@@ -76,6 +76,13 @@ TScribvane_IF_Adv::TScribvane_IF_Adv(QWidget *parent)
 
     fSettingsFile = UserSettingsFileName();
     EnsureSettingsFile(fSettingsFile, UserSettingsSeedName());
+    IF_Takeoff().setUseRegistry(false);
+    IF_Takeoff().setINISection(kMain);
+    IF_Takeoff().setINIFile(fSettingsFile);
+    IF_Takeoff().setAppProgram(QStringLiteral("Created with Scribvane XL from Brennaveld, Inc."));
+    IF_Takeoff().OnExecuteTitleDialog = [this](int &result, QObject *) { ExecuteTitleDialog(result); };
+    // The window loads every drawing through the control's one open dialog.
+    IF_Takeoff().setOpenDialog(OpenDialog());
 
     QString server;
     if (com::InprocServerPath(CLSID_IScribvane_IF, server) == com::S_OK)
@@ -233,7 +240,35 @@ void TScribvane_IF_Adv::RestoreSettings()
     fDefaults.CADColor = boolOf("Default CAD Color", true);
     fDefaults.CADBonW = boolOf("Default CAD Black on White", true);
     fDefaults.CADThickLines = boolOf("Default CAD Thick Lines", true);
+    HandSettingsToComponent();
     LoadProjectDefaults();
+}
+
+void TScribvane_IF_Adv::HandSettingsToComponent()
+{
+    TZavAdvDigitizer_InterfaceOSM &c = IF_Takeoff();
+    c.setUseStyles(fUseStyles);
+    c.EnableAutoUpdate = fEnableAutoUpdate;
+    c.ReportTitle1 = fDefaults.ReportTitle[0];
+    c.ReportTitle2 = fDefaults.ReportTitle[1];
+    c.ReportTitle3 = fDefaults.ReportTitle[2];
+    c.AutoConvert = fAutoConvert;
+    // A style file that is gone is not handed over: the component keeps the one it has.
+    if (!fUseStyles || QFileInfo::exists(fStyleFile))
+        c.setStyleFile(fStyleFile);
+    c.setFastMode(fFastMode);
+    c.setOnlyShowTitleNew(fOnlyShowTitleNew);
+    c.DefaultUnits = fDefaults.Units;
+    c.DefaultLengthRounding = fDefaults.LengthRounding;
+    c.DefaultRoundUp = fDefaults.RoundUp;
+    c.DualScaleDefault = fDefaults.DualScale;
+    c.UseDualScaleDefault = fDefaults.UseDualScale;
+    c.TakeoffCursorColorBlue = fTakeoffCursorColorBlue;
+    c.SuppressAutoscale = fSuppressAutoscale;
+    c.DefaultCADColor = fDefaults.CADColor;
+    c.DefaultCADBonW = fDefaults.CADBonW;
+    c.DefaultCADThickLines = fDefaults.CADThickLines;
+    c.SetupTheme = fSetupTheme;
 }
 
 void TScribvane_IF_Adv::SaveSettings()

@@ -278,6 +278,8 @@ private:
 
     void CompleteStartup();
     void RestoreSettings();
+    // The settings the takeoff component and its window work with.
+    void HandSettingsToComponent();
     void SaveSettings();
     // The project fields take the defaults; the CAD display flags too unless told otherwise.
     void LoadProjectDefaults(bool WithCADFlags = true);

@@ -139,7 +139,12 @@ void ScriptedViewerInputQueue::scheduleNext()
     if (m_scheduled || m_events.empty())
         return;
     m_scheduled = true;
-    QMetaObject::invokeMethod(this, &ScriptedViewerInputQueue::playNext, Qt::QueuedConnection);
+    // Two turns of the loop: what the window posted while it took the last event (a redraw, the
+    // end of a busy state) runs before the next event, as it would before a person's next click.
+    QMetaObject::invokeMethod(
+        this,
+        [this] { QMetaObject::invokeMethod(this, &ScriptedViewerInputQueue::playNext, Qt::QueuedConnection); },
+        Qt::QueuedConnection);
 }
 
 QWidget *ScriptedViewerInputQueue::keyWindow() const

@@ -201,13 +201,12 @@ header = "\r\n".join([
     "LastDrawing=0", "Last Manager Tab=0", "DualScale=0", "ProjectUnits=2", "DrawingCount=3",
     "ShowPrintTitleDialog=0", ""])
 # Viewer kinds: 2 the PDF viewer, 1 the raster viewer, 3 the CAD viewer. Units: 2 metric, 1
-# architectural. A factor is the real length of one drawing unit in centimetres (metric) or
-# inches (architectural): 1 pt at 1:100 is 3.5278 cm, 1 pixel at 200 dpi and 1/4" = 1' is
-# 0.24 in, 1 mm of the CAD model is 0.1 cm.
+# architectural. The factors are those of the standard scale tables: real length per unit of
+# paper length (1:100 is 100, 1/4" = 1' is 48 inches to the inch).
 drawings = [
-    drawing_line("plan.pdf", 0, 0, 72, round(PAGE_W * MM), round(PAGE_H * MM), 2, "1:100", 2540.0 / 72.0 / 10.0,
+    drawing_line("plan.pdf", 0, 0, 72, round(PAGE_W * MM), round(PAGE_H * MM), 2, "1:100", 100.0,
                  2, "Ground floor plan"),
-    drawing_line("scan.tif", 0, 1, SCAN_DPI, SCAN_W, SCAN_H, 1, '1/4" = 1\'', 0.24, 1, "Scanned sheet"),
+    drawing_line("scan.tif", 0, 1, SCAN_DPI, SCAN_W, SCAN_H, 1, '1/4" = 1\'', 48.0, 1, "Scanned sheet"),
     drawing_line("site.dxf", 0, 2, 0, 0, 0, 2, "1:1", 0.1, 3, "Site model"),
 ]
 cells = [
@@ -232,8 +231,10 @@ def measure(cell, drawing, command, points, quantity, tolerance, picture=None):
     taken = ["click " + p for p in points]
     if picture:
         taken.append('window-screenshot "Screenshots/%s"' % picture)
-    return ["", "select Takeoff!%s" % cell, "put VisibleDrawingIndex %d" % drawing] + taken + [
-        "key Return", command, "expect result 1", "expect quantity %s %s" % (quantity, tolerance)]
+    # An area is closed with Enter; End then finishes the takeoff as OK does.
+    finish = ["key Return", "key End"] if command == "area" else ["key End"]
+    return ["", "select Takeoff!%s" % cell, "put VisibleDrawingIndex %d" % drawing] + taken + finish + [
+        command, "expect result 1", "expect quantity %s %s" % (quantity, tolerance)]
 
 
 script = ["# A session on the sample project without a person: on each drawing a count, a length",
