@@ -59,6 +59,10 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget *parent)
     buildViewers();
     buildActions();
     buildMenus();
+    buildEditingActions();
+    buildLayerSelection();
+    buildCadDisplay();
+    buildFinishing();
     connectDrawList();
     connectCache();
 
