@@ -334,6 +334,7 @@ private:
     bool showBlank(const QString &name, int page, TTabletAction mode);
     bool alreadyOpen(const QString &fileName, int page) const;
     bool waitForDrawing();
+    void ensureSnapIndex();
     PromptSetup promptSetup() const;
     int message(const QString &caption, const QString &text, rtl::TMsgDlgType type, rtl::TMsgDlgButtons buttons);
 

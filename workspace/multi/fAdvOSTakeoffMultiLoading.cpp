@@ -47,6 +47,12 @@ bool TfrmAdvOSTakeoffMulti::LoadDrawing(const QString &sFileName, int iPage)
     fIgnoreViewChanges = true;
     const auto reset = qScopeGuard([this] { fIgnoreViewChanges = false; });
     DrawingCache->DeCacheDrawing(cached);
+    // The cached picture now fills the image the open dialog loads into: the dialog no longer
+    // holds the file it read last, so asking for that file again reads it anew.
+    if (fOpenDialog) {
+        fOpenDialog->setLoadedFileLEAD(QString());
+        fOpenDialog->setLoadedFileVector(QString());
+    }
     return true;
 }
 
@@ -65,11 +71,16 @@ bool TfrmAdvOSTakeoffMulti::LoadDwg(const QString &sDisplayName, const QString &
     fFileType = FileTypeOfName(sLoadName);
     ZavDrawListOS1->setFileInfo(sLoadName, iLoadPage, true);
     TZavDrawingListOS *list = DrawingList();
-    bool known = !(ZavDrawListOS1->DrawingIndex() == -1 && fFirstTime);
-    if (ZavDrawListOS1->DrawingIndex() == -1 && !fMultiOpen) {
+    // The list keeps its current drawing when it holds none of this file and page: that is no
+    // current drawing for this load.
+    const int current = list->DrawingIndex();
+    const bool found =
+        current >= 0 && list->getDrawingAndPath(current) == sLoadName && list->getPage(current) == iLoadPage;
+    const bool known = found || !fFirstTime;
+    if (!found && !fMultiOpen) {
         list->AddDrawing(sLoadName, iLoadPage, 4, 4);
         list->setAcrobat_Multiplier(fOpenDialog->AcrobatMultiplier());
-        known = false;
+        ZavDrawListOS1->setDrawingIndex(list->DrawingIndex());
     }
     fIgnoreViewChanges = true;
     const auto reset = qScopeGuard([this] { fIgnoreViewChanges = false; });
@@ -178,14 +189,10 @@ bool TfrmAdvOSTakeoffMulti::LoadDwg(const QString &sDisplayName, const QString &
     }
     if (ok && fSelectedViewer) {
         TZavCustomViewer *v = fSelectedViewer;
-        if (!fOpenDialog->Reloaded() || known) {
-            if (!(fOpenDialog->Reloaded() && fSelectedViewer == DXFViewer)) {
-                list->setDpiX(v->DpiX());
-                list->setDpiY(v->DpiY());
-                list->setSizeX(v->SizeX());
-                list->setSizeY(v->SizeY());
-            }
-        }
+        list->setDpiX(v->DpiX());
+        list->setDpiY(v->DpiY());
+        list->setSizeX(v->SizeX());
+        list->setSizeY(v->SizeY());
         if (v == DXFViewer) {
             if (fFirstTime)
                 list->setLayersFrozen(DXFViewer->CreateFrozenLayerString());
@@ -258,7 +265,10 @@ bool TfrmAdvOSTakeoffMulti::loadVectorPDF(const QString &sDisplayName, const QSt
     fOpenDialog->setDoNotParse(false);
     if (fOpenDialog->LoadVector(sLoadName, iLoadPage, dpi, true) == -1)
         return false;
+    // The page is drawn now: its picture gives the drawing's size and resolution.
     TZavVectorImage *image = fOpenDialog->LeadImage();
+    if (!image->QuickPDFToBitmap(true, true))
+        return false;
     if (!fMultiOpen) {
         list->setAcrobat_Multiplier(fOpenDialog->AcrobatMultiplier());
         list->setSizeX(image->BitmapWidth());

@@ -385,7 +385,7 @@ bool TfrmAdvOSTakeoffMulti::DrawingLoaded() const
         return false;
     TZavDrawingListOS *list = DrawingList();
     const bool shown = ZavDrawListOS1->UsingBlank_or_NameChanged ||
-        (fSelectedViewer->FullFileName() == list->getFullDrawingFileName(list->DrawingIndex()) &&
+        (fSelectedViewer->FullFileName() == list->getDrawingAndPath(list->DrawingIndex()) &&
          fSelectedViewer->PageNo() == ZavDrawListOS1->Page());
     if (shown)
         const_cast<TfrmAdvOSTakeoffMulti *>(this)->ShowDrawingName(fSelectedViewer->FullFileName(),
@@ -405,8 +405,11 @@ bool TfrmAdvOSTakeoffMulti::OpenDrawing(const QString &FileName, int Page)
         : static_cast<TZavCustomViewer *>(LEADViewer);
     if (meant == fSelectedViewer) {
         TZavCustomViewer *v = fSelectedViewer;
+        // Shown already only when it is also the drawing asked for: a host request for another
+        // file must not be answered by the drawing the list still has current.
         if (v->DrawingLoaded() && v->DrawingIndex() == ZavDrawListOS1->DrawingIndex() &&
-            v->FullFileName() == ZavDrawListOS1->FileName() && v->PageNo() == ZavDrawListOS1->Page()) {
+            v->FullFileName() == ZavDrawListOS1->FileName() && v->PageNo() == ZavDrawListOS1->Page() &&
+            v->FullFileName() == name && v->PageNo() == page) {
             if (v == LEADViewer && FileTypeOfName(name) == svft_PDF) {
                 if (TZavVectorImage *image = LEADViewer->VectorImage())
                     image->QuickPDFToBitmap(false, true);

@@ -112,6 +112,7 @@ void TfrmAdvOSTakeoffMulti::SnapPoint(TZavRealPoint &P, double X, double Y)
         return;
     TZavCustomViewer *v = fSelectedViewer;
     if ((v->EntitySnap() || v->SelectEntityEnable()) && v->SupportsEntitySnap()) {
+        ensureSnapIndex();
         const QPoint s = v->PointDrawingToScreen(P);
         QString description;
         const cad::TFPoint snapped = v->GetDrawingCoords(s.x(), s.y(), description);
@@ -121,6 +122,14 @@ void TfrmAdvOSTakeoffMulti::SnapPoint(TZavRealPoint &P, double X, double Y)
     v->UpdateMagWindow(P);
 }
 
+void TfrmAdvOSTakeoffMulti::ensureSnapIndex()
+{
+    // The raster/PDF viewer builds its index of entity points a moment after the view settles; a
+    // point taken before then is snapped against the view as it is now, not left unsnapped.
+    if (fSelectedViewer == LEADViewer && LEADViewer->IsVector() && !LEADViewer->SnapMatrixValid())
+        LEADViewer->BuildSnapMatrix();
+}
+
 void TfrmAdvOSTakeoffMulti::SnapMousePoint(bool Close, TTabletAction Mode, TZavRealPoint &P, double X, double Y)
 {
     P = {X, Y};
@@ -128,6 +137,7 @@ void TfrmAdvOSTakeoffMulti::SnapMousePoint(bool Close, TTabletAction Mode, TZavR
         return;
     TZavCustomViewer *v = fSelectedViewer;
     if (SnapEntityPoint() && v->SupportsEntitySnap() && Mode >= taScale && Mode <= taArea && !Close) {
+        ensureSnapIndex();
         const QPoint s = v->PointDrawingToScreen(P);
         QString description;
         const cad::TFPoint snapped = v->GetDrawingCoords(s.x(), s.y(), description);
@@ -229,6 +239,8 @@ void TfrmAdvOSTakeoffMulti::PrepareViewer()
     Takeoff().ChooseSnapAngle(cmbAngle->currentIndex());
     cmbGrid->setCurrentIndex(Settings.snapGrid < cmbGrid->count() ? Settings.snapGrid : 0);
     Takeoff().ChooseSnapGrid(cmbGrid->currentIndex());
+    // The measuring resolution follows the drawing now shown.
+    OpenTabletContext();
 }
 
 void TfrmAdvOSTakeoffMulti::PrepareTakeoff()

@@ -137,7 +137,10 @@ void TakeoffController::pointer(TButtonAction button, const TZavRealPoint &p)
                     HandlePoint(false, p.X, p.Y);
                 break;
             default:
-                if (std::hypot(p.X - State.traced.X, p.Y - State.traced.Y) > State.moveDelta) {
+                // A fresh press always takes its point; only a held button's further points keep
+                // the trace spacing, so a figure may start anywhere, the drawing's origin too.
+                if (prev == ba_NoAction || prev == ba_NoButton ||
+                    std::hypot(p.X - State.traced.X, p.Y - State.traced.Y) > State.moveDelta) {
                     HandlePoint(false, p.X, p.Y);
                     State.traced = p;
                 }
