@@ -25,21 +25,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-// The window owns its draw list; the layers below are handed it before anything else exists.
-TZavAdvDrawListN &newDrawList(std::unique_ptr<TZavAdvDrawListN> &owner)
-{
-    owner = std::make_unique<TZavAdvDrawListN>();
-    return *owner;
-}
-} // namespace
-
-TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget *parent)
-    : TfrmAdvOSTakeoff_Base(newDrawList(fOwnedDrawList), parent)
+// The layers below are handed the draw list before any member of this class exists, so it cannot
+// be kept in one: it is made here and becomes a child of the window, freed after every layer's
+// destructor has run.
+TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget *parent) : TfrmAdvOSTakeoff_Base(*new TZavAdvDrawListN(), parent)
 {
     // The base was built over the draw list made above; keep it under its form name.
     setObjectName(QStringLiteral("frmAdvOSTakeoffMulti"));
     ZavDrawListOS1 = static_cast<TZavAdvDrawListN *>(DrawList());
+    ZavDrawListOS1->setParent(this);
     ZavDrawListOS1->UseStyles = false;
     ZavDrawListOS1->setDrawScale(1.0);
     fIgnoreViewChanges = true;

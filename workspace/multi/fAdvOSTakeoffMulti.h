@@ -338,7 +338,6 @@ private:
     PromptSetup promptSetup() const;
     int message(const QString &caption, const QString &text, rtl::TMsgDlgType type, rtl::TMsgDlgButtons buttons);
 
-    std::unique_ptr<TZavAdvDrawListN> fOwnedDrawList;
     QPointer<TZavCustomViewer> fSelectedViewer;
     QPointer<TdlgShellOpenAdv> fOpenDialog;
     std::unique_ptr<TZavEditObject> fEditObject;
