@@ -37,7 +37,7 @@ void TfrmAdvOSTakeoffMulti::buildFinishing()
     });
     disconnect(actCloseArea_EndLine, &QAction::triggered, this, nullptr);
     connect(actCloseArea_EndLine, &QAction::triggered, this, [this] {
-        if (Takeoff().State.firstPoint || IsUnfinishedShape(ZavDrawListOS1->LastDrawAction))
+        if (Takeoff().State.firstPoint || IsFigureInProgress(ZavDrawListOS1->LastDrawAction))
             return;
         if (Takeoff().State.mouseAction == osm_Draw) {
             Takeoff().Handle({TakeoffCommand::CloseFigure, ba_NoAction, {}});

@@ -56,6 +56,15 @@ void pickAt(TZavCustomViewer &v, double x, double y)
     v.GetDrawingCoords(s.x(), s.y(), units);
 }
 
+// The current cell of an opened drawing as an area takeoff of these lines.
+void setAreaLines(TZavAdvDrawListN &draw, std::initializer_list<const char *> lines)
+{
+    draw.CurrentCellList()->setTabletAction(taArea);
+    draw.CurrentList()->Clear();
+    for (const char *line : lines)
+        draw.CurrentList()->add(line);
+}
+
 void openMenu(QMenu *menu)
 {
     Q_EMIT menu->aboutToShow();
@@ -180,19 +189,15 @@ TEST(MultiWindowFinishing, AreaComputationAnswersItsOwnCode)
 {
     DrawingFiles files;
     MultiWindow m;
-    TfrmAdvOSTakeoffMulti &w = *m.window;
     ASSERT_TRUE(m.open(files.png(), 1));
+    TfrmAdvOSTakeoffMulti &w = *m.window;
     TZavAdvDrawListN &draw = *w.ZavDrawListOS1;
-    draw.CurrentCellList()->setTabletAction(taArea);
-    draw.CurrentList()->add("1,0,0");
-    draw.CurrentList()->add("3,100,0");
+    setAreaLines(draw, {"1,0,0", "3,100,0"});
     w.Takeoff().State.modalResult = rtl::mrOk;
     EXPECT_EQ(w.CalcArea(true), 2) << "fewer than three points is never done";
 
     // A figure eight: the window asks to repair it, and the repaired area is measured.
-    draw.CurrentList()->Clear();
-    for (const char *line : {"1,0,0", "3,100,100", "3,100,0", "3,0,100", "4,0,0"})
-        draw.CurrentList()->add(line);
+    setAreaLines(draw, {"1,0,0", "3,100,100", "3,100,0", "3,0,100", "4,0,0"});
     m.messages.asked.clear();
     m.messages.answers = {rtl::mrYes, rtl::mrOk};
     EXPECT_EQ(w.CalcArea(true), 1);
@@ -206,12 +211,10 @@ TEST(MultiWindowFinishing, OkFinishesAnObjectEditFirst)
 {
     DrawingFiles files;
     MultiWindow m;
-    TfrmAdvOSTakeoffMulti &w = *m.window;
     ASSERT_TRUE(m.open(files.png(), 1));
+    TfrmAdvOSTakeoffMulti &w = *m.window;
     TZavAdvDrawListN &draw = *w.ZavDrawListOS1;
-    draw.CurrentCellList()->setTabletAction(taArea);
-    for (const char *line : {"1,0,0", "3,100,0", "3,100,100", "3,0,100", "4,0,0"})
-        draw.CurrentList()->add(line);
+    setAreaLines(draw, {"1,0,0", "3,100,0", "3,100,100", "3,0,100", "4,0,0"});
     w.Takeoff().State.mode = taArea;
     draw.setShowPoints(true);
     draw.SelectedPoint = 2;
