@@ -25,15 +25,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-// The layers below are handed the draw list before any member of this class exists, so it cannot
-// be kept in one: it is made here and becomes a child of the window, freed after every layer's
-// destructor has run.
 TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget *parent) : TfrmAdvOSTakeoff_Base(*new TZavAdvDrawListN(), parent)
 {
-    // The base was built over the draw list made above; keep it under its form name.
+    // The layers below are handed the draw list before anything else exists; the window owns it
+    // from here on.
     setObjectName(QStringLiteral("frmAdvOSTakeoffMulti"));
     ZavDrawListOS1 = static_cast<TZavAdvDrawListN *>(DrawList());
-    ZavDrawListOS1->setParent(this);
+    fOwnedDrawList.reset(ZavDrawListOS1);
     ZavDrawListOS1->UseStyles = false;
     ZavDrawListOS1->setDrawScale(1.0);
     fIgnoreViewChanges = true;

@@ -44,6 +44,18 @@ class TZavRubberband;
 // What the missing-file prompt answers: Browse, Blank or Cancel.
 enum class MissingFileAnswer { Browse, Blank, Cancel };
 
+// What browsing in the open dialog gave: OK with a file and page, or all files of its folder, or
+// all pages of the file.
+struct BrowseAnswer
+{
+    bool ok = false;
+    QString fileName;
+    int page = 1;
+    bool allFiles = false;
+    bool allPages = false;
+    int pageCount = 0;
+};
+
 // The prompts the window asks on the spot while opening and saving; the real dialogs unless a
 // test puts its own answers here.
 struct MultiOpeningPrompts
@@ -55,8 +67,8 @@ struct MultiOpeningPrompts
     std::function<std::optional<int>(const PromptSetup &, bool allDrawings)> UpdateLocation;
     // The PNG save dialog: the chosen name, empty after Cancel.
     std::function<QString(QWidget *owner, const QString &proposed)> SaveFileName;
-    // The open dialog run modally for browsing: true for OK.
-    std::function<bool(TdlgShellOpenAdv &)> RunOpenDialog;
+    // The open dialog run modally for browsing: what the user chose.
+    std::function<BrowseAnswer(TdlgShellOpenAdv &)> RunOpenDialog;
 
     static MultiOpeningPrompts Dialogs();
 };
@@ -338,6 +350,7 @@ private:
     PromptSetup promptSetup() const;
     int message(const QString &caption, const QString &text, rtl::TMsgDlgType type, rtl::TMsgDlgButtons buttons);
 
+    std::unique_ptr<TZavAdvDrawListN> fOwnedDrawList;
     QPointer<TZavCustomViewer> fSelectedViewer;
     QPointer<TdlgShellOpenAdv> fOpenDialog;
     std::unique_ptr<TZavEditObject> fEditObject;
@@ -381,5 +394,6 @@ private:
     QString fDrawingFilePath;
     QString fDefaultDrawingFilePath;
     bool fDestroying = false;
+    bool fLoadingBlank = false;
     bool fShown = false;
 };

@@ -58,7 +58,10 @@ bool TfrmAdvOSTakeoffMulti::LoadDrawing(const QString &sFileName, int iPage)
 
 bool TfrmAdvOSTakeoffMulti::LoadBlank(const QString &sFileName, const QString &sBlankName, int iPage)
 {
-    int loadPage = 0;
+    // The sheet stands in for the current drawing: it is shown under that drawing's entry.
+    int loadPage = 1;
+    fLoadingBlank = true;
+    const auto reset = qScopeGuard([this] { fLoadingBlank = false; });
     return LoadDwg(sFileName, sBlankName, iPage, loadPage);
 }
 
@@ -69,7 +72,8 @@ bool TfrmAdvOSTakeoffMulti::LoadDwg(const QString &sDisplayName, const QString &
         return false;
     const shell::CursorGuard busy;
     fFileType = FileTypeOfName(sLoadName);
-    ZavDrawListOS1->setFileInfo(sLoadName, iLoadPage, true);
+    if (!fLoadingBlank)
+        ZavDrawListOS1->setFileInfo(sLoadName, iLoadPage, true);
     TZavDrawingListOS *list = DrawingList();
     // The list keeps its current drawing when it holds none of this file and page: that is no
     // current drawing for this load.
@@ -606,9 +610,9 @@ int TfrmAdvOSTakeoffMulti::BrowseDrawingFile(QString &sFileName, int &iPage, boo
     d.EnableVector = fUseVector;
     d.setPreviewEnabled(true);
     d.setCustomButtonPath(fDefaultDrawingFilePath);
-    bool ok = false;
+    BrowseAnswer answer;
     try {
-        ok = OpeningPrompts.RunOpenDialog(d);
+        answer = OpeningPrompts.RunOpenDialog(d);
     } catch (const std::exception &) {
         message(QStringLiteral("Load Drawing"),
                 QStringLiteral("A file open error occurred in the BrowseDrawingFile method of Scribvane XL:") +
@@ -620,20 +624,20 @@ int TfrmAdvOSTakeoffMulti::BrowseDrawingFile(QString &sFileName, int &iPage, boo
     fUseVector = d.EnableVector;
     fUseAcrobat = !fUseVector;
     d.setWindowTitle(QStringLiteral("Open Drawing File"));
-    if (!ok)
+    if (!answer.ok)
         return 0;
-    fDrawingFilePath = rtl::ExtractFileDir(d.FileName());
+    fDrawingFilePath = rtl::ExtractFileDir(answer.fileName);
     fDefaultDrawingFilePath = d.CustomButtonPath();
-    if (d.LoadAllFiles()) {
-        OpenFiles(rtl::ExtractFileDir(d.FileName()), rtl::ExtractFileExt(d.FileName()), DrawingManager);
+    if (answer.allFiles) {
+        OpenFiles(rtl::ExtractFileDir(answer.fileName), rtl::ExtractFileExt(answer.fileName), DrawingManager);
         return 2;
     }
-    if (d.LoadAllPages()) {
-        OpenPages(d.FileName(), d.PageCount(), DrawingManager);
+    if (answer.allPages) {
+        OpenPages(answer.fileName, answer.pageCount, DrawingManager);
         return 3;
     }
-    sFileName = d.FileName();
-    iPage = d.Page();
+    sFileName = answer.fileName;
+    iPage = answer.page;
     return 1;
 }
 

@@ -63,7 +63,16 @@ MultiOpeningPrompts MultiOpeningPrompts::Dialogs()
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                        : QString();
     };
-    prompts.RunOpenDialog = [](TdlgShellOpenAdv &dialog) { return dialog.Execute(); };
+    prompts.RunOpenDialog = [](TdlgShellOpenAdv &dialog) {
+        BrowseAnswer answer;
+        answer.ok = dialog.Execute();
+        answer.fileName = dialog.FileName();
+        answer.page = dialog.Page();
+        answer.allFiles = dialog.LoadAllFiles();
+        answer.allPages = dialog.LoadAllPages();
+        answer.pageCount = dialog.PageCount();
+        return answer;
+    };
     return prompts;
 }
 
@@ -122,7 +131,7 @@ void TfrmAdvOSTakeoffMulti::OpenFiles(const QString &StartDir, const QString &Fi
         const int path = list->AddPath(fMultiLoadStartDir);
         for (const QString &file : files) {
             const QString full = fMultiLoadStartDir + file;
-            if (alreadyOpen(full, 1) || list->IndexOf(full, 1, path) >= 0)
+            if (alreadyOpen(full, 1) || list->IndexOf(file, 1, path) >= 0)
                 continue;
             list->AddDrawing(full, 1, 4, 4);
             list->setZoom(-1);
@@ -154,7 +163,7 @@ void TfrmAdvOSTakeoffMulti::OpenFiles(const QString &StartDir, const QString &Fi
                                           QString::number(n) + QStringLiteral(" of ") +
                                           QString::number(BusyDialog1->ProgressMax() / 2) + QStringLiteral("."));
             bool accepted = false;
-            if (!alreadyOpen(full, 1) && list->IndexOf(full, 1, list->FindPath(fMultiLoadStartDir, 0)) < 0) {
+            if (!alreadyOpen(full, 1) && list->IndexOf(file, 1, list->FindPath(fMultiLoadStartDir, 0)) < 0) {
                 fOpenDialog->setAcrobatMultiplier(-1);
                 const bool loaded = LoadDrawingFile(full, 1, true);
                 if (Settings.multiPreview && BusyDialog1->Tag == 0 && loaded) {
@@ -170,9 +179,9 @@ void TfrmAdvOSTakeoffMulti::OpenFiles(const QString &StartDir, const QString &Fi
             if (accepted) {
                 const QString loaded = fOpenDialog->LoadedDrawing();
                 if (!alreadyOpen(loaded, 1) ||
-                    list->IndexOf(loaded, 1, list->AddPath(rtl::ExtractFilePath(loaded))) < 0) {
+                    list->IndexOf(rtl::ExtractFileName(loaded), 1, list->AddPath(rtl::ExtractFilePath(loaded))) < 0) {
                     const int path = list->AddPath(rtl::ExtractFilePath(loaded));
-                    if (list->IndexOf(loaded, 1, path) < 0)
+                    if (list->IndexOf(rtl::ExtractFileName(loaded), 1, path) < 0)
                         list->AddDrawing(loaded, 1, 4, 4);
                     StoreLoadedImageInfo();
                 }
@@ -197,7 +206,7 @@ void TfrmAdvOSTakeoffMulti::OpenPages(const QString &newFileName, int PageCount,
             NewDrawingViewerType(fOpenDialog ? FileTypeOfName(fOpenDialog->LoadedDrawing()) : fFileType);
         const int path = list->AddPath(rtl::ExtractFilePath(newFileName));
         for (int page = 1; page <= PageCount; ++page) {
-            if (alreadyOpen(newFileName, page) || list->IndexOf(newFileName, page, path) >= 0)
+            if (alreadyOpen(newFileName, page) || list->IndexOf(rtl::ExtractFileName(newFileName), page, path) >= 0)
                 continue;
             list->AddDrawing(newFileName, page, 4, 4);
             list->setZoom(-1);
@@ -234,7 +243,8 @@ void TfrmAdvOSTakeoffMulti::OpenPages(const QString &newFileName, int PageCount,
                                           QStringLiteral("."));
             if (BusyDialog1->Cancelled())
                 return;
-            if (!alreadyOpen(fMultiLoadFileName, page) && list->IndexOf(fMultiLoadFileName, page, path) < 0) {
+            if (!alreadyOpen(fMultiLoadFileName, page) &&
+                list->IndexOf(rtl::ExtractFileName(fMultiLoadFileName), page, path) < 0) {
                 fOpenDialog->setAcrobatMultiplier(-1);
                 const int before = list->Count();
                 const bool loaded = LoadDrawingFile(fMultiLoadFileName, page, true);

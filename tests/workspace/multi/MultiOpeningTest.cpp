@@ -1,0 +1,247 @@
+// Invariants of opening and saving drawings in the multi-drawing window:
+// - a missing drawing asks Browse, Blank or Cancel: Cancel loads nothing; Browse to a file of
+//   another name re-points this drawing alone without a further question; Browse to the same
+//   name in another folder asks "Update Drawing Location" and applies its update type, and its
+//   Cancel loads nothing; Blank shows the sheet for the drawing's size under the drawing's name,
+//   with the drawing's resolution and scale kept;
+// - several files of a folder and several pages of a file are registered without loading, each
+//   once, pages with resolution and zoom -1;
+// - a changed drawing saved as PNG keeps the saved image's own resolution, so the quantity taken
+//   on it is the same when it is opened again.
+#include "MultiWindowFixture.h"
+
+#include "common/RasterFixtures.h"
+#include "display/ZavAdvVectorViewer.h"
+#include "model/ZavCellList.h"
+#include "model/ZavPointList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+// The drawing list holds a drawing whose file is gone, stored at 100 dpi and the given size.
+QString missingDrawing(MultiWindow &m, const QString &folder, int sizeX, int sizeY)
+{
+    const QString missing = folder + QStringLiteral("/gone/plan.png");
+    m.draw->setDrawingFileInfo(missing, 1, 100, 100, sizeX, sizeY);
+    m.draw->setSRC(QStringLiteral("Sheet1!$A$1"));
+    m.draw->CurrentCellList()->setScaleInfo(kUnitsArchitectural, QStringLiteral("1/4\""), 48);
+    m.draw->ApplySettings();
+    return missing;
+}
+
+BrowseAnswer chose(const QString &file, int page = 1)
+{
+    BrowseAnswer a;
+    a.ok = true;
+    a.fileName = file;
+    a.page = page;
+    return a;
+}
+
+void setArea(TZavAdvDrawListN &draw, const QStringList &lines)
+{
+    draw.CurrentCellList()->setTabletAction(taArea);
+    TZavPointList *list = draw.CurrentList();
+    list->Clear();
+    for (const QString &line : lines)
+        list->add(line);
+}
+} // namespace
+
+TEST(MultiOpening, AMissingDrawingAsksBrowseBlankOrCancel)
+{
+    DrawingFiles files;
+    const QString png = files.png();
+    QDir(files.dir.path()).mkpath(QStringLiteral("moved"));
+    const QString moved = files.path(QStringLiteral("moved/plan.png"));
+    ASSERT_TRUE(QFile::copy(png, moved));
+    const QString renamed = files.path(QStringLiteral("moved/plan-rev2.png"));
+    ASSERT_TRUE(QFile::copy(png, renamed));
+    // The blank sheets of the installation, as small sheets of the test's own.
+    const QString blanks = files.path(QStringLiteral("data"));
+    QDir().mkpath(blanks);
+    QImage sheet(170, 110, QImage::Format_Grayscale8);
+    sheet.fill(255);
+    for (const char *name : {"blank_b.tif", "blank_c.tif", "blank_d.tif", "blank_e.tif", "blank_f.tif"})
+        ASSERT_TRUE(rasterfixtures::writeTiff(blanks + "/" + name, {{rasterfixtures::TiffPage::Grey8, sheet, 1, 10}}));
+
+    struct Row
+    {
+        const char *name;
+        MissingFileAnswer answer;
+        std::optional<BrowseAnswer> browse;
+        std::optional<int> updateType;
+        bool result;
+        QString shown;
+        int updateTypeAfter;
+        bool locationAsked;
+    };
+    const Row rows[] = {
+        {"Cancel", MissingFileAnswer::Cancel, std::nullopt, std::nullopt, false, QString(), -1, false},
+        {"Browse cancelled", MissingFileAnswer::Browse, BrowseAnswer{}, std::nullopt, false, QString(), -1, false},
+        {"Browse to another name", MissingFileAnswer::Browse, chose(renamed), std::nullopt, true, renamed, 0, false},
+        {"Browse to the same name elsewhere", MissingFileAnswer::Browse, chose(moved), 2, true, moved, 2, true},
+        {"Update Location cancelled", MissingFileAnswer::Browse, chose(moved), std::nullopt, false, QString(), -1,
+         true},
+        {"Blank", MissingFileAnswer::Blank, std::nullopt, std::nullopt, true, QStringLiteral("blank"), -1, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        MultiWindow m;
+        m.window->BlankSheetFolder = blanks;
+        bool locationAsked = false;
+        bool allDrawingsOffered = false;
+        bool armed = false;
+        QString askedFor;
+        // Setting up the cell already asks for its drawing: that first question is cancelled.
+        m.window->OpeningPrompts.MissingFile = [&](const PromptSetup &, const QString &file, int page) {
+            askedFor = file + QStringLiteral(", Page ") + QString::number(page);
+            return armed ? row.answer : MissingFileAnswer::Cancel;
+        };
+        m.window->OpeningPrompts.RunOpenDialog = [&](TdlgShellOpenAdv &) {
+            return row.browse.value_or(BrowseAnswer{});
+        };
+        m.window->OpeningPrompts.UpdateLocation = [&](const PromptSetup &, bool all) {
+            locationAsked = true;
+            allDrawingsOffered = all;
+            return row.updateType;
+        };
+        const QString missing = missingDrawing(m, files.dir.path(), 850, 1100);
+        armed = true;
+        askedFor.clear();
+        const bool result = m.window->OpenDrawing(missing, 1);
+        EXPECT_EQ(askedFor, missing + ", Page 1");
+        EXPECT_EQ(result, row.result);
+        EXPECT_EQ(locationAsked, row.locationAsked);
+        if (row.locationAsked) {
+            EXPECT_TRUE(allDrawingsOffered) << "the project has one folder";
+        }
+        EXPECT_EQ(m.window->DwgFileUpdateType(), row.updateTypeAfter);
+        if (!row.result) {
+            EXPECT_FALSE(m.window->LEADViewer->DrawingLoaded());
+            continue;
+        }
+        EXPECT_TRUE(m.window->UsingBlank_or_NameChanged());
+        EXPECT_TRUE(m.window->DrawingLoaded());
+        if (row.shown == "blank") {
+            EXPECT_EQ(m.window->LEADViewer->FullFileName(), blanks + "/blank_b.tif");
+            EXPECT_EQ(m.draw->DpiX(), 100) << "the drawing keeps its resolution";
+            EXPECT_EQ(m.window->LEADViewer->DpiX(), 100);
+            EXPECT_DOUBLE_EQ(m.draw->Factor(), 48);
+        } else {
+            EXPECT_EQ(m.window->LEADViewer->FullFileName(), row.shown);
+        }
+    }
+}
+
+TEST(MultiOpening, SeveralFilesAndPagesAreRegisteredOnce)
+{
+    DrawingFiles files;
+    const QString png = files.png();
+    const QString second = files.path(QStringLiteral("second.png"));
+    ASSERT_TRUE(QFile::copy(png, second));
+    const QString tiff = files.twoPageTiff();
+    MultiWindow m;
+    ASSERT_TRUE(m.open(png, 1));
+    TZavDrawingListOS *list = m.window->DrawingList();
+    ASSERT_EQ(list->Count(), 1);
+
+    m.window->OpenFiles(files.dir.path(), QStringLiteral(".png"), false);
+    EXPECT_EQ(list->Count(), 2) << "the open drawing is not added twice";
+    EXPECT_EQ(list->getDrawingAndPath(1), second);
+    EXPECT_TRUE(list->FirstOpen());
+    EXPECT_DOUBLE_EQ(list->Zoom(), -1);
+
+    m.window->OpenFiles(files.dir.path(), QStringLiteral(".png"), false);
+    EXPECT_EQ(list->Count(), 2) << "files already in the list are skipped";
+    m.window->OpenFiles(files.dir.path(), QStringLiteral(".bmp"), false);
+    EXPECT_EQ(list->Count(), 2) << "a folder without the extension adds nothing";
+
+    m.window->OpenPages(tiff, 2, true);
+    ASSERT_EQ(list->Count(), 4);
+    for (int i : {2, 3}) {
+        SCOPED_TRACE(i);
+        list->setDrawingIndex(i);
+        EXPECT_EQ(list->getDrawingAndPath(i), tiff);
+        EXPECT_EQ(list->getPage(i), i - 1);
+        EXPECT_EQ(list->DpiX(), -1);
+        EXPECT_EQ(list->DpiY(), -1);
+        EXPECT_DOUBLE_EQ(list->Zoom(), -1);
+        EXPECT_TRUE(list->FirstOpen());
+    }
+    m.window->OpenPages(tiff, 2, true);
+    EXPECT_EQ(list->Count(), 4);
+}
+
+TEST(MultiOpening, ASavedDrawingKeepsItsResolutionAndItsQuantity)
+{
+    DrawingFiles files;
+    MultiWindow m;
+    const QString png = files.png();
+    ASSERT_TRUE(m.open(png, 1));
+    // Three inches by two at 100 dpi, a quarter inch to the foot: 12 by 8 feet.
+    setArea(*m.draw, {"1,100,100", "3,400,100", "3,400,300", "3,100,300", "4,100,100"});
+    const double before = m.window->Takeoff().ReScale();
+    EXPECT_NEAR(before, 96, 1e-9);
+
+    const QString target = files.path(QStringLiteral("saved.png"));
+    QString proposed;
+    m.window->OpeningPrompts.SaveFileName = [&](QWidget *, const QString &name) {
+        proposed = name;
+        return target;
+    };
+    ASSERT_TRUE(m.window->CanSaveDrawing());
+    ASSERT_TRUE(m.window->SaveDrawingChanges());
+    EXPECT_EQ(proposed, png);
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_TRUE(m.window->HaveSaved());
+    EXPECT_EQ(m.draw->FileName(), target);
+    EXPECT_EQ(m.draw->DpiX(), 100) << "the saved image's own resolution";
+    EXPECT_EQ(m.draw->DpiY(), 100);
+    m.draw->ApplySettings();
+    EXPECT_NEAR(m.window->Takeoff().ReScale(), before, 1e-9);
+
+    MultiWindow again;
+    ASSERT_TRUE(again.open(target, 1));
+    EXPECT_EQ(again.window->LEADViewer->DpiX(), 100);
+    setArea(*again.draw, {"1,100,100", "3,400,100", "3,400,300", "3,100,300", "4,100,100"});
+    EXPECT_NEAR(again.window->Takeoff().ReScale(), before, 1e-9);
+}
+
+TEST(MultiOpening, SavingCancelledOrAPageOfSeveralNamesTheProposal)
+{
+    DrawingFiles files;
+    MultiWindow m;
+    const QString tiff = files.twoPageTiff();
+    ASSERT_TRUE(m.open(tiff, 2));
+    QString proposed;
+    m.window->OpeningPrompts.SaveFileName = [&](QWidget *, const QString &name) {
+        proposed = name;
+        return QString();
+    };
+    EXPECT_FALSE(m.window->SaveDrawingChanges());
+    EXPECT_EQ(proposed, files.path(QStringLiteral("sheets - Page 2.png")));
+    EXPECT_EQ(m.draw->FileName(), tiff) << "a cancelled save changes nothing";
+    EXPECT_FALSE(m.window->HaveSaved());
+}
+
+TEST(MultiOpening, WaitingForAViewerThatNeverReportsEndsWithAMessage)
+{
+    MultiWindow m;
+    m.window->ViewerWaitMs = 50;
+    // No drawing and no load error: the viewer reports neither.
+    EXPECT_FALSE(m.window->WaitForViewer());
+    ASSERT_EQ(m.messages.asked.size(), 1u);
+    EXPECT_EQ(m.messages.asked[0].caption, "Open Drawing");
+    EXPECT_EQ(m.messages.asked[0].message, "The drawing did not finish loading in time. Please try opening it again.");
+}
+
+TEST(MultiOpening, BlankSheetsLieInTheInstallationsDataFolder)
+{
+    MultiWindow m;
+    EXPECT_EQ(m.window->BlankSheetFolder, TfrmAdvOSTakeoffMulti::DefaultBlankSheetFolder());
+    EXPECT_TRUE(m.window->BlankSheetFolder.endsWith("/data"));
+}
