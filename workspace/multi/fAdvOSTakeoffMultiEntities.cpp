@@ -52,12 +52,12 @@ void TfrmAdvOSTakeoffMulti::buildCadDisplay()
             });
     };
     pair(actCADColor, actCADMono, [this](bool on) {
-        DXFViewer->setDisplayColor(on);
         ZavDrawListOS1->setShowColors(on);
+        DXFViewer->setDisplayColor(on);
     });
     pair(ACTCADThickLines, actCADThinLines, [this](bool on) {
-        DXFViewer->setDisplayWeighted(on);
         ZavDrawListOS1->setShowThickLines(on);
+        DXFViewer->setDisplayWeighted(on);
     });
     for (QAction *sender : {actCADBonW, actCADWonB})
         connect(sender, &QAction::triggered, this, [this, sender] {
@@ -66,8 +66,8 @@ void TfrmAdvOSTakeoffMulti::buildCadDisplay()
             const bool on = DisplayPairChecked(sender->property("tag").toInt());
             actCADBonW->setChecked(on);
             actCADWonB->setChecked(!on);
-            DXFViewer->setDisplayWhiteBackground(on);
             ZavDrawListOS1->setWhiteBackground(on);
+            DXFViewer->setDisplayWhiteBackground(on);
         });
     connect(actCADShowHatches, &QAction::triggered, this,
             [this](bool checked) { SetHatchState(actCADShowHatches->isEnabled(), checked); });

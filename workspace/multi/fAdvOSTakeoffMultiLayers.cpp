@@ -19,6 +19,7 @@ constexpr rtl::TColor kLayerSelectionBand = 0x0000FF;
 // The layer panel shows the layers of the drawing on show with the drawing's stored visibility.
 void TfrmAdvOSTakeoffMulti::FillCADLayerPanel()
 {
+    ApplyCADDisplay();
     QString visibility = ZavDrawListOS1->LayersVisible();
     LayerPanel->HandleCADLayers(DXFViewer, visibility, false, actViewLayerList->isChecked());
     ZavDrawListOS1->setLayersVisible(visibility);

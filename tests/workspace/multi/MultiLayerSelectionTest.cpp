@@ -142,6 +142,55 @@ TEST(MultiLayerSelection, DxfLayerOfThePickedEntityHidesShowsAndFreezes)
     EXPECT_EQ(v.ViewPopupMenu(), w.popView);
 }
 
+TEST(MultiCadDisplay, OptionsAndHatchesFollowTheDrawing)
+{
+    DrawingFiles files;
+    MultiWindow m;
+    ASSERT_TRUE(m.open(writeTwoLayerDxf(files), 1));
+    TfrmAdvOSTakeoffMulti &w = *m.window;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    TZavAdvDXFViewer &v = *w.DXFViewer;
+    // A DXF always shows its hatches; the action cannot hide them.
+    EXPECT_FALSE(w.actCADShowHatches->isEnabled());
+    EXPECT_TRUE(v.EnableHatches());
+
+    struct Row
+    {
+        const char *name;
+        QAction *sender;
+        bool color, thick, white;
+    };
+    const std::vector<Row> rows{
+        {"monochrome", w.actCADMono, false, true, true},       {"thin lines", w.actCADThinLines, false, false, true},
+        {"white on black", w.actCADWonB, false, false, false}, {"colour again", w.actCADColor, true, false, false},
+        {"black on white", w.actCADBonW, true, false, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.sender->trigger();
+        EXPECT_EQ(v.DisplayColor(), row.color);
+        EXPECT_EQ(w.DrawingList()->ShowColors_Dwg(), row.color);
+        EXPECT_EQ(w.actCADColor->isChecked(), row.color);
+        EXPECT_EQ(w.actCADMono->isChecked(), !row.color);
+        EXPECT_EQ(v.DisplayWeighted(), row.thick);
+        EXPECT_EQ(w.DrawingList()->ShowThickLines_Dwg(), row.thick);
+        EXPECT_EQ(v.DisplayWhiteBackground(), row.white);
+        EXPECT_EQ(w.DrawingList()->WhiteBackground_Dwg(), row.white);
+        EXPECT_FALSE(v.PaintInhibit());
+    }
+
+    // Where hatches can be hidden (a DWG drawing), unchecking hides them and the caption offers
+    // to show them again.
+    w.SetHatchState(true, false);
+    EXPECT_FALSE(v.EnableHatches());
+    EXPECT_FALSE(w.ZavDrawListOS1->EnableHatches());
+    EXPECT_EQ(w.actCADShowHatches->text(), "Show Hatches");
+    w.SetHatchState(true, true);
+    EXPECT_TRUE(v.EnableHatches());
+    EXPECT_EQ(w.actCADShowHatches->text(), "Hide Hatches");
+}
+
 TEST(MultiLayerSelection, LayeredPdfHidesThePickedEntitysLayerWithoutFreezeItems)
 {
     DrawingFiles files;
