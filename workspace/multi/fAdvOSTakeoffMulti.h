@@ -346,6 +346,10 @@ private:
     bool showBlank(const QString &name, int page, TTabletAction mode);
     bool alreadyOpen(const QString &fileName, int page) const;
     bool waitForDrawing();
+    void prepareMultiLoad(const QString &caption, int progressMax, bool drawingManager);
+    // A point in a measuring mode on a CAD or vector PDF drawing with entity selection on takes
+    // the entity under the pointer instead.
+    bool selectsEntity(TTabletAction mode) const;
     void ensureSnapIndex();
     PromptSetup promptSetup() const;
     int message(const QString &caption, const QString &text, rtl::TMsgDlgType type, rtl::TMsgDlgButtons buttons);

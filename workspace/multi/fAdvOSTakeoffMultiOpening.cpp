@@ -116,6 +116,18 @@ bool TfrmAdvOSTakeoffMulti::alreadyOpen(const QString &fileName, int page) const
         fSelectedViewer->PageNo() == page;
 }
 
+void TfrmAdvOSTakeoffMulti::prepareMultiLoad(const QString &caption, int progressMax, bool drawingManager)
+{
+    BusyDialog1->Tag = drawingManager ? 1 : 0;
+    BusyDialog1->Caption = caption;
+    BusyDialog1->setProgressMax(progressMax);
+    BusyDialog1->setCancelVisible(true);
+    BusyDialog1->setProgressVisible(true);
+    BusyDialog1->setProgress(0);
+    BusyDialog1->FormStyle = fsNormal;
+    BusyDialog1->setUseTimer(true);
+}
+
 void TfrmAdvOSTakeoffMulti::OpenFiles(const QString &StartDir, const QString &FileExt, bool DrawingManager)
 {
     fMultiLoadStartDir = rtl::IncludeTrailingPathDelimiter(StartDir);
@@ -142,14 +154,8 @@ void TfrmAdvOSTakeoffMulti::OpenFiles(const QString &StartDir, const QString &Fi
     }
     fMultiOpen = true;
     const auto reset = qScopeGuard([this] { fMultiOpen = false; });
-    BusyDialog1->Tag = DrawingManager ? 1 : 0;
-    BusyDialog1->Caption = QStringLiteral("Loading Multiple ") + FileExt + QStringLiteral(" Files.");
-    BusyDialog1->setProgressMax(2 * int(files.size()));
-    BusyDialog1->setCancelVisible(true);
-    BusyDialog1->setProgressVisible(true);
-    BusyDialog1->setProgress(0);
-    BusyDialog1->FormStyle = fsNormal;
-    BusyDialog1->setUseTimer(true);
+    prepareMultiLoad(QStringLiteral("Loading Multiple ") + FileExt + QStringLiteral(" Files."), 2 * int(files.size()),
+                     DrawingManager);
     BusyDialog1->OnExecute = [this, files](QObject *) {
         const auto close = qScopeGuard([this] { BusyDialog1->CloseDialog(); });
         TZavDrawingListOS *list = DrawingList();
@@ -219,14 +225,7 @@ void TfrmAdvOSTakeoffMulti::OpenPages(const QString &newFileName, int PageCount,
     }
     fMultiOpen = true;
     const auto reset = qScopeGuard([this] { fMultiOpen = false; });
-    BusyDialog1->Tag = DrawingManager ? 1 : 0;
-    BusyDialog1->Caption = QStringLiteral("Loading Multiple Pages from ") + newFileName;
-    BusyDialog1->setProgressMax(2 * PageCount);
-    BusyDialog1->setCancelVisible(true);
-    BusyDialog1->setProgressVisible(true);
-    BusyDialog1->setProgress(0);
-    BusyDialog1->FormStyle = fsNormal;
-    BusyDialog1->setUseTimer(true);
+    prepareMultiLoad(QStringLiteral("Loading Multiple Pages from ") + newFileName, 2 * PageCount, DrawingManager);
     BusyDialog1->OnExecute = [this](QObject *) {
         const TTabletAction mode = ZavDrawListOS1->TabletAction();
         ZavDrawListOS1->setTabletAction(taNone);

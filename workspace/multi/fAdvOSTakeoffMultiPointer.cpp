@@ -60,10 +60,7 @@ void TfrmAdvOSTakeoffMulti::ViewerMouseDown(QObject *, Qt::MouseButton Button, Q
     TZavRealPoint raw;
     ScreenToDrawing(QPoint(X, Y), raw);
     const TTabletAction mode = TabletAction();
-    const bool drawingWithEntities = fSelectedViewer == DXFViewer || ZavDrawListOS1->ViewerType() == tv_Vector;
-    if (mode >= taCount && mode <= taArea && drawingWithEntities && fSelectedViewer &&
-        fSelectedViewer->SelectEntityEnable() && fSelectedViewer->SupportsEntitySnap() &&
-        !ZavDrawListOS1->ShowPoints()) {
+    if (selectsEntity(mode)) {
         SelectEntityAsTakeoff();
         return;
     }

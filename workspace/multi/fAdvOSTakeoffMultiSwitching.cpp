@@ -154,6 +154,13 @@ void TfrmAdvOSTakeoffMulti::SnapMousePoint(bool Close, TTabletAction Mode, TZavR
     }
 }
 
+bool TfrmAdvOSTakeoffMulti::selectsEntity(TTabletAction mode) const
+{
+    const bool drawingWithEntities = fSelectedViewer == DXFViewer || ZavDrawListOS1->ViewerType() == tv_Vector;
+    return mode >= taCount && mode <= taArea && drawingWithEntities && fSelectedViewer &&
+        fSelectedViewer->SelectEntityEnable() && fSelectedViewer->SupportsEntitySnap() && !ZavDrawListOS1->ShowPoints();
+}
+
 void TfrmAdvOSTakeoffMulti::HandlePoint(bool Close, double X, double Y)
 {
     const TTabletAction mode = TabletAction();
@@ -161,10 +168,7 @@ void TfrmAdvOSTakeoffMulti::HandlePoint(bool Close, double X, double Y)
         Takeoff().HandlePoint(Close, X, Y);
         return;
     }
-    const bool drawingWithEntities = fSelectedViewer == DXFViewer || ZavDrawListOS1->ViewerType() == tv_Vector;
-    if (mode >= taCount && mode <= taArea && drawingWithEntities && fSelectedViewer &&
-        fSelectedViewer->SelectEntityEnable() && fSelectedViewer->SupportsEntitySnap() &&
-        !ZavDrawListOS1->ShowPoints()) {
+    if (selectsEntity(mode)) {
         SelectEntityAsTakeoff();
         return;
     }
