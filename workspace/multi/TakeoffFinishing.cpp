@@ -23,25 +23,6 @@ int DeskewRotation(const TZavRealPoint &p1, const TZavRealPoint &p2)
     return rtl::RoundToInt((90 - std::atan2(p2.X - p1.X, p2.Y - p1.Y) * 57.29577951308232) * 100);
 }
 
-bool IsUnfinishedShape(TDrawAction lastAction)
-{
-    switch (lastAction) {
-    case daArc2:
-    case daCircle1:
-    case daCircle2:
-    case daRect1:
-    case daRect2:
-    case daNegCircle1:
-    case daNegRect1:
-    case daArc0:
-    case daCircle0:
-    case daRect0:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool TakeoffPrintCells::cellText(int index, QString &text, QString &ref)
 {
     TZavCustomCellList *cells = m_draw.CurrentCellList();

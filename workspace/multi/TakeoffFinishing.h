@@ -1,7 +1,7 @@
 #pragma once
 // The window's finishing rules that need no widget: the warning as a cell's takeoff text nears the
-// host's cell limit, the turn that levels a deskew line, the figures Enter may not close yet, and
-// the search for the next cell to print from the takeoff.
+// host's cell limit, the turn that levels a deskew line, and the search for the next cell to print
+// from the takeoff.
 #include "model/TakeoffConstants.h"
 
 #include <QString>
@@ -18,9 +18,6 @@ inline const QString kTakeoffSizeCaption = QStringLiteral("Takeoff Size");
 // The rotation in hundredths of a degree that makes the line P1 -> P2 horizontal; 0 when it is
 // level already (a height under 0.0001).
 int DeskewRotation(const TZavRealPoint &p1, const TZavRealPoint &p2);
-
-// An arc, circle or rectangle still waiting for points: closing the figure does nothing then.
-bool IsUnfinishedShape(TDrawAction lastAction);
 
 enum class PrintFilter { All, Current, Selection };
 

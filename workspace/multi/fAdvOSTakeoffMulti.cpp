@@ -51,6 +51,10 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget *parent) : TfrmAdvOSTakeoff
     buildViewers();
     buildActions();
     buildMenus();
+    buildEditingActions();
+    buildLayerSelection();
+    buildCadDisplay();
+    buildFinishing();
     connectDrawList();
     connectCache();
 

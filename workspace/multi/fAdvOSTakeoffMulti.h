@@ -13,7 +13,11 @@
 #include "display/ZavCustomViewer.h"
 #include "display/dlg_ShellOpenAdv.h"
 #include "model/ZavAdvDrawlistN.h"
+#include "workspace/multi/EntitySnapRules.h"
+#include "workspace/multi/LayerSelectionCommands.h"
 #include "workspace/multi/MultiTakeoffSettings.h"
+#include "workspace/multi/TakeoffFinishing.h"
+#include "workspace/multi/TakeoffObjectEditing.h"
 #include "workspace/takeoff/fAdvOSTakeoff_Base.h"
 
 #include <QPointer>
@@ -257,6 +261,43 @@ public:
     void ViewerIteratePoint(cad::TFPoint &thePoint, bool FirstPoint, bool LastPoint, int PointType);
     void CheckTakeoffSize();
 
+    // Takeoff actions and finishing, object editing, the context menus, layer selection and the
+    // CAD display (fAdvOSTakeoffMulti{Finishing,Editing,Layers,Entities}.cpp).
+    QAction *actTOEdit, *actTOEditFinish, *actTOEditCancel, *actTOEditDeletePoint, *actTOEditArc, *actTOEditUndo,
+        *actTOEditMoveToFirstPoint, *actTOEditRepairArea, *actTOCopy, *actTOMove, *actTOCancelMove, *actTOStopCopy,
+        *actTORotateCCW90, *actTORotateCW90, *actTORotateCW180, *actTOMirrorHoriz, *actTOMirrorVert;
+    QAction *popViewChangeSign, *popViewCheckComplexArea, *popViewCancel, *popViewSelectLayer;
+    QAction *apmCopyMoveStop;
+    QAction *actCADColor, *actCADMono, *ACTCADThickLines, *actCADThinLines, *actCADBonW, *actCADWonB,
+        *actCADShowHatches;
+    // The layer-selection menu's items, in menu order (separators left out).
+    QAction *apmSelectLayerHideOtherLayers, *apmSelectLayerHideLayer, *apmSelectLayerShowAll,
+        *apmSelectLayerFreezeOtherLayers, *apmSelectLayerFreezeLayer, *apmSelectLayerThawAllLayers,
+        *apmSelectLayerAddLayertoList, *apmSelectLayerClearList, *apmSelectLayerShowList,
+        *apmSelectLayerHideDisplayList, *apmSelectLayerThawDisplayList, *apmSelectLayerFreezeDisplayList,
+        *apmSelectLayerCancel;
+    TakeoffObjectEditing &ObjectEditing() { return *fObjectEditing; }
+    LayerSelectionCommands &LayerCommands() { return *fLayerCommands; }
+    const std::vector<int> &LayerList() const { return fLayerCommands->LayerList; }
+    void popViewPopup();
+    void apmViewEditPopup();
+    void apmSelectLayerPopup();
+    void actSelectLayersExecute();
+    // The area computation with the offer to repair figures that cross themselves; answers the
+    // computation's own code.
+    int CalcArea(bool ShowErrors);
+    // "Print...": the cells are handed out from the first again, and the owning component is
+    // asked to print from the takeoff (it calls GetNextPrintCell until the text is empty).
+    void actFilePrintExecute();
+    std::function<void()> OnPrintFromTakeoff;
+    void GetNextPrintCell(QString &APrintCell, QString &ASRC);
+    void DeskewByLine(const TZavRealPoint &P1, const TZavRealPoint &P2);
+    void RotateDrawing(int Angle);
+    // The hatch action's enabled and checked states applied to the CAD viewer and the drawing.
+    void SetHatchState(bool Enabled, bool Checked);
+    // The CAD display actions and hatches from the drawing on show.
+    void ApplyCADDisplay();
+
 protected:
     void ScreenToDrawing(const QPoint &screenPoint, TZavRealPoint &p) override;
     void FormPosSaver1Restoring() override;
@@ -269,6 +310,18 @@ protected:
     void DrawRubberBand(const TZavRealPoint &p1, const TZavRealPoint &p2, const TZavRealPoint &p3, int count) override;
 
 private:
+    void buildEditingActions();
+    void buildLayerSelection();
+    void buildCadDisplay();
+    void buildFinishing();
+    void mirrorObjectView();
+    std::optional<TakeoffObjectEditing> fObjectEditing;
+    std::optional<LayerSelectionCommands> fLayerCommands;
+    std::optional<TakeoffPrintCells> fPrintCells;
+    TZavEditPointList *fEditCopy = nullptr;
+    LayerSelectionMemory fLayerSelectionMemory;
+    bool fbtnBusy = false;
+
     void buildViewers();
     void buildMenus();
     void buildActions();

@@ -2,6 +2,136 @@
 
 #include "display/ZavAdvDXFViewer.h"
 #include "display/ZavAdvVectorViewer.h"
+#include "display/ZavRubberband.h"
+#include "workspace/multi/CadDisplayRules.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+
+namespace {
+
+// Setting a viewer flag that must be cleared again on every way out.
+class PaintSuspended
+{
+public:
+    explicit PaintSuspended(TZavCustomViewer &viewer) : m_viewer(viewer) { m_viewer.setPaintInhibit(true); }
+    ~PaintSuspended() { m_viewer.setPaintInhibit(false); }
+    PaintSuspended(const PaintSuspended &) = delete;
+    PaintSuspended &operator=(const PaintSuspended &) = delete;
+
+private:
+    TZavCustomViewer &m_viewer;
+};
+
+} // namespace
+
+void TfrmAdvOSTakeoffMulti::buildCadDisplay()
+{
+    const QString cad = QStringLiteral("CAD");
+    actCADColor = makeAction(QStringLiteral("actCADColor"), cad, QStringLiteral("Color"), {}, 1001);
+    actCADMono = makeAction(QStringLiteral("actCADMono"), cad, QStringLiteral("Monochrome"), {}, 1000);
+    ACTCADThickLines = makeAction(QStringLiteral("ACTCADThickLines"), cad, QStringLiteral("Thick Lines"), {}, 1001);
+    actCADThinLines = makeAction(QStringLiteral("actCADThinLines"), cad, QStringLiteral("Thin Lines"), {}, 1000);
+    actCADBonW = makeAction(QStringLiteral("actCADBonW"), cad, QStringLiteral("Black on White"), {}, 1001);
+    actCADWonB = makeAction(QStringLiteral("actCADWonB"), cad, QStringLiteral("White on Black"), {}, 1000);
+    actCADShowHatches = makeAction(QStringLiteral("actCADShowHatches"), cad, QStringLiteral("Show Hatches"), {});
+    for (QAction *a :
+         {actCADColor, actCADMono, ACTCADThickLines, actCADThinLines, actCADBonW, actCADWonB, actCADShowHatches})
+        a->setCheckable(true);
+    actCADShowHatches->setChecked(true);
+
+    auto pair = [this](QAction *first, QAction *second, auto apply) {
+        for (QAction *sender : {first, second})
+            connect(sender, &QAction::triggered, this, [this, first, second, sender, apply] {
+                RubberbandOff();
+                const bool on = DisplayPairChecked(sender->property("tag").toInt());
+                first->setChecked(on);
+                second->setChecked(!on);
+                apply(on);
+            });
+    };
+    pair(actCADColor, actCADMono, [this](bool on) {
+        ZavDrawListOS1->setShowColors(on);
+        DXFViewer->setDisplayColor(on);
+    });
+    pair(ACTCADThickLines, actCADThinLines, [this](bool on) {
+        ZavDrawListOS1->setShowThickLines(on);
+        DXFViewer->setDisplayWeighted(on);
+    });
+    for (QAction *sender : {actCADBonW, actCADWonB})
+        connect(sender, &QAction::triggered, this, [this, sender] {
+            const PaintSuspended suspended(*DXFViewer);
+            RubberbandOff();
+            const bool on = DisplayPairChecked(sender->property("tag").toInt());
+            actCADBonW->setChecked(on);
+            actCADWonB->setChecked(!on);
+            ZavDrawListOS1->setWhiteBackground(on);
+            DXFViewer->setDisplayWhiteBackground(on);
+        });
+    connect(actCADShowHatches, &QAction::triggered, this,
+            [this](bool checked) { SetHatchState(actCADShowHatches->isEnabled(), checked); });
+    mnuCAD->addSeparator();
+    mnuCAD->addActions(
+        {actCADColor, actCADMono, ACTCADThickLines, actCADThinLines, actCADBonW, actCADWonB, actCADShowHatches});
+    connect(mnuCAD, &QMenu::aboutToShow, this, [this] {
+        const CadMenuState s = CadMenuFor(DXFViewer->FileName(), false);
+        mnuSelectLayout->menuAction()->setVisible(s.layoutsVisible);
+        actCADShowHatches->setEnabled(s.hatchesEnabled);
+    });
+
+    // Entity selection and entity-point snapping: the strictness chosen in the options, and the
+    // snap boxes usable only while neither is on.
+    auto strictness = [this] {
+        if (mnuOptEntitySelectionRecommended->isChecked())
+            return SelectEntityCode(EntitySelectionOption::Recommended, TabletAction());
+        return SelectEntityCode(mnuOptEntitySelectionStrict->isChecked() ? EntitySelectionOption::Strict
+                                                                         : EntitySelectionOption::Relaxed,
+                                TabletAction());
+    };
+    for (QAction *toggled : {actSelectEntity, actSnapEntityPoint})
+        connect(toggled, &QAction::triggered, this, [this, toggled, strictness](bool checked) {
+            RubberbandOff();
+            if (checked && fSelectedViewer && TabletAction() != taSelectLayer)
+                fSelectedViewer->setSelectEntity(strictness());
+            for (QWidget *box : {static_cast<QWidget *>(cmbAngle), static_cast<QWidget *>(cmbGrid)})
+                box->setEnabled(!toggled->isChecked());
+        });
+    // One code per option in the menu, the settings and the viewers.
+    mnuOptEntitySelectionRelaxed->setData(EntitySelectionTag(EntitySelectionOption::Relaxed));
+    mnuOptEntitySelectionStrict->setData(EntitySelectionTag(EntitySelectionOption::Strict));
+    disconnect(mnuOptEntitySelection, &QMenu::aboutToShow, this, nullptr);
+    connect(mnuOptEntitySelection, &QMenu::aboutToShow, this, [this] {
+        EntitySelectionOption shown{};
+        if (mnuOptEntitySelectionRecommended->isChecked() || !fSelectedViewer ||
+            !EntitySelectionOfCode(fSelectedViewer->SelectEntity(), shown))
+            return;
+        mnuOptEntitySelectionStrict->setChecked(shown == EntitySelectionOption::Strict);
+        mnuOptEntitySelectionRelaxed->setChecked(shown == EntitySelectionOption::Relaxed);
+    });
+}
+
+void TfrmAdvOSTakeoffMulti::SetHatchState(bool Enabled, bool Checked)
+{
+    const HatchState s = HatchStateFor(Enabled, Checked);
+    actCADShowHatches->setEnabled(s.enabled);
+    actCADShowHatches->setChecked(s.checked);
+    DXFViewer->setEnableHatches(s.viewerHatches);
+    ZavDrawListOS1->setEnableHatches(DXFViewer->EnableHatches());
+    actCADShowHatches->setText(s.caption);
+    actCADShowHatches->setToolTip(s.caption);
+}
+
+void TfrmAdvOSTakeoffMulti::ApplyCADDisplay()
+{
+    actCADColor->setChecked(ZavDrawListOS1->ShowColors());
+    actCADMono->setChecked(!ZavDrawListOS1->ShowColors());
+    ACTCADThickLines->setChecked(ZavDrawListOS1->ShowThickLines());
+    actCADThinLines->setChecked(!ZavDrawListOS1->ShowThickLines());
+    actCADBonW->setChecked(ZavDrawListOS1->WhiteBackground());
+    actCADWonB->setChecked(!ZavDrawListOS1->WhiteBackground());
+    SetHatchState(IsDwgFile(ZavDrawListOS1->FileName()), ZavDrawListOS1->EnableHatches());
+}
 
 // A whole drawing entity taken as a takeoff: its outline points become the figure's points.
 void TfrmAdvOSTakeoffMulti::SelectEntityAsTakeoff()

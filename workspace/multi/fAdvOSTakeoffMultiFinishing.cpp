@@ -1,4 +1,116 @@
 #include "workspace/multi/fAdvOSTakeoffMulti.h"
 
+#include "display/ZavAdvDXFViewer.h"
+#include "display/ZavAdvVectorViewer.h"
+#include "platform/rtl/Rounding.h"
+#include "platform/shell/CursorGuard.h"
+
+#include <QAction>
+#include <QLabel>
+
+void TfrmAdvOSTakeoffMulti::buildFinishing()
+{
+    fPrintCells.emplace(*ZavDrawListOS1);
+    // OK, Stop and Cancel end an object being edited, copied or moved before the takeoff
+    // finishes, so the window never closes in those modes.
+    for (QAction *ok : {actClose, actStopTakeoff}) {
+        disconnect(ok, &QAction::triggered, this, nullptr);
+        connect(ok, &QAction::triggered, this, [this] {
+            fObjectEditing->EndObjectModes(true);
+            mirrorObjectView();
+            actZoomPanOff->trigger();
+            if (fSelectedViewer) {
+                ZavDrawListOS1->setRotation(fSelectedViewer->Rotation());
+                if (TZavDrawingListOS *drawings = DrawingList()) {
+                    drawings->setPanWindowHeight(fSelectedViewer->PanWindowHeight());
+                    drawings->setPanWindowWidth(fSelectedViewer->PanWindowWidth());
+                }
+            }
+            Takeoff().Handle({TakeoffCommand::Ok, ba_NoAction, {}});
+        });
+    }
+    disconnect(actCancel, &QAction::triggered, this, nullptr);
+    connect(actCancel, &QAction::triggered, this, [this] {
+        fObjectEditing->EndObjectModes(false);
+        mirrorObjectView();
+        Takeoff().Handle({TakeoffCommand::Cancel, ba_NoAction, {}});
+    });
+    disconnect(actCloseArea_EndLine, &QAction::triggered, this, nullptr);
+    connect(actCloseArea_EndLine, &QAction::triggered, this, [this] {
+        if (Takeoff().State.firstPoint || IsFigureInProgress(ZavDrawListOS1->LastDrawAction))
+            return;
+        if (Takeoff().State.mouseAction == osm_Draw) {
+            Takeoff().Handle({TakeoffCommand::CloseFigure, ba_NoAction, {}});
+            if (TabletAction() == taArea) {
+                RubberbandOff();
+                InvalidateDrawing();
+            }
+        }
+        CheckTakeoffSize();
+    });
+    Takeoff().OnDeskew = [this](const RXYCoord &p0, const RXYCoord &p1) {
+        DeskewByLine(TZavRealPoint{p0.X, p0.Y}, TZavRealPoint{p1.X, p1.Y});
+    };
+}
+
 // The warning for a cell whose takeoff grows too large to store.
-void TfrmAdvOSTakeoffMulti::CheckTakeoffSize() { }
+void TfrmAdvOSTakeoffMulti::CheckTakeoffSize()
+{
+    if (!ZavDrawListOS1->CurrentList())
+        return;
+    if (const std::optional<QString> warning = TakeoffSizeWarning(ZavDrawListOS1->compressDrawing().size()))
+        MessageDlg->ZavMessageDlg(kTakeoffSizeCaption, *warning, rtl::TMsgDlgType::mtWarning, {rtl::mbOK}, 0);
+}
+
+void TfrmAdvOSTakeoffMulti::actFilePrintExecute()
+{
+    fCurrentPrintCell = 0;
+    fPrintCells->Reset();
+    if (OnPrintFromTakeoff)
+        OnPrintFromTakeoff();
+}
+
+void TfrmAdvOSTakeoffMulti::GetNextPrintCell(QString &APrintCell, QString &ASRC)
+{
+    PrintFilter filter = PrintFilter::Current;
+    if (actViewTakeoffAll->isChecked())
+        filter = PrintFilter::All;
+    else if (actViewTakeoffSelection->isChecked())
+        filter = PrintFilter::Selection;
+    fPrintCells->GetNextPrintCell(filter, APrintCell, ASRC);
+    fCurrentPrintCell = fPrintCells->Position();
+}
+
+void TfrmAdvOSTakeoffMulti::DeskewByLine(const TZavRealPoint &P1, const TZavRealPoint &P2)
+{
+    RotateDrawing(DeskewRotation(P1, P2));
+}
+
+void TfrmAdvOSTakeoffMulti::RotateDrawing(int Angle)
+{
+    TZavCustomViewer *v = fSelectedViewer;
+    if (Angle == 0 || fbtnBusy || !v)
+        return;
+    struct Running
+    {
+        TfrmAdvOSTakeoffMulti &w;
+        ~Running()
+        {
+            w.sbInfo[0]->clear();
+            w.fbtnBusy = false;
+        }
+    } running{*this};
+    fbtnBusy = true;
+    const shell::CursorGuard busy;
+    sbInfo[0]->setText(QStringLiteral("Rotating Image"));
+    v->doRotate(Angle, rtl::clWhite);
+    DoRestoreToFullSize();
+    v->Invalidate();
+    if (OnAfterRotate && TabletAction() != taRotateDeskew)
+        OnAfterRotate(this);
+    ZavDrawListOS1->setRotation(v->Rotation());
+    const TZavRealPoint extents = v->DrawingExtents();
+    ZavDrawListOS1->setSizeX(rtl::RoundToInt(extents.X));
+    ZavDrawListOS1->setSizeY(rtl::RoundToInt(extents.Y));
+    setGridFromViewer();
+}

@@ -24,10 +24,10 @@ void TfrmAdvOSTakeoffMulti::FormPosSaver1Restoring()
     LayerPanel->resize(s.layerPanelWidth, LayerPanel->height());
     splLayers->setSizes({s.layerPanelWidth, std::max(1, splLayers->width() - s.layerPanelWidth)});
     DXFViewer->setEntitySnap(s.cadSnapEntityPoint);
-    DXFViewer->setSelectEntity(s.cadEntitySelectionType);
+    DXFViewer->setSelectEntity(StoredSelectEntity(s.cadEntitySelectionType));
     DXFViewer->setSelectEntityEnable(s.cadEntitySelection);
     LEADViewer->setEntitySnap(s.pdfSnapEntityPoint);
-    LEADViewer->setSelectEntity(s.pdfEntitySelectionType);
+    LEADViewer->setSelectEntity(StoredSelectEntity(s.pdfEntitySelectionType));
     LEADViewer->setSelectEntityEnable(s.pdfEntitySelection);
     fUseAcrobat = s.useAcrobat;
     fUseVector = s.useVector;

@@ -7,6 +7,7 @@
 
 #include "model/ZavCellList.h"
 #include "workspace/multi/TakeoffFinishing.h"
+#include "workspace/takeoff/TakeoffState.h"
 
 TEST(TakeoffFinishing, SizeWarningByShareOfTheCellLimit)
 {
@@ -77,7 +78,7 @@ TEST(TakeoffFinishing, EnterWaitsForUnfinishedShapes)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.last);
-        EXPECT_EQ(IsUnfinishedShape(row.last), row.unfinished);
+        EXPECT_EQ(IsFigureInProgress(row.last), row.unfinished);
     }
 }
 

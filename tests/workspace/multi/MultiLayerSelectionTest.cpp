@@ -1,0 +1,282 @@
+// Invariants of the multi-drawing window's layer selection, object editing and finishing
+// (offscreen, real viewers):
+// - "Select Layers" turns entity selection on at strictness 3 and gives the viewer the
+//   layer-selection menu; leaving it gives back the menu, the mode, the strictness and the check
+//   marks it found;
+// - on a DXF and on a layered PDF the menu offers what the picked entity allows, and "Hide Layer",
+//   the display list and "Freeze Layer" change exactly the picked entity's layer in the viewer
+//   and in the drawing's layer texts;
+// - the area computation answers its own code, not the window's modal result;
+// - OK finishes an object edit before the takeoff ends, keeping the edit.
+#include "MultiWindowFixture.h"
+
+#include "display/ZavAdvDXFViewer.h"
+#include "display/ZavAdvVectorViewer.h"
+#include "model/ZavCellList.h"
+#include "model/ZavObjectEdit.h"
+#include "model/ZavPointList.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Two layers, a horizontal WALLS line and a vertical DOORS line.
+QString writeTwoLayerDxf(DrawingFiles &files)
+{
+    const QByteArray dxf = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n"
+                           "0\nLAYER\n2\nWALLS\n62\n1\n70\n0\n0\nLAYER\n2\nDOORS\n62\n5\n70\n0\n0\nENDTAB\n0\nENDSEC\n"
+                           "0\nSECTION\n2\nENTITIES\n"
+                           "0\nLINE\n8\nWALLS\n10\n0\n20\n0\n11\n400\n21\n0\n"
+                           "0\nLINE\n8\nDOORS\n10\n200\n20\n50\n11\n200\n21\n250\n"
+                           "0\nENDSEC\n0\nEOF\n";
+    const QString file = files.path(QStringLiteral("two-layers.dxf"));
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(dxf);
+    return file;
+}
+
+int layerNamed(TZavCustomViewer &v, const QString &name, int first)
+{
+    for (int i = first; i < v.LayerCount() + first; ++i)
+        if (v.getLayerName(i) == name)
+            return i;
+    ADD_FAILURE() << "no layer " << name.toStdString();
+    return -1;
+}
+
+// The pointer over a drawing point: the viewer picks the entity under it.
+void pickAt(TZavCustomViewer &v, double x, double y)
+{
+    const QPoint s = v.PointDrawingToScreen({x, y});
+    QString units;
+    v.GetDrawingCoords(s.x(), s.y(), units);
+}
+
+// The current cell of an opened drawing as an area takeoff of these lines.
+void setAreaLines(TZavAdvDrawListN &draw, std::initializer_list<const char *> lines)
+{
+    draw.CurrentCellList()->setTabletAction(taArea);
+    draw.CurrentList()->Clear();
+    for (const char *line : lines)
+        draw.CurrentList()->add(line);
+}
+
+void openMenu(QMenu *menu)
+{
+    Q_EMIT menu->aboutToShow();
+}
+
+} // namespace
+
+TEST(MultiLayerSelection, DxfLayerOfThePickedEntityHidesShowsAndFreezes)
+{
+    DrawingFiles files;
+    MultiWindow m;
+    TfrmAdvOSTakeoffMulti &w = *m.window;
+    ASSERT_TRUE(m.open(writeTwoLayerDxf(files), 1));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_EQ(w.SelectedViewer(), w.DXFViewer);
+    TZavAdvDXFViewer &v = *w.DXFViewer;
+    const int doors = layerNamed(v, QStringLiteral("DOORS"), 0);
+    const int walls = layerNamed(v, QStringLiteral("WALLS"), 0);
+    ASSERT_GE(doors, 0);
+
+    w.Takeoff().State.mode = taArea;
+    w.actSnapEntityPoint->setChecked(true);
+    v.setSelectEntity(1);
+    w.actSelectLayers->setEnabled(true);
+    w.actSelectLayers->trigger();
+    EXPECT_EQ(w.TabletAction(), taSelectLayer);
+    EXPECT_EQ(v.SelectEntity(), kSelectEntityLayers);
+    EXPECT_TRUE(v.SelectEntityEnable());
+    EXPECT_EQ(v.ViewPopupMenu(), w.apmSelectLayer);
+
+    openMenu(w.apmSelectLayer);
+    EXPECT_FALSE(w.apmSelectLayerHideLayer->isEnabled()) << "nothing picked yet";
+    EXPECT_TRUE(w.apmSelectLayerFreezeLayer->isVisible());
+
+    pickAt(v, 200, 150);
+    ASSERT_NE(v.SelectedEntity(), nullptr);
+    openMenu(w.apmSelectLayer);
+    EXPECT_TRUE(w.apmSelectLayerHideLayer->isEnabled());
+    EXPECT_TRUE(w.apmSelectLayerFreezeLayer->isEnabled());
+    EXPECT_FALSE(w.apmSelectLayerShowList->isEnabled()) << "the display list is empty";
+
+    w.apmSelectLayerAddLayertoList->trigger();
+    w.apmSelectLayerAddLayertoList->trigger();
+    EXPECT_EQ(w.LayerList(), (std::vector<int>{doors, doors}));
+
+    w.apmSelectLayerHideLayer->trigger();
+    EXPECT_FALSE(v.getLayerVisible(doors));
+    EXPECT_TRUE(v.getLayerVisible(walls));
+    EXPECT_EQ(w.ZavDrawListOS1->LayersVisible().at(doors), u'0');
+    EXPECT_EQ(w.ZavDrawListOS1->LayersVisible().at(walls), u'1');
+
+    openMenu(w.apmSelectLayer);
+    EXPECT_TRUE(w.apmSelectLayerShowList->isEnabled());
+    w.apmSelectLayerShowList->trigger();
+    EXPECT_TRUE(v.getLayerVisible(doors));
+    EXPECT_EQ(w.ZavDrawListOS1->LayersVisible().at(doors), u'1');
+
+    pickAt(v, 200, 150);
+    ASSERT_NE(v.SelectedEntity(), nullptr);
+    w.apmSelectLayerFreezeLayer->trigger();
+    EXPECT_TRUE(v.getIsFrozen(doors));
+    EXPECT_FALSE(v.getIsFrozen(walls));
+    EXPECT_EQ(w.DrawingList()->LayersFrozen().at(doors), u'1');
+
+    w.apmSelectLayerClearList->trigger();
+    EXPECT_TRUE(w.LayerList().empty());
+
+    w.apmSelectLayerCancel->trigger();
+    EXPECT_FALSE(w.actSelectLayers->isChecked());
+    EXPECT_EQ(w.TabletAction(), taArea);
+    EXPECT_EQ(v.SelectEntity(), 1);
+    EXPECT_FALSE(w.actSelectEntity->isChecked());
+    EXPECT_TRUE(w.actSnapEntityPoint->isChecked());
+    EXPECT_EQ(v.ViewPopupMenu(), w.popView);
+}
+
+TEST(MultiCadDisplay, OptionsAndHatchesFollowTheDrawing)
+{
+    DrawingFiles files;
+    MultiWindow m;
+    ASSERT_TRUE(m.open(writeTwoLayerDxf(files), 1));
+    TfrmAdvOSTakeoffMulti &w = *m.window;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    TZavAdvDXFViewer &v = *w.DXFViewer;
+    // A DXF always shows its hatches; the action cannot hide them.
+    EXPECT_FALSE(w.actCADShowHatches->isEnabled());
+    EXPECT_TRUE(v.EnableHatches());
+
+    struct Row
+    {
+        const char *name;
+        QAction *sender;
+        bool color, thick, white;
+    };
+    const std::vector<Row> rows{
+        {"monochrome", w.actCADMono, false, true, true},       {"thin lines", w.actCADThinLines, false, false, true},
+        {"white on black", w.actCADWonB, false, false, false}, {"colour again", w.actCADColor, true, false, false},
+        {"black on white", w.actCADBonW, true, false, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.sender->trigger();
+        EXPECT_EQ(v.DisplayColor(), row.color);
+        EXPECT_EQ(w.DrawingList()->ShowColors_Dwg(), row.color);
+        EXPECT_EQ(w.actCADColor->isChecked(), row.color);
+        EXPECT_EQ(w.actCADMono->isChecked(), !row.color);
+        EXPECT_EQ(v.DisplayWeighted(), row.thick);
+        EXPECT_EQ(w.DrawingList()->ShowThickLines_Dwg(), row.thick);
+        EXPECT_EQ(v.DisplayWhiteBackground(), row.white);
+        EXPECT_EQ(w.DrawingList()->WhiteBackground_Dwg(), row.white);
+        EXPECT_FALSE(v.PaintInhibit());
+    }
+
+    // Where hatches can be hidden (a DWG drawing), unchecking hides them and the caption offers
+    // to show them again.
+    w.SetHatchState(true, false);
+    EXPECT_FALSE(v.EnableHatches());
+    EXPECT_FALSE(w.ZavDrawListOS1->EnableHatches());
+    EXPECT_EQ(w.actCADShowHatches->text(), "Show Hatches");
+    w.SetHatchState(true, true);
+    EXPECT_TRUE(v.EnableHatches());
+    EXPECT_EQ(w.actCADShowHatches->text(), "Hide Hatches");
+}
+
+TEST(MultiLayerSelection, LayeredPdfHidesThePickedEntitysLayerWithoutFreezeItems)
+{
+    DrawingFiles files;
+    MultiWindow m;
+    TfrmAdvOSTakeoffMulti &w = *m.window;
+    ASSERT_TRUE(m.open(files.layeredPdf(), 1));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_EQ(w.SelectedViewer(), w.LEADViewer);
+    TZavAdvVectorViewer &v = *w.LEADViewer;
+    ASSERT_TRUE(v.IsVector());
+    const int openings = layerNamed(v, QStringLiteral("Openings"), 1);
+    const int walls = layerNamed(v, QStringLiteral("Walls"), 1);
+
+    w.Takeoff().State.mode = taArea;
+    w.actSelectLayers->setEnabled(true);
+    w.actSelectLayers->trigger();
+    ASSERT_EQ(v.ViewPopupMenu(), w.apmSelectLayer);
+    v.BuildSnapMatrix();
+    // A corner of the hole, in pixels of the rendered page.
+    const double k = v.DpiX() / 72.0;
+    const QRectF hole = DrawingFiles::pdfFigure().hole;
+    pickAt(v, hole.left() * k, hole.top() * k);
+    ASSERT_GT(v.SelectedEntity().FEntityNumber, 0);
+    ASSERT_EQ(v.SelectedEntity().FLayer, openings);
+
+    openMenu(w.apmSelectLayer);
+    EXPECT_TRUE(w.apmSelectLayerHideLayer->isEnabled());
+    for (QAction *a : {w.apmSelectLayerFreezeLayer, w.apmSelectLayerFreezeOtherLayers, w.apmSelectLayerThawAllLayers,
+                       w.apmSelectLayerFreezeDisplayList, w.apmSelectLayerThawDisplayList})
+        EXPECT_FALSE(a->isVisible()) << a->text().toStdString();
+
+    w.apmSelectLayerHideLayer->trigger();
+    const QString visible = w.ZavDrawListOS1->LayersVisible();
+    EXPECT_EQ(visible.at(openings), u'0');
+    EXPECT_EQ(visible.at(walls), u'1');
+    EXPECT_FALSE(v.SnapMatrixValid()) << "the snap index is stale after a layer change";
+    EXPECT_FALSE(v.PDFPaintInhibit());
+
+    w.apmSelectLayerShowAll->trigger();
+    EXPECT_EQ(w.ZavDrawListOS1->LayersVisible().at(openings), u'1');
+}
+
+TEST(MultiWindowFinishing, AreaComputationAnswersItsOwnCode)
+{
+    DrawingFiles files;
+    MultiWindow m;
+    ASSERT_TRUE(m.open(files.png(), 1));
+    TfrmAdvOSTakeoffMulti &w = *m.window;
+    TZavAdvDrawListN &draw = *w.ZavDrawListOS1;
+    setAreaLines(draw, {"1,0,0", "3,100,0"});
+    w.Takeoff().State.modalResult = rtl::mrOk;
+    EXPECT_EQ(w.CalcArea(true), 2) << "fewer than three points is never done";
+
+    // A figure eight: the window asks to repair it, and the repaired area is measured.
+    setAreaLines(draw, {"1,0,0", "3,100,100", "3,100,0", "3,0,100", "4,0,0"});
+    m.messages.asked.clear();
+    m.messages.answers = {rtl::mrYes, rtl::mrOk};
+    EXPECT_EQ(w.CalcArea(true), 1);
+    ASSERT_EQ(m.messages.asked.size(), 2u);
+    EXPECT_EQ(m.messages.asked[0].message, "Complex area(s) detected - can't calculate area. Attempt to repair?");
+    EXPECT_EQ(m.messages.asked[1].message, "Complex area(s) successfully repaired.");
+    EXPECT_GT(draw.digArea(), 0);
+}
+
+TEST(MultiWindowFinishing, OkFinishesAnObjectEditFirst)
+{
+    DrawingFiles files;
+    MultiWindow m;
+    ASSERT_TRUE(m.open(files.png(), 1));
+    TfrmAdvOSTakeoffMulti &w = *m.window;
+    TZavAdvDrawListN &draw = *w.ZavDrawListOS1;
+    setAreaLines(draw, {"1,0,0", "3,100,0", "3,100,100", "3,0,100", "4,0,0"});
+    w.Takeoff().State.mode = taArea;
+    draw.setShowPoints(true);
+    draw.SelectedPoint = 2;
+    Q_EMIT w.popView->aboutToShow();
+    ASSERT_TRUE(w.actTOEdit->isEnabled());
+    EXPECT_TRUE(w.popViewCheckComplexArea->isEnabled());
+    w.actTOEdit->trigger();
+    ASSERT_EQ(w.TabletAction(), taEditObject);
+    EXPECT_EQ(w.SelectedViewer()->ViewPopupMenu(), w.apmViewEdit);
+    w.ObjectEditing().Editor().setSelectedPoint(2);
+    w.ObjectEditing().Editor().UpdateSelectedPoint({150, 150});
+    w.actClose->trigger();
+    EXPECT_FALSE(draw.EditObject());
+    EXPECT_EQ(w.SelectedViewer()->ViewPopupMenu(), w.popView);
+    EXPECT_EQ((*draw.CurrentList())[2], "3,150,150");
+}
