@@ -187,6 +187,9 @@ public:
     TTMSStyle Theme() const { return fTheme; }
     virtual void setTheme(TTMSStyle value);
     int CurrentDPI() const { return FCurrentDPI; }
+    // The resolution the settings saver places windows for, so that the saved placement and its
+    // resolution agree.
+    static int ScreenDpi();
     // The window moved to a screen of another resolution: size constraints follow.
     void DpiChanged(int newDpi);
 
@@ -224,6 +227,7 @@ private:
     void handle(TakeoffCommand command);
     void buildStyles();
     void autoHideTick();
+    int hideButtonWidth() const;
     void editStyles();
 
     TZavAdvDrawListOS *fDrawList;

@@ -2,6 +2,7 @@
 #include "dialogs/ZavAdvBaseDlgNPForm.h"
 #include "model/TakeoffConstants.h"
 #include "platform/rtl/Rounding.h"
+#include "platform/shell/ScreenMetrics.h"
 #include "workspace/takeoff/fAdvDigCtrl_vb.h"
 
 #include <QAction>
@@ -10,17 +11,11 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QToolButton>
 
 namespace {
 constexpr const char *kHelpContextProperty = "helpContext";
 
-int screenDpi(const QWidget &w)
-{
-    const QScreen *screen = w.screen();
-    return screen ? qRound(screen->logicalDotsPerInch()) : 96;
-}
 } // namespace
 
 void TfrmAdvDigCtrl_VB::SetHelpContext(QObject *object, int context)
@@ -92,7 +87,7 @@ bool TfrmAdvDigCtrl_VB::eventFilter(QObject *watched, QEvent *event)
 void TfrmAdvDigCtrl_VB::showEvent(QShowEvent *event)
 {
     qApp->installEventFilter(this);
-    FCurrentDPI = screenDpi(*this);
+    FCurrentDPI = ScreenDpi();
     // A placement saved on a screen of another resolution is scaled to this one, once per read
     // of the settings.
     if (fHaveRestored && !fPlacementScaled) {

@@ -271,8 +271,14 @@ void TfrmAdvDigCtrl_VB::StartPaletteAutoHide()
     if (!pnlStylePalette->isVisible())
         return;
     timAutoHide->stop();
-    fWidthDelta = (pnlStylePalette->width() - btnHideStylePalette->width()) / 16;
+    fWidthDelta = (pnlStylePalette->width() - hideButtonWidth()) / 16;
     timAutoHide->start(2000);
+}
+
+// The button's own width: the narrowing palette squeezes the button itself.
+int TfrmAdvDigCtrl_VB::hideButtonWidth() const
+{
+    return btnHideStylePalette->sizeHint().width();
 }
 
 // Each step narrows the palette until it is no wider than its hide button, then hides it.
@@ -280,7 +286,7 @@ void TfrmAdvDigCtrl_VB::autoHideTick()
 {
     timAutoHide->stop();
     pnlStylePalette->resize(pnlStylePalette->width() - std::max(fWidthDelta, 1), pnlStylePalette->height());
-    if (pnlStylePalette->width() < btnHideStylePalette->width() + 1)
+    if (pnlStylePalette->width() < hideButtonWidth() + 1)
         pnlStylePalette->hide();
     else
         timAutoHide->start(30);

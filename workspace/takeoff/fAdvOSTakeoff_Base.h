@@ -83,6 +83,10 @@ public:
     void SetRubberBandOrigin(const TZavRealPoint &P);
     // The band from the origin to P for the mode, with a snap square around P when Snap is set.
     void DrawRubberBand(const TZavRealPoint &P, bool Snap);
+    // The viewer's rubber band from P1 to P2 (and on to P3 for an area), and taking it off; by
+    // default the rubber band component draws on its canvas.
+    virtual void DrawRubberBand(const TZavRealPoint &P1, const TZavRealPoint &P2, const TZavRealPoint &P3, int Count);
+    virtual void RubberbandOff();
 
     // The takeoffs are redrawn after the view changed, unless no takeoff runs, a deskew runs or
     // the drawing is being scrolled: the draw timer redraws once scrolling has paused.
@@ -127,10 +131,6 @@ protected:
     virtual void ApplyTakeoffCursor() { }
     virtual void DoRestoreToFullSize() { }
     virtual void ShowDrawingInfo() { }
-    // The viewer's rubber band from P1 to P2 (and on to P3 for an area), and taking it off; by
-    // default the rubber band component draws on its canvas.
-    virtual void DrawRubberBand(const TZavRealPoint &P1, const TZavRealPoint &P2, const TZavRealPoint &P3, int Count);
-    virtual void RubberbandOff();
 
     void UpdateDisplay() override;
     void UpdateStatusPanels();

@@ -42,6 +42,7 @@ void TestTakeoffWindow::LoadSheet(QSize sheet, int dpi)
 
 void TestTakeoffWindow::InvalidateDrawing()
 {
+    ++invalidated;
     if (m_viewer)
         m_viewer->Invalidate();
 }
