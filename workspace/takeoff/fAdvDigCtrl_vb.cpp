@@ -249,6 +249,7 @@ void TfrmAdvDigCtrl_VB::PrepareTakeoff()
     const TTabletAction mode = fTakeoff->State.mode;
     const bool styled = mode > taScale && mode != taRotateDeskew;
     mnuStyles->menuAction()->setVisible(styled && UseStyles());
+    mnuStyleSimple->menuAction()->setVisible(styled && !UseStyles());
     atbStyle->setVisible(styled && UseStyles());
     atbStyle_Simple->setVisible(styled && !UseStyles());
     for (TZavAdvBaseDlgNP *component :

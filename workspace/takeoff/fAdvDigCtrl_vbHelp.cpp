@@ -1,6 +1,7 @@
 #include "dialogs/AdvStyleLegend.h"
 #include "dialogs/ZavAdvBaseDlgNPForm.h"
 #include "model/TakeoffConstants.h"
+#include "model/ZavAdvDrawlistOS.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/shell/ScreenMetrics.h"
 #include "workspace/takeoff/fAdvDigCtrl_vb.h"
@@ -112,6 +113,22 @@ void TfrmAdvDigCtrl_VB::hideEvent(QHideEvent *event)
     qApp->removeEventFilter(this);
     StyleLegend->StyleLegendHide();
     QDialog::hideEvent(event);
+}
+
+// A minimised window takes its legend along; restored, the legend opens again where it belongs.
+void TfrmAdvDigCtrl_VB::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        if (isMinimized() && StyleLegend->LegendVisible()) {
+            const bool wanted = Settings.showStyleLegend;
+            StyleLegend->StyleLegendClose();
+            Settings.showStyleLegend = wanted;
+            fLegendMinimized = true;
+        } else if (!isMinimized() && std::exchange(fLegendMinimized, false) && Settings.showStyleLegend) {
+            StyleLegend->StyleLegendOpen(fDrawList->CurrentCellList(), pnlMain);
+        }
+    }
+    QDialog::changeEvent(event);
 }
 
 void TfrmAdvDigCtrl_VB::DpiChanged(int newDpi)

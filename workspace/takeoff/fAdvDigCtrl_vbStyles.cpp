@@ -1,6 +1,8 @@
 #include "dialogs/AdvStyleLegend.h"
 #include "dialogs/SelectColorDlg.h"
 #include "dialogs/ZavAdvAnnotateDlg.h"
+#include "dialogs/ZavAdvColorLookup.h"
+#include "dialogs/ZavAdvFillStyleLookup.h"
 #include "dialogs/ZavAdvStylePalette.h"
 #include "dialogs/ZavAdvStyleSet.h"
 #include "model/ZavAdvDrawlistOS.h"
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTimer>
@@ -80,6 +83,7 @@ void TfrmAdvDigCtrl_VB::buildStyles()
         return true;
     };
 
+    buildSimpleStyleTools();
     pnlStylePalette = new QFrame(this);
     pnlStylePalette->setObjectName(QStringLiteral("pnlStylePalette"));
     pnlStylePalette->setToolTip(QStringLiteral("Style Palette"));
@@ -202,7 +206,7 @@ void TfrmAdvDigCtrl_VB::ApplySelectedStyle()
 void TfrmAdvDigCtrl_VB::ShowStyleName()
 {
     const bool selected = cmbStyle->view()->currentIndex().isValid();
-    sbInfo[1]->setText(UseStyles() && selected ? ZavStyleSet1->StyleName() : QString());
+    sbInfo[1]->setText(UseStyles() && selected ? ZavStyleSet1->StyleName().trimmed() : QString());
 }
 
 // Edit Styles comes back to the style the editor left current, else the one selected before,
@@ -316,6 +320,14 @@ void TfrmAdvDigCtrl_VB::UpdateStyleControls()
         SelectStyle(0);
     if (UseStyles() && cmbStyle->count() > 0)
         ApplySelectedStyle();
+    ColorBox1->SetSelection(fDrawList->LineColor(), QString());
+    seWidth->setValue(fDrawList->LineWidth());
+    cmbLineStyle->clear();
+    cmbLineStyle->addItems(LineStyleNames());
+    cmbLineStyle->setCurrentIndex(fDrawList->LineStyle());
+    cmbPointStyle->setCurrentIndex(fDrawList->PointStyle());
+    FillStyleDisplay1->setFillColor(fDrawList->LineColor());
+    FillStyleDisplay1->SetSelection(fDrawList->FillStyle());
     fInhibitChanges = inhibit;
     UpdateRoundingControls();
 }
