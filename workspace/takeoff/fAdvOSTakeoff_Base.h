@@ -114,6 +114,9 @@ public:
     void InitDrawingData();
     void DrawingInfo() { ShowDrawingInfo(); }
     void UpdateStyleControls() override;
+    // The info bar's panels sized for the scale text and the drawing kind, the bottom bar's for
+    // the prompt in its last panel.
+    void LayoutStatusBars();
 
 protected:
     // What the final class supplies.
@@ -136,6 +139,7 @@ protected:
     void UpdateStatusPanels();
     void FormPosSaver1Restoring() override;
     void FormPosSaver1Saving() override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -56,3 +56,11 @@ struct TakeoffWindowWithSettings
         window.setINISection(QStringLiteral("Main"));
     }
 };
+
+// The same, running one takeoff through its modal runner with the test's input inside the run
+// (the window on screen when asked), and clicks given in drawing coordinates.
+struct RunningTakeoffWindow : TakeoffWindowWithSettings
+{
+    int run(TTabletAction mode, const std::function<void()> &input, bool onScreen = false);
+    void click(double x, double y);
+};

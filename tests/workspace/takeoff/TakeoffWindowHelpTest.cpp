@@ -28,30 +28,7 @@ struct HelpTopics
     ~HelpTopics() { TdlgAdvBaseNP::SetHelpRouter(previous); }
 };
 
-struct Window : TakeoffWindowWithSettings
-{
-    // Runs a takeoff of the mode with the input inside its modal run; the window is on screen
-    // when asked.
-    int run(TTabletAction mode, const std::function<void()> &input, bool onScreen = false)
-    {
-        window.ModalRunner = [&](TfrmAdvDigCtrl_VB &w) {
-            if (onScreen) {
-                w.show();
-                EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
-            }
-            input();
-            const int result = w.result();
-            w.hide();
-            return result;
-        };
-        return window.StartFunction(QStringLiteral("Takeoff"), mode);
-    }
-    void click(double x, double y)
-    {
-        window.Takeoff().ButtonAction(ba_Point, {x, y});
-        window.Takeoff().ButtonAction(ba_NoButton, {x, y});
-    }
-};
+using Window = RunningTakeoffWindow;
 } // namespace
 
 TEST(TakeoffWindowHelp, ActionsInHelpModeOpenTheirTopicInsteadOfActing)

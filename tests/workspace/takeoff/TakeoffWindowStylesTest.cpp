@@ -199,3 +199,20 @@ TEST(TakeoffWindowScreen, ResolutionChangeScalesTheLimitsAndAThemeTheFields)
     EXPECT_EQ(w.window.Theme(), theme);
     EXPECT_TRUE(w.window.edtCount->styleSheet().contains(rtl::ToQColor(GetStyleBorderColor(theme)).name()));
 }
+
+TEST(TakeoffWindowScreen, StatusBarsKeepTheScaleTextAndTheirProportions)
+{
+    TakeoffWindowWithSettings w;
+    w.window.resize(1600, 700);
+    w.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    const QFontMetrics metrics(w.window.font());
+    EXPECT_EQ(w.window.sbInfo[3]->width(),
+              metrics.horizontalAdvance(QStringLiteral("Scale: millimeter (Metric) Factor: 125.0000WWW")));
+    EXPECT_EQ(w.window.sbInfo[1]->width(), 2 * w.window.sbInfo[2]->width());
+    const int panel = w.window.sbDigitizer[0]->width();
+    EXPECT_EQ(panel, w.window.contentsRect().width() / 6);
+    EXPECT_NEAR(w.window.sbDigitizer[3]->width(), 3 * panel, 20);
+    EXPECT_EQ(w.window.width(), 1600);
+    w.window.hide();
+}

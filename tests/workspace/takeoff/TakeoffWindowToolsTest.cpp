@@ -34,27 +34,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct Window : TakeoffWindowWithSettings
+struct Window : RunningTakeoffWindow
 {
-    int run(TTabletAction mode, const std::function<void()> &input, bool onScreen = false)
-    {
-        window.ModalRunner = [&](TfrmAdvDigCtrl_VB &w) {
-            if (onScreen) {
-                w.show();
-                EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
-            }
-            input();
-            const int result = w.result();
-            w.hide();
-            return result;
-        };
-        return window.StartFunction(QStringLiteral("Takeoff"), mode);
-    }
-    void click(double x, double y)
-    {
-        window.Takeoff().ButtonAction(ba_Point, {x, y});
-        window.Takeoff().ButtonAction(ba_NoButton, {x, y});
-    }
     QStringList visiblePopupItems()
     {
         emit window.popView->aboutToShow();
