@@ -180,7 +180,6 @@ void TfrmAdvDigCtrl_VB::buildFrame()
     btnShowStylePalette->setText(QString());
     pnlStylePaletteDock->layout()->addWidget(btnShowStylePalette);
     static_cast<QVBoxLayout *>(pnlStylePaletteDock->layout())->addStretch(1);
-    pnlStylePaletteDock->installEventFilter(this);
     middle->addWidget(pnlStylePaletteDock);
     pnlMain = new QWidget(this);
     pnlMainLayout = new QVBoxLayout(pnlMain);

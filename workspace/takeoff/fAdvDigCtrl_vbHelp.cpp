@@ -7,6 +7,7 @@
 #include "workspace/takeoff/fAdvDigCtrl_vb.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -16,6 +17,7 @@
 
 namespace {
 constexpr const char *kHelpContextProperty = "helpContext";
+constexpr const char *kPreviousCheckedProperty = "previousChecked";
 
 } // namespace
 
@@ -52,9 +54,20 @@ bool TfrmAdvDigCtrl_VB::HelpRequested(int HelpContext)
 // item opens the action's topic and leaves the takeoff as it was.
 void TfrmAdvDigCtrl_VB::onExecute(QAction *action, std::function<void()> handler)
 {
+    // An action of an exclusive group gives the check back to the one it took it from.
+    if (QActionGroup *group = action->actionGroup())
+        connect(action, &QAction::toggled, group, [group, action](bool on) {
+            if (!on)
+                group->setProperty(kPreviousCheckedProperty, QVariant::fromValue<QObject *>(action));
+        });
     connect(action, &QAction::triggered, this, [this, action, handler = std::move(handler)](bool checked) {
         if (fHelpMode) {
-            if (action->isCheckable())
+            QActionGroup *group = action->actionGroup();
+            auto *previous =
+                group ? qobject_cast<QAction *>(group->property(kPreviousCheckedProperty).value<QObject *>()) : nullptr;
+            if (group && group->isExclusive() && checked && previous && previous != action)
+                previous->setChecked(true);
+            else if (action->isCheckable())
                 action->setChecked(!checked);
             HelpRequested(HelpContextOf(action));
             return;

@@ -56,7 +56,16 @@ TEST(TakeoffWindowHelp, ActionsInHelpModeOpenTheirTopicInsteadOfActing)
          &TfrmAdvOSTakeoff_Base::actViewTakeoffCurrent,
          {},
          2390,
-         [](Window &w) { return w.window.actViewTakeoffCurrent->isChecked() && !w.draw->AllCells; }},
+         [](Window &w) {
+             // One of the view choices stays checked whatever help mode did.
+             EXPECT_NE(w.window.actViewTakeoffAll->isChecked(), w.window.actViewTakeoffCurrent->isChecked());
+             return w.window.actViewTakeoffCurrent->isChecked() && !w.draw->AllCells;
+         }},
+        {"a cursor",
+         &TfrmAdvOSTakeoff_Base::actCursorShadowCross,
+         {},
+         0,
+         [](Window &w) { return w.window.CursorStyle() == 1 && w.window.LastCursor() == 1781; }},
         {"Zoom",
          &TfrmAdvOSTakeoff_Base::actZoom,
          {},

@@ -24,6 +24,7 @@
 #include "workspace/takeoff/TakeoffSettings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -357,17 +358,21 @@ TEST(TakeoffWindowStyles, AutoHiddenPaletteReopensOnTheDockButNotRightAfterTheUs
     w.draw->CurrentCellList()->setTabletAction(taArea);
     w.window.setShowStylePalette(true);
     QWidget *palette = w.window.pnlStylePalette;
+    auto enterDock = [&] {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(w.window.pnlStylePaletteDock, &enter);
+    };
     ASSERT_TRUE(palette->isHidden());
-    w.window.StylePaletteDockEntered();
+    enterDock();
     EXPECT_TRUE(palette->isHidden()) << "the first entry after a hide";
-    w.window.StylePaletteDockEntered();
+    enterDock();
     EXPECT_FALSE(palette->isHidden());
 
     w.window.actStyleHidePalette->trigger();
     EXPECT_TRUE(palette->isHidden());
-    w.window.StylePaletteDockEntered();
+    enterDock();
     EXPECT_TRUE(palette->isHidden());
-    w.window.StylePaletteDockEntered();
+    enterDock();
     ASSERT_FALSE(palette->isHidden());
 
     // The pointer goes onto the drawing, away from the dock.
