@@ -58,7 +58,8 @@ void TakeoffController::EditAnnotation()
             writeComment(at, comment);
     }
     State.mode = State.savedMode;
-    CancelSelection();
+    if (!m_draw.EditObject())
+        CancelSelection();
 }
 
 void TakeoffController::MoveSelectedComment()

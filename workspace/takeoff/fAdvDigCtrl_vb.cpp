@@ -180,7 +180,6 @@ void TfrmAdvDigCtrl_VB::buildFrame()
     btnShowStylePalette->setText(QString());
     pnlStylePaletteDock->layout()->addWidget(btnShowStylePalette);
     static_cast<QVBoxLayout *>(pnlStylePaletteDock->layout())->addStretch(1);
-    pnlStylePaletteDock->installEventFilter(this);
     middle->addWidget(pnlStylePaletteDock);
     pnlMain = new QWidget(this);
     pnlMainLayout = new QVBoxLayout(pnlMain);
@@ -249,6 +248,7 @@ void TfrmAdvDigCtrl_VB::PrepareTakeoff()
     const TTabletAction mode = fTakeoff->State.mode;
     const bool styled = mode > taScale && mode != taRotateDeskew;
     mnuStyles->menuAction()->setVisible(styled && UseStyles());
+    mnuStyleSimple->menuAction()->setVisible(styled && !UseStyles());
     atbStyle->setVisible(styled && UseStyles());
     atbStyle_Simple->setVisible(styled && !UseStyles());
     for (TZavAdvBaseDlgNP *component :

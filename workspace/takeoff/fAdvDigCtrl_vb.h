@@ -22,6 +22,9 @@ class TZavADVStylePalette;
 class TZavAdvAnnotateDlg;
 class TZavAdvStyleSet;
 class TSelectColorDlg;
+class QSpinBox;
+class TZavAdvColorLookup;
+class TZavAdvFillStyleLookup;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -183,10 +186,31 @@ public:
     // The style of the draw list is selected (style 0 when it is gone) and applied.
     virtual void UpdateStyleControls();
 
+    // The simple style tools, used without style sets; their changes reach the draw list unless
+    // the controls are being filled from it.
+    TZavAdvColorLookup *ColorBox1;
+    QComboBox *cmbPointStyle, *cmbLineStyle;
+    QSpinBox *seWidth;
+    TZavAdvFillStyleLookup *FillStyleDisplay1;
+    QMenu *mnuStyleSimple, *mnuStyleLineStyle, *mnuStylePointStyle, *mnuStyleLineWidth;
+    QAction *mnuStyleWidthIncrease, *mnuStyleWidthDecrease;
+    // The line style box's items, in pen-style order.
+    static QStringList LineStyleNames();
+    virtual void ChangeLineColor(rtl::TColor Color);
+    virtual void ChangeLineStyle(int Value);
+    virtual void ChangePointStyle(int Value);
+    virtual void ChangeFillStyle(int Value);
+    virtual void ChangeLineWidth(int Value);
+    // The draw list takes the colour and the colour field shows it by name.
+    virtual void ApplyLineColor(rtl::TColor Color);
+
     // Theme and screen resolution.
     TTMSStyle Theme() const { return fTheme; }
     virtual void setTheme(TTMSStyle value);
     int CurrentDPI() const { return FCurrentDPI; }
+    // The resolution the settings saver places windows for, so that the saved placement and its
+    // resolution agree.
+    static int ScreenDpi();
     // The window moved to a screen of another resolution: size constraints follow.
     void DpiChanged(int newDpi);
 
@@ -203,6 +227,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
     QFrame *makeToolBar(const QString &name, const QString &caption, int helpContext);
     void addToToolBar(QFrame *toolBar, QWidget *widget);
     // Mirrors the controller's display onto the fields, labels and actions.
@@ -223,7 +248,11 @@ private:
     void applyRoundUp();
     void handle(TakeoffCommand command);
     void buildStyles();
+    void buildSimpleStyleTools();
+    void buildSimpleStyleMenu();
+    bool styleChangesAllowed() const;
     void autoHideTick();
+    int hideButtonWidth() const;
     void editStyles();
 
     TZavAdvDrawListOS *fDrawList;
@@ -239,4 +268,5 @@ private:
     TTMSStyle fTheme = tsWindows10;
     int FCurrentDPI = 96;
     bool fPlacementScaled = false;
+    bool fLegendMinimized = false;
 };

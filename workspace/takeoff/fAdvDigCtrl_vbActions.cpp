@@ -203,6 +203,7 @@ void TfrmAdvDigCtrl_VB::buildMenus()
     connect(mnuStyles, &QMenu::aboutToShow, this,
             [this] { mnuStylesStyleLegend->setChecked(Settings.showStyleLegend); });
 
+    buildSimpleStyleMenu();
     mnuHelp = mnuMain->addMenu(QStringLiteral("Help"));
     auto helpEvent = [this](const QString &caption, std::function<void(QObject *)> TfrmAdvDigCtrl_VB::*event) {
         QAction *item = mnuHelp->addAction(caption);

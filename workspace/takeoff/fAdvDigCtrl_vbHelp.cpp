@@ -1,26 +1,24 @@
 #include "dialogs/AdvStyleLegend.h"
 #include "dialogs/ZavAdvBaseDlgNPForm.h"
 #include "model/TakeoffConstants.h"
+#include "model/ZavAdvDrawlistOS.h"
 #include "platform/rtl/Rounding.h"
+#include "platform/shell/ScreenMetrics.h"
 #include "workspace/takeoff/fAdvDigCtrl_vb.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QToolButton>
 
 namespace {
 constexpr const char *kHelpContextProperty = "helpContext";
+constexpr const char *kPreviousCheckedProperty = "previousChecked";
 
-int screenDpi(const QWidget &w)
-{
-    const QScreen *screen = w.screen();
-    return screen ? qRound(screen->logicalDotsPerInch()) : 96;
-}
 } // namespace
 
 void TfrmAdvDigCtrl_VB::SetHelpContext(QObject *object, int context)
@@ -56,9 +54,20 @@ bool TfrmAdvDigCtrl_VB::HelpRequested(int HelpContext)
 // item opens the action's topic and leaves the takeoff as it was.
 void TfrmAdvDigCtrl_VB::onExecute(QAction *action, std::function<void()> handler)
 {
+    // An action of an exclusive group gives the check back to the one it took it from.
+    if (QActionGroup *group = action->actionGroup())
+        connect(action, &QAction::toggled, group, [group, action](bool on) {
+            if (!on)
+                group->setProperty(kPreviousCheckedProperty, QVariant::fromValue<QObject *>(action));
+        });
     connect(action, &QAction::triggered, this, [this, action, handler = std::move(handler)](bool checked) {
         if (fHelpMode) {
-            if (action->isCheckable())
+            QActionGroup *group = action->actionGroup();
+            auto *previous =
+                group ? qobject_cast<QAction *>(group->property(kPreviousCheckedProperty).value<QObject *>()) : nullptr;
+            if (group && group->isExclusive() && checked && previous && previous != action)
+                previous->setChecked(true);
+            else if (action->isCheckable())
                 action->setChecked(!checked);
             HelpRequested(HelpContextOf(action));
             return;
@@ -92,7 +101,7 @@ bool TfrmAdvDigCtrl_VB::eventFilter(QObject *watched, QEvent *event)
 void TfrmAdvDigCtrl_VB::showEvent(QShowEvent *event)
 {
     qApp->installEventFilter(this);
-    FCurrentDPI = screenDpi(*this);
+    FCurrentDPI = ScreenDpi();
     // A placement saved on a screen of another resolution is scaled to this one, once per read
     // of the settings.
     if (fHaveRestored && !fPlacementScaled) {
@@ -117,6 +126,22 @@ void TfrmAdvDigCtrl_VB::hideEvent(QHideEvent *event)
     qApp->removeEventFilter(this);
     StyleLegend->StyleLegendHide();
     QDialog::hideEvent(event);
+}
+
+// A minimised window takes its legend along; restored, the legend opens again where it belongs.
+void TfrmAdvDigCtrl_VB::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        if (isMinimized() && StyleLegend->LegendVisible()) {
+            const bool wanted = Settings.showStyleLegend;
+            StyleLegend->StyleLegendClose();
+            Settings.showStyleLegend = wanted;
+            fLegendMinimized = true;
+        } else if (!isMinimized() && std::exchange(fLegendMinimized, false) && Settings.showStyleLegend) {
+            StyleLegend->StyleLegendOpen(fDrawList->CurrentCellList(), pnlMain);
+        }
+    }
+    QDialog::changeEvent(event);
 }
 
 void TfrmAdvDigCtrl_VB::DpiChanged(int newDpi)

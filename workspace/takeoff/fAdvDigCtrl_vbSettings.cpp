@@ -8,18 +8,15 @@
 #include "dialogs/ZavAdvControlsRounding.h"
 #include "dialogs/ZavAdvStyleSet.h"
 #include "model/ZavAdvDrawlistOS.h"
+#include "platform/shell/ScreenMetrics.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QScreen>
 
-namespace {
-int screenDpi(const QWidget &w)
+int TfrmAdvDigCtrl_VB::ScreenDpi()
 {
-    const QScreen *screen = w.screen();
-    return screen ? qRound(screen->logicalDotsPerInch()) : 96;
+    return shell::ScreenMetrics().pixelsPerInch();
 }
-} // namespace
 
 QString TfrmAdvDigCtrl_VB::INIFile() const
 {
@@ -63,8 +60,11 @@ void TfrmAdvDigCtrl_VB::setUseRegistry(bool value)
     fTakeoff->PromptOptions.useRegistry = value;
 }
 
+// The placement is kept in the pixels of the screen it was saved on; "Last Screen Pixels per
+// Inch" says which, and the first show scales it to the screen of the day.
 void TfrmAdvDigCtrl_VB::RestoreSettings()
 {
+    FormPosSaver1->PixelsPerInch = ScreenDpi();
     FormPosSaver1->Restore();
 }
 
@@ -72,13 +72,15 @@ void TfrmAdvDigCtrl_VB::RestoreSettings()
 // takeoff would otherwise overwrite the user's keys with the defaults.
 void TfrmAdvDigCtrl_VB::SaveSettings()
 {
-    if (fHaveRestored)
-        FormPosSaver1->Save();
+    if (!fHaveRestored)
+        return;
+    FormPosSaver1->PixelsPerInch = ScreenDpi();
+    FormPosSaver1->Save();
 }
 
 void TfrmAdvDigCtrl_VB::FormPosSaver1Restoring()
 {
-    Settings.Restore(*FormPosSaver1, screenDpi(*this), QString());
+    Settings.Restore(*FormPosSaver1, ScreenDpi(), QString());
     actViewTakeoffAll->setChecked(Settings.showAllTakeoffs);
     actViewTakeoffCurrent->setChecked(!Settings.showAllTakeoffs);
     fTakeoff->State.viewAll = Settings.showAllTakeoffs;
@@ -99,7 +101,7 @@ void TfrmAdvDigCtrl_VB::FormPosSaver1Saving()
     Settings.selectionColor = fDrawList->SelectionColor;
     Settings.shareStyles = ZavStyleSet1->ShareStyles;
     Settings.allowWriting = ZavStyleSet1->AllowWriting;
-    Settings.Save(*FormPosSaver1, screenDpi(*this));
+    Settings.Save(*FormPosSaver1, ScreenDpi());
     ZavSaver3->Save();
 }
 

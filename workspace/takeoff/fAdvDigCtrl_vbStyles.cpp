@@ -1,6 +1,8 @@
 #include "dialogs/AdvStyleLegend.h"
 #include "dialogs/SelectColorDlg.h"
 #include "dialogs/ZavAdvAnnotateDlg.h"
+#include "dialogs/ZavAdvColorLookup.h"
+#include "dialogs/ZavAdvFillStyleLookup.h"
 #include "dialogs/ZavAdvStylePalette.h"
 #include "dialogs/ZavAdvStyleSet.h"
 #include "model/ZavAdvDrawlistOS.h"
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTimer>
@@ -80,6 +83,7 @@ void TfrmAdvDigCtrl_VB::buildStyles()
         return true;
     };
 
+    buildSimpleStyleTools();
     pnlStylePalette = new QFrame(this);
     pnlStylePalette->setObjectName(QStringLiteral("pnlStylePalette"));
     pnlStylePalette->setToolTip(QStringLiteral("Style Palette"));
@@ -202,7 +206,7 @@ void TfrmAdvDigCtrl_VB::ApplySelectedStyle()
 void TfrmAdvDigCtrl_VB::ShowStyleName()
 {
     const bool selected = cmbStyle->view()->currentIndex().isValid();
-    sbInfo[1]->setText(UseStyles() && selected ? ZavStyleSet1->StyleName() : QString());
+    sbInfo[1]->setText(UseStyles() && selected ? ZavStyleSet1->StyleName().trimmed() : QString());
 }
 
 // Edit Styles comes back to the style the editor left current, else the one selected before,
@@ -271,8 +275,14 @@ void TfrmAdvDigCtrl_VB::StartPaletteAutoHide()
     if (!pnlStylePalette->isVisible())
         return;
     timAutoHide->stop();
-    fWidthDelta = (pnlStylePalette->width() - btnHideStylePalette->width()) / 16;
+    fWidthDelta = (pnlStylePalette->width() - hideButtonWidth()) / 16;
     timAutoHide->start(2000);
+}
+
+// The button's own width: the narrowing palette squeezes the button itself.
+int TfrmAdvDigCtrl_VB::hideButtonWidth() const
+{
+    return btnHideStylePalette->sizeHint().width();
 }
 
 // Each step narrows the palette until it is no wider than its hide button, then hides it.
@@ -280,7 +290,7 @@ void TfrmAdvDigCtrl_VB::autoHideTick()
 {
     timAutoHide->stop();
     pnlStylePalette->resize(pnlStylePalette->width() - std::max(fWidthDelta, 1), pnlStylePalette->height());
-    if (pnlStylePalette->width() < btnHideStylePalette->width() + 1)
+    if (pnlStylePalette->width() < hideButtonWidth() + 1)
         pnlStylePalette->hide();
     else
         timAutoHide->start(30);
@@ -310,6 +320,14 @@ void TfrmAdvDigCtrl_VB::UpdateStyleControls()
         SelectStyle(0);
     if (UseStyles() && cmbStyle->count() > 0)
         ApplySelectedStyle();
+    ColorBox1->SetSelection(fDrawList->LineColor(), QString());
+    seWidth->setValue(fDrawList->LineWidth());
+    cmbLineStyle->clear();
+    cmbLineStyle->addItems(LineStyleNames());
+    cmbLineStyle->setCurrentIndex(fDrawList->LineStyle());
+    cmbPointStyle->setCurrentIndex(fDrawList->PointStyle());
+    FillStyleDisplay1->setFillColor(fDrawList->LineColor());
+    FillStyleDisplay1->SetSelection(fDrawList->FillStyle());
     fInhibitChanges = inhibit;
     UpdateRoundingControls();
 }

@@ -65,6 +65,13 @@ TfrmAdvOSTakeoff_Base::TfrmAdvOSTakeoff_Base(TZavAdvDrawListOS &drawList, QWidge
     });
     onExecute(actZoomMax, [this] { DoRestoreToFullSize(); });
     onExecute(actScrollBars, [this] { Navigation.ScrollBars = actScrollBars->isChecked(); });
+    // Selecting objects needs the pointer: the zoom and pan tools go off first.
+    disconnect(actSelectObject, &QAction::triggered, this, nullptr);
+    onExecute(actSelectObject, [this, navigated] {
+        Navigation.ZoomAndPanOff();
+        navigated();
+        Takeoff().Handle({TakeoffCommand::SelectObject, ba_NoAction, {}});
+    });
 
     cmbAngle = new QComboBox(this);
     cmbAngle->addItems(TakeoffController::SnapAngleItems());
@@ -242,6 +249,18 @@ void TfrmAdvOSTakeoff_Base::HandleButtonAction(TButtonAction AButton, Qt::Keyboa
 {
     TZavRealPoint p;
     ScreenToDrawing(QPoint(X, Y), p);
+    // Any other button while objects are selectable ends selecting and gives the drawing its
+    // context menu back.
+    const TakeoffState &state = Takeoff().State;
+    if (state.mouseAction == osm_Draw && DrawList()->ShowPoints() && state.mode != taMovePoint &&
+        AButton != ba_NoAction && AButton != ba_Point && AButton != ba_NoButton) {
+        if (fSelectedViewer)
+            fSelectedViewer->setViewPopupMenu(popView);
+        DrawList()->setShowPoints(false);
+        ApplyTakeoffCursor();
+        DrawList()->SetCursor(p.X, p.Y);
+        return;
+    }
     Takeoff().ButtonAction(AButton, p);
 }
 

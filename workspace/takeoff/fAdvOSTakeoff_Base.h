@@ -83,6 +83,10 @@ public:
     void SetRubberBandOrigin(const TZavRealPoint &P);
     // The band from the origin to P for the mode, with a snap square around P when Snap is set.
     void DrawRubberBand(const TZavRealPoint &P, bool Snap);
+    // The viewer's rubber band from P1 to P2 (and on to P3 for an area), and taking it off; by
+    // default the rubber band component draws on its canvas.
+    virtual void DrawRubberBand(const TZavRealPoint &P1, const TZavRealPoint &P2, const TZavRealPoint &P3, int Count);
+    virtual void RubberbandOff();
 
     // The takeoffs are redrawn after the view changed, unless no takeoff runs, a deskew runs or
     // the drawing is being scrolled: the draw timer redraws once scrolling has paused.
@@ -110,6 +114,9 @@ public:
     void InitDrawingData();
     void DrawingInfo() { ShowDrawingInfo(); }
     void UpdateStyleControls() override;
+    // The info bar's panels sized for the scale text and the drawing kind, the bottom bar's for
+    // the prompt in its last panel.
+    void LayoutStatusBars();
 
 protected:
     // What the final class supplies.
@@ -127,15 +134,12 @@ protected:
     virtual void ApplyTakeoffCursor() { }
     virtual void DoRestoreToFullSize() { }
     virtual void ShowDrawingInfo() { }
-    // The viewer's rubber band from P1 to P2 (and on to P3 for an area), and taking it off; by
-    // default the rubber band component draws on its canvas.
-    virtual void DrawRubberBand(const TZavRealPoint &P1, const TZavRealPoint &P2, const TZavRealPoint &P3, int Count);
-    virtual void RubberbandOff();
 
     void UpdateDisplay() override;
     void UpdateStatusPanels();
     void FormPosSaver1Restoring() override;
     void FormPosSaver1Saving() override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -3,7 +3,10 @@
 #include "platform/rtl/FileNames.h"
 #include "workspace/takeoff/fAdvOSTakeoff_Base.h"
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMetaObject>
+#include <QResizeEvent>
 #include <QTimer>
 
 void TfrmAdvOSTakeoff_Base::PostRedraw()
@@ -78,4 +81,31 @@ void TfrmAdvOSTakeoff_Base::InitDrawingData()
 {
     if (TZavCustomDrawingList *drawings = DrawList()->DrawingList())
         drawings->Empty();
+}
+
+void TfrmAdvOSTakeoff_Base::LayoutStatusBars()
+{
+    const QFontMetrics metrics(font());
+    const int scale = metrics.horizontalAdvance(QStringLiteral("Scale: millimeter (Metric) Factor: 125.0000WWW"));
+    const int kind = metrics.horizontalAdvance(QStringLiteral("Raster (PDF)W"));
+    const int width = contentsRect().width();
+    sbInfo[3]->setFixedWidth(scale);
+    sbInfo[2]->setFixedWidth(kind);
+    sbInfo[1]->setFixedWidth(2 * kind);
+    // The first info panel and the last bottom panel take what is left, so that the bars never
+    // ask for more than the window has.
+    sbInfo[0]->setMinimumWidth(0);
+    const int panel = width / static_cast<int>(sbDigitizer.size() + 2);
+    for (size_t i = 0; i + 1 < sbDigitizer.size(); ++i)
+        sbDigitizer[i]->setFixedWidth(panel);
+    sbDigitizer.back()->setMinimumWidth(0);
+}
+
+// A print preview follows the window's size.
+void TfrmAdvOSTakeoff_Base::resizeEvent(QResizeEvent *event)
+{
+    TfrmAdvDigCtrl_VB::resizeEvent(event);
+    LayoutStatusBars();
+    if (TabletAction() == taPrint)
+        DrawList()->Preview();
 }

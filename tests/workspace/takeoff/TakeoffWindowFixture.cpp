@@ -4,6 +4,8 @@
 #include "model/ZavCellList.h"
 
 #include <QLayout>
+#include <QTest>
+#include <gtest/gtest.h>
 
 std::unique_ptr<TZavAdvDrawListN> MakeTakeoffDrawList(const TZavMessageDialogEvent &messages)
 {
@@ -42,6 +44,28 @@ void TestTakeoffWindow::LoadSheet(QSize sheet, int dpi)
 
 void TestTakeoffWindow::InvalidateDrawing()
 {
+    ++invalidated;
     if (m_viewer)
         m_viewer->Invalidate();
+}
+
+int RunningTakeoffWindow::run(TTabletAction mode, const std::function<void()> &input, bool onScreen)
+{
+    window.ModalRunner = [&](TfrmAdvDigCtrl_VB &w) {
+        if (onScreen) {
+            w.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        }
+        input();
+        const int result = w.result();
+        w.hide();
+        return result;
+    };
+    return window.StartFunction(QStringLiteral("Takeoff"), mode);
+}
+
+void RunningTakeoffWindow::click(double x, double y)
+{
+    window.Takeoff().ButtonAction(ba_Point, {x, y});
+    window.Takeoff().ButtonAction(ba_NoButton, {x, y});
 }

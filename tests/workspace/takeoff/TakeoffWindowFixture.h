@@ -23,6 +23,8 @@ public:
     // Shows a white sheet of the size in the viewer, fitted.
     void LoadSheet(QSize sheet, int dpi);
     TZavAdvVectorViewer *Viewer() const { return m_viewer; }
+    int invalidated = 0;
+    int drawingInfoShown = 0;
     std::function<TZavRealPoint(const QPoint &)> ToDrawing = [](const QPoint &p) {
         return TZavRealPoint{p.x() / 2.0, p.y() / 2.0};
     };
@@ -34,6 +36,7 @@ protected:
     QString FileName() const override { return QStringLiteral("/plans/A-101.tif"); }
     int PageNo() const override { return 1; }
     void InvalidateDrawing() override;
+    void ShowDrawingInfo() override { ++drawingInfoShown; }
 
 private:
     TZavVectorImage m_image;
@@ -52,4 +55,12 @@ struct TakeoffWindowWithSettings
         window.setINIFile(settings.file());
         window.setINISection(QStringLiteral("Main"));
     }
+};
+
+// The same, running one takeoff through its modal runner with the test's input inside the run
+// (the window on screen when asked), and clicks given in drawing coordinates.
+struct RunningTakeoffWindow : TakeoffWindowWithSettings
+{
+    int run(TTabletAction mode, const std::function<void()> &input, bool onScreen = false);
+    void click(double x, double y);
 };
