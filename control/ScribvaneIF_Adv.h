@@ -1,7 +1,7 @@
 #pragma once
 #include "control/ScribvaneOperations.h"
-#include "model/FileKinds.h"
 #include "control/TakeoffComponentAccess.h"
+#include "model/FileKinds.h"
 #include "model/ZavCellInfo.h"
 #include "platform/shell/ShellExecute.h"
 #include "workspace/interface/ZavAdvDigitizer_InterfaceOSM.h"

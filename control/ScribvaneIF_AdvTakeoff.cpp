@@ -54,8 +54,8 @@ bool TScribvane_IF_Adv::CheckScaleSet()
     const int units = fCurrentCell_Info.Units;
     if (!fCurrentCell_Info.Scale.isEmpty() && units >= 1 && units <= 3 && fCurrentCell_Info.Factor != 0)
         return true;
-    if (ask(QStringLiteral("Set Scale"), QStringLiteral("Please set scale before digitizing."), rtl::TMsgDlgType::mtConfirmation,
-            {rtl::mbOK, rtl::mbCancel}) != rtl::mrOk)
+    if (ask(QStringLiteral("Set Scale"), QStringLiteral("Please set scale before digitizing."),
+            rtl::TMsgDlgType::mtConfirmation, {rtl::mbOK, rtl::mbCancel}) != rtl::mrOk)
         return false;
     return scaleAccepted(RunScaleDialog(false, fCurrentCell_Info.DualScale, false));
 }

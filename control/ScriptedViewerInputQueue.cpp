@@ -142,8 +142,7 @@ void ScriptedViewerInputQueue::scheduleNext()
     // Two turns of the loop: what the window posted while it took the last event (a redraw, the
     // end of a busy state) runs before the next event, as it would before a person's next click.
     QMetaObject::invokeMethod(
-        this,
-        [this] { QMetaObject::invokeMethod(this, &ScriptedViewerInputQueue::playNext, Qt::QueuedConnection); },
+        this, [this] { QMetaObject::invokeMethod(this, &ScriptedViewerInputQueue::playNext, Qt::QueuedConnection); },
         Qt::QueuedConnection);
 }
 

@@ -19,6 +19,7 @@
 
 #include "DispatchTestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -246,12 +247,21 @@ TEST_F(ControlForm, CombinedProjectDataLoadsFoldersAndDrawings)
         << "LastDrawing past the drawings makes drawing 0 current";
     EXPECT_EQ(text(QStringLiteral("PathData")).toStdString(), "C:\\Plans\\\r\n");
 
-    // A count that points past the text stops at its end.
+    // A count that points past the text stops at its end; the drawing whose folder is not in
+    // the text is kept without one, and the user is told.
+    std::vector<TMessageRequest> shown;
+    const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
+        shown.push_back(request);
+        return int(rtl::mrOk);
+    });
     put(QStringLiteral("DefaultData"),
         {String(QStringLiteral("//Drawing Data//\r\nVersion=3\r\nPathCount=0\r\nDrawingCount=9\r\n"
                                "//Drawing Data Part 2//\r\n") +
                 lines[0] + kCrLf)});
+    TZavAdvMessageDlg::SetMessageScript(previous);
     EXPECT_EQ(number(QStringLiteral("DrawingCount")), 1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Drawing Information"));
 }
 
 TEST_F(ControlForm, CellTextsAreToldApart)
@@ -332,16 +342,46 @@ TEST_F(ControlForm, AFirstStartSavesTheSettingsOnce)
               QStringLiteral("0"));
 }
 
-TEST_F(ControlForm, EntriesWithoutTheirWindowsFailClearly)
+// A takeoff asks for what it lacks before it opens the window: a drawing for the cell, then a
+// scale for the drawing. Declining answers 2 and leaves the quantity alone; no window opens.
+TEST_F(ControlForm, ATakeoffAsksForADrawingAndAScaleAndDecliningAnswersTwo)
 {
-    make();
-    double area = 0;
-    Call call;
-    Invoke(call, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_Area")), DISPATCH_METHOD,
-           {Ref(VT_R8, &area)});
-    EXPECT_EQ(call.hr, DISP_E_EXCEPTION);
-    EXPECT_EQ(FromBstr(call.exception.bstrDescription),
-              QStringLiteral("Area takeoff is not available yet in this build of Scribvane XL."));
+    struct Row
+    {
+        const char *name;
+        int drawing; // the project's one drawing chosen for the cell; -1: a project without drawings
+        const char *asked;
+    };
+    const Row rows[] = {
+        {"no drawing for the cell", -1, "Load Drawing"},
+        {"a drawing without a scale", 0, "Set Scale"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        control.Reset();
+        make();
+        if (row.drawing >= 0)
+            openProject({drawingLine(QStringLiteral("A-101.tif"), 0)}, {});
+        put(QStringLiteral("SRC"), {String(QStringLiteral("Takeoff!C5"))});
+        if (row.drawing >= 0)
+            put(QStringLiteral("VisibleDrawingIndex"), {Long(row.drawing)});
+        std::vector<TMessageRequest> asked;
+        const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
+            asked.push_back(request);
+            return int(rtl::mrCancel);
+        });
+        double area = 12.5;
+        Call call;
+        Invoke(call, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_Area")), DISPATCH_METHOD,
+               {Ref(VT_R8, &area)});
+        TZavAdvMessageDlg::SetMessageScript(previous);
+        EXPECT_EQ(call.hr, S_OK);
+        EXPECT_EQ(call.result.lVal, 2);
+        EXPECT_EQ(area, 12.5);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].caption, QLatin1String(row.asked));
+        EXPECT_FALSE(QApplication::activeModalWidget());
+    }
 }
 
 // The user's own update check asks nothing of a service that has no account, says so, and
@@ -381,8 +421,8 @@ TEST_F(ControlForm, AnUpdateCheckWithoutAnAccountSaysSoAndStartsNothing)
 
 // The manager, setup, printing and web entries of the interface reach the form: the manager's
 // transfers fail outside a manager run, a web page without its host setting fails with the
-// reason, an unknown page number opens nothing, and without a takeoff component the takeoff
-// test answers false while the entries that need the component say they are not available.
+// reason, an unknown page number opens nothing, the takeoff test answers that the window exists
+// and a print job opens.
 TEST_F(ControlForm, ManagerAndWebEntriesReachTheForm)
 {
     make();
@@ -403,7 +443,7 @@ TEST_F(ControlForm, ManagerAndWebEntriesReachTheForm)
     Invoke(test, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_Test")), DISPATCH_METHOD, {});
     EXPECT_EQ(test.hr, S_OK);
     EXPECT_EQ(test.result.vt, VT_BOOL);
-    EXPECT_EQ(test.result.boolVal, VARIANT_FALSE);
+    EXPECT_EQ(test.result.boolVal, VARIANT_TRUE) << "the form's takeoff component holds its window";
 
     Call ref;
     Invoke(ref, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_OpenRefFile")), DISPATCH_METHOD, {});
@@ -411,7 +451,5 @@ TEST_F(ControlForm, ManagerAndWebEntriesReachTheForm)
 
     Call print;
     Invoke(print, control.Get(), IdOf(control.Get(), QStringLiteral("Print_Initiate")), DISPATCH_METHOD, {});
-    EXPECT_EQ(print.hr, DISP_E_EXCEPTION);
-    EXPECT_EQ(FromBstr(print.exception.bstrDescription),
-              QStringLiteral("Printing is not available yet in this build of Scribvane XL."));
+    EXPECT_EQ(print.hr, S_OK) << FromBstr(print.exception.bstrDescription).toStdString();
 }

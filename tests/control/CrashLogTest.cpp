@@ -238,11 +238,10 @@ TEST(CrashLogTraces, AnExceptionWhereAnEarlierOneLayGetsItsOwnTrace)
     TScribvane_IF_Adv form;
     TZavGetVersionInfo reader;
     reader.FileName = QStringLiteral("/nonexistent/ScribvaneXL.so");
-    double area = 0;
     const void *first = nullptr;
     for (int i = 0; i < 5; ++i) {
         try {
-            form.digitize_Area(area);
+            form.CopyImage(0); // the form has no images to copy
         } catch (const std::exception &e) {
             first = &e;
         }

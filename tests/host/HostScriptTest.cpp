@@ -296,8 +296,8 @@ TEST_F(HostScriptRun, TheRunStopsAtTheFirstFailure)
 
 TEST_F(HostScriptRun, InputTheControlCannotTakeFailsBeforeTheCommand)
 {
-    // The library in the tests does not export the scripted input yet.
-    const QString library = QStringLiteral(SCRIBVANE_LIBRARY_PATH);
+    // A control library that takes no scripted input: one that was never loaded exports nothing.
+    const QString library = QStringLiteral("/nonexistent/libScribvaneXL.so");
     EXPECT_FALSE(run(QStringLiteral("select S!B1\nclick 5 5\narea"), LibraryViewerInputSink(library)));
     EXPECT_TRUE(output.contains(QStringLiteral("line 3: FAILED: the control library takes no scripted viewer input (it "
                                                "does not export ScribvaneQueueViewerInput)")))
