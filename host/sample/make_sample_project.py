@@ -21,6 +21,7 @@ OUTDIR/sample.hostscript     the session: a count, a length and an area on each 
                         against the dimensions above, with pictures of the takeoff window over each
                         drawing and of the workbook in OUTDIR/Screenshots, then the workbook saved
                         under a new name.
+OUTDIR/sample-reopen.hostscript  a new session on the saved workbook: each takeoff measured again.
 """
 import os
 import subprocess
@@ -187,7 +188,9 @@ def drawing_line(name, path_index, number, dpi, width, height, units, scale, fac
         0, "0", "", "0", 0, 200, 280, 0, "0", "", 1,
     ]
     assert len(values) == 43
-    return "%s,%d,%d=%s" % (name, 1 if name.endswith(".pdf") else 0, path_index, ",".join(str(v) for v in values))
+    # Pages count from 1 for PDF and TIFF files; a CAD drawing's is its layout, 0 for the model.
+    page = 0 if name.endswith(".dxf") else 1
+    return "%s,%d,%d=%s" % (name, page, path_index, ",".join(str(v) for v in values))
 
 
 def escaped(text):
@@ -202,12 +205,13 @@ header = "\r\n".join([
     "ShowPrintTitleDialog=0", ""])
 # Viewer kinds: 2 the PDF viewer, 1 the raster viewer, 3 the CAD viewer. Units: 2 metric, 1
 # architectural. The factors are those of the standard scale tables: real length per unit of
-# paper length (1:100 is 100, 1/4" = 1' is 48 inches to the inch).
+# paper length (1:100 is 100, 1/4" = 1' is 48 inches to the inch). A CAD drawing is measured at
+# 100 drawing units to the inch, so the site model's millimetres take 10 / 2.54.
 drawings = [
     drawing_line("plan.pdf", 0, 0, 72, round(PAGE_W * MM), round(PAGE_H * MM), 2, "1:100", 100.0,
                  2, "Ground floor plan"),
     drawing_line("scan.tif", 0, 1, SCAN_DPI, SCAN_W, SCAN_H, 1, '1/4" = 1\'', 48.0, 1, "Scanned sheet"),
-    drawing_line("site.dxf", 0, 2, 0, 0, 0, 2, "1:1", 0.1, 3, "Site model"),
+    drawing_line("site.dxf", 0, 2, 0, 0, 0, 2, "1:1", 10 / 2.54, 3, "Site model"),
 ]
 cells = [
     ("B2", "Plan: light fittings"), ("B3", "Plan: wall"), ("B4", "Plan: room"),
@@ -241,18 +245,39 @@ script = ["# A session on the sample project without a person: on each drawing a
           "# and an area, checked against the dimensions the drawings were made with.",
           'open "Sample Project.svwb"']
 script += measure("B2", 0, "count", [px(200 + 20 * i, 60) for i in range(4)], 4, 0)
-script += measure("B3", 0, "sectional-length", [px(50, 150), px(130, 150)], 8, 0.01)
-script += measure("B4", 0, "area", [px(50, 50), px(150, 50), px(150, 110), px(50, 110)], 60, 0.05, "plan takeoff.png")
+# A click lands on the screen pixel nearest its point, so lengths and areas carry up to a pixel's
+# worth of drawing at the fitted zoom at each end (a few centimetres on these sheets).
+LENGTH_TOLERANCE, AREA_TOLERANCE = 0.05, 0.5
+script += measure("B3", 0, "sectional-length", [px(50, 150), px(130, 150)], 8, LENGTH_TOLERANCE)
+script += measure("B4", 0, "area", [px(50, 50), px(150, 50), px(150, 110), px(50, 110)], 60, AREA_TOLERANCE,
+                  "plan takeoff.png")
 script += measure("B5", 1, "count", ["%d 300" % (1400 + 100 * i) for i in range(6)], 6, 0)
-script += measure("B6", 1, "sectional-length", ["200 1000", "1500 1000"], 26, 0.01)
-script += measure("B7", 1, "area", ["200 200", "1200 200", "1200 800", "200 800"], 240, 0.05, "scan takeoff.png")
+script += measure("B6", 1, "sectional-length", ["200 1000", "1500 1000"], 26, LENGTH_TOLERANCE)
+script += measure("B7", 1, "area", ["200 200", "1200 200", "1200 800", "200 800"], 240, AREA_TOLERANCE,
+                  "scan takeoff.png")
 script += measure("B8", 2, "count", ["%d 5000" % (12000 + 1000 * i) for i in range(5)], 5, 0)
-script += measure("B9", 2, "sectional-length", ["0 8000", "8000 8000"], 8, 0.01)
-script += measure("B10", 2, "area", ["0 0", "10000 0", "10000 6000", "0 6000"], 60, 0.05, "site takeoff.png")
+script += measure("B9", 2, "sectional-length", ["0 8000", "8000 8000"], 8, LENGTH_TOLERANCE)
+script += measure("B10", 2, "area", ["0 0", "10000 0", "10000 6000", "0 6000"], 60, AREA_TOLERANCE,
+                  "site takeoff.png")
 script += ["", 'screenshot "Screenshots/workbook.png"', 'save "Sample Project measured.svwb"', ""]
+
+# The saved workbook opened by a new session: every cell's takeoff shows again in the window and,
+# finished as it stands, measures what it measured before.
+reopen = ["# The measured workbook in a new session: each takeoff shows again and measures the same.",
+          'open "Sample Project measured.svwb"']
+for cell, drawing, command, quantity, tolerance in [
+        ("B2", 0, "count", 4, 0), ("B3", 0, "sectional-length", 8, LENGTH_TOLERANCE),
+        ("B4", 0, "area", 60, AREA_TOLERANCE), ("B5", 1, "count", 6, 0),
+        ("B6", 1, "sectional-length", 26, LENGTH_TOLERANCE), ("B7", 1, "area", 240, AREA_TOLERANCE),
+        ("B8", 2, "count", 5, 0), ("B9", 2, "sectional-length", 8, LENGTH_TOLERANCE),
+        ("B10", 2, "area", 60, AREA_TOLERANCE)]:
+    reopen += ["", "select Takeoff!%s" % cell, "put VisibleDrawingIndex %d" % drawing, "key End", command,
+               "expect result 1", "expect quantity %s %s" % (quantity, tolerance)]
+reopen += [""]
 
 write(os.path.join(plans, "plan.pdf"), make_pdf())
 write(os.path.join(plans, "scan.tif"), make_scan(os.path.join(plans, "scan.tif")))
 write(os.path.join(plans, "site.dxf"), make_dxf(os.path.join(plans, "site.dxf")))
 write(os.path.join(out, "Sample Project.svwb"), workbook)
 write(os.path.join(out, "sample.hostscript"), "\n".join(script).encode("utf-8"))
+write(os.path.join(out, "sample-reopen.hostscript"), "\n".join(reopen).encode("utf-8"))
