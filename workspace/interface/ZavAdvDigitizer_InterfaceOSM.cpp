@@ -1,6 +1,7 @@
 #include "workspace/interface/ZavAdvDigitizer_InterfaceOSM.h"
 
 #include "model/ZavAdvDrawlistOS.h"
+#include "workspace/interface/DigitizerSetupOwner.h"
 #include "workspace/interface/MultiDrawingDigitizerWindow.h"
 #include "workspace/interface/MultiDrawingPrintPreview.h"
 #include "workspace/takeoff/fAdvOSTakeoff_Base.h"
@@ -16,6 +17,14 @@ PrintPreviewFactory TZavAdvDigitizer_InterfaceOSM::DefaultPreviewFactory()
 {
     return [](DigitizerWindow &) -> std::unique_ptr<DigitizerPrintPreview> {
         return std::make_unique<MultiDrawingPrintPreview>();
+    };
+}
+
+SetupDialogRunner TZavAdvDigitizer_InterfaceOSM::DefaultSetupDialog()
+{
+    return [](TZavAdvDigitizer_InterfaceOSM &component) {
+        DigitizerSetupOwner owner(component);
+        return RunSetup(owner);
     };
 }
 

@@ -27,7 +27,9 @@ public:
     static TakeoffWindowFactory DefaultWindowFactory();
     static PrintPreviewFactory DefaultPreviewFactory();
     PrintPreviewFactory PreviewFactory = DefaultPreviewFactory();
-    SetupDialogRunner SetupDialog;
+    // The setup dialog over this component and its window.
+    static SetupDialogRunner DefaultSetupDialog();
+    SetupDialogRunner SetupDialog = DefaultSetupDialog();
 
     // The window port, for the setup dialog and the control's drawing manager.
     DigitizerWindow *Window() const { return window(); }

@@ -5,8 +5,11 @@
 #include "InterfaceFixture.h"
 
 #include "model/ZavDrawingList.h"
+#include "workspace/setup/dlg_AdvSetup_Base.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -175,4 +178,40 @@ TEST(DigitizerQueries, ClearingForgetsWhichDrawingLinesChanged)
     EXPECT_TRUE(c.getDrawingListItemChange());
     c.Clear();
     EXPECT_FALSE(c.getDrawingListItemChange());
+}
+
+// The real setup dialog over the component: it opens with the component's values, OK hands back
+// what the user changed and keeps the rest, Cancel changes nothing.
+TEST(DigitizerSetup, TheRealDialogShowsTheComponentsValuesAndOkKeepsWhatTheUserChanged)
+{
+    for (const int close : {int(rtl::mrOk), int(rtl::mrCancel)}) {
+        SCOPED_TRACE(close == rtl::mrOk ? "OK" : "Cancel");
+        InterfaceHarness h;
+        TZavAdvDigitizer_InterfaceOSM &c = *h.component;
+        c.ReportTitle1 = QStringLiteral("Job:");
+        c.DefaultUnits = 2;
+        c.TakeoffCursorColorBlue = true;
+        SetupOptions shown;
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto *form = qobject_cast<TdlgAdvSetup_Base *>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            opened = true;
+            shown = form->options();
+            SetupOptions changed = shown;
+            changed.ReportTitle1 = QStringLiteral("Client:");
+            changed.DefaultUnits = 3;
+            form->setOptions(changed);
+            form->done(close);
+        });
+        EXPECT_EQ(c.Digitize_Setup(), close);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(shown.ReportTitle1, "Job:");
+        EXPECT_EQ(shown.DefaultUnits, 2);
+        EXPECT_TRUE(shown.CursorColor);
+        EXPECT_EQ(c.ReportTitle1, close == rtl::mrOk ? "Client:" : "Job:");
+        EXPECT_EQ(c.DefaultUnits, close == rtl::mrOk ? 3 : 2);
+        EXPECT_TRUE(c.TakeoffCursorColorBlue);
+        EXPECT_TRUE(h.said.empty()) << h.said.front().text.toStdString();
+    }
 }
