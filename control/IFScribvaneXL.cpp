@@ -189,12 +189,11 @@ HRESULT TIScribvane_IF::Invoke(DISPID member, const IID &riid, LCID, WORD flags,
 {
     const HRESULT hr = ScribvaneDispatchTable().Invoke(static_cast<IIScribvane_IF *>(this), member, riid, flags, params,
                                                        result, exception, argumentError);
-    // Scripted input is meant for the windows of the next method the host calls (the properties
-    // it reads and writes around it show none); what that method's windows left is not the
-    // next one's.
+    // Scripted input is meant for the windows of the methods the host calls; what one method's
+    // windows left is not the next one's.
     const DispatchMember *called = ScribvaneDispatchTable().Find(member, flags);
     if (called && called->Kind == DispatchKind::Method)
-        ScriptedViewerInputQueue::Instance().Drop();
+        ScriptedViewerInputQueue::Instance().MethodReturned();
     return hr;
 }
 

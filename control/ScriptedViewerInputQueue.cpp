@@ -80,6 +80,9 @@ com::HRESULT ScriptedViewerInputQueue::Queue(const ScribvaneViewerInput *events,
     for (com::UINT i = 0; i < count; ++i)
         if (!knownKind(events[i].Kind) || (events[i].Kind == svi_Screenshot && !events[i].FileName))
             return com::E_INVALIDARG;
+    // Windows shown before this input came are not the ones it is meant for.
+    if (m_events.empty())
+        m_windowShown = false;
     for (com::UINT i = 0; i < count; ++i) {
         const ScribvaneViewerInput &in = events[i];
         Event event{static_cast<ScribvaneViewerInputKind>(in.Kind), int(in.KeyCode), in.X, in.Y, {}};
@@ -94,9 +97,17 @@ com::HRESULT ScriptedViewerInputQueue::Queue(const ScribvaneViewerInput *events,
     return com::S_OK;
 }
 
+void ScriptedViewerInputQueue::MethodReturned()
+{
+    if (m_windowShown)
+        Drop();
+    m_windowShown = false;
+}
+
 void ScriptedViewerInputQueue::Drop()
 {
     m_events.clear();
+    m_windowShown = false;
     watch(false);
 }
 
@@ -117,6 +128,7 @@ bool ScriptedViewerInputQueue::eventFilter(QObject *watched, QEvent *event)
     // A window that has just been shown posts its own after-show work; the next event waits two
     // turns of the loop so that work has run, as it would have before a person's first click.
     if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
+        m_windowShown = true;
         ++m_settling;
         QMetaObject::invokeMethod(
             this,

@@ -21,7 +21,10 @@ public:
     static ScriptedViewerInputQueue &Instance();
 
     com::HRESULT Queue(const ScribvaneViewerInput *events, com::UINT count);
-    // Called when an entry of the control returns: what the window did not take is dropped.
+    // Called when a method of the interface returns: when it showed a window, what that window
+    // did not take is dropped; a method that showed none (a print job being filled, a takeoff
+    // refused before its window) leaves the input for the method that does.
+    void MethodReturned();
     void Drop();
     bool Empty() const { return m_events.empty(); }
     size_t Pending() const { return m_events.size(); }
@@ -50,6 +53,7 @@ private:
     QPointer<QWidget> m_activated; // the last window made active for keys
     bool m_watching = false;
     bool m_scheduled = false;
+    bool m_windowShown = false; // a window was shown since the last method returned
     int m_settling = 0; // windows shown whose after-show work may not have run yet
     qint64 m_waitingSince = 0; // when the head event began to wait for a window, 0 when not
 };

@@ -106,9 +106,14 @@ CommandOutcome HostSession::Run(HostCommand command, const QString &sheet, const
         break;
     }
     case CommandShape::ResultCode: {
-        // A print job is opened for the cell first; the control ends it itself.
-        if (command == HostCommand::Print)
+        // A print job is opened and prepared for the cell first; the control ends it itself.
+        if (command == HostCommand::Print) {
             m_control.Method(QStringLiteral("Print_Initiate"));
+            m_control.Method(QStringLiteral("Print_Setup"));
+            const QString data = m_workbook.CellAt(sheet, reference).DrawingData;
+            if (!data.isEmpty())
+                m_control.Method(QStringLiteral("Print_Append"), {HostArgument{data}});
+        }
         const HostValue result = m_control.Method(entry);
         outcome.Result = std::holds_alternative<int>(result) ? std::get<int>(result) : 0;
         break;

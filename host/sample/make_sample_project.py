@@ -22,6 +22,7 @@ OUTDIR/sample.hostscript     the session: a count, a length and an area on each 
                         drawing and of the workbook in OUTDIR/Screenshots, then the workbook saved
                         under a new name.
 OUTDIR/sample-reopen.hostscript  a new session on the saved workbook: each takeoff measured again.
+OUTDIR/sample-print.hostscript   the plan's room printed to OUTDIR/Printed/plan room.pdf.
 """
 import os
 import subprocess
@@ -281,3 +282,27 @@ write(os.path.join(plans, "site.dxf"), make_dxf(os.path.join(plans, "site.dxf"))
 write(os.path.join(out, "Sample Project.svwb"), workbook)
 write(os.path.join(out, "sample.hostscript"), "\n".join(script).encode("utf-8"))
 write(os.path.join(out, "sample-reopen.hostscript"), "\n".join(reopen).encode("utf-8"))
+
+
+def typed(text):
+    """The keys that type text into a field, one script line each."""
+    names = {"/": "/", ".": ".", "-": "-", "_": "_", " ": "Space", ":": "Shift+:", "+": "Shift++"}
+    keys = []
+    for ch in text:
+        if ch.isalpha():
+            keys.append("key Shift+" + ch if ch.isupper() else "key " + ch.upper())
+        elif ch.isdigit():
+            keys.append("key " + ch)
+        else:
+            keys.append("key " + names.get(ch, ch))
+    return keys
+
+
+# Printing the plan's room to PDF from the measured workbook: the preview's PDF button (the one
+# after the first, reached with Tab), the file name typed into the save dialog, the preview closed.
+printed = os.path.join(out, "Printed", "plan room.pdf")
+os.makedirs(os.path.dirname(printed), exist_ok=True)
+print_script = ["# The plan's room printed to PDF through the print preview.",
+                'open "Sample Project measured.svwb"', "select Takeoff!B4", "put VisibleDrawingIndex 0",
+                "key Tab", "key Space"] + typed(printed) + ["key Return", "key Escape", "print", "expect result 1", ""]
+write(os.path.join(out, "sample-print.hostscript"), "\n".join(print_script).encode("utf-8"))

@@ -4,8 +4,8 @@
 //   and printable keys type their character;
 //   a screenshot saves that window as it is;
 // - a question opened by a click takes the keys that follow it;
-// - an unknown kind queues nothing; leftovers are dropped when a method of the interface returns,
-//   not when the host reads or writes a property around it.
+// - an unknown kind queues nothing; leftovers are dropped when a method of the interface that
+//   showed a window returns, not when the host reads or writes a property or fills a job.
 #include "control/DispatchTestSupport.h"
 #include "control/ScriptedViewerInputQueue.h"
 #include "display/VectorImage.h"
@@ -181,7 +181,7 @@ TEST(ScriptedViewerInput, AnUnknownKindOrAScreenshotWithoutANameQueuesNothing)
 class ScriptedViewerInputDrop : public dispatchtest::ControlTest
 { };
 
-TEST_F(ScriptedViewerInputDrop, LeftoversGoWhenAMethodReturnsNotWhenAPropertyIsRead)
+TEST_F(ScriptedViewerInputDrop, LeftoversGoWhenAMethodThatShowedAWindowReturns)
 {
     using namespace dispatchtest;
     QueueGuard guard;
@@ -189,14 +189,25 @@ TEST_F(ScriptedViewerInputDrop, LeftoversGoWhenAMethodReturnsNotWhenAPropertyIsR
     Make(control, com::IID_IDispatch);
     const ScribvaneViewerInput input = key(QKeyCombination(Qt::Key_Return));
     ASSERT_EQ(ScribvaneQueueViewerInput(&input, 1), com::S_OK);
+    auto callTest = [&] {
+        Call method;
+        Invoke(method, control.Get(), IdOf(control.Get(), "digitize_Test"), com::DISPATCH_METHOD, {});
+        EXPECT_EQ(method.hr, com::S_OK);
+    };
 
     Call read;
     Invoke(read, control.Get(), IdOf(control.Get(), "SRC"), com::DISPATCH_PROPERTYGET, {});
     EXPECT_EQ(read.hr, com::S_OK);
-    EXPECT_EQ(ScriptedViewerInputQueue::Instance().Pending(), 1u);
+    EXPECT_EQ(ScriptedViewerInputQueue::Instance().Pending(), 1u) << "a property read keeps the input";
 
-    Call method;
-    Invoke(method, control.Get(), IdOf(control.Get(), "digitize_Test"), com::DISPATCH_METHOD, {});
-    EXPECT_EQ(method.hr, com::S_OK);
+    callTest();
+    EXPECT_EQ(ScriptedViewerInputQueue::Instance().Pending(), 1u)
+        << "a method that showed no window leaves the input for the one that does";
+
+    // A window the method showed and closed again without taking the key.
+    QWidget window;
+    window.show();
+    window.hide();
+    callTest();
     EXPECT_TRUE(ScriptedViewerInputQueue::Instance().Empty());
 }

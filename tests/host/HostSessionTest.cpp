@@ -50,7 +50,7 @@ TEST_F(HostSessionTest, EachCommandReachesItsOwnEntryOnTheSelectedCell)
     struct Row
     {
         HostCommand command;
-        QStringList entryCalls; // what follows SRC and DrawingData
+        QStringList entryCalls; // what follows SRC and DrawingData (each call begins so)
     };
     const std::vector<Row> rows{
         {HostCommand::Count, {QStringLiteral("digitize_Count(0)"), QStringLiteral("DrawingData()")}},
@@ -60,7 +60,10 @@ TEST_F(HostSessionTest, EachCommandReachesItsOwnEntryOnTheSelectedCell)
         {HostCommand::Scale, {QStringLiteral("digitize_Scale()")}},
         {HostCommand::OpenDrawing, {QStringLiteral("digitize_OpenDwgFile()")}},
         {HostCommand::DrawingManager, {QStringLiteral("NewCell()"), QStringLiteral("digitize_ManageDrawings(true)")}},
-        {HostCommand::Print, {QStringLiteral("Print_Initiate()"), QStringLiteral("digitize_Print()")}},
+        // The cell's own takeoff is appended to the print job before it is printed.
+        {HostCommand::Print,
+         {QStringLiteral("Print_Initiate()"), QStringLiteral("Print_Setup()"),
+          QStringLiteral("Print_Append(//Drawing Data//"), QStringLiteral("digitize_Print()")}},
         {HostCommand::Setup, {QStringLiteral("digitize_Setup()")}},
         {HostCommand::About, {QStringLiteral("digitize_HelpAbout()")}},
     };
@@ -71,7 +74,8 @@ TEST_F(HostSessionTest, EachCommandReachesItsOwnEntryOnTheSelectedCell)
         ASSERT_GE(calls.size(), 2 + row.entryCalls.size());
         EXPECT_EQ(calls.at(0), QStringLiteral("setSRC(Takeoff!B3)"));
         EXPECT_TRUE(calls.at(1).startsWith(QStringLiteral("setDrawingData(")));
-        EXPECT_EQ(calls.mid(2, row.entryCalls.size()), row.entryCalls);
+        for (qsizetype i = 0; i < row.entryCalls.size(); ++i)
+            EXPECT_TRUE(calls.at(2 + i).startsWith(row.entryCalls.at(i))) << calls.at(2 + i).toStdString();
         // Whatever follows only reads the project back.
         for (const QString &call : calls.mid(2 + row.entryCalls.size()))
             EXPECT_TRUE(
