@@ -177,8 +177,10 @@ void ScriptedViewerInputQueue::playNext()
         return; // the settled window schedules the event again
     const Event &head = m_events.front();
     QWidget *window = keyWindow();
-    bool ready =
-        head.Kind == svi_Key || head.Kind == svi_Screenshot ? window != nullptr : shownViewer(window) != nullptr;
+    // Keys and pictures are for the control's windows: they wait until one has been shown since
+    // the input came, so none lands in the host's own window while a drawing is still loading.
+    bool ready = head.Kind == svi_Key || head.Kind == svi_Screenshot ? window != nullptr && m_windowShown
+                                                                     : shownViewer(window) != nullptr;
     // Shortcuts answer only in the active window; a window the control shows is active for a
     // person, so it is made so once before it takes keys (a window manager may still refuse).
     if (ready && head.Kind == svi_Key && !window->isActiveWindow() && m_activated != window) {

@@ -3,7 +3,8 @@
 //   wait for a drawing to be shown; keys reach the window that has the input, shortcuts included,
 //   and printable keys type their character;
 //   a screenshot saves that window as it is;
-// - a question opened by a click takes the keys that follow it;
+// - a question opened by a click takes the keys that follow it; keys wait for a window of the
+//   control rather than go to the host's window that was active when they came;
 // - an unknown kind queues nothing; leftovers are dropped when a method of the interface that
 //   showed a window returns, not when the host reads or writes a property or fills a job.
 #include "control/DispatchTestSupport.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -161,6 +163,23 @@ TEST(ScriptedViewerInput, AClickWaitsForTheDrawingAndAQuestionItOpensTakesTheNex
     EXPECT_NEAR(window.presses[0].x, 80, 2.0);
     EXPECT_NEAR(window.presses[0].y, 90, 2.0);
     EXPECT_EQ(answer, QMessageBox::Yes);
+}
+
+// The host's own window is up and active when the input comes; the key waits for the control's
+// window, shown a while later, instead of landing in the host's.
+TEST(ScriptedViewerInput, AKeyWaitsForTheControlsWindowRatherThanTheHosts)
+{
+    QueueGuard guard;
+    QLineEdit host;
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    const ScribvaneViewerInput input = key(QKeyCombination(Qt::Key_Escape));
+    ASSERT_EQ(ScribvaneQueueViewerInput(&input, 1), com::S_OK);
+    QTest::qWait(100);
+    DrawingWindow window;
+    EXPECT_EQ(window.Run(), QDialog::Rejected);
+    EXPECT_FALSE(window.timedOut) << "the Escape closed the control's window";
 }
 
 TEST(ScriptedViewerInput, AnUnknownKindOrAScreenshotWithoutANameQueuesNothing)
