@@ -419,7 +419,8 @@ void TZavCustomDXFViewer::ZoomAt(double OrgX, double OrgY, double newZoom)
     nav->beginUpdate();
     {
         const auto done = qScopeGuard([nav] { nav->endUpdate(); });
-        if (newZoom == -1)
+        // -1 and 0 both ask for the whole drawing: a drawing first opened has no zoom of its own.
+        if (newZoom == -1 || newZoom == 0)
             RestoreToFullSize();
         else
             fDXFImage->AlterScale(newZoom / 100, true, panelCentre());

@@ -414,3 +414,19 @@ TEST(CadViewer, RefusesZoomingAboutACentreAndSettingThePictureRectangle)
     EXPECT_NEAR(v->Scale(), 200, 1e-9);
     EXPECT_EQ(v->PictureRectCenter(), QPoint(400, 300));
 }
+
+// A stored zoom of -1 or 0 is the whole drawing, as a fresh fit shows it.
+TEST(CadViewer, ZoomingToMinusOneOrZeroShowsTheWholeDrawing)
+{
+    ShownViewer s;
+    TZavAdvDXFViewer *v = s.viewer;
+    v->RestoreToFullSize();
+    const double whole = v->Scale();
+    for (const double zoom : {-1.0, 0.0}) {
+        SCOPED_TRACE(zoom);
+        v->ZoomAt(400, 300, 400);
+        ASSERT_GT(v->Scale(), whole * 1.5);
+        v->ZoomAt(400, 300, zoom);
+        EXPECT_NEAR(v->Scale(), whole, whole * 1e-9);
+    }
+}
