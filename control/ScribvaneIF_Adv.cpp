@@ -32,10 +32,18 @@ void TScribvane_IF_Adv::notAvailableYet(const char *entry)
         QStringLiteral("%1 is not available yet in this build of Scribvane XL.").arg(QLatin1String(entry)));
 }
 
-void TScribvane_IF_Adv::showFailure(const std::exception &error)
+int TScribvane_IF_Adv::ask(const QString &caption, const QString &text, rtl::TMsgDlgType type,
+                           rtl::TMsgDlgButtons buttons, int helpContext)
+{
+    TZavAdvMessageDlg dialog(this);
+    return dialog.ZavMessageDlg(caption, text, type, buttons, helpContext);
+}
+
+void TScribvane_IF_Adv::showFailure(const std::exception &error, int helpContext)
 {
     const auto *own = dynamic_cast<const rtl::Exception *>(&error);
-    message(QString(), own ? own->message() : QString::fromUtf8(error.what()), rtl::TMsgDlgType::mtError);
+    ask(QString(), own ? own->message() : QString::fromUtf8(error.what()), rtl::TMsgDlgType::mtError, {rtl::mbOK},
+        helpContext);
 }
 
 TakeoffWindowFactory &TScribvane_IF_Adv::TakeoffWindowMaker()

@@ -269,7 +269,7 @@ private:
     void makeCellCurrent();
     int runScaleDialog(bool NoCellReference, bool DualScale, bool ForManager);
     // Shows a failure as the entries that go on after one do: no caption, OK, error.
-    void showFailure(const std::exception &error);
+    void showFailure(const std::exception &error, int helpContext = 0);
     int StartBrowser();
     // Shows a component's message through the form's message dialog (TitleDlgMessageEvent).
     void TitleDlgMessageEvent(const QString &caption, const QString &text, rtl::TMsgDlgType type,

@@ -2,7 +2,6 @@
 // host's current cell in the takeoff window, the scale dialogs and the scale and style changes.
 #include "control/ScribvaneIF_Adv.h"
 
-#include "dialogs/ZavAdvMessageDlg.h"
 #include "model/ZavAdvDrawlistN.h"
 #include "model/ZavCellList.h"
 #include "model/ZavDrawingList.h"
@@ -17,12 +16,6 @@ constexpr int kMaxDrawingData = 32760;
 constexpr int kTakeoffHelpContext = 376;
 constexpr int kScaleHelpContext = 121;
 
-QString messageOf(const std::exception &error)
-{
-    const auto *own = dynamic_cast<const rtl::Exception *>(&error);
-    return own ? own->message() : QString::fromUtf8(error.what());
-}
-
 bool scaleAccepted(int result)
 {
     return result == 1 || result == 4;
@@ -31,13 +24,6 @@ bool scaleAccepted(int result)
 } // namespace
 
 RTL_DECLARE_EXCEPTION(eDwgTooLargeException, rtl::Exception)
-
-int TScribvane_IF_Adv::ask(const QString &caption, const QString &text, rtl::TMsgDlgType type,
-                           rtl::TMsgDlgButtons buttons, int helpContext)
-{
-    TZavAdvMessageDlg dialog(this);
-    return dialog.ZavMessageDlg(caption, text, type, buttons, helpContext);
-}
 
 bool TScribvane_IF_Adv::CheckDrawingLoaded()
 {
@@ -97,7 +83,7 @@ int TScribvane_IF_Adv::measure(TTabletAction kind, double &quantity,
             throw eDwgTooLargeException(
                 QStringLiteral("Drawing data is larger than allowed. Try breaking the measurement into several parts"));
     } catch (const std::exception &error) {
-        ask(QString(), messageOf(error), rtl::TMsgDlgType::mtError, {rtl::mbOK}, kTakeoffHelpContext);
+        showFailure(error, kTakeoffHelpContext);
         result = 3;
     }
     return result;
@@ -136,7 +122,7 @@ int TScribvane_IF_Adv::digitize_Scale()
         drawings().PurgePhantoms();
         return result;
     } catch (const std::exception &error) {
-        ask(QString(), messageOf(error), rtl::TMsgDlgType::mtError, {rtl::mbOK});
+        showFailure(error);
         return 3;
     }
 }
@@ -252,12 +238,12 @@ int TScribvane_IF_Adv::ExecuteScaleDialog(TsvFileType kind, bool xScale, bool du
     return result;
 }
 
+// Both requests come from the open dialog's form, which takes the measured scale back.
 int TScribvane_IF_Adv::ScaleDlgDigitizeScale(QObject *Sender)
 {
-    auto *dialog = qobject_cast<TZavAdvScaleDlg_base *>(Sender);
+    auto *dialog = qobject_cast<TdlgAdvScale_base *>(Sender);
     if (!dialog)
-        dialog = Sender == ScaleDlg_CAD.get() ? static_cast<TZavAdvScaleDlg_base *>(ScaleDlg_CAD.get())
-                                              : static_cast<TZavAdvScaleDlg_base *>(ScaleDlg.get());
+        return 3;
     try {
         IF_Takeoff().setUnits(dialog->Units());
         int units = IF_Takeoff().Units();
@@ -268,22 +254,19 @@ int TScribvane_IF_Adv::ScaleDlgDigitizeScale(QObject *Sender)
             dialog->SetUnits(units);
             dialog->SetScale(scale);
             dialog->SetFactor(factor);
-            if (dialog->DualScales && dialog->XScale)
-                dialog->ScaleSkew = skew;
+            if (dialog->DualScales() && dialog->XScale())
+                dialog->setScaleSkew(skew);
         }
         return result;
     } catch (const std::exception &error) {
-        ask(QString(), messageOf(error), rtl::TMsgDlgType::mtError, {rtl::mbOK});
+        showFailure(error);
         return 3;
     }
 }
 
-void TScribvane_IF_Adv::ScaleDlgChangeUnits(QObject *Sender, int)
+void TScribvane_IF_Adv::ScaleDlgChangeUnits(QObject *, int newUnits)
 {
-    auto *dialog = qobject_cast<TZavAdvScaleDlg_base *>(Sender);
-    if (!dialog)
-        dialog = ScaleDlg.get();
-    IF_Takeoff().setUnits(dialog->Units());
+    IF_Takeoff().setUnits(newUnits);
 }
 
 double TScribvane_IF_Adv::digitize_ChangeScale(int iUnits, const QString &sScale, const QString &sScaleY,

@@ -16,6 +16,7 @@
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComVariant.h"
 #include "platform/ini/IniFile.h"
+#include "workspace/scale/zavAdvscale_v2.h"
 
 #include "DispatchTestSupport.h"
 
@@ -381,6 +382,19 @@ TEST_F(ControlForm, ATakeoffAsksForADrawingAndAScaleAndDecliningAnswersTwo)
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].caption, QLatin1String(row.asked));
         EXPECT_FALSE(QApplication::activeModalWidget());
+    }
+}
+
+// The units chosen in an open scale dialog are the takeoff component's units at once; the
+// dialog's form is what tells the form so.
+TEST_F(ControlForm, UnitsChosenInTheScaleDialogReachTheTakeoffComponent)
+{
+    TScribvane_IF_Adv form;
+    TdlgAdvScale_v2 dialog;
+    for (const int units : {2, 3, 1}) {
+        SCOPED_TRACE(units);
+        form.ScaleDlgChangeUnits(&dialog, units);
+        EXPECT_EQ(form.IF_Takeoff().Units(), units);
     }
 }
 
