@@ -130,18 +130,10 @@ bool ScriptedViewerInputQueue::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
         m_windowShown = true;
         ++m_settling;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        --m_settling;
-                        scheduleNext();
-                    },
-                    Qt::QueuedConnection);
-            },
-            Qt::QueuedConnection);
+        afterTwoTurns([this] {
+            --m_settling;
+            scheduleNext();
+        });
     }
     return false;
 }
@@ -151,10 +143,15 @@ void ScriptedViewerInputQueue::scheduleNext()
     if (m_scheduled || m_events.empty())
         return;
     m_scheduled = true;
-    // Two turns of the loop: what the window posted while it took the last event (a redraw, the
-    // end of a busy state) runs before the next event, as it would before a person's next click.
+    // What the window posted while it took the last event (a redraw, the end of a busy state)
+    // runs before the next event, as it would before a person's next click.
+    afterTwoTurns([this] { playNext(); });
+}
+
+void ScriptedViewerInputQueue::afterTwoTurns(std::function<void()> step)
+{
     QMetaObject::invokeMethod(
-        this, [this] { QMetaObject::invokeMethod(this, &ScriptedViewerInputQueue::playNext, Qt::QueuedConnection); },
+        this, [this, step = std::move(step)] { QMetaObject::invokeMethod(this, step, Qt::QueuedConnection); },
         Qt::QueuedConnection);
 }
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <deque>
+#include <functional>
 
 class QWidget;
 
@@ -43,6 +44,8 @@ private:
     ScriptedViewerInputQueue() = default;
     void watch(bool on);
     void scheduleNext();
+    // Runs step once two turns of the event loop have passed, after what is posted meanwhile.
+    void afterTwoTurns(std::function<void()> step);
     void playNext();
     void play(const Event &event, QWidget *window);
     void click(const Event &event, QWidget *window, Qt::MouseButton button, bool twice);
