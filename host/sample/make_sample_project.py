@@ -167,6 +167,9 @@ def make_dxf(path):
     for i in range(5):
         msp.add_circle((12000 + 1000 * i, 5000), 150, dxfattribs={"layer": "FIXTURES"})
     msp.add_text("Scribvane Sample Site", dxfattribs={"layer": "WALLS", "height": 500, "insert": (0, -1500)})
+    # The view the file opens with, as a CAD program saves it: the whole site, not the library's
+    # default view of a metre about the origin.
+    doc.set_modelspace_vport(height=11000, center=(8000, 3250))
     tmp = path + ".tmp"
     doc.saveas(tmp)
     with open(tmp, "rb") as f:
