@@ -79,7 +79,8 @@ void TfrmAdvDigCtrl_VB::buildFrame()
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(2, 2, 2, 2);
-    toolBarLayout = new QHBoxLayout;
+    toolBarLayout = new ToolBarPagerLayout;
+    toolBarLayout->setSpacing(2);
     outer->addLayout(toolBarLayout);
 
     atbMenu = makeToolBar(QStringLiteral("atbMenu"), QStringLiteral("Menu"), 4000);

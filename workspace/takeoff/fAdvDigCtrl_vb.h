@@ -5,6 +5,7 @@
 // controller's; this layer shows its display and feeds it the actions.
 #include "workspace/takeoff/TakeoffController.h"
 #include "workspace/takeoff/TakeoffSettings.h"
+#include "workspace/takeoff/ToolBarPagerLayout.h"
 
 #include "dialogs/ZavAdvControls.h"
 
@@ -98,7 +99,7 @@ public:
     std::array<QLabel *, 4> sbDigitizer{};
     QWidget *pnlMain;
     QVBoxLayout *pnlMainLayout;
-    QHBoxLayout *toolBarLayout;
+    ToolBarPagerLayout *toolBarLayout;
 
     TFormPosSaver *FormPosSaver1;
     TZavSaver *ZavSaver3;

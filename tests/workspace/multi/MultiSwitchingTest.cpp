@@ -60,7 +60,10 @@ TEST(MultiSwitching, BackToADrawingComesFromTheCacheWithItsZoom)
 
     ASSERT_TRUE(showDrawing(m, indexB, b, 2));
     EXPECT_EQ(viewer.FullFileName(), b);
-    EXPECT_NEAR(viewer.Scale(), zoomB, 1e-6);
+    // The kept zoom is applied again from the fitted view: rounded to four decimals and to whole
+    // screen pixels in the drawing's proportions, it comes back within one pixel of the
+    // picture's width, whatever the height of the view.
+    EXPECT_NEAR(viewer.Scale(), zoomB, 100.0 / (viewer.SizeX() - 1) + 1e-9);
     EXPECT_EQ(viewer.SizeX(), 900);
     EXPECT_TRUE(dialog.LoadedFileLEAD().isEmpty());
     // A drawing the cache no longer holds is read again, not taken for the picture on show.

@@ -421,3 +421,29 @@ TEST(TakeoffWindowPlacement, SavedOnAnotherResolutionIsScaledAtTheFirstShow)
     }
     shell::SetScreenMetrics(previous);
 }
+
+// A window narrower than its row of tool bars puts the bars on further rows: every button keeps
+// the width its label needs, and every bar lies inside the window.
+TEST(TakeoffWindowToolBars, ANarrowWindowKeepsEveryButtonWhole)
+{
+    Window w;
+    w.run(
+        taArea,
+        [&] {
+            w.window.resize(800, 600);
+            QApplication::processEvents();
+            int checked = 0;
+            for (QToolButton *button : w.window.findChildren<QToolButton *>()) {
+                if (!button->isVisible() || button->text().isEmpty() || !button->parentWidget() ||
+                    !button->parentWidget()->objectName().startsWith(QStringLiteral("atb")))
+                    continue;
+                SCOPED_TRACE(button->text().toStdString());
+                EXPECT_GE(button->width(), button->sizeHint().width());
+                const QRect bar = button->parentWidget()->geometry();
+                EXPECT_LE(bar.right(), w.window.width());
+                ++checked;
+            }
+            EXPECT_GT(checked, 10);
+        },
+        true);
+}
