@@ -60,6 +60,7 @@ SetupOptions DigitizerSetupOwner::Options()
     o.InternalStyleFile = c.InternalStyleFile();
     o.SuppressAutoscale = c.SuppressAutoscale;
     o.UseVector = c.UseVector();
+    o.UseAcrobat = m_component.Window()->UseAcrobat();
     o.UseDualScaleDefault = c.UseDualScaleDefault;
     o.DualScaleDefault = c.DualScaleDefault;
     o.DefaultLengthRounding = c.DefaultLengthRounding;
@@ -156,6 +157,8 @@ void DigitizerSetupOwner::ApplyOptions(const SetupOptions &o)
         window.ZavStyleSet1->AllowWriting = o.AllowWriting;
     }
     c.SuppressAutoscale = o.SuppressAutoscale;
+    m_component.Window()->setUseAcrobat(o.UseAcrobat);
+    m_component.Window()->setUseVector(o.UseVector);
     c.UseDualScaleDefault = o.UseDualScaleDefault;
     c.DualScaleDefault = o.DualScaleDefault;
     c.DefaultLengthRounding = o.DefaultLengthRounding;

@@ -64,7 +64,9 @@ public:
     // Window settings of the multi-drawing layer.
     virtual bool EnableAcrobat() const { return false; }
     virtual bool UseAcrobat() const { return false; }
+    virtual void setUseAcrobat(bool) { }
     virtual bool UseVector() const { return true; }
+    virtual void setUseVector(bool) { }
     virtual bool CADScaling() const { return false; }
     virtual int DPI() const { return 200; }
     virtual bool EnableScrollBars() const { return true; }

@@ -113,9 +113,19 @@ bool MultiDrawingDigitizerWindow::UseAcrobat() const
     return m_form->UseAcrobat();
 }
 
+void MultiDrawingDigitizerWindow::setUseAcrobat(bool value)
+{
+    m_form->setUseAcrobat(value);
+}
+
 bool MultiDrawingDigitizerWindow::UseVector() const
 {
     return m_form->UseVector();
+}
+
+void MultiDrawingDigitizerWindow::setUseVector(bool value)
+{
+    m_form->setUseVector(value);
 }
 
 bool MultiDrawingDigitizerWindow::CADScaling() const

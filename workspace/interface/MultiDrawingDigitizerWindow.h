@@ -36,7 +36,9 @@ public:
     int DwgFileUpdateType() const override;
     bool EnableAcrobat() const override;
     bool UseAcrobat() const override;
+    void setUseAcrobat(bool value) override;
     bool UseVector() const override;
+    void setUseVector(bool value) override;
     bool CADScaling() const override;
     int DPI() const override;
     bool HideEmptyLayers() const override;

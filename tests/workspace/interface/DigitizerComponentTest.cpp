@@ -191,6 +191,7 @@ TEST(DigitizerSetup, TheRealDialogShowsTheComponentsValuesAndOkKeepsWhatTheUserC
         c.ReportTitle1 = QStringLiteral("Job:");
         c.DefaultUnits = 2;
         c.TakeoffCursorColorBlue = true;
+        h.window->useVector = false;
         SetupOptions shown;
         bool opened = false;
         QTimer::singleShot(0, [&] {
@@ -201,6 +202,7 @@ TEST(DigitizerSetup, TheRealDialogShowsTheComponentsValuesAndOkKeepsWhatTheUserC
             SetupOptions changed = shown;
             changed.ReportTitle1 = QStringLiteral("Client:");
             changed.DefaultUnits = 3;
+            changed.UseVector = true;
             form->setOptions(changed);
             form->done(close);
         });
@@ -209,9 +211,14 @@ TEST(DigitizerSetup, TheRealDialogShowsTheComponentsValuesAndOkKeepsWhatTheUserC
         EXPECT_EQ(shown.ReportTitle1, "Job:");
         EXPECT_EQ(shown.DefaultUnits, 2);
         EXPECT_TRUE(shown.CursorColor);
+        EXPECT_FALSE(shown.UseVector);
+        EXPECT_FALSE(shown.UseAcrobat);
         EXPECT_EQ(c.ReportTitle1, close == rtl::mrOk ? "Client:" : "Job:");
         EXPECT_EQ(c.DefaultUnits, close == rtl::mrOk ? 3 : 2);
         EXPECT_TRUE(c.TakeoffCursorColorBlue);
+        // The PDF choice goes back to the window, whose next PDF opens by it.
+        EXPECT_EQ(h.window->useVector, close == rtl::mrOk);
+        EXPECT_FALSE(h.window->useAcrobat);
         EXPECT_TRUE(h.said.empty()) << h.said.front().text.toStdString();
     }
 }

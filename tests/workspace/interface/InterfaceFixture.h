@@ -61,6 +61,10 @@ public:
     QString FileName() const override { return form->FileName(); }
     int PageNo() const override { return form->PageNo(); }
     void doRestoretoFullSize() override { ++restoredToFullSize; }
+    bool UseVector() const override { return useVector; }
+    void setUseVector(bool value) override { useVector = value; }
+    bool UseAcrobat() const override { return useAcrobat; }
+    void setUseAcrobat(bool value) override { useAcrobat = value; }
     void GetNextPrintCell(QString &text, QString &appendCell) override;
 
     std::unique_ptr<TZavAdvDrawListN> draw;
@@ -69,6 +73,7 @@ public:
     std::function<int(FakeTakeoffForm &)> run = [](FakeTakeoffForm &) { return 2; };
     std::vector<WindowRun> runs;
     int restoredToFullSize = 0;
+    bool useVector = true, useAcrobat = false;
     // Cells the window names for printing: takeoff text and the cell it is appended under.
     std::deque<std::pair<QString, QString>> printCells;
 };
