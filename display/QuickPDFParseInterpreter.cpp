@@ -343,7 +343,17 @@ TZavPDFEntity TPDFParser::newEntity(TZavPDFEntityType kind)
 
 void TPDFParser::storeEntity(TZavPDFEntity &&e)
 {
-    (*Entities)[size_t(m_layer)].push_back(std::move(e));
+    TZavPDFEntityArray &layer = (*Entities)[size_t(m_layer)];
+    if (layer.size() == layer.capacity() && layer.size() >= 1024) {
+        // Sheet-sized pages hold hundreds of thousands of entities: rather than doubling again
+        // and again (moving every entity each time), room is made for as many as the layer
+        // will hold if the rest of the content is like what was read so far, at most eight
+        // times what it holds now, so content that thins out later wastes little.
+        const double read = double(std::max<qsizetype>(m_tokens.position(), 1));
+        const double projected = double(layer.size()) * double(FOperandString.size()) / read * 1.1;
+        layer.reserve(size_t(std::clamp(projected, 2.0 * double(layer.size()), 8.0 * double(layer.size()))));
+    }
+    layer.push_back(std::move(e));
     ++fEntityCounts[size_t(m_layer)];
     ++fEntityNo;
 }
