@@ -542,7 +542,7 @@ void CadDrawing::computeBlockBox(int block, std::vector<uint8_t> &state, int dep
         bool outOfRange = false;
     };
     const size_t n = c.Entities.size();
-    std::vector<Part> parts(rtl::ParallelParts(n, 200'000, 4));
+    std::vector<Part> parts(rtl::ParallelParts(n, 200'000, 8));
     rtl::ParallelFor(n, parts.size(), [&](size_t t, size_t begin, size_t end) {
         Part &part = parts[t];
         part.used.assign(Layers.size(), 0);
@@ -800,7 +800,6 @@ void CadSpatialIndex::build(const CadContainer &c)
     m_cellW = w / m_cols;
     m_cellH = h / m_rows;
     const size_t total = size_t(m_cols) * size_t(m_rows);
-    std::vector<uint32_t> counts(total + 1, 0);
     const double kx = 1.0 / m_cellW, ky = 1.0 / m_cellH;
     const double maxC = double(m_cols - 1), maxR = double(m_rows - 1);
     auto range = [&](const TFBox &b, int &c0, int &c1, int &r0, int &r1) {
@@ -810,37 +809,61 @@ void CadSpatialIndex::build(const CadContainer &c)
         r1 = int(std::clamp((b.MaxY - m_bounds.MinY) * ky, 0.0, maxR));
     };
     auto isLarge = [](int c0, int c1, int r0, int r1) { return (int64_t(c1 - c0 + 1) * (r1 - r0 + 1)) > 64; };
-    for (size_t i = 0; i < n; ++i) {
-        const TFBox &b = c.Entities[i].Box;
-        if (b.isEmpty())
-            continue;
-        int c0, c1, r0, r1;
-        range(b, c0, c1, r0, r1);
-        if (isLarge(c0, c1, r0, r1))
-            continue;
-        for (int r = r0; r <= r1; ++r)
-            for (int cc = c0; cc <= c1; ++cc)
-                ++counts[size_t(r) * m_cols + cc + 1];
-    }
-    for (size_t i = 1; i <= total; ++i)
-        counts[i] += counts[i - 1];
-    m_cellStart = counts;
-    m_items.resize(counts[total]);
-    std::vector<uint32_t> fill(counts.begin(), counts.end() - 1);
-    for (size_t i = 0; i < n; ++i) {
-        const TFBox &b = c.Entities[i].Box;
-        if (b.isEmpty())
-            continue;
-        int c0, c1, r0, r1;
-        range(b, c0, c1, r0, r1);
-        if (isLarge(c0, c1, r0, r1)) {
-            m_large.push_back(uint32_t(i));
-            continue;
+    // Big containers are counted and filled in parts of consecutive entities on several threads:
+    // in every cell a part's entities follow those of the parts before it, so each cell lists its
+    // entities in drawing order as one pass would. Every part counts over all cells, which bounds
+    // the parts by the grid's size.
+    const size_t parts = rtl::ParallelParts(n, 200'000, std::min<size_t>(8, (size_t(16) << 20) / total));
+    std::vector<std::vector<uint32_t>> partCells(parts);
+    std::vector<std::vector<uint32_t>> partLarge(parts);
+    rtl::ParallelFor(n, parts, [&](size_t part, size_t begin, size_t end) {
+        std::vector<uint32_t> &counts = partCells[part];
+        counts.assign(total, 0);
+        for (size_t i = begin; i < end; ++i) {
+            const TFBox &b = c.Entities[i].Box;
+            if (b.isEmpty())
+                continue;
+            int c0, c1, r0, r1;
+            range(b, c0, c1, r0, r1);
+            if (isLarge(c0, c1, r0, r1)) {
+                partLarge[part].push_back(uint32_t(i));
+                continue;
+            }
+            for (int r = r0; r <= r1; ++r)
+                for (int cc = c0; cc <= c1; ++cc)
+                    ++counts[size_t(r) * m_cols + cc];
         }
-        for (int r = r0; r <= r1; ++r)
-            for (int cc = c0; cc <= c1; ++cc)
-                m_items[fill[size_t(r) * m_cols + cc]++] = uint32_t(i);
+    });
+    // Each cell's start, and where each part's entities begin inside it.
+    m_cellStart.assign(total + 1, 0);
+    uint32_t placed = 0;
+    for (size_t cell = 0; cell < total; ++cell) {
+        m_cellStart[cell] = placed;
+        for (std::vector<uint32_t> &cells : partCells) {
+            const uint32_t count = cells[cell];
+            cells[cell] = placed;
+            placed += count;
+        }
     }
+    m_cellStart[total] = placed;
+    m_items.resize(placed);
+    rtl::ParallelFor(n, parts, [&](size_t part, size_t begin, size_t end) {
+        std::vector<uint32_t> &fill = partCells[part];
+        for (size_t i = begin; i < end; ++i) {
+            const TFBox &b = c.Entities[i].Box;
+            if (b.isEmpty())
+                continue;
+            int c0, c1, r0, r1;
+            range(b, c0, c1, r0, r1);
+            if (isLarge(c0, c1, r0, r1))
+                continue;
+            for (int r = r0; r <= r1; ++r)
+                for (int cc = c0; cc <= c1; ++cc)
+                    m_items[fill[size_t(r) * m_cols + cc]++] = uint32_t(i);
+        }
+    });
+    for (const std::vector<uint32_t> &large : partLarge)
+        m_large.insert(m_large.end(), large.begin(), large.end());
 }
 
 void CadSpatialIndex::query(const TFBox &box, std::vector<uint32_t> &out) const

@@ -1,11 +1,13 @@
 #include "platform/cad/DxfReader.h"
 #include "platform/cad/DxfTokenizer.h"
+#include "platform/rtl/ParallelFor.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <numbers>
 #include <sys/mman.h>
 #include <thread>
@@ -18,10 +20,41 @@ namespace {
 constexpr double kMaxCoordinate = 1e18;
 constexpr double kFlattenTolerance = 0; // splines and hatch arcs: fixed segment counts
 
+// One part of the entities section read on a thread of its own. It reads the drawing's tables
+// but never changes them: layers, blocks and image definitions it meets first are numbered after
+// the tables' ends and kept here, to be added in file order when the parts are joined.
+struct EntityPart
+{
+    size_t begin = 0; // where its first record starts
+    size_t stop = 0; // where the next part begins
+    size_t layerBase = 0, blockBase = 0, imageDefBase = 0;
+    QStringList newLayers;
+    QHash<QString, int> newLayerByKey;
+    QStringList newBlocks;
+    QHash<QString, int> newBlockByKey;
+    std::vector<std::string> newImageDefs; // handles
+    CadContainer model, paper;
+    // What it ended on: the section's end (then the offset and lines after ENDSEC) or the next
+    // part's first record.
+    bool sectionEnded = false;
+    size_t endOffset = 0;
+    size_t lines = 0;
+    size_t entities = 0, points = 0;
+    QHash<QString, int> skipped;
+    QStringList skippedOrder; // as first met, so joining adds them in the order one reader would
+    std::unordered_map<int, std::vector<CadViewport>> viewportsByBlock;
+    std::exception_ptr failure;
+};
+
 struct ReaderState
 {
+    ReaderState(CadDrawing &drawing, DxfTokenizer &tokenizer, EntityPart *entityPart = nullptr)
+        : d(drawing), tok(tokenizer), part(entityPart)
+    { }
+
     CadDrawing &d;
     DxfTokenizer &tok;
+    EntityPart *part; // set while a part of the entities section is read on its own thread
     std::vector<DxfGroup> groups;
     size_t points = 0;
     size_t entities = 0;
@@ -51,6 +84,66 @@ struct ReaderState
         points += n;
         if (points > DxfReader::MaxPoints)
             throw CadLoadError(QStringLiteral("The drawing holds more points than can be shown."));
+    }
+
+    int addLayer(const QString &name)
+    {
+        if (!part)
+            return d.addLayer(name);
+        const int known = d.layerIndex(name);
+        return known >= 0 ? known : AddNew(name, part->layerBase, part->newLayers, part->newLayerByKey);
+    }
+    int addBlock(const QString &name)
+    {
+        if (!part)
+            return d.addBlock(name);
+        const int known = d.blockIndex(name);
+        return known >= 0 ? known : AddNew(name, part->blockBase, part->newBlocks, part->newBlockByKey);
+    }
+    // The image definition of a handle (already a key), added when the file names it first here.
+    int imageDef(const std::string &key)
+    {
+        auto it = imageDefByHandle.find(key);
+        if (it != imageDefByHandle.end())
+            return it->second;
+        int index;
+        if (part) {
+            part->newImageDefs.push_back(key);
+            index = int(part->imageDefBase + part->newImageDefs.size() - 1);
+        } else {
+            CadImageDef def;
+            def.Handle = QString::fromStdString(key);
+            d.ImageDefs.push_back(def);
+            index = int(d.ImageDefs.size() - 1);
+        }
+        imageDefByHandle.emplace(key, index);
+        return index;
+    }
+    void skip(const QString &type)
+    {
+        int &count = skipped[type];
+        if (part && count == 0)
+            part->skippedOrder << type;
+        ++count;
+    }
+    CadContainer &content(int block)
+    {
+        if (part)
+            return block == paperBlock ? part->paper : part->model;
+        return d.Blocks[size_t(block)].Content;
+    }
+
+private:
+    static int AddNew(const QString &name, size_t base, QStringList &names, QHash<QString, int> &byKey)
+    {
+        const QString key = name.toUpper();
+        auto it = byKey.constFind(key);
+        if (it != byKey.constEnd())
+            return it.value();
+        names << name;
+        const int index = int(base + size_t(names.size()) - 1);
+        byKey.insert(key, index);
+        return index;
     }
 };
 
@@ -114,6 +207,31 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
+
+// Faults in the whole pages of [data, data + bytes) in one call: a part read on its own thread
+// fills fresh memory, and one call per stretch costs far less than a fault per page.
+void Populate(const void *data, size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    const uintptr_t page = 4096;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+// Faults in the reserve of a vector for its next `count` items when its size reaches a multiple of count.
+template <typename T> void PopulateAhead(std::vector<T> &v, size_t count)
+{
+    if (v.size() % count == 0 && v.capacity() > v.size())
+        Populate(v.data() + v.size(), std::min(count, v.capacity() - v.size()) * sizeof(T));
+}
+
+constexpr size_t kPopulateEntities = 8192, kPopulatePoints = 16384;
 
 // Gives back the pages of a buffer's unused reserve.
 void ReleaseTail(const void *data, size_t usedBytes, size_t capacityBytes)
@@ -253,7 +371,7 @@ Common ReadCommon(ReaderState &st)
     } else {
         DxfGroup named;
         named.Text = layerName;
-        c.layer = st.d.addLayer(named.toString());
+        c.layer = st.addLayer(named.toString());
         st.lastLayerName.assign(layerName);
         st.lastLayerIndex = c.layer;
     }
@@ -295,6 +413,8 @@ public:
     {
         if (++st.entities > DxfReader::MaxEntities)
             throw CadLoadError(QStringLiteral("The drawing holds more entities than can be shown."));
+        if (st.part)
+            PopulateAhead(c.Entities, kPopulateEntities);
         CadEntity e;
         e.Kind = kind;
         e.Layer = cm.layer;
@@ -314,6 +434,8 @@ public:
         if (!std::isfinite(bulge) || std::fabs(bulge) > 1e6)
             bulge = 0;
         st.countPoints(1);
+        if (st.part)
+            PopulateAhead(c.Points, kPopulatePoints);
         c.Points.push_back(p);
         c.setBulge(c.Points.size() - 1, bulge);
         ++e.Count;
@@ -709,13 +831,16 @@ std::vector<std::vector<TFPoint>> ProxyGraphics(const QByteArray &data)
     return out;
 }
 
-// Reads entities until the given terminator type (ENDSEC or ENDBLK); returns with it consumed.
-void ReadEntities(ReaderState &st, int blockIndex, const char *terminator, bool entitiesSection)
+// Reads entities until the given terminator type (ENDSEC or ENDBLK) and returns true with it
+// consumed, or returns false when the next record begins at or past stop.
+bool ReadEntities(ReaderState &st, int blockIndex, const char *terminator, bool entitiesSection, size_t stop = SIZE_MAX)
 {
     for (;;) {
+        if (st.tok.groupOffset() >= stop)
+            return false;
         const std::string_view type = NextEntityType(st);
         if (IsType(type, terminator))
-            return;
+            return true;
         if (IsType(type, "EOF") || IsType(type, "ENDSEC") || IsType(type, "SECTION"))
             throw CadLoadError(QStringLiteral("The DXF file ends a section early (%1).").arg(st.tok.position()));
         ReadEntity(st, type, blockIndex, entitiesSection);
@@ -936,7 +1061,7 @@ void ReadInsert(EntityRecord &r)
     r.b.add(e, GetPoint(gs, 10));
     CadEntityExtra &x = r.b.extra(r.last());
     const DxfGroup *name = Find(gs, 2);
-    x.Block = name ? st.d.addBlock(name->toString()) : -1;
+    x.Block = name ? st.addBlock(name->toString()) : -1;
     x.Scale = {Get(gs, 41, 1), Get(gs, 42, 1), Get(gs, 43, 1)};
     x.Columns = int(std::clamp<int64_t>(GetInt(gs, 70, 1), 1, 1000));
     x.Rows = int(std::clamp<int64_t>(GetInt(gs, 71, 1), 1, 1000));
@@ -1056,7 +1181,7 @@ void ReadDimension(EntityRecord &r)
     de.A = Get(gs, 42);
     CadEntityExtra &x = r.b.extra(de);
     const DxfGroup *name = Find(gs, 2);
-    x.Block = name && !name->toString().isEmpty() ? r.st.d.addBlock(name->toString()) : -1;
+    x.Block = name && !name->toString().isEmpty() ? r.st.addBlock(name->toString()) : -1;
     if (const DxfGroup *text = Find(gs, 1))
         x.Text = text->toString();
 }
@@ -1074,17 +1199,8 @@ void ReadImage(EntityRecord &r)
     x.PixelsV = Get(gs, 23);
     st.checkNumber(x.PixelsU);
     st.checkNumber(x.PixelsV);
-    if (const DxfGroup *def = Find(gs, 340)) {
-        const std::string key = Key(def->Text);
-        auto it = st.imageDefByHandle.find(key);
-        if (it == st.imageDefByHandle.end()) {
-            CadImageDef d;
-            d.Handle = QString::fromStdString(key);
-            st.d.ImageDefs.push_back(d);
-            it = st.imageDefByHandle.emplace(key, int(st.d.ImageDefs.size() - 1)).first;
-        }
-        x.ImageDef = it->second;
-    }
+    if (const DxfGroup *def = Find(gs, 340))
+        x.ImageDef = st.imageDef(Key(def->Text));
 }
 
 void ReadProxy(EntityRecord &r)
@@ -1182,10 +1298,10 @@ void ReadEntity(ReaderState &st, std::string_view typeView, int blockIndex, bool
         target = cm.paper ? st.paperBlock : st.modelBlock;
     const EntityReader read = FindEntityReader(type);
     if (!read) {
-        st.skipped[QString::fromLatin1(type.data(), qsizetype(type.size()))]++;
+        st.skip(QString::fromLatin1(type.data(), qsizetype(type.size())));
         return;
     }
-    EntityBuilder b(st, st.d.Blocks[size_t(target)].Content, target);
+    EntityBuilder b(st, st.content(target), target);
     EntityRecord record{st, cm, b, blockIndex, entitiesSection, target};
     read(record);
 }
@@ -1387,6 +1503,275 @@ void SkipSection(ReaderState &st)
     throw CadLoadError(QStringLiteral("The DXF file ends inside a section."));
 }
 
+// Parts of the entities section read at once that do not meet record to record, or one that
+// fails: the file is then read again in one piece, which finds the same drawing or the error
+// one reader meets first.
+struct PartsDisagree
+{ };
+
+// Entities section bytes below which one reader is quicker than starting threads, and the least
+// a part is worth.
+constexpr size_t kMinPartedSectionBytes = 8 * 1024 * 1024;
+constexpr size_t kMinPartBytes = 1024 * 1024;
+
+std::string_view TrimmedLine(const char *begin, const char *end)
+{
+    std::string_view s(begin, size_t(end - begin));
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The first line at or after `from` where a part of the entities section may begin: a 0 group
+// naming an entity that no sequence before it owns. A "0" value line is followed by a code line,
+// which holds a number, so a "0" line followed by a name is a group code in any readable file.
+// One after a blank line is passed over: the blank line may be a separator or an empty value, and
+// only the reading knows which. Returns size when there is none.
+size_t NextPartStart(const char *data, size_t size, size_t from)
+{
+    if (from == 0 || from >= size)
+        return size;
+    // Back to the start of the line before the one at or after `from`.
+    size_t at = from - 1;
+    while (at > 0 && data[at - 1] != '\n')
+        --at;
+    bool afterBlank = true;
+    while (at < size) {
+        const char *nl = static_cast<const char *>(std::memchr(data + at, '\n', size - at));
+        if (!nl)
+            return size;
+        const size_t next = size_t(nl - data) + 1;
+        const std::string_view line = TrimmedLine(data + at, nl);
+        if (at >= from && !afterBlank && line == "0" && next < size) {
+            const char *valueEnd = static_cast<const char *>(std::memchr(data + next, '\n', size - next));
+            const std::string_view value = TrimmedLine(data + next, valueEnd ? valueEnd : data + size);
+            if (!value.empty() && std::isalpha(static_cast<unsigned char>(value.front())) && value != "VERTEX" &&
+                value != "SEQEND" && value != "ATTRIB")
+                return at;
+        }
+        afterBlank = line.empty();
+        at = next;
+    }
+    return size;
+}
+
+void ReserveEntities(CadContainer &c, size_t bytes)
+{
+    // Worst-case short entities: untouched reserve costs address space only, and growing a
+    // vector of a million entities would copy it twenty times.
+    const size_t guess = std::min<size_t>(bytes / 90, 16'000'000);
+    c.Entities.reserve(guess);
+    c.Points.reserve(2 * guess);
+    AdviseHugePages(c.Entities.data(), c.Entities.capacity() * sizeof(CadEntity));
+    AdviseHugePages(c.Points.data(), c.Points.capacity() * sizeof(TFPoint));
+}
+
+void ReadEntityPart(ReaderState &main, EntityPart &part, const char *data, size_t size)
+{
+    try {
+        DxfTokenizer tok(data, size);
+        tok.seek(part.begin, 0);
+        ReaderState st(main.d, tok, &part);
+        st.modelBlock = main.modelBlock;
+        st.paperBlock = main.paperBlock;
+        st.imageDefByHandle = main.imageDefByHandle;
+        st.entities = main.entities;
+        st.points = main.points;
+        ReserveEntities(part.model, std::min(part.stop, size) - part.begin);
+        part.sectionEnded = ReadEntities(st, st.modelBlock, "ENDSEC", true, part.stop);
+        part.endOffset = tok.groupOffset();
+        part.lines = tok.groupLine();
+        part.entities = st.entities - main.entities;
+        part.points = st.points - main.points;
+        part.skipped = std::move(st.skipped);
+        part.viewportsByBlock = std::move(st.viewportsByBlock);
+    } catch (...) {
+        part.failure = std::current_exception();
+    }
+}
+
+// How each part's own numbers of new layers, blocks and image definitions map to the drawing's.
+struct PartNumbering
+{
+    std::vector<int> layers, blocks, imageDefs;
+};
+
+int Renumber(int index, size_t base, const std::vector<int> &map)
+{
+    return index >= 0 && size_t(index) >= base ? map[size_t(index) - base] : index;
+}
+
+// Appends the parts' entities of one container (model or paper space) to the drawing's, with
+// their points, extras and numbers moved to where they land; each part is copied on a thread
+// and freed as soon as it is.
+void JoinContainers(CadContainer &to, std::vector<EntityPart> &parts, CadContainer EntityPart::*which,
+                    const std::vector<PartNumbering> &numbering)
+{
+    struct Offsets
+    {
+        size_t entities, points, extras;
+    };
+    std::vector<Offsets> at(parts.size());
+    size_t entities = to.Entities.size(), points = to.Points.size(), extras = to.Extras.size();
+    size_t bulges = to.Bulges.size();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const CadContainer &c = parts[i].*which;
+        at[i] = {entities, points, extras};
+        if (!c.Bulges.empty())
+            bulges = points + c.Bulges.size();
+        entities += c.Entities.size();
+        points += c.Points.size();
+        extras += c.Extras.size();
+    }
+    if (entities == to.Entities.size() && points == to.Points.size() && extras == to.Extras.size())
+        return;
+    to.Entities.reserve(entities);
+    to.Points.reserve(points);
+    AdviseHugePages(to.Entities.data(), to.Entities.capacity() * sizeof(CadEntity));
+    AdviseHugePages(to.Points.data(), to.Points.capacity() * sizeof(TFPoint));
+    // Fresh pages are cleared by the kernel: on several threads first, so the single-threaded
+    // resizing below only writes.
+    const size_t slices = parts.size();
+    const size_t oldEntities = to.Entities.size(), oldPoints = to.Points.size();
+    rtl::ParallelForKept(slices, slices, [&](size_t i, size_t, size_t) {
+        const size_t e0 = oldEntities + (entities - oldEntities) * i / slices;
+        const size_t e1 = oldEntities + (entities - oldEntities) * (i + 1) / slices;
+        const size_t p0 = oldPoints + (points - oldPoints) * i / slices;
+        const size_t p1 = oldPoints + (points - oldPoints) * (i + 1) / slices;
+        Populate(to.Entities.data() + e0, (e1 - e0) * sizeof(CadEntity));
+        Populate(to.Points.data() + p0, (p1 - p0) * sizeof(TFPoint));
+    });
+    to.Entities.resize(entities);
+    to.Points.resize(points);
+    to.Extras.resize(extras);
+    to.Bulges.resize(bulges, 0.0);
+    rtl::ParallelForKept(parts.size(), parts.size(), [&](size_t i, size_t, size_t) {
+        EntityPart &part = parts[i];
+        CadContainer &c = part.*which;
+        const PartNumbering &n = numbering[i];
+        const Offsets &o = at[i];
+        CadEntity *out = to.Entities.data() + o.entities;
+        for (const CadEntity &e : c.Entities) {
+            *out = e;
+            out->First += uint32_t(o.points);
+            if (e.Extra >= 0)
+                out->Extra += int32_t(o.extras);
+            out->Layer = Renumber(e.Layer, part.layerBase, n.layers);
+            ++out;
+        }
+        std::copy(c.Points.begin(), c.Points.end(), to.Points.begin() + ptrdiff_t(o.points));
+        std::copy(c.Bulges.begin(), c.Bulges.end(), to.Bulges.begin() + ptrdiff_t(o.points));
+        for (size_t k = 0; k < c.Extras.size(); ++k) {
+            CadEntityExtra &x = to.Extras[o.extras + k];
+            x = std::move(c.Extras[k]);
+            x.Block = Renumber(x.Block, part.blockBase, n.blocks);
+            x.ImageDef = Renumber(x.ImageDef, part.imageDefBase, n.imageDefs);
+        }
+        c = CadContainer();
+    });
+}
+
+// Reads the entities section in parts on several threads when it is large enough (or when
+// `requested` asks for parts), each part into containers of its own, and joins them in file
+// order, so the drawing is the one a single reader makes. Returns false without reading when the
+// section is read in one piece. Throws PartsDisagree when the parts do not make one reading.
+bool ReadEntitiesInParts(ReaderState &st, const char *data, size_t size, size_t requested, size_t *partsJoined)
+{
+    if (st.tok.isBinary() || requested == 1)
+        return false;
+    const size_t from = st.tok.groupOffset();
+    const size_t bytes = size - std::min(from, size);
+    const size_t wanted = requested
+        ? requested
+        : std::min(rtl::ParallelParts(bytes, kMinPartedSectionBytes, 64) * 3, bytes / kMinPartBytes);
+    if (wanted <= 1)
+        return false;
+    std::vector<size_t> begins{from};
+    for (size_t i = 1; i < wanted; ++i) {
+        const size_t next = NextPartStart(data, size, std::max(from + bytes / wanted * i, begins.back() + 1));
+        if (next >= size)
+            break;
+        begins.push_back(next);
+    }
+    if (begins.size() <= 1)
+        return false;
+
+    CadDrawing &d = st.d;
+    std::vector<EntityPart> parts(begins.size());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        parts[i].begin = begins[i];
+        parts[i].stop = i + 1 < begins.size() ? begins[i + 1] : SIZE_MAX;
+        parts[i].layerBase = d.Layers.size();
+        parts[i].blockBase = d.Blocks.size();
+        parts[i].imageDefBase = d.ImageDefs.size();
+    }
+    rtl::ParallelForKept(parts.size(), parts.size(),
+                         [&](size_t i, size_t, size_t) { ReadEntityPart(st, parts[i], data, size); });
+
+    // The parts that make the section: each up to the next part's first record, the last one up
+    // to ENDSEC. Parts after it lie beyond the section and are dropped.
+    size_t used = 0;
+    size_t lines = st.tok.groupLine();
+    for (;;) {
+        const EntityPart &p = parts[used];
+        if (p.failure)
+            throw PartsDisagree();
+        lines += p.lines;
+        ++used;
+        if (p.sectionEnded)
+            break;
+        if (p.endOffset != p.stop)
+            throw PartsDisagree();
+    }
+    const size_t resumeAt = parts[used - 1].endOffset;
+    parts.resize(used);
+
+    std::vector<PartNumbering> numbering(parts.size());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        EntityPart &p = parts[i];
+        for (const QString &name : std::as_const(p.newLayers))
+            numbering[i].layers.push_back(d.addLayer(name));
+        for (const QString &name : std::as_const(p.newBlocks))
+            numbering[i].blocks.push_back(d.addBlock(name));
+        for (const std::string &key : p.newImageDefs)
+            numbering[i].imageDefs.push_back(st.imageDef(key));
+        st.entities += p.entities;
+        st.points += p.points;
+        if (st.entities > DxfReader::MaxEntities || st.points > DxfReader::MaxPoints)
+            throw PartsDisagree();
+        for (const QString &type : std::as_const(p.skippedOrder))
+            st.skipped[type] += p.skipped.value(type);
+        for (auto &[block, viewports] : p.viewportsByBlock) {
+            std::vector<CadViewport> &to = st.viewportsByBlock[block];
+            to.insert(to.end(), viewports.begin(), viewports.end());
+        }
+    }
+    JoinContainers(d.Blocks[size_t(st.modelBlock)].Content, parts, &EntityPart::model, numbering);
+    JoinContainers(d.Blocks[size_t(st.paperBlock)].Content, parts, &EntityPart::paper, numbering);
+    st.tok.seek(resumeAt, lines);
+    if (partsJoined)
+        *partsJoined = used;
+    return true;
+}
+
+void ReadEntitiesSection(ReaderState &st, size_t size)
+{
+    CadContainer &msp = st.d.Blocks[size_t(st.modelBlock)].Content;
+    ReserveEntities(msp, size);
+    {
+        Prefaulter prefault;
+        if (size > 16 * 1024 * 1024)
+            prefault.start({{msp.Entities.data(), msp.Entities.capacity() * sizeof(CadEntity)},
+                            {msp.Points.data(), msp.Points.capacity() * sizeof(TFPoint)}});
+        ReadEntities(st, st.modelBlock, "ENDSEC", true);
+    }
+    ReleaseTail(msp.Entities.data(), msp.Entities.size() * sizeof(CadEntity),
+                msp.Entities.capacity() * sizeof(CadEntity));
+    ReleaseTail(msp.Points.data(), msp.Points.size() * sizeof(TFPoint), msp.Points.capacity() * sizeof(TFPoint));
+}
+
 // Entities a drawing may draw with its block references expanded: generous for real drawings,
 // whose every entity costs tens of bytes, but bounded by the size of the file.
 size_t DrawnEntityLimit(size_t fileBytes)
@@ -1396,12 +1781,13 @@ size_t DrawnEntityLimit(size_t fileBytes)
                       Floor, DxfReader::MaxEntities);
 }
 
-std::unique_ptr<CadDrawing> Parse(const char *data, size_t size, const QString &fileName)
+std::unique_ptr<CadDrawing> Parse(const char *data, size_t size, const QString &fileName, size_t entityParts,
+                                  size_t *partsJoined)
 {
     auto drawing = std::make_unique<CadDrawing>();
     drawing->FileName = fileName;
     DxfTokenizer tok(data, size);
-    ReaderState st{*drawing, tok, {}, 0, 0, -1, -1, {}, {}, {}, {}, {}, -1, false};
+    ReaderState st(*drawing, tok);
     st.d.addLayer(QStringLiteral("0"));
     st.modelBlock = st.d.addBlock(QStringLiteral("*Model_Space"));
     st.paperBlock = st.d.addBlock(QStringLiteral("*Paper_Space"));
@@ -1430,25 +1816,8 @@ std::unique_ptr<CadDrawing> Parse(const char *data, size_t size, const QString &
         else if (IsType(nameGroup.Text, "BLOCKS"))
             ReadBlocks(st);
         else if (IsType(nameGroup.Text, "ENTITIES")) {
-            // Reserve for the worst case of short entities: untouched reserve costs address
-            // space only, and growing a vector of a million entities would copy it twenty times.
-            CadContainer &msp = st.d.Blocks[size_t(st.modelBlock)].Content;
-            const size_t guess = std::min<size_t>(size / 90, 16'000'000);
-            msp.Entities.reserve(guess);
-            msp.Points.reserve(2 * guess);
-            AdviseHugePages(msp.Entities.data(), msp.Entities.capacity() * sizeof(CadEntity));
-            AdviseHugePages(msp.Points.data(), msp.Points.capacity() * sizeof(TFPoint));
-            {
-                Prefaulter prefault;
-                if (size > 16 * 1024 * 1024)
-                    prefault.start({{msp.Entities.data(), msp.Entities.capacity() * sizeof(CadEntity)},
-                                    {msp.Points.data(), msp.Points.capacity() * sizeof(TFPoint)}});
-                ReadEntities(st, st.modelBlock, "ENDSEC", true);
-            }
-            ReleaseTail(msp.Entities.data(), msp.Entities.size() * sizeof(CadEntity),
-                        msp.Entities.capacity() * sizeof(CadEntity));
-            ReleaseTail(msp.Points.data(), msp.Points.size() * sizeof(TFPoint),
-                        msp.Points.capacity() * sizeof(TFPoint));
+            if (!ReadEntitiesInParts(st, data, size, entityParts, partsJoined))
+                ReadEntitiesSection(st, size);
         } else if (IsType(nameGroup.Text, "OBJECTS"))
             ReadObjects(st, layouts);
         else
@@ -1538,8 +1907,22 @@ QStringList DxfReader::entityTypes()
 
 std::unique_ptr<CadDrawing> DxfReader::readData(const char *data, size_t size, const QString &fileName)
 {
+    return readData(data, size, fileName, 0);
+}
+
+std::unique_ptr<CadDrawing> DxfReader::readData(const char *data, size_t size, const QString &fileName,
+                                                size_t entityParts, size_t *partsJoined)
+{
+    if (partsJoined)
+        *partsJoined = 1;
     try {
-        return Parse(data, size, fileName);
+        try {
+            return Parse(data, size, fileName, entityParts, partsJoined);
+        } catch (const PartsDisagree &) {
+            if (partsJoined)
+                *partsJoined = 1;
+            return Parse(data, size, fileName, 1, nullptr);
+        }
     } catch (const std::bad_alloc &) {
         throw CadLoadError(QStringLiteral("The drawing is too large to load."));
     } catch (const std::length_error &) {
