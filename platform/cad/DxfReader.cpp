@@ -1603,74 +1603,60 @@ int Renumber(int index, size_t base, const std::vector<int> &map)
     return index >= 0 && size_t(index) >= base ? map[size_t(index) - base] : index;
 }
 
+// Gives back the pages of a vector's items at once, ahead of freeing it: memory the allocator
+// keeps for later would otherwise still count while the next part is copied.
+template <typename T> void ReleaseItems(std::vector<T> &v)
+{
+    ReleaseTail(v.data(), 0, v.size() * sizeof(T));
+    std::vector<T>().swap(v);
+}
+
 // Appends the parts' entities of one container (model or paper space) to the drawing's, with
-// their points, extras and numbers moved to where they land; each part is copied on a thread
-// and freed as soon as it is.
+// their points, extras and numbers moved to where they land. Parts are copied one after another
+// and each is freed as soon as it is, so the copy never holds the section twice.
 void JoinContainers(CadContainer &to, std::vector<EntityPart> &parts, CadContainer EntityPart::*which,
                     const std::vector<PartNumbering> &numbering)
 {
-    struct Offsets
-    {
-        size_t entities, points, extras;
-    };
-    std::vector<Offsets> at(parts.size());
-    size_t entities = to.Entities.size(), points = to.Points.size(), extras = to.Extras.size();
-    size_t bulges = to.Bulges.size();
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const CadContainer &c = parts[i].*which;
-        at[i] = {entities, points, extras};
-        if (!c.Bulges.empty())
-            bulges = points + c.Bulges.size();
-        entities += c.Entities.size();
-        points += c.Points.size();
-        extras += c.Extras.size();
+    size_t entities = to.Entities.size(), points = to.Points.size();
+    for (EntityPart &part : parts) {
+        entities += (part.*which).Entities.size();
+        points += (part.*which).Points.size();
     }
-    if (entities == to.Entities.size() && points == to.Points.size() && extras == to.Extras.size())
-        return;
-    to.Entities.reserve(entities);
-    to.Points.reserve(points);
-    AdviseHugePages(to.Entities.data(), to.Entities.capacity() * sizeof(CadEntity));
-    AdviseHugePages(to.Points.data(), to.Points.capacity() * sizeof(TFPoint));
-    // Fresh pages are cleared by the kernel: on several threads first, so the single-threaded
-    // resizing below only writes.
-    const size_t slices = parts.size();
-    const size_t oldEntities = to.Entities.size(), oldPoints = to.Points.size();
-    rtl::ParallelForKept(slices, slices, [&](size_t i, size_t, size_t) {
-        const size_t e0 = oldEntities + (entities - oldEntities) * i / slices;
-        const size_t e1 = oldEntities + (entities - oldEntities) * (i + 1) / slices;
-        const size_t p0 = oldPoints + (points - oldPoints) * i / slices;
-        const size_t p1 = oldPoints + (points - oldPoints) * (i + 1) / slices;
-        Populate(to.Entities.data() + e0, (e1 - e0) * sizeof(CadEntity));
-        Populate(to.Points.data() + p0, (p1 - p0) * sizeof(TFPoint));
-    });
-    to.Entities.resize(entities);
-    to.Points.resize(points);
-    to.Extras.resize(extras);
-    to.Bulges.resize(bulges, 0.0);
-    rtl::ParallelForKept(parts.size(), parts.size(), [&](size_t i, size_t, size_t) {
+    if (entities > to.Entities.capacity()) {
+        to.Entities.reserve(entities);
+        AdviseHugePages(to.Entities.data(), to.Entities.capacity() * sizeof(CadEntity));
+    }
+    if (points > to.Points.capacity()) {
+        to.Points.reserve(points);
+        AdviseHugePages(to.Points.data(), to.Points.capacity() * sizeof(TFPoint));
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
         EntityPart &part = parts[i];
         CadContainer &c = part.*which;
         const PartNumbering &n = numbering[i];
-        const Offsets &o = at[i];
-        CadEntity *out = to.Entities.data() + o.entities;
+        const uint32_t pointOffset = uint32_t(to.Points.size());
+        const int32_t extraOffset = int32_t(to.Extras.size());
         for (const CadEntity &e : c.Entities) {
-            *out = e;
-            out->First += uint32_t(o.points);
+            CadEntity &out = to.Entities.emplace_back(e);
+            out.First += pointOffset;
             if (e.Extra >= 0)
-                out->Extra += int32_t(o.extras);
-            out->Layer = Renumber(e.Layer, part.layerBase, n.layers);
-            ++out;
+                out.Extra += extraOffset;
+            out.Layer = Renumber(e.Layer, part.layerBase, n.layers);
         }
-        std::copy(c.Points.begin(), c.Points.end(), to.Points.begin() + ptrdiff_t(o.points));
-        std::copy(c.Bulges.begin(), c.Bulges.end(), to.Bulges.begin() + ptrdiff_t(o.points));
-        for (size_t k = 0; k < c.Extras.size(); ++k) {
-            CadEntityExtra &x = to.Extras[o.extras + k];
-            x = std::move(c.Extras[k]);
-            x.Block = Renumber(x.Block, part.blockBase, n.blocks);
-            x.ImageDef = Renumber(x.ImageDef, part.imageDefBase, n.imageDefs);
+        if (!c.Bulges.empty()) {
+            to.Bulges.resize(pointOffset, 0.0);
+            to.Bulges.insert(to.Bulges.end(), c.Bulges.begin(), c.Bulges.end());
         }
+        to.Points.insert(to.Points.end(), c.Points.begin(), c.Points.end());
+        for (CadEntityExtra &x : c.Extras) {
+            CadEntityExtra &out = to.Extras.emplace_back(std::move(x));
+            out.Block = Renumber(out.Block, part.blockBase, n.blocks);
+            out.ImageDef = Renumber(out.ImageDef, part.imageDefBase, n.imageDefs);
+        }
+        ReleaseItems(c.Entities);
+        ReleaseItems(c.Points);
         c = CadContainer();
-    });
+    }
 }
 
 // Reads the entities section in parts on several threads when it is large enough (or when
