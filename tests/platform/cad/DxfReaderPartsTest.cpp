@@ -174,7 +174,7 @@ QByteArray WithFault(const QByteArray &dxf, const QByteArray &code, const QByteA
 struct Reading
 {
     std::string dump;
-    std::optional<QString> error;
+    std::optional<std::string> error;
     size_t joined = 0;
 };
 
@@ -185,7 +185,7 @@ Reading Read(const QByteArray &dxf, size_t parts)
         r.dump = cadtest::DrawingDump::of(
             *DxfReader::readData(dxf.constData(), size_t(dxf.size()), QStringLiteral("x.dxf"), parts, &r.joined));
     } catch (const CadLoadError &e) {
-        r.error = e.message();
+        r.error = e.message().toStdString();
     }
     return r;
 }
@@ -221,6 +221,12 @@ TEST(DxfReaderParts, PartsMakeTheDrawingOneReaderMakes)
                                       "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nLATE\n10\n1\n20\n2\n11\n3\n21\n"
                                       "4\n0\nPOLYLINE\n70\n0\n0\nVERTEX\n10\n0\n20\n0\n42\n1\n0\nVERTEX\n10\n1\n20\n"
                                       "0\n0\nSEQEND\n0\nENDSEC\n0\nEOF\n"),
+         true},
+        // The reading goes on after the parts at the line where they ended.
+        {"stray group after the section", QByteArray(mixed).replace("0\nENDSEC\n0\nEOF\n", "0\nENDSEC\n5\nAB\n"), true},
+        {"stray group after the section, blank lines and CR LF",
+         R12Style(QByteArray(mixed).replace("0\nENDSEC\n0\nEOF\n", "0\nENDSEC\n5\nAB\n"))
+             .replace("\r\n  0\r\nLINE\r\n", "\r\n\r\n  0\r\nLINE\r\n"),
          true},
         {"bad number mid-section", WithFault(mixed, "10", "1.2.3"), false},
         {"bad group code mid-section", WithFault(mixed, "20", "0\nxx"), false},
