@@ -809,6 +809,24 @@ void CadSpatialIndex::build(const CadContainer &c)
         r1 = int(std::clamp((b.MaxY - m_bounds.MinY) * ky, 0.0, maxR));
     };
     auto isLarge = [](int c0, int c1, int r0, int r1) { return (int64_t(c1 - c0 + 1) * (r1 - r0 + 1)) > 64; };
+    // Calls cell(cell index, entity) for each cell an entity of [begin, end) lies in, or
+    // large(entity) for one that spans too many cells to list.
+    auto visit = [&](size_t begin, size_t end, auto &&cell, auto &&large) {
+        for (size_t i = begin; i < end; ++i) {
+            const TFBox &b = c.Entities[i].Box;
+            if (b.isEmpty())
+                continue;
+            int c0, c1, r0, r1;
+            range(b, c0, c1, r0, r1);
+            if (isLarge(c0, c1, r0, r1)) {
+                large(i);
+                continue;
+            }
+            for (int r = r0; r <= r1; ++r)
+                for (int cc = c0; cc <= c1; ++cc)
+                    cell(size_t(r) * m_cols + cc, i);
+        }
+    };
     // Big containers are counted and filled in parts of consecutive entities on several threads:
     // in every cell a part's entities follow those of the parts before it, so each cell lists its
     // entities in drawing order as one pass would. Every part counts over all cells, which bounds
@@ -819,20 +837,9 @@ void CadSpatialIndex::build(const CadContainer &c)
     rtl::ParallelFor(n, parts, [&](size_t part, size_t begin, size_t end) {
         std::vector<uint32_t> &counts = partCells[part];
         counts.assign(total, 0);
-        for (size_t i = begin; i < end; ++i) {
-            const TFBox &b = c.Entities[i].Box;
-            if (b.isEmpty())
-                continue;
-            int c0, c1, r0, r1;
-            range(b, c0, c1, r0, r1);
-            if (isLarge(c0, c1, r0, r1)) {
-                partLarge[part].push_back(uint32_t(i));
-                continue;
-            }
-            for (int r = r0; r <= r1; ++r)
-                for (int cc = c0; cc <= c1; ++cc)
-                    ++counts[size_t(r) * m_cols + cc];
-        }
+        visit(
+            begin, end, [&](size_t cell, size_t) { ++counts[cell]; },
+            [&](size_t i) { partLarge[part].push_back(uint32_t(i)); });
     });
     // Each cell's start, and where each part's entities begin inside it.
     m_cellStart.assign(total + 1, 0);
@@ -849,18 +856,8 @@ void CadSpatialIndex::build(const CadContainer &c)
     m_items.resize(placed);
     rtl::ParallelFor(n, parts, [&](size_t part, size_t begin, size_t end) {
         std::vector<uint32_t> &fill = partCells[part];
-        for (size_t i = begin; i < end; ++i) {
-            const TFBox &b = c.Entities[i].Box;
-            if (b.isEmpty())
-                continue;
-            int c0, c1, r0, r1;
-            range(b, c0, c1, r0, r1);
-            if (isLarge(c0, c1, r0, r1))
-                continue;
-            for (int r = r0; r <= r1; ++r)
-                for (int cc = c0; cc <= c1; ++cc)
-                    m_items[fill[size_t(r) * m_cols + cc]++] = uint32_t(i);
-        }
+        visit(
+            begin, end, [&](size_t cell, size_t i) { m_items[fill[cell]++] = uint32_t(i); }, [](size_t) {});
     });
     for (const std::vector<uint32_t> &large : partLarge)
         m_large.insert(m_large.end(), large.begin(), large.end());
