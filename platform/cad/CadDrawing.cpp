@@ -1,5 +1,6 @@
 #include "platform/cad/CadDrawing.h"
 #include "platform/cad/CadLoader.h"
+#include "platform/rtl/MemoryPages.h"
 #include "platform/rtl/ParallelFor.h"
 
 #include <QDir>
@@ -836,24 +837,37 @@ void CadSpatialIndex::build(const CadContainer &c)
     std::vector<std::vector<uint32_t>> partLarge(parts);
     rtl::ParallelFor(n, parts, [&](size_t part, size_t begin, size_t end) {
         std::vector<uint32_t> &counts = partCells[part];
-        counts.assign(total, 0);
+        rtl::ResizeFaultedIn(counts, total, 1);
         visit(
             begin, end, [&](size_t cell, size_t) { ++counts[cell]; },
             [&](size_t i) { partLarge[part].push_back(uint32_t(i)); });
     });
-    // Each cell's start, and where each part's entities begin inside it.
-    m_cellStart.assign(total + 1, 0);
-    uint32_t placed = 0;
-    for (size_t cell = 0; cell < total; ++cell) {
-        m_cellStart[cell] = placed;
-        for (std::vector<uint32_t> &cells : partCells) {
-            const uint32_t count = cells[cell];
-            cells[cell] = placed;
-            placed += count;
+    // Each cell's start, and where each part's entities begin inside it: the cells are summed in
+    // ranges on several threads, then each range numbers its cells from the sum of those before.
+    std::vector<uint32_t> rangeStart(parts + 1, 0);
+    rtl::ParallelFor(total, parts, [&](size_t range, size_t begin, size_t end) {
+        uint32_t sum = 0;
+        for (const std::vector<uint32_t> &counts : partCells)
+            for (size_t cell = begin; cell < end; ++cell)
+                sum += counts[cell];
+        rangeStart[range + 1] = sum;
+    });
+    for (size_t range = 0; range < parts; ++range)
+        rangeStart[range + 1] += rangeStart[range];
+    rtl::ResizeFaultedIn(m_cellStart, total + 1, parts);
+    rtl::ParallelFor(total, parts, [&](size_t range, size_t begin, size_t end) {
+        uint32_t placed = rangeStart[range];
+        for (size_t cell = begin; cell < end; ++cell) {
+            m_cellStart[cell] = placed;
+            for (std::vector<uint32_t> &counts : partCells) {
+                const uint32_t count = counts[cell];
+                counts[cell] = placed;
+                placed += count;
+            }
         }
-    }
-    m_cellStart[total] = placed;
-    m_items.resize(placed);
+    });
+    m_cellStart[total] = rangeStart[parts];
+    rtl::ResizeFaultedIn(m_items, rangeStart[parts], parts);
     rtl::ParallelFor(n, parts, [&](size_t part, size_t begin, size_t end) {
         std::vector<uint32_t> &fill = partCells[part];
         visit(

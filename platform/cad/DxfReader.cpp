@@ -1,5 +1,6 @@
 #include "platform/cad/DxfReader.h"
 #include "platform/cad/DxfTokenizer.h"
+#include "platform/rtl/MemoryPages.h"
 #include "platform/rtl/ParallelFor.h"
 
 #include <QFile>
@@ -147,17 +148,6 @@ private:
     }
 };
 
-// Asks the kernel for huge pages under a large reserved buffer: a million entities fill
-// hundreds of megabytes, and faulting them in 4 KB pages costs as much as parsing them.
-void AdviseHugePages(const void *data, size_t bytes)
-{
-    constexpr uintptr_t huge = 2 * 1024 * 1024;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + huge - 1) & ~(huge - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(huge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-}
-
 // Faults in reserved buffers from a second thread while the parser fills them: the kernel
 // zeroes fresh memory, and doing that beside the parser rather than in its way takes a
 // quarter off loading a large drawing. Stops as soon as it is destroyed.
@@ -182,12 +172,8 @@ public:
                     if (offset >= r.bytes)
                         continue;
                     more = true;
-                    const uintptr_t page = 4096;
-                    const uintptr_t begin = (reinterpret_cast<uintptr_t>(r.data) + offset + page - 1) & ~(page - 1);
-                    const uintptr_t end =
-                        (reinterpret_cast<uintptr_t>(r.data) + std::min(r.bytes, offset + chunk)) & ~(page - 1);
-                    if (end > begin)
-                        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+                    rtl::FaultInPages(static_cast<const char *>(r.data) + offset,
+                                      std::min(r.bytes, offset + chunk) - offset);
                 }
                 offset += chunk;
             }
@@ -208,27 +194,11 @@ private:
     std::thread m_thread;
 };
 
-// Faults in the whole pages of [data, data + bytes) in one call: a part read on its own thread
-// fills fresh memory, and one call per stretch costs far less than a fault per page.
-void Populate(const void *data, size_t bytes)
-{
-#ifdef MADV_POPULATE_WRITE
-    const uintptr_t page = 4096;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(page - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
-
 // Faults in the reserve of a vector for its next `count` items when its size reaches a multiple of count.
 template <typename T> void PopulateAhead(std::vector<T> &v, size_t count)
 {
     if (v.size() % count == 0 && v.capacity() > v.size())
-        Populate(v.data() + v.size(), std::min(count, v.capacity() - v.size()) * sizeof(T));
+        rtl::FaultInPages(v.data() + v.size(), std::min(count, v.capacity() - v.size()) * sizeof(T));
 }
 
 constexpr size_t kPopulateEntities = 8192, kPopulatePoints = 16384;
@@ -236,11 +206,7 @@ constexpr size_t kPopulateEntities = 8192, kPopulatePoints = 16384;
 // Gives back the pages of a buffer's unused reserve.
 void ReleaseTail(const void *data, size_t usedBytes, size_t capacityBytes)
 {
-    const uintptr_t page = 4096;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + usedBytes + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + capacityBytes) & ~(page - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+    rtl::ReleasePages(static_cast<const char *>(data) + usedBytes, capacityBytes - usedBytes);
 }
 
 std::string Key(std::string_view v)
@@ -1564,8 +1530,8 @@ void ReserveEntities(CadContainer &c, size_t bytes)
     const size_t guess = std::min<size_t>(bytes / 90, 16'000'000);
     c.Entities.reserve(guess);
     c.Points.reserve(2 * guess);
-    AdviseHugePages(c.Entities.data(), c.Entities.capacity() * sizeof(CadEntity));
-    AdviseHugePages(c.Points.data(), c.Points.capacity() * sizeof(TFPoint));
+    rtl::AdviseHugePages(c.Entities.data(), c.Entities.capacity() * sizeof(CadEntity));
+    rtl::AdviseHugePages(c.Points.data(), c.Points.capacity() * sizeof(TFPoint));
 }
 
 void ReadEntityPart(ReaderState &main, EntityPart &part, const char *data, size_t size)
@@ -1624,11 +1590,11 @@ void JoinContainers(CadContainer &to, std::vector<EntityPart> &parts, CadContain
     }
     if (entities > to.Entities.capacity()) {
         to.Entities.reserve(entities);
-        AdviseHugePages(to.Entities.data(), to.Entities.capacity() * sizeof(CadEntity));
+        rtl::AdviseHugePages(to.Entities.data(), to.Entities.capacity() * sizeof(CadEntity));
     }
     if (points > to.Points.capacity()) {
         to.Points.reserve(points);
-        AdviseHugePages(to.Points.data(), to.Points.capacity() * sizeof(TFPoint));
+        rtl::AdviseHugePages(to.Points.data(), to.Points.capacity() * sizeof(TFPoint));
     }
     for (size_t i = 0; i < parts.size(); ++i) {
         EntityPart &part = parts[i];
