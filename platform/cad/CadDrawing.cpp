@@ -544,7 +544,7 @@ void CadDrawing::computeBlockBox(int block, std::vector<uint8_t> &state, int dep
     };
     const size_t n = c.Entities.size();
     std::vector<Part> parts(rtl::ParallelParts(n, 200'000, 8));
-    rtl::ParallelFor(n, parts.size(), [&](size_t t, size_t begin, size_t end) {
+    rtl::ParallelForKept(n, parts.size(), [&](size_t t, size_t begin, size_t end) {
         Part &part = parts[t];
         part.used.assign(Layers.size(), 0);
         for (size_t i = begin; i < end; ++i) {
@@ -831,11 +831,12 @@ void CadSpatialIndex::build(const CadContainer &c)
     // Big containers are counted and filled in parts of consecutive entities on several threads:
     // in every cell a part's entities follow those of the parts before it, so each cell lists its
     // entities in drawing order as one pass would. Every part counts over all cells, which bounds
-    // the parts by the grid's size.
+    // the parts by the grid's size. The passes run on kept threads: each is short enough that
+    // starting threads for it would cost a good share of it.
     const size_t parts = rtl::ParallelParts(n, 200'000, std::min<size_t>(8, (size_t(16) << 20) / total));
     std::vector<std::vector<uint32_t>> partCells(parts);
     std::vector<std::vector<uint32_t>> partLarge(parts);
-    rtl::ParallelFor(n, parts, [&](size_t part, size_t begin, size_t end) {
+    rtl::ParallelForKept(n, parts, [&](size_t part, size_t begin, size_t end) {
         std::vector<uint32_t> &counts = partCells[part];
         rtl::ResizeFaultedIn(counts, total, 1);
         visit(
@@ -845,7 +846,7 @@ void CadSpatialIndex::build(const CadContainer &c)
     // Each cell's start, and where each part's entities begin inside it: the cells are summed in
     // ranges on several threads, then each range numbers its cells from the sum of those before.
     std::vector<uint32_t> rangeStart(parts + 1, 0);
-    rtl::ParallelFor(total, parts, [&](size_t range, size_t begin, size_t end) {
+    rtl::ParallelForKept(total, parts, [&](size_t range, size_t begin, size_t end) {
         uint32_t sum = 0;
         for (const std::vector<uint32_t> &counts : partCells)
             for (size_t cell = begin; cell < end; ++cell)
@@ -855,7 +856,7 @@ void CadSpatialIndex::build(const CadContainer &c)
     for (size_t range = 0; range < parts; ++range)
         rangeStart[range + 1] += rangeStart[range];
     rtl::ResizeFaultedIn(m_cellStart, total + 1, parts);
-    rtl::ParallelFor(total, parts, [&](size_t range, size_t begin, size_t end) {
+    rtl::ParallelForKept(total, parts, [&](size_t range, size_t begin, size_t end) {
         uint32_t placed = rangeStart[range];
         for (size_t cell = begin; cell < end; ++cell) {
             m_cellStart[cell] = placed;
@@ -868,7 +869,7 @@ void CadSpatialIndex::build(const CadContainer &c)
     });
     m_cellStart[total] = rangeStart[parts];
     rtl::ResizeFaultedIn(m_items, rangeStart[parts], parts);
-    rtl::ParallelFor(n, parts, [&](size_t part, size_t begin, size_t end) {
+    rtl::ParallelForKept(n, parts, [&](size_t part, size_t begin, size_t end) {
         std::vector<uint32_t> &fill = partCells[part];
         visit(
             begin, end, [&](size_t cell, size_t i) { m_items[fill[cell]++] = uint32_t(i); }, [](size_t) {});

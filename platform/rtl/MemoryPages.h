@@ -26,7 +26,7 @@ template <typename T> void ResizeFaultedIn(std::vector<T> &v, size_t n, size_t p
         v.reserve(n);
     const size_t from = v.size();
     if (n > from)
-        ParallelFor(n - from, parts, [&](size_t, size_t begin, size_t end) {
+        ParallelForKept(n - from, parts, [&](size_t, size_t begin, size_t end) {
             FaultInPages(v.data() + from + begin, (end - begin) * sizeof(T));
         });
     v.resize(n);
