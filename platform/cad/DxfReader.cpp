@@ -1635,9 +1635,11 @@ bool ReadEntitiesInParts(ReaderState &st, const char *data, size_t size, size_t 
         return false;
     const size_t from = st.tok.groupOffset();
     const size_t bytes = size - std::min(from, size);
+    // Twice as many parts as threads: a thread the machine holds back leaves its parts to the
+    // others, while each part costs a little memory to set up and join.
     const size_t wanted = requested
         ? requested
-        : std::min(rtl::ParallelParts(bytes, kMinPartedSectionBytes, 64) * 3, bytes / kMinPartBytes);
+        : std::min(rtl::ParallelParts(bytes, kMinPartedSectionBytes, 64) * 2, bytes / kMinPartBytes);
     if (wanted <= 1)
         return false;
     std::vector<size_t> begins{from};
