@@ -194,15 +194,6 @@ private:
     std::thread m_thread;
 };
 
-// Faults in the reserve of a vector for its next `count` items when its size reaches a multiple of count.
-template <typename T> void PopulateAhead(std::vector<T> &v, size_t count)
-{
-    if (v.size() % count == 0 && v.capacity() > v.size())
-        rtl::FaultInPages(v.data() + v.size(), std::min(count, v.capacity() - v.size()) * sizeof(T));
-}
-
-constexpr size_t kPopulateEntities = 8192, kPopulatePoints = 16384;
-
 // Gives back the pages of a buffer's unused reserve.
 void ReleaseTail(const void *data, size_t usedBytes, size_t capacityBytes)
 {
@@ -379,8 +370,6 @@ public:
     {
         if (++st.entities > DxfReader::MaxEntities)
             throw CadLoadError(QStringLiteral("The drawing holds more entities than can be shown."));
-        if (st.part)
-            PopulateAhead(c.Entities, kPopulateEntities);
         CadEntity e;
         e.Kind = kind;
         e.Layer = cm.layer;
@@ -400,8 +389,6 @@ public:
         if (!std::isfinite(bulge) || std::fabs(bulge) > 1e6)
             bulge = 0;
         st.countPoints(1);
-        if (st.part)
-            PopulateAhead(c.Points, kPopulatePoints);
         c.Points.push_back(p);
         c.setBulge(c.Points.size() - 1, bulge);
         ++e.Count;
