@@ -1655,16 +1655,14 @@ bool ReadEntitiesInParts(ReaderState &st, const char *data, size_t size, size_t 
     // to ENDSEC. Parts after it lie beyond the section and are dropped.
     size_t used = 0;
     size_t lines = st.tok.groupLine();
-    for (;;) {
-        const EntityPart &p = parts[used];
-        if (p.failure)
+    for (bool ended = false; !ended;) {
+        if (used == parts.size())
+            throw PartsDisagree();
+        const EntityPart &p = parts[used++];
+        if (p.failure || (!p.sectionEnded && p.endOffset != p.stop))
             throw PartsDisagree();
         lines += p.lines;
-        ++used;
-        if (p.sectionEnded)
-            break;
-        if (p.endOffset != p.stop)
-            throw PartsDisagree();
+        ended = p.sectionEnded;
     }
     const size_t resumeAt = parts[used - 1].endOffset;
     parts.resize(used);
