@@ -7,10 +7,13 @@
 #include <QFileInfo>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <numbers>
 #include <sys/mman.h>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -1521,23 +1524,32 @@ void ReserveEntities(CadContainer &c, size_t bytes)
     rtl::AdviseHugePages(c.Points.data(), c.Points.capacity() * sizeof(TFPoint));
 }
 
-void ReadEntityPart(ReaderState &main, EntityPart &part, const char *data, size_t size)
+// What every part starts from: the reader's state where the section begins, taken before any
+// part runs, since the joining changes the reader's own while later parts are still read.
+struct PartStart
+{
+    int modelBlock, paperBlock;
+    size_t entities, points;
+    std::unordered_map<std::string, int> imageDefByHandle;
+};
+
+void ReadEntityPart(CadDrawing &d, const PartStart &start, EntityPart &part, const char *data, size_t size)
 {
     try {
         DxfTokenizer tok(data, size);
         tok.seek(part.begin, 0);
-        ReaderState st(main.d, tok, &part);
-        st.modelBlock = main.modelBlock;
-        st.paperBlock = main.paperBlock;
-        st.imageDefByHandle = main.imageDefByHandle;
-        st.entities = main.entities;
-        st.points = main.points;
+        ReaderState st(d, tok, &part);
+        st.modelBlock = start.modelBlock;
+        st.paperBlock = start.paperBlock;
+        st.imageDefByHandle = start.imageDefByHandle;
+        st.entities = start.entities;
+        st.points = start.points;
         ReserveEntities(part.model, std::min(part.stop, size) - part.begin);
         part.sectionEnded = ReadEntities(st, st.modelBlock, "ENDSEC", true, part.stop);
         part.endOffset = tok.groupOffset();
         part.lines = tok.groupLine();
-        part.entities = st.entities - main.entities;
-        part.points = st.points - main.points;
+        part.entities = st.entities - start.entities;
+        part.points = st.points - start.points;
         part.skipped = std::move(st.skipped);
         part.viewportsByBlock = std::move(st.viewportsByBlock);
     } catch (...) {
@@ -1549,6 +1561,59 @@ void ReadEntityPart(ReaderState &main, EntityPart &part, const char *data, size_
 struct PartNumbering
 {
     std::vector<int> layers, blocks, imageDefs;
+};
+
+// What the parts add to the drawing's tables, numbered from the tables' ends in file order; the
+// drawing's tables themselves change only once every part has been read, since the parts still
+// reading look names up in them.
+class PendingTables
+{
+public:
+    explicit PendingTables(const EntityPart &first)
+        : m_layerBase(first.layerBase), m_blockBase(first.blockBase), m_imageDefBase(first.imageDefBase)
+    { }
+
+    // The drawing's numbers of one part's new layers, blocks and image definitions.
+    PartNumbering number(const EntityPart &part)
+    {
+        PartNumbering n;
+        for (const QString &name : part.newLayers)
+            n.layers.push_back(Add(name.toUpper(), name, m_layerBase, m_layers, m_layerByKey));
+        for (const QString &name : part.newBlocks)
+            n.blocks.push_back(Add(name.toUpper(), name, m_blockBase, m_blocks, m_blockByKey));
+        for (const std::string &key : part.newImageDefs) {
+            const QString handle = QString::fromStdString(key);
+            n.imageDefs.push_back(Add(handle, handle, m_imageDefBase, m_imageDefs, m_imageDefByKey));
+        }
+        return n;
+    }
+
+    // Adds them to the drawing, where they take the numbers number() gave.
+    void apply(ReaderState &st) const
+    {
+        for (const QString &name : m_layers)
+            st.d.addLayer(name);
+        for (const QString &name : m_blocks)
+            st.d.addBlock(name);
+        for (const QString &handle : m_imageDefs)
+            st.imageDef(handle.toStdString());
+    }
+
+private:
+    static int Add(const QString &key, const QString &name, size_t base, QStringList &names, QHash<QString, int> &byKey)
+    {
+        auto it = byKey.constFind(key);
+        if (it != byKey.constEnd())
+            return it.value();
+        names << name;
+        const int index = int(base + size_t(names.size()) - 1);
+        byKey.insert(key, index);
+        return index;
+    }
+
+    size_t m_layerBase, m_blockBase, m_imageDefBase;
+    QStringList m_layers, m_blocks, m_imageDefs;
+    QHash<QString, int> m_layerByKey, m_blockByKey, m_imageDefByKey;
 };
 
 int Renumber(int index, size_t base, const std::vector<int> &map)
@@ -1564,58 +1629,65 @@ template <typename T> void ReleaseItems(std::vector<T> &v)
     std::vector<T>().swap(v);
 }
 
-// Appends the parts' entities of one container (model or paper space) to the drawing's, with
-// their points, extras and numbers moved to where they land. Parts are copied one after another
-// and each is freed as soon as it is, so the copy never holds the section twice.
-void JoinContainers(CadContainer &to, std::vector<EntityPart> &parts, CadContainer EntityPart::*which,
-                    const std::vector<PartNumbering> &numbering)
+// Appends a part's entities of one container (model or paper space) to the drawing's, with their
+// points, extras and numbers moved to where they land, and frees the part's at once.
+void AppendPart(CadContainer &to, CadContainer &c, const EntityPart &part, const PartNumbering &n)
 {
-    size_t entities = to.Entities.size(), points = to.Points.size();
-    for (EntityPart &part : parts) {
-        entities += (part.*which).Entities.size();
-        points += (part.*which).Points.size();
+    const uint32_t pointOffset = uint32_t(to.Points.size());
+    const int32_t extraOffset = int32_t(to.Extras.size());
+    for (const CadEntity &e : c.Entities) {
+        CadEntity &out = to.Entities.emplace_back(e);
+        out.First += pointOffset;
+        if (e.Extra >= 0)
+            out.Extra += extraOffset;
+        out.Layer = Renumber(e.Layer, part.layerBase, n.layers);
     }
-    if (entities > to.Entities.capacity()) {
-        to.Entities.reserve(entities);
-        rtl::AdviseHugePages(to.Entities.data(), to.Entities.capacity() * sizeof(CadEntity));
+    if (!c.Bulges.empty()) {
+        to.Bulges.resize(pointOffset, 0.0);
+        to.Bulges.insert(to.Bulges.end(), c.Bulges.begin(), c.Bulges.end());
     }
-    if (points > to.Points.capacity()) {
-        to.Points.reserve(points);
-        rtl::AdviseHugePages(to.Points.data(), to.Points.capacity() * sizeof(TFPoint));
+    to.Points.insert(to.Points.end(), c.Points.begin(), c.Points.end());
+    for (CadEntityExtra &x : c.Extras) {
+        CadEntityExtra &out = to.Extras.emplace_back(std::move(x));
+        out.Block = Renumber(out.Block, part.blockBase, n.blocks);
+        out.ImageDef = Renumber(out.ImageDef, part.imageDefBase, n.imageDefs);
     }
-    for (size_t i = 0; i < parts.size(); ++i) {
-        EntityPart &part = parts[i];
-        CadContainer &c = part.*which;
-        const PartNumbering &n = numbering[i];
-        const uint32_t pointOffset = uint32_t(to.Points.size());
-        const int32_t extraOffset = int32_t(to.Extras.size());
-        for (const CadEntity &e : c.Entities) {
-            CadEntity &out = to.Entities.emplace_back(e);
-            out.First += pointOffset;
-            if (e.Extra >= 0)
-                out.Extra += extraOffset;
-            out.Layer = Renumber(e.Layer, part.layerBase, n.layers);
-        }
-        if (!c.Bulges.empty()) {
-            to.Bulges.resize(pointOffset, 0.0);
-            to.Bulges.insert(to.Bulges.end(), c.Bulges.begin(), c.Bulges.end());
-        }
-        to.Points.insert(to.Points.end(), c.Points.begin(), c.Points.end());
-        for (CadEntityExtra &x : c.Extras) {
-            CadEntityExtra &out = to.Extras.emplace_back(std::move(x));
-            out.Block = Renumber(out.Block, part.blockBase, n.blocks);
-            out.ImageDef = Renumber(out.ImageDef, part.imageDefBase, n.imageDefs);
-        }
-        ReleaseItems(c.Entities);
-        ReleaseItems(c.Points);
-        c = CadContainer();
-    }
+    ReleaseItems(c.Entities);
+    ReleaseItems(c.Points);
+    c = CadContainer();
 }
+
+// Which parts have been read, for the thread that joins them while later parts are still read.
+class PartsDone
+{
+public:
+    explicit PartsDone(size_t count) : m_done(count, false) { }
+    void set(size_t part)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done[part] = true;
+        }
+        m_changed.notify_all();
+    }
+    void wait(size_t part)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return bool(m_done[part]); });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<bool> m_done;
+};
 
 // Reads the entities section in parts on several threads when it is large enough (or when
 // `requested` asks for parts), each part into containers of its own, and joins them in file
-// order, so the drawing is the one a single reader makes. Returns false without reading when the
-// section is read in one piece. Throws PartsDisagree when the parts do not make one reading.
+// order, so the drawing is the one a single reader makes: the calling thread joins each part as
+// soon as it and those before it are read, while the others read on. Returns false without reading
+// when the section is read in one piece. Throws PartsDisagree when the parts do not make one
+// reading.
 bool ReadEntitiesInParts(ReaderState &st, const char *data, size_t size, size_t requested, size_t *partsJoined)
 {
     if (st.tok.isBinary() || requested == 1)
@@ -1648,38 +1720,60 @@ bool ReadEntitiesInParts(ReaderState &st, const char *data, size_t size, size_t 
         parts[i].blockBase = d.Blocks.size();
         parts[i].imageDefBase = d.ImageDefs.size();
     }
-    rtl::ParallelForKept(parts.size(), parts.size(),
-                         [&](size_t i, size_t, size_t) { ReadEntityPart(st, parts[i], data, size); });
+    CadContainer &model = d.Blocks[size_t(st.modelBlock)].Content;
+    CadContainer &paper = d.Blocks[size_t(st.paperBlock)].Content;
+    ReserveEntities(model, bytes);
+    const PartStart start{st.modelBlock, st.paperBlock, st.entities, st.points, st.imageDefByHandle};
+    PartsDone done(parts.size());
+    std::thread readers;
+    try {
+        readers = std::thread([&] {
+            try {
+                rtl::ParallelForKept(parts.size(), parts.size(), [&](size_t i, size_t, size_t) {
+                    ReadEntityPart(d, start, parts[i], data, size);
+                    done.set(i);
+                });
+            } catch (...) {
+                // No part runs any more: those never read end nowhere, which the joining refuses.
+                for (size_t i = 0; i < parts.size(); ++i)
+                    done.set(i);
+            }
+        });
+    } catch (const std::system_error &) {
+        return false; // no thread to be had: one reader reads the section
+    }
+    // The readers must end before the parts they fill go, however the joining ends.
+    struct JoinReaders
+    {
+        std::thread &t;
+        ~JoinReaders()
+        {
+            if (t.joinable())
+                t.join();
+        }
+    } joinReaders{readers};
 
     // The parts that make the section: each up to the next part's first record, the last one up
     // to ENDSEC. Parts after it lie beyond the section and are dropped.
+    PendingTables pending(parts.front());
     size_t used = 0;
     size_t lines = st.tok.groupLine();
     for (bool ended = false; !ended;) {
         if (used == parts.size())
             throw PartsDisagree();
-        const EntityPart &p = parts[used++];
+        done.wait(used);
+        EntityPart &p = parts[used++];
         if (p.failure || (!p.sectionEnded && p.endOffset != p.stop))
             throw PartsDisagree();
         lines += p.lines;
         ended = p.sectionEnded;
-    }
-    const size_t resumeAt = parts[used - 1].endOffset;
-    parts.resize(used);
-
-    std::vector<PartNumbering> numbering(parts.size());
-    for (size_t i = 0; i < parts.size(); ++i) {
-        EntityPart &p = parts[i];
-        for (const QString &name : std::as_const(p.newLayers))
-            numbering[i].layers.push_back(d.addLayer(name));
-        for (const QString &name : std::as_const(p.newBlocks))
-            numbering[i].blocks.push_back(d.addBlock(name));
-        for (const std::string &key : p.newImageDefs)
-            numbering[i].imageDefs.push_back(st.imageDef(key));
         st.entities += p.entities;
         st.points += p.points;
         if (st.entities > DxfReader::MaxEntities || st.points > DxfReader::MaxPoints)
             throw PartsDisagree();
+        const PartNumbering n = pending.number(p);
+        AppendPart(model, p.model, p, n);
+        AppendPart(paper, p.paper, p, n);
         for (const QString &type : std::as_const(p.skippedOrder))
             st.skipped[type] += p.skipped.value(type);
         for (auto &[block, viewports] : p.viewportsByBlock) {
@@ -1687,8 +1781,12 @@ bool ReadEntitiesInParts(ReaderState &st, const char *data, size_t size, size_t 
             to.insert(to.end(), viewports.begin(), viewports.end());
         }
     }
-    JoinContainers(d.Blocks[size_t(st.modelBlock)].Content, parts, &EntityPart::model, numbering);
-    JoinContainers(d.Blocks[size_t(st.paperBlock)].Content, parts, &EntityPart::paper, numbering);
+    const size_t resumeAt = parts[used - 1].endOffset;
+    readers.join();
+    pending.apply(st);
+    ReleaseTail(model.Entities.data(), model.Entities.size() * sizeof(CadEntity),
+                model.Entities.capacity() * sizeof(CadEntity));
+    ReleaseTail(model.Points.data(), model.Points.size() * sizeof(TFPoint), model.Points.capacity() * sizeof(TFPoint));
     st.tok.seek(resumeAt, lines);
     if (partsJoined)
         *partsJoined = used;
