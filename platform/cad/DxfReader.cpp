@@ -50,6 +50,19 @@ struct EntityPart
     std::exception_ptr failure;
 };
 
+// The number of a name first met after a table of `base` entries: its place among the names
+// met so far, found by its key.
+int NumberAfter(const QString &key, const QString &name, size_t base, QStringList &names, QHash<QString, int> &byKey)
+{
+    auto it = byKey.constFind(key);
+    if (it != byKey.constEnd())
+        return it.value();
+    names << name;
+    const int index = int(base + size_t(names.size()) - 1);
+    byKey.insert(key, index);
+    return index;
+}
+
 struct ReaderState
 {
     ReaderState(CadDrawing &drawing, DxfTokenizer &tokenizer, EntityPart *entityPart = nullptr)
@@ -95,14 +108,16 @@ struct ReaderState
         if (!part)
             return d.addLayer(name);
         const int known = d.layerIndex(name);
-        return known >= 0 ? known : AddNew(name, part->layerBase, part->newLayers, part->newLayerByKey);
+        return known >= 0 ? known
+                          : NumberAfter(name.toUpper(), name, part->layerBase, part->newLayers, part->newLayerByKey);
     }
     int addBlock(const QString &name)
     {
         if (!part)
             return d.addBlock(name);
         const int known = d.blockIndex(name);
-        return known >= 0 ? known : AddNew(name, part->blockBase, part->newBlocks, part->newBlockByKey);
+        return known >= 0 ? known
+                          : NumberAfter(name.toUpper(), name, part->blockBase, part->newBlocks, part->newBlockByKey);
     }
     // The image definition of a handle (already a key), added when the file names it first here.
     int imageDef(const std::string &key)
@@ -135,19 +150,6 @@ struct ReaderState
         if (part)
             return block == paperBlock ? part->paper : part->model;
         return d.Blocks[size_t(block)].Content;
-    }
-
-private:
-    static int AddNew(const QString &name, size_t base, QStringList &names, QHash<QString, int> &byKey)
-    {
-        const QString key = name.toUpper();
-        auto it = byKey.constFind(key);
-        if (it != byKey.constEnd())
-            return it.value();
-        names << name;
-        const int index = int(base + size_t(names.size()) - 1);
-        byKey.insert(key, index);
-        return index;
     }
 };
 
@@ -1578,12 +1580,12 @@ public:
     {
         PartNumbering n;
         for (const QString &name : part.newLayers)
-            n.layers.push_back(Add(name.toUpper(), name, m_layerBase, m_layers, m_layerByKey));
+            n.layers.push_back(NumberAfter(name.toUpper(), name, m_layerBase, m_layers, m_layerByKey));
         for (const QString &name : part.newBlocks)
-            n.blocks.push_back(Add(name.toUpper(), name, m_blockBase, m_blocks, m_blockByKey));
+            n.blocks.push_back(NumberAfter(name.toUpper(), name, m_blockBase, m_blocks, m_blockByKey));
         for (const std::string &key : part.newImageDefs) {
             const QString handle = QString::fromStdString(key);
-            n.imageDefs.push_back(Add(handle, handle, m_imageDefBase, m_imageDefs, m_imageDefByKey));
+            n.imageDefs.push_back(NumberAfter(handle, handle, m_imageDefBase, m_imageDefs, m_imageDefByKey));
         }
         return n;
     }
@@ -1600,17 +1602,6 @@ public:
     }
 
 private:
-    static int Add(const QString &key, const QString &name, size_t base, QStringList &names, QHash<QString, int> &byKey)
-    {
-        auto it = byKey.constFind(key);
-        if (it != byKey.constEnd())
-            return it.value();
-        names << name;
-        const int index = int(base + size_t(names.size()) - 1);
-        byKey.insert(key, index);
-        return index;
-    }
-
     size_t m_layerBase, m_blockBase, m_imageDefBase;
     QStringList m_layers, m_blocks, m_imageDefs;
     QHash<QString, int> m_layerByKey, m_blockByKey, m_imageDefByKey;
