@@ -1,5 +1,6 @@
 #include "platform/cad/CadDrawing.h"
 #include "platform/cad/CadLoader.h"
+#include "platform/rtl/MemoryPages.h"
 #include "platform/rtl/ParallelFor.h"
 
 #include <QDir>
@@ -542,8 +543,8 @@ void CadDrawing::computeBlockBox(int block, std::vector<uint8_t> &state, int dep
         bool outOfRange = false;
     };
     const size_t n = c.Entities.size();
-    std::vector<Part> parts(rtl::ParallelParts(n, 200'000, 4));
-    rtl::ParallelFor(n, parts.size(), [&](size_t t, size_t begin, size_t end) {
+    std::vector<Part> parts(rtl::ParallelParts(n, 200'000, 8));
+    rtl::ParallelForKept(n, parts.size(), [&](size_t t, size_t begin, size_t end) {
         Part &part = parts[t];
         part.used.assign(Layers.size(), 0);
         for (size_t i = begin; i < end; ++i) {
@@ -800,7 +801,6 @@ void CadSpatialIndex::build(const CadContainer &c)
     m_cellW = w / m_cols;
     m_cellH = h / m_rows;
     const size_t total = size_t(m_cols) * size_t(m_rows);
-    std::vector<uint32_t> counts(total + 1, 0);
     const double kx = 1.0 / m_cellW, ky = 1.0 / m_cellH;
     const double maxC = double(m_cols - 1), maxR = double(m_rows - 1);
     auto range = [&](const TFBox &b, int &c0, int &c1, int &r0, int &r1) {
@@ -810,37 +810,72 @@ void CadSpatialIndex::build(const CadContainer &c)
         r1 = int(std::clamp((b.MaxY - m_bounds.MinY) * ky, 0.0, maxR));
     };
     auto isLarge = [](int c0, int c1, int r0, int r1) { return (int64_t(c1 - c0 + 1) * (r1 - r0 + 1)) > 64; };
-    for (size_t i = 0; i < n; ++i) {
-        const TFBox &b = c.Entities[i].Box;
-        if (b.isEmpty())
-            continue;
-        int c0, c1, r0, r1;
-        range(b, c0, c1, r0, r1);
-        if (isLarge(c0, c1, r0, r1))
-            continue;
-        for (int r = r0; r <= r1; ++r)
-            for (int cc = c0; cc <= c1; ++cc)
-                ++counts[size_t(r) * m_cols + cc + 1];
-    }
-    for (size_t i = 1; i <= total; ++i)
-        counts[i] += counts[i - 1];
-    m_cellStart = counts;
-    m_items.resize(counts[total]);
-    std::vector<uint32_t> fill(counts.begin(), counts.end() - 1);
-    for (size_t i = 0; i < n; ++i) {
-        const TFBox &b = c.Entities[i].Box;
-        if (b.isEmpty())
-            continue;
-        int c0, c1, r0, r1;
-        range(b, c0, c1, r0, r1);
-        if (isLarge(c0, c1, r0, r1)) {
-            m_large.push_back(uint32_t(i));
-            continue;
+    // Calls cell(cell index, entity) for each cell an entity of [begin, end) lies in, or
+    // large(entity) for one that spans too many cells to list.
+    auto visit = [&](size_t begin, size_t end, auto &&cell, auto &&large) {
+        for (size_t i = begin; i < end; ++i) {
+            const TFBox &b = c.Entities[i].Box;
+            if (b.isEmpty())
+                continue;
+            int c0, c1, r0, r1;
+            range(b, c0, c1, r0, r1);
+            if (isLarge(c0, c1, r0, r1)) {
+                large(i);
+                continue;
+            }
+            for (int r = r0; r <= r1; ++r)
+                for (int cc = c0; cc <= c1; ++cc)
+                    cell(size_t(r) * m_cols + cc, i);
         }
-        for (int r = r0; r <= r1; ++r)
-            for (int cc = c0; cc <= c1; ++cc)
-                m_items[fill[size_t(r) * m_cols + cc]++] = uint32_t(i);
-    }
+    };
+    // Big containers are counted and filled in parts of consecutive entities on several threads:
+    // in every cell a part's entities follow those of the parts before it, so each cell lists its
+    // entities in drawing order as one pass would. Every part counts over all cells, which bounds
+    // the parts by the grid's size. The passes run on kept threads: each is short enough that
+    // starting threads for it would cost a good share of it.
+    const size_t parts = rtl::ParallelParts(n, 200'000, std::min<size_t>(8, (size_t(16) << 20) / total));
+    std::vector<std::vector<uint32_t>> partCells(parts);
+    std::vector<std::vector<uint32_t>> partLarge(parts);
+    rtl::ParallelForKept(n, parts, [&](size_t part, size_t begin, size_t end) {
+        std::vector<uint32_t> &counts = partCells[part];
+        rtl::ResizeFaultedIn(counts, total, 1);
+        visit(
+            begin, end, [&](size_t cell, size_t) { ++counts[cell]; },
+            [&](size_t i) { partLarge[part].push_back(uint32_t(i)); });
+    });
+    // Each cell's start, and where each part's entities begin inside it: the cells are summed in
+    // ranges on several threads, then each range numbers its cells from the sum of those before.
+    std::vector<uint32_t> rangeStart(parts + 1, 0);
+    rtl::ParallelForKept(total, parts, [&](size_t range, size_t begin, size_t end) {
+        uint32_t sum = 0;
+        for (const std::vector<uint32_t> &counts : partCells)
+            for (size_t cell = begin; cell < end; ++cell)
+                sum += counts[cell];
+        rangeStart[range + 1] = sum;
+    });
+    for (size_t range = 0; range < parts; ++range)
+        rangeStart[range + 1] += rangeStart[range];
+    rtl::ResizeFaultedIn(m_cellStart, total + 1, parts);
+    rtl::ParallelForKept(total, parts, [&](size_t range, size_t begin, size_t end) {
+        uint32_t placed = rangeStart[range];
+        for (size_t cell = begin; cell < end; ++cell) {
+            m_cellStart[cell] = placed;
+            for (std::vector<uint32_t> &counts : partCells) {
+                const uint32_t count = counts[cell];
+                counts[cell] = placed;
+                placed += count;
+            }
+        }
+    });
+    m_cellStart[total] = rangeStart[parts];
+    rtl::ResizeFaultedIn(m_items, rangeStart[parts], parts);
+    rtl::ParallelForKept(n, parts, [&](size_t part, size_t begin, size_t end) {
+        std::vector<uint32_t> &fill = partCells[part];
+        visit(
+            begin, end, [&](size_t cell, size_t i) { m_items[fill[cell]++] = uint32_t(i); }, [](size_t) {});
+    });
+    for (const std::vector<uint32_t> &large : partLarge)
+        m_large.insert(m_large.end(), large.begin(), large.end());
 }
 
 void CadSpatialIndex::query(const TFBox &box, std::vector<uint32_t> &out) const

@@ -1,13 +1,19 @@
 #include "platform/cad/DxfReader.h"
 #include "platform/cad/DxfTokenizer.h"
+#include "platform/rtl/MemoryPages.h"
+#include "platform/rtl/ParallelFor.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <numbers>
 #include <sys/mman.h>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -18,10 +24,54 @@ namespace {
 constexpr double kMaxCoordinate = 1e18;
 constexpr double kFlattenTolerance = 0; // splines and hatch arcs: fixed segment counts
 
+// One part of the entities section read on a thread of its own. It reads the drawing's tables
+// but never changes them: layers, blocks and image definitions it meets first are numbered after
+// the tables' ends and kept here, to be added in file order when the parts are joined.
+struct EntityPart
+{
+    size_t begin = 0; // where its first record starts
+    size_t stop = 0; // where the next part begins
+    size_t layerBase = 0, blockBase = 0, imageDefBase = 0;
+    QStringList newLayers;
+    QHash<QString, int> newLayerByKey;
+    QStringList newBlocks;
+    QHash<QString, int> newBlockByKey;
+    std::vector<std::string> newImageDefs; // handles
+    CadContainer model, paper;
+    // What it ended on: the section's end (then the offset and lines after ENDSEC) or the next
+    // part's first record.
+    bool sectionEnded = false;
+    size_t endOffset = 0;
+    size_t lines = 0;
+    size_t entities = 0, points = 0;
+    QHash<QString, int> skipped;
+    QStringList skippedOrder; // as first met, so joining adds them in the order one reader would
+    std::unordered_map<int, std::vector<CadViewport>> viewportsByBlock;
+    std::exception_ptr failure;
+};
+
+// The number of a name first met after a table of `base` entries: its place among the names
+// met so far, found by its key.
+int NumberAfter(const QString &key, const QString &name, size_t base, QStringList &names, QHash<QString, int> &byKey)
+{
+    auto it = byKey.constFind(key);
+    if (it != byKey.constEnd())
+        return it.value();
+    names << name;
+    const int index = int(base + size_t(names.size()) - 1);
+    byKey.insert(key, index);
+    return index;
+}
+
 struct ReaderState
 {
+    ReaderState(CadDrawing &drawing, DxfTokenizer &tokenizer, EntityPart *entityPart = nullptr)
+        : d(drawing), tok(tokenizer), part(entityPart)
+    { }
+
     CadDrawing &d;
     DxfTokenizer &tok;
+    EntityPart *part; // set while a part of the entities section is read on its own thread
     std::vector<DxfGroup> groups;
     size_t points = 0;
     size_t entities = 0;
@@ -52,18 +102,56 @@ struct ReaderState
         if (points > DxfReader::MaxPoints)
             throw CadLoadError(QStringLiteral("The drawing holds more points than can be shown."));
     }
-};
 
-// Asks the kernel for huge pages under a large reserved buffer: a million entities fill
-// hundreds of megabytes, and faulting them in 4 KB pages costs as much as parsing them.
-void AdviseHugePages(const void *data, size_t bytes)
-{
-    constexpr uintptr_t huge = 2 * 1024 * 1024;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + huge - 1) & ~(huge - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(huge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-}
+    int addLayer(const QString &name)
+    {
+        if (!part)
+            return d.addLayer(name);
+        const int known = d.layerIndex(name);
+        return known >= 0 ? known
+                          : NumberAfter(name.toUpper(), name, part->layerBase, part->newLayers, part->newLayerByKey);
+    }
+    int addBlock(const QString &name)
+    {
+        if (!part)
+            return d.addBlock(name);
+        const int known = d.blockIndex(name);
+        return known >= 0 ? known
+                          : NumberAfter(name.toUpper(), name, part->blockBase, part->newBlocks, part->newBlockByKey);
+    }
+    // The image definition of a handle (already a key), added when the file names it first here.
+    int imageDef(const std::string &key)
+    {
+        auto it = imageDefByHandle.find(key);
+        if (it != imageDefByHandle.end())
+            return it->second;
+        int index;
+        if (part) {
+            part->newImageDefs.push_back(key);
+            index = int(part->imageDefBase + part->newImageDefs.size() - 1);
+        } else {
+            CadImageDef def;
+            def.Handle = QString::fromStdString(key);
+            d.ImageDefs.push_back(def);
+            index = int(d.ImageDefs.size() - 1);
+        }
+        imageDefByHandle.emplace(key, index);
+        return index;
+    }
+    void skip(const QString &type)
+    {
+        int &count = skipped[type];
+        if (part && count == 0)
+            part->skippedOrder << type;
+        ++count;
+    }
+    CadContainer &content(int block)
+    {
+        if (part)
+            return block == paperBlock ? part->paper : part->model;
+        return d.Blocks[size_t(block)].Content;
+    }
+};
 
 // Faults in reserved buffers from a second thread while the parser fills them: the kernel
 // zeroes fresh memory, and doing that beside the parser rather than in its way takes a
@@ -89,12 +177,8 @@ public:
                     if (offset >= r.bytes)
                         continue;
                     more = true;
-                    const uintptr_t page = 4096;
-                    const uintptr_t begin = (reinterpret_cast<uintptr_t>(r.data) + offset + page - 1) & ~(page - 1);
-                    const uintptr_t end =
-                        (reinterpret_cast<uintptr_t>(r.data) + std::min(r.bytes, offset + chunk)) & ~(page - 1);
-                    if (end > begin)
-                        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+                    rtl::FaultInPages(static_cast<const char *>(r.data) + offset,
+                                      std::min(r.bytes, offset + chunk) - offset);
                 }
                 offset += chunk;
             }
@@ -118,11 +202,7 @@ private:
 // Gives back the pages of a buffer's unused reserve.
 void ReleaseTail(const void *data, size_t usedBytes, size_t capacityBytes)
 {
-    const uintptr_t page = 4096;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + usedBytes + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + capacityBytes) & ~(page - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+    rtl::ReleasePages(static_cast<const char *>(data) + usedBytes, capacityBytes - usedBytes);
 }
 
 std::string Key(std::string_view v)
@@ -253,7 +333,7 @@ Common ReadCommon(ReaderState &st)
     } else {
         DxfGroup named;
         named.Text = layerName;
-        c.layer = st.d.addLayer(named.toString());
+        c.layer = st.addLayer(named.toString());
         st.lastLayerName.assign(layerName);
         st.lastLayerIndex = c.layer;
     }
@@ -709,13 +789,16 @@ std::vector<std::vector<TFPoint>> ProxyGraphics(const QByteArray &data)
     return out;
 }
 
-// Reads entities until the given terminator type (ENDSEC or ENDBLK); returns with it consumed.
-void ReadEntities(ReaderState &st, int blockIndex, const char *terminator, bool entitiesSection)
+// Reads entities until the given terminator type (ENDSEC or ENDBLK) and returns true with it
+// consumed, or returns false when the next record begins at or past stop.
+bool ReadEntities(ReaderState &st, int blockIndex, const char *terminator, bool entitiesSection, size_t stop = SIZE_MAX)
 {
     for (;;) {
+        if (st.tok.groupOffset() >= stop)
+            return false;
         const std::string_view type = NextEntityType(st);
         if (IsType(type, terminator))
-            return;
+            return true;
         if (IsType(type, "EOF") || IsType(type, "ENDSEC") || IsType(type, "SECTION"))
             throw CadLoadError(QStringLiteral("The DXF file ends a section early (%1).").arg(st.tok.position()));
         ReadEntity(st, type, blockIndex, entitiesSection);
@@ -936,7 +1019,7 @@ void ReadInsert(EntityRecord &r)
     r.b.add(e, GetPoint(gs, 10));
     CadEntityExtra &x = r.b.extra(r.last());
     const DxfGroup *name = Find(gs, 2);
-    x.Block = name ? st.d.addBlock(name->toString()) : -1;
+    x.Block = name ? st.addBlock(name->toString()) : -1;
     x.Scale = {Get(gs, 41, 1), Get(gs, 42, 1), Get(gs, 43, 1)};
     x.Columns = int(std::clamp<int64_t>(GetInt(gs, 70, 1), 1, 1000));
     x.Rows = int(std::clamp<int64_t>(GetInt(gs, 71, 1), 1, 1000));
@@ -1056,7 +1139,7 @@ void ReadDimension(EntityRecord &r)
     de.A = Get(gs, 42);
     CadEntityExtra &x = r.b.extra(de);
     const DxfGroup *name = Find(gs, 2);
-    x.Block = name && !name->toString().isEmpty() ? r.st.d.addBlock(name->toString()) : -1;
+    x.Block = name && !name->toString().isEmpty() ? r.st.addBlock(name->toString()) : -1;
     if (const DxfGroup *text = Find(gs, 1))
         x.Text = text->toString();
 }
@@ -1074,17 +1157,8 @@ void ReadImage(EntityRecord &r)
     x.PixelsV = Get(gs, 23);
     st.checkNumber(x.PixelsU);
     st.checkNumber(x.PixelsV);
-    if (const DxfGroup *def = Find(gs, 340)) {
-        const std::string key = Key(def->Text);
-        auto it = st.imageDefByHandle.find(key);
-        if (it == st.imageDefByHandle.end()) {
-            CadImageDef d;
-            d.Handle = QString::fromStdString(key);
-            st.d.ImageDefs.push_back(d);
-            it = st.imageDefByHandle.emplace(key, int(st.d.ImageDefs.size() - 1)).first;
-        }
-        x.ImageDef = it->second;
-    }
+    if (const DxfGroup *def = Find(gs, 340))
+        x.ImageDef = st.imageDef(Key(def->Text));
 }
 
 void ReadProxy(EntityRecord &r)
@@ -1182,10 +1256,10 @@ void ReadEntity(ReaderState &st, std::string_view typeView, int blockIndex, bool
         target = cm.paper ? st.paperBlock : st.modelBlock;
     const EntityReader read = FindEntityReader(type);
     if (!read) {
-        st.skipped[QString::fromLatin1(type.data(), qsizetype(type.size()))]++;
+        st.skip(QString::fromLatin1(type.data(), qsizetype(type.size())));
         return;
     }
-    EntityBuilder b(st, st.d.Blocks[size_t(target)].Content, target);
+    EntityBuilder b(st, st.content(target), target);
     EntityRecord record{st, cm, b, blockIndex, entitiesSection, target};
     read(record);
 }
@@ -1387,6 +1461,345 @@ void SkipSection(ReaderState &st)
     throw CadLoadError(QStringLiteral("The DXF file ends inside a section."));
 }
 
+// Parts of the entities section read at once that do not meet record to record, or one that
+// fails: the file is then read again in one piece, which finds the same drawing or the error
+// one reader meets first.
+struct PartsDisagree
+{ };
+
+// Entities section bytes below which one reader is quicker than starting threads, and the least
+// a part is worth.
+constexpr size_t kMinPartedSectionBytes = 8 * 1024 * 1024;
+constexpr size_t kMinPartBytes = 1024 * 1024;
+
+std::string_view TrimmedLine(const char *begin, const char *end)
+{
+    std::string_view s(begin, size_t(end - begin));
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The first line at or after `from` where a part of the entities section may begin: a 0 group
+// naming an entity that no sequence before it owns. A "0" value line is followed by a code line,
+// which holds a number, so a "0" line followed by a name is a group code in any readable file.
+// One after a blank line is passed over: the blank line may be a separator or an empty value, and
+// only the reading knows which. Returns size when there is none.
+size_t NextPartStart(const char *data, size_t size, size_t from)
+{
+    if (from == 0 || from >= size)
+        return size;
+    // Back to the start of the line before the one at or after `from`.
+    size_t at = from - 1;
+    while (at > 0 && data[at - 1] != '\n')
+        --at;
+    bool afterBlank = true;
+    while (at < size) {
+        const char *nl = static_cast<const char *>(std::memchr(data + at, '\n', size - at));
+        if (!nl)
+            return size;
+        const size_t next = size_t(nl - data) + 1;
+        const std::string_view line = TrimmedLine(data + at, nl);
+        if (at >= from && !afterBlank && line == "0" && next < size) {
+            const char *valueEnd = static_cast<const char *>(std::memchr(data + next, '\n', size - next));
+            const std::string_view value = TrimmedLine(data + next, valueEnd ? valueEnd : data + size);
+            if (!value.empty() && std::isalpha(static_cast<unsigned char>(value.front())) && value != "VERTEX" &&
+                value != "SEQEND" && value != "ATTRIB")
+                return at;
+        }
+        afterBlank = line.empty();
+        at = next;
+    }
+    return size;
+}
+
+void ReserveEntities(CadContainer &c, size_t bytes)
+{
+    // Worst-case short entities: untouched reserve costs address space only, and growing a
+    // vector of a million entities would copy it twenty times.
+    const size_t guess = std::min<size_t>(bytes / 90, 16'000'000);
+    c.Entities.reserve(guess);
+    c.Points.reserve(2 * guess);
+    rtl::AdviseHugePages(c.Entities.data(), c.Entities.capacity() * sizeof(CadEntity));
+    rtl::AdviseHugePages(c.Points.data(), c.Points.capacity() * sizeof(TFPoint));
+}
+
+// What every part starts from: the reader's state where the section begins, taken before any
+// part runs, since the joining changes the reader's own while later parts are still read.
+struct PartStart
+{
+    int modelBlock, paperBlock;
+    size_t entities, points;
+    std::unordered_map<std::string, int> imageDefByHandle;
+};
+
+void ReadEntityPart(CadDrawing &d, const PartStart &start, EntityPart &part, const char *data, size_t size)
+{
+    try {
+        DxfTokenizer tok(data, size);
+        tok.seek(part.begin, 0);
+        ReaderState st(d, tok, &part);
+        st.modelBlock = start.modelBlock;
+        st.paperBlock = start.paperBlock;
+        st.imageDefByHandle = start.imageDefByHandle;
+        st.entities = start.entities;
+        st.points = start.points;
+        ReserveEntities(part.model, std::min(part.stop, size) - part.begin);
+        part.sectionEnded = ReadEntities(st, st.modelBlock, "ENDSEC", true, part.stop);
+        part.endOffset = tok.groupOffset();
+        part.lines = tok.groupLine();
+        part.entities = st.entities - start.entities;
+        part.points = st.points - start.points;
+        part.skipped = std::move(st.skipped);
+        part.viewportsByBlock = std::move(st.viewportsByBlock);
+    } catch (...) {
+        part.failure = std::current_exception();
+    }
+}
+
+// How each part's own numbers of new layers, blocks and image definitions map to the drawing's.
+struct PartNumbering
+{
+    std::vector<int> layers, blocks, imageDefs;
+};
+
+// What the parts add to the drawing's tables, numbered from the tables' ends in file order; the
+// drawing's tables themselves change only once every part has been read, since the parts still
+// reading look names up in them.
+class PendingTables
+{
+public:
+    explicit PendingTables(const EntityPart &first)
+        : m_layerBase(first.layerBase), m_blockBase(first.blockBase), m_imageDefBase(first.imageDefBase)
+    { }
+
+    // The drawing's numbers of one part's new layers, blocks and image definitions.
+    PartNumbering number(const EntityPart &part)
+    {
+        PartNumbering n;
+        for (const QString &name : part.newLayers)
+            n.layers.push_back(NumberAfter(name.toUpper(), name, m_layerBase, m_layers, m_layerByKey));
+        for (const QString &name : part.newBlocks)
+            n.blocks.push_back(NumberAfter(name.toUpper(), name, m_blockBase, m_blocks, m_blockByKey));
+        for (const std::string &key : part.newImageDefs) {
+            const QString handle = QString::fromStdString(key);
+            n.imageDefs.push_back(NumberAfter(handle, handle, m_imageDefBase, m_imageDefs, m_imageDefByKey));
+        }
+        return n;
+    }
+
+    // Adds them to the drawing, where they take the numbers number() gave.
+    void apply(ReaderState &st) const
+    {
+        for (const QString &name : m_layers)
+            st.d.addLayer(name);
+        for (const QString &name : m_blocks)
+            st.d.addBlock(name);
+        for (const QString &handle : m_imageDefs)
+            st.imageDef(handle.toStdString());
+    }
+
+private:
+    size_t m_layerBase, m_blockBase, m_imageDefBase;
+    QStringList m_layers, m_blocks, m_imageDefs;
+    QHash<QString, int> m_layerByKey, m_blockByKey, m_imageDefByKey;
+};
+
+int Renumber(int index, size_t base, const std::vector<int> &map)
+{
+    return index >= 0 && size_t(index) >= base ? map[size_t(index) - base] : index;
+}
+
+// Gives back the pages of a vector's items at once, ahead of freeing it: memory the allocator
+// keeps for later would otherwise still count while the next part is copied.
+template <typename T> void ReleaseItems(std::vector<T> &v)
+{
+    ReleaseTail(v.data(), 0, v.size() * sizeof(T));
+    std::vector<T>().swap(v);
+}
+
+// Appends a part's entities of one container (model or paper space) to the drawing's, with their
+// points, extras and numbers moved to where they land, and frees the part's at once.
+void AppendPart(CadContainer &to, CadContainer &c, const EntityPart &part, const PartNumbering &n)
+{
+    const uint32_t pointOffset = uint32_t(to.Points.size());
+    const int32_t extraOffset = int32_t(to.Extras.size());
+    for (const CadEntity &e : c.Entities) {
+        CadEntity &out = to.Entities.emplace_back(e);
+        out.First += pointOffset;
+        if (e.Extra >= 0)
+            out.Extra += extraOffset;
+        out.Layer = Renumber(e.Layer, part.layerBase, n.layers);
+    }
+    if (!c.Bulges.empty()) {
+        to.Bulges.resize(pointOffset, 0.0);
+        to.Bulges.insert(to.Bulges.end(), c.Bulges.begin(), c.Bulges.end());
+    }
+    to.Points.insert(to.Points.end(), c.Points.begin(), c.Points.end());
+    for (CadEntityExtra &x : c.Extras) {
+        CadEntityExtra &out = to.Extras.emplace_back(std::move(x));
+        out.Block = Renumber(out.Block, part.blockBase, n.blocks);
+        out.ImageDef = Renumber(out.ImageDef, part.imageDefBase, n.imageDefs);
+    }
+    ReleaseItems(c.Entities);
+    ReleaseItems(c.Points);
+    c = CadContainer();
+}
+
+// Which parts have been read, for the thread that joins them while later parts are still read.
+class PartsDone
+{
+public:
+    explicit PartsDone(size_t count) : m_done(count, false) { }
+    void set(size_t part)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done[part] = true;
+        }
+        m_changed.notify_all();
+    }
+    void wait(size_t part)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return bool(m_done[part]); });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<bool> m_done;
+};
+
+// Reads the entities section in parts on several threads when it is large enough (or when
+// `requested` asks for parts), each part into containers of its own, and joins them in file
+// order, so the drawing is the one a single reader makes: the calling thread joins each part as
+// soon as it and those before it are read, while the others read on. Returns false without reading
+// when the section is read in one piece. Throws PartsDisagree when the parts do not make one
+// reading.
+bool ReadEntitiesInParts(ReaderState &st, const char *data, size_t size, size_t requested, size_t *partsJoined)
+{
+    if (st.tok.isBinary() || requested == 1)
+        return false;
+    const size_t from = st.tok.groupOffset();
+    const size_t bytes = size - std::min(from, size);
+    // Twice as many parts as threads: a thread the machine holds back leaves its parts to the
+    // others, while each part costs a little memory to set up and join.
+    const size_t wanted = requested
+        ? requested
+        : std::min(rtl::ParallelParts(bytes, kMinPartedSectionBytes, 64) * 2, bytes / kMinPartBytes);
+    if (wanted <= 1)
+        return false;
+    std::vector<size_t> begins{from};
+    for (size_t i = 1; i < wanted; ++i) {
+        const size_t next = NextPartStart(data, size, std::max(from + bytes / wanted * i, begins.back() + 1));
+        if (next >= size)
+            break;
+        begins.push_back(next);
+    }
+    if (begins.size() <= 1)
+        return false;
+
+    CadDrawing &d = st.d;
+    std::vector<EntityPart> parts(begins.size());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        parts[i].begin = begins[i];
+        parts[i].stop = i + 1 < begins.size() ? begins[i + 1] : SIZE_MAX;
+        parts[i].layerBase = d.Layers.size();
+        parts[i].blockBase = d.Blocks.size();
+        parts[i].imageDefBase = d.ImageDefs.size();
+    }
+    CadContainer &model = d.Blocks[size_t(st.modelBlock)].Content;
+    CadContainer &paper = d.Blocks[size_t(st.paperBlock)].Content;
+    ReserveEntities(model, bytes);
+    const PartStart start{st.modelBlock, st.paperBlock, st.entities, st.points, st.imageDefByHandle};
+    PartsDone done(parts.size());
+    std::thread readers;
+    try {
+        readers = std::thread([&] {
+            try {
+                rtl::ParallelForKept(parts.size(), parts.size(), [&](size_t i, size_t, size_t) {
+                    ReadEntityPart(d, start, parts[i], data, size);
+                    done.set(i);
+                });
+            } catch (...) {
+                // No part runs any more: those never read end nowhere, which the joining refuses.
+                for (size_t i = 0; i < parts.size(); ++i)
+                    done.set(i);
+            }
+        });
+    } catch (const std::system_error &) {
+        return false; // no thread to be had: one reader reads the section
+    }
+    // The readers must end before the parts they fill go, however the joining ends.
+    struct JoinReaders
+    {
+        std::thread &t;
+        ~JoinReaders()
+        {
+            if (t.joinable())
+                t.join();
+        }
+    } joinReaders{readers};
+
+    // The parts that make the section: each up to the next part's first record, the last one up
+    // to ENDSEC. Parts after it lie beyond the section and are dropped.
+    PendingTables pending(parts.front());
+    size_t used = 0;
+    size_t lines = st.tok.groupLine();
+    for (bool ended = false; !ended;) {
+        if (used == parts.size())
+            throw PartsDisagree();
+        done.wait(used);
+        EntityPart &p = parts[used++];
+        if (p.failure || (!p.sectionEnded && p.endOffset != p.stop))
+            throw PartsDisagree();
+        lines += p.lines;
+        ended = p.sectionEnded;
+        st.entities += p.entities;
+        st.points += p.points;
+        if (st.entities > DxfReader::MaxEntities || st.points > DxfReader::MaxPoints)
+            throw PartsDisagree();
+        const PartNumbering n = pending.number(p);
+        AppendPart(model, p.model, p, n);
+        AppendPart(paper, p.paper, p, n);
+        for (const QString &type : std::as_const(p.skippedOrder))
+            st.skipped[type] += p.skipped.value(type);
+        for (auto &[block, viewports] : p.viewportsByBlock) {
+            std::vector<CadViewport> &to = st.viewportsByBlock[block];
+            to.insert(to.end(), viewports.begin(), viewports.end());
+        }
+    }
+    const size_t resumeAt = parts[used - 1].endOffset;
+    readers.join();
+    pending.apply(st);
+    ReleaseTail(model.Entities.data(), model.Entities.size() * sizeof(CadEntity),
+                model.Entities.capacity() * sizeof(CadEntity));
+    ReleaseTail(model.Points.data(), model.Points.size() * sizeof(TFPoint), model.Points.capacity() * sizeof(TFPoint));
+    st.tok.seek(resumeAt, lines);
+    if (partsJoined)
+        *partsJoined = used;
+    return true;
+}
+
+void ReadEntitiesSection(ReaderState &st, size_t size)
+{
+    CadContainer &msp = st.d.Blocks[size_t(st.modelBlock)].Content;
+    ReserveEntities(msp, size);
+    {
+        Prefaulter prefault;
+        if (size > 16 * 1024 * 1024)
+            prefault.start({{msp.Entities.data(), msp.Entities.capacity() * sizeof(CadEntity)},
+                            {msp.Points.data(), msp.Points.capacity() * sizeof(TFPoint)}});
+        ReadEntities(st, st.modelBlock, "ENDSEC", true);
+    }
+    ReleaseTail(msp.Entities.data(), msp.Entities.size() * sizeof(CadEntity),
+                msp.Entities.capacity() * sizeof(CadEntity));
+    ReleaseTail(msp.Points.data(), msp.Points.size() * sizeof(TFPoint), msp.Points.capacity() * sizeof(TFPoint));
+}
+
 // Entities a drawing may draw with its block references expanded: generous for real drawings,
 // whose every entity costs tens of bytes, but bounded by the size of the file.
 size_t DrawnEntityLimit(size_t fileBytes)
@@ -1396,12 +1809,13 @@ size_t DrawnEntityLimit(size_t fileBytes)
                       Floor, DxfReader::MaxEntities);
 }
 
-std::unique_ptr<CadDrawing> Parse(const char *data, size_t size, const QString &fileName)
+std::unique_ptr<CadDrawing> Parse(const char *data, size_t size, const QString &fileName, size_t entityParts,
+                                  size_t *partsJoined)
 {
     auto drawing = std::make_unique<CadDrawing>();
     drawing->FileName = fileName;
     DxfTokenizer tok(data, size);
-    ReaderState st{*drawing, tok, {}, 0, 0, -1, -1, {}, {}, {}, {}, {}, -1, false};
+    ReaderState st(*drawing, tok);
     st.d.addLayer(QStringLiteral("0"));
     st.modelBlock = st.d.addBlock(QStringLiteral("*Model_Space"));
     st.paperBlock = st.d.addBlock(QStringLiteral("*Paper_Space"));
@@ -1430,25 +1844,8 @@ std::unique_ptr<CadDrawing> Parse(const char *data, size_t size, const QString &
         else if (IsType(nameGroup.Text, "BLOCKS"))
             ReadBlocks(st);
         else if (IsType(nameGroup.Text, "ENTITIES")) {
-            // Reserve for the worst case of short entities: untouched reserve costs address
-            // space only, and growing a vector of a million entities would copy it twenty times.
-            CadContainer &msp = st.d.Blocks[size_t(st.modelBlock)].Content;
-            const size_t guess = std::min<size_t>(size / 90, 16'000'000);
-            msp.Entities.reserve(guess);
-            msp.Points.reserve(2 * guess);
-            AdviseHugePages(msp.Entities.data(), msp.Entities.capacity() * sizeof(CadEntity));
-            AdviseHugePages(msp.Points.data(), msp.Points.capacity() * sizeof(TFPoint));
-            {
-                Prefaulter prefault;
-                if (size > 16 * 1024 * 1024)
-                    prefault.start({{msp.Entities.data(), msp.Entities.capacity() * sizeof(CadEntity)},
-                                    {msp.Points.data(), msp.Points.capacity() * sizeof(TFPoint)}});
-                ReadEntities(st, st.modelBlock, "ENDSEC", true);
-            }
-            ReleaseTail(msp.Entities.data(), msp.Entities.size() * sizeof(CadEntity),
-                        msp.Entities.capacity() * sizeof(CadEntity));
-            ReleaseTail(msp.Points.data(), msp.Points.size() * sizeof(TFPoint),
-                        msp.Points.capacity() * sizeof(TFPoint));
+            if (!ReadEntitiesInParts(st, data, size, entityParts, partsJoined))
+                ReadEntitiesSection(st, size);
         } else if (IsType(nameGroup.Text, "OBJECTS"))
             ReadObjects(st, layouts);
         else
@@ -1538,8 +1935,22 @@ QStringList DxfReader::entityTypes()
 
 std::unique_ptr<CadDrawing> DxfReader::readData(const char *data, size_t size, const QString &fileName)
 {
+    return readData(data, size, fileName, 0);
+}
+
+std::unique_ptr<CadDrawing> DxfReader::readData(const char *data, size_t size, const QString &fileName,
+                                                size_t entityParts, size_t *partsJoined)
+{
+    if (partsJoined)
+        *partsJoined = 1;
     try {
-        return Parse(data, size, fileName);
+        try {
+            return Parse(data, size, fileName, entityParts, partsJoined);
+        } catch (const PartsDisagree &) {
+            if (partsJoined)
+                *partsJoined = 1;
+            return Parse(data, size, fileName, 1, nullptr);
+        }
     } catch (const std::bad_alloc &) {
         throw CadLoadError(QStringLiteral("The drawing is too large to load."));
     } catch (const std::length_error &) {

@@ -18,6 +18,12 @@ public:
 
     static std::unique_ptr<CadDrawing> readFile(const QString &fileName);
     static std::unique_ptr<CadDrawing> readData(const char *data, size_t size, const QString &fileName = {});
+    // The same with the entities section of an ASCII file read in entityParts parts on several
+    // threads (0: as many as the section's size and the machine are worth; 1: on the calling
+    // thread alone). The drawing, or the error, is the one a single reader finds. partsJoined, when
+    // given, receives how many parts were read and joined (1 for a reading in one piece).
+    static std::unique_ptr<CadDrawing> readData(const char *data, size_t size, const QString &fileName,
+                                                size_t entityParts, size_t *partsJoined = nullptr);
     static std::unique_ptr<CadDrawing> readData(const QByteArray &data)
     {
         return readData(data.constData(), size_t(data.size()));

@@ -237,9 +237,13 @@ bool DxfTokenizer::next(DxfGroup &g)
         g = m_last;
         return true;
     }
+    const size_t offset = m_pos, line = m_line;
     const bool ok = m_binary ? nextBinary(g) : nextAscii(g);
-    if (ok)
+    if (ok) {
         m_last = g;
+        m_lastOffset = offset;
+        m_lastLine = line;
+    }
     return ok;
 }
 

@@ -38,6 +38,17 @@ public:
     void pushBack() { m_pushed = true; }
     // Where the reader stands, for messages: a line number (ASCII) or byte offset (binary).
     QString position() const;
+    // Where the group the next call returns begins, and how many lines (ASCII) lie before it.
+    size_t groupOffset() const { return m_pushed ? m_lastOffset : m_pos; }
+    size_t groupLine() const { return m_pushed ? m_lastLine : m_line; }
+    // Goes on from a group boundary of an ASCII file that another tokenizer found, counting lines
+    // from the given number.
+    void seek(size_t offset, size_t line)
+    {
+        m_pos = offset;
+        m_line = line;
+        m_pushed = false;
+    }
 
 private:
     bool nextAscii(DxfGroup &g);
@@ -52,6 +63,8 @@ private:
     bool m_wideCodes = true;
     bool m_pushed = false;
     DxfGroup m_last;
+    size_t m_lastOffset = 0;
+    size_t m_lastLine = 0;
 };
 
 } // namespace cad

@@ -4,6 +4,7 @@
 // the entities show; malformed input fails with the CadLoadError of its own fault and never
 // crashes or hangs; block references and external references are bounded.
 #include "platform/cad/DxfReader.h"
+#include "DrawingDump.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -155,6 +156,21 @@ TEST_P(EzdxfFiles, LoadedModelMatchesWhatEzdxfWrote)
                 EXPECT_FALSE(e.Box.isEmpty());
             }
     }
+}
+
+// Binary files are read in one piece; ASCII ones in parts make the drawing one reader makes.
+TEST_P(EzdxfFiles, ReadingInPartsGivesTheDrawingOfOneReader)
+{
+    Fixtures &fx = fixtures();
+    ASSERT_TRUE(fx.ok);
+    QFile f(fx.dir.filePath(QString::fromLatin1(GetParam())));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray data = f.readAll();
+    size_t joined = 0;
+    const std::string parted =
+        cadtest::DrawingDump::of(*DxfReader::readData(data.constData(), size_t(data.size()), {}, 32, &joined));
+    EXPECT_EQ(parted, cadtest::DrawingDump::of(*DxfReader::readData(data.constData(), size_t(data.size()), {}, 1)));
+    EXPECT_EQ(joined > 1, !QByteArray(GetParam()).contains("_bin"));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllReleases, EzdxfFiles,
