@@ -14,6 +14,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <thread>
 
 namespace pdfkit {
 
@@ -93,6 +94,7 @@ int saveDepth(const QByteArray &content)
 // Rows below which a band is not worth its renderer: each band reads the whole content again.
 constexpr int MinBandRows = 64;
 constexpr size_t MaxBands = 64;
+constexpr size_t BandsPerThread = 2;
 
 std::unique_ptr<Poppler::Document> configured(std::unique_ptr<Poppler::Document> doc)
 {
@@ -564,8 +566,12 @@ int PdfKitDocument::bandCount(Poppler::Document &doc, int pageNumber, double dpi
         return 1;
     if (asked > 1)
         return std::min(asked, size.height());
-    const size_t parts = rtl::ParallelParts(size_t(size.height()), size_t(2 * MinBandRows), MaxBands);
-    return int(std::min<size_t>(parts, size_t(size.height() / MinBandRows)));
+    // A few bands for each thread: every thread holds the picture of the band it draws besides
+    // the page, so thinner bands keep the memory close to that of the page rendered whole.
+    const size_t threads = rtl::ParallelParts(size_t(size.height()), size_t(2 * MinBandRows), MaxBands);
+    if (threads <= 1)
+        return 1;
+    return int(std::min<size_t>(threads * BandsPerThread, size_t(size.height() / MinBandRows)));
 }
 
 QImage PdfKitDocument::renderBanded(int pageNumber, double dpi, QSize size, int bands, QString &error)
@@ -586,14 +592,16 @@ QImage PdfKitDocument::renderBanded(int pageNumber, double dpi, QSize size, int 
         if (failure.isEmpty())
             failure = text;
     };
-    // Band 0 is drawn by the document's own renderer on this thread; every other band by a renderer
+    // The bands are shared out in runs of consecutive bands, one run to each thread. The first
+    // run is drawn by the document's own renderer on this thread; every other run by a renderer
     // opened over the same bytes through a device of its own, as one renderer must not be used by
     // two threads at once.
-    rtl::ParallelFor(size_t(bands), size_t(bands), [&](size_t band, size_t, size_t) {
+    const size_t threads = std::min<size_t>(size_t(bands), std::max(1u, std::thread::hardware_concurrency()));
+    rtl::ParallelFor(size_t(bands), threads, [&](size_t run, size_t first, size_t last) {
         QBuffer bytes;
         std::unique_ptr<Poppler::Document> own;
         Poppler::Document *doc = m_poppler.get();
-        if (band > 0) {
+        if (run > 0) {
             bytes.setData(m_popplerBytes);
             if (bytes.open(QIODevice::ReadOnly))
                 own = configured(Poppler::Document::load(&bytes, m_popplerPassword, m_popplerPassword));
@@ -604,17 +612,19 @@ QImage PdfKitDocument::renderBanded(int pageNumber, double dpi, QSize size, int 
             fail(QStringLiteral("Page %1 could not be read by the renderer").arg(pageNumber));
             return;
         }
-        const int top = int(qint64(size.height()) * qint64(band) / bands);
-        const int bottom = int(qint64(size.height()) * qint64(band + 1) / bands);
-        QImage img = pp->renderToImage(dpi, dpi, 0, top, size.width(), bottom - top);
-        if (img.isNull() || img.width() != size.width() || img.height() != bottom - top) {
-            fail(QStringLiteral("Rendering page %1 failed").arg(pageNumber));
-            return;
+        for (size_t band = first; band < last; ++band) {
+            const int top = int(qint64(size.height()) * qint64(band) / bands);
+            const int bottom = int(qint64(size.height()) * qint64(band + 1) / bands);
+            QImage img = pp->renderToImage(dpi, dpi, 0, top, size.width(), bottom - top);
+            if (img.isNull() || img.width() != size.width() || img.height() != bottom - top) {
+                fail(QStringLiteral("Rendering page %1 failed").arg(pageNumber));
+                return;
+            }
+            if (img.format() != out.format())
+                img = img.convertToFormat(out.format());
+            for (int y = top; y < bottom; ++y)
+                memcpy(rows + stride * y, img.constScanLine(y - top), size_t(size.width()) * 4);
         }
-        if (img.format() != out.format())
-            img = img.convertToFormat(out.format());
-        for (int y = top; y < bottom; ++y)
-            memcpy(rows + stride * y, img.constScanLine(y - top), size_t(size.width()) * 4);
     });
     if (!failure.isEmpty()) {
         error = failure;
