@@ -3,8 +3,13 @@
 #include "platform/rtl/NumberText.h"
 
 #include <cmath>
+#include <cstdint>
 
-TPointLineValues ReadPointLine(QStringView line)
+namespace {
+
+// The general reading: each field through the number readers, which take blanks, signs,
+// hexadecimal codes, exponents and extreme values.
+TPointLineValues readFields(QStringView line)
 {
     QStringView fields[3];
     qsizetype start = 0;
@@ -19,7 +24,6 @@ TPointLineValues ReadPointLine(QStringView line)
     int32_t code = 0;
     if (rtl::TryStrToInt(fields[0], code))
         v.action = code;
-    // The general reader takes plain decimals, the form of every stored point, by a direct path.
     auto coordinate = [](QStringView text) {
         double value = 0;
         return rtl::TryStrToFloat(text, value) && std::isfinite(value) ? value : 0.0;
@@ -27,4 +31,73 @@ TPointLineValues ReadPointLine(QStringView line)
     v.x = coordinate(fields[1]);
     v.y = coordinate(fields[2]);
     return v;
+}
+
+// "[-]digits" of at most 9 digits up to the next comma, as the integer reader's own plain path
+// reads it. False for any other form.
+bool plainCode(const char16_t *&p, const char16_t *end, int &value)
+{
+    const bool negative = p < end && *p == u'-';
+    const char16_t *digits = negative ? p + 1 : p;
+    const char16_t *q = digits;
+    int32_t magnitude = 0;
+    while (q < end && *q >= u'0' && *q <= u'9' && q - digits < 9) {
+        magnitude = magnitude * 10 + int32_t(*q - u'0');
+        ++q;
+    }
+    if (q == digits || q == end || *q != u',')
+        return false;
+    value = negative ? -magnitude : magnitude;
+    p = q + 1;
+    return true;
+}
+
+// "[-]digits[.digits]" of at most 15 digits up to the next comma or the end, divided by its
+// power of ten as the float reader's own plain path does: the same bits.
+bool plainCoordinate(const char16_t *&p, const char16_t *end, double &value)
+{
+    static constexpr double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = p < end && *p == u'-';
+    const char16_t *q = negative ? p + 1 : p;
+    uint64_t mantissa = 0;
+    int digits = 0, decimals = 0;
+    bool point = false;
+    for (; q < end && *q != u','; ++q) {
+        const char16_t c = *q;
+        if (c >= u'0' && c <= u'9') {
+            if (++digits > 15)
+                return false;
+            mantissa = mantissa * 10 + uint64_t(c - u'0');
+            decimals += point ? 1 : 0;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0)
+        return false;
+    const double v = double(mantissa) / kPowers[decimals];
+    value = negative ? -v : v;
+    p = q;
+    return true;
+}
+
+} // namespace
+
+TPointLineValues ReadPointLine(QStringView line)
+{
+    // Every stored point is written "code,x,y" with plain decimals: one pass over the
+    // characters reads it. Anything else takes the general reading, which gives the same
+    // values for the plain form.
+    const char16_t *p = line.utf16();
+    const char16_t *end = p + line.size();
+    TPointLineValues v;
+    if (plainCode(p, end, v.action) && plainCoordinate(p, end, v.x) && p < end && *p == u',') {
+        ++p;
+        if (plainCoordinate(p, end, v.y))
+            return v;
+    }
+    return readFields(line);
 }

@@ -459,6 +459,14 @@ protected:
     void axisConversions(double &kx, double &ky) const;
     // PointRXY with the factors already looked up.
     RXYCoord convertedRXY(const TZavRealPoint &thePoint, double kx, double ky) const;
+    // The rounding step of RoundMeasurement for the settings in force (0: no rounding), looked
+    // up once for a whole calculation.
+    struct MeasureStep
+    {
+        double perUnit = 0;
+        bool up = false;
+    };
+    MeasureStep measureStep() const;
     QString engineNumber(double value) const;
 
     std::unique_ptr<TZavCustomDrawingList> fDrawingList;

@@ -9,6 +9,8 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Rounding.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -19,9 +21,69 @@ constexpr double kTwoDegrees = 0.0349065850398866;
 constexpr double kMaxDouble = std::numeric_limits<double>::max();
 constexpr int kMaxAreaPoints = 10000;
 
+// std::nearbyint under the default rounding mode (to nearest, ties to even) without the library
+// call: a magnitude below 2^52 plus 2^52 keeps no fraction bits, so the addition itself rounds
+// it, and taking 2^52 away again is exact. The sign is put back (-0.4 gives -0).
+double nearestHalfEven(double v)
+{
+    constexpr double kTwoTo52 = 4503599627370496.0;
+    const double magnitude = std::fabs(v);
+    if (!(magnitude < kTwoTo52))
+        return v; // whole already, infinite or NaN
+    return std::copysign((magnitude + kTwoTo52) - kTwoTo52, v);
+}
+
 double round4(double v)
 {
-    return std::nearbyint(v * 10000.0) / 10000.0;
+    return nearestHalfEven(v * 10000.0) / 10000.0;
+}
+
+RXYCoord convertPoint(const TZavRealPoint &p, double xRes, double yRes, double kx, double ky)
+{
+    double x = xRes != 0 ? p.X / xRes : 0;
+    double y = yRes != 0 ? p.Y / yRes : 0;
+    if (kx != 0)
+        x *= kx;
+    if (ky != 0)
+        y *= ky;
+    return RXYCoord{round4(x), round4(y)};
+}
+
+double pointDistance(const RXYCoord &p1, const RXYCoord &p2)
+{
+    const double dx = p1.X - p2.X;
+    const double dy = p1.Y - p2.Y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The length of P1-P2 with each axis at its own factor, the axes along the slopes m1 and m2.
+double dualDistance(const RXYCoord &p1, const RXYCoord &p2, double m1, double m2, double adjX, double adjY)
+{
+    if (m1 == m2) // degenerate axes: both along one direction
+        return pointDistance(p1, p2) * adjX;
+    RXYCoord q;
+    q.X = (p2.Y - p1.Y - m2 * p2.X + m1 * p1.X) / (m1 - m2);
+    q.Y = (q.X - p1.X) * m1 + p1.Y;
+    const double a = pointDistance(p1, q) * adjX;
+    const double b = pointDistance(p2, q) * adjY;
+    return std::sqrt(a * a + b * b);
+}
+
+double roundToStep(double value, double d, bool up)
+{
+    if (d == 0)
+        return value;
+    const double steps = value * d;
+    int32_t n;
+    if (up) {
+        // A true ceiling to the step: an exact measurement stays as it is, whatever the parity
+        // of its step count. The slack absorbs the binary error of values such as 121 / 12.
+        const double slack = 1e-9 * std::max(1.0, std::fabs(steps));
+        n = rtl::SaturateToInt(static_cast<int64_t>(std::max(-9.2e18, std::min(9.2e18, std::ceil(steps - slack)))));
+    } else {
+        n = rtl::RoundToInt(steps);
+    }
+    return n / d;
 }
 
 bool isFigureStart(int a)
@@ -39,6 +101,51 @@ void appendVertex(TNewPolyArray &poly, int &count, double x, double y)
 }
 
 } // namespace
+
+TZavCustomDrawList::DecodedScope::DecodedScope(TZavCustomDrawList &engine)
+    : m_engine(engine), m_outer(!engine.fDecodedValid)
+{
+    if (!m_outer)
+        return;
+    const TZavPointList *list = engine.CurrentList();
+    if (!list || list != engine.fDecodedList || list->stamp() != engine.fDecodedStamp) {
+        const int n = list ? list->count() : 0;
+        engine.fDecoded.resize(n);
+        DecodedLine *decoded = engine.fDecoded.data();
+        for (int i = 0; i < n; ++i) {
+            const TPointLineValues v = ReadPointLine((*list)[i]);
+            // The same reading as the point list's: an unknown code is no action.
+            decoded[i].action =
+                (v.action >= 0 && v.action < kDrawActionCount) ? static_cast<TDrawAction>(v.action) : daNone;
+            decoded[i].point = TZavRealPoint{round4(v.x), round4(v.y)};
+        }
+        engine.fDecodedList = list;
+        engine.fDecodedStamp = list ? list->stamp() : 0;
+        engine.fDecodedRXYCurrent = false;
+    }
+    // Drawing coordinates follow the scale and units in force, which may have changed since
+    // the lines were decoded: they are worked out again when those changed.
+    double kx, ky;
+    engine.axisConversions(kx, ky);
+    const std::array<double, 4> factors{engine.fXRes, engine.fYRes, kx, ky};
+    if (!engine.fDecodedRXYCurrent || engine.fDecodedRXYFactors != factors) {
+        const size_t n = engine.fDecoded.size();
+        engine.fDecodedRXY.resize(n);
+        const DecodedLine *decoded = engine.fDecoded.data();
+        RXYCoord *rxy = engine.fDecodedRXY.data();
+        for (size_t i = 0; i < n; ++i)
+            rxy[i] = convertPoint(decoded[i].point, engine.fXRes, engine.fYRes, kx, ky);
+        engine.fDecodedRXYFactors = factors;
+        engine.fDecodedRXYCurrent = true;
+    }
+    engine.fDecodedValid = true;
+}
+
+TZavCustomDrawList::DecodedScope::~DecodedScope()
+{
+    if (m_outer)
+        m_engine.fDecodedValid = false;
+}
 
 void TZavCustomDrawList::ParsePointLine(const QString &sLine, int &action, TZavRealPoint &point) const
 {
@@ -101,13 +208,7 @@ void TZavCustomDrawList::convertAxes(double &x, double &y, bool inverse) const
 
 RXYCoord TZavCustomDrawList::convertedRXY(const TZavRealPoint &thePoint, double kx, double ky) const
 {
-    double x = fXRes != 0 ? thePoint.X / fXRes : 0;
-    double y = fYRes != 0 ? thePoint.Y / fYRes : 0;
-    if (kx != 0)
-        x *= kx;
-    if (ky != 0)
-        y *= ky;
-    return RXYCoord{round4(x), round4(y)};
+    return convertPoint(thePoint, fXRes, fYRes, kx, ky);
 }
 
 RXYCoord TZavCustomDrawList::LongPointRXY(const QPoint &thePoint) const
@@ -135,23 +236,14 @@ void TZavCustomDrawList::unRXY(double rX, double rY, double &dX, double &dY) con
 
 double TZavCustomDrawList::DualDistance(const RXYCoord &p1, const RXYCoord &p2) const
 {
-    const double m1 = fSlopeX;
-    const double m2 = fSlopeY;
-    if (m1 == m2) // degenerate axes: both along one direction
-        return DistPntPnt(p1, p2) * fAdjFactor;
-    RXYCoord q;
-    q.X = (p2.Y - p1.Y - m2 * p2.X + m1 * p1.X) / (m1 - m2);
-    q.Y = (q.X - p1.X) * m1 + p1.Y;
-    const double a = DistPntPnt(p1, q) * fAdjFactor;
-    const double b = DistPntPnt(p2, q) * fAdjFactorY;
-    return std::sqrt(a * a + b * b);
+    return dualDistance(p1, p2, fSlopeX, fSlopeY, fAdjFactor, fAdjFactorY);
 }
 
-double TZavCustomDrawList::RoundMeasurement(double value)
+TZavCustomDrawList::MeasureStep TZavCustomDrawList::measureStep() const
 {
     const int rounding = Rounding();
     if (rounding == 0)
-        return value;
+        return {};
     static constexpr double kFeetSteps[] = {1, 2, 3, 4, 1.5, 12, 0.5};
     static constexpr double kMetreSteps[] = {1, 2, 10, 100};
     const int units = Units();
@@ -161,18 +253,14 @@ double TZavCustomDrawList::RoundMeasurement(double value)
     else if (units == kUnitsMetric && rounding >= 1 && rounding <= 4)
         d = kMetreSteps[rounding - 1];
     if (d == 0)
-        return value;
-    const double steps = value * d;
-    int32_t n;
-    if (RoundUp()) {
-        // A true ceiling to the step: an exact measurement stays as it is, whatever the parity
-        // of its step count. The slack absorbs the binary error of values such as 121 / 12.
-        const double slack = 1e-9 * std::max(1.0, std::fabs(steps));
-        n = rtl::SaturateToInt(static_cast<int64_t>(std::max(-9.2e18, std::min(9.2e18, std::ceil(steps - slack)))));
-    } else {
-        n = rtl::RoundToInt(steps);
-    }
-    return n / d;
+        return {};
+    return MeasureStep{d, RoundUp()};
+}
+
+double TZavCustomDrawList::RoundMeasurement(double value)
+{
+    const MeasureStep step = measureStep();
+    return roundToStep(value, step.perUnit, step.up);
 }
 
 double TZavCustomDrawList::SegmentLength(int iIndex, bool bNegative)
@@ -367,8 +455,24 @@ int TZavCustomDrawList::CalcContLength()
     if (count > 0) {
         result = 2;
         const bool areaCell = TabletAction() == taArea;
+        // SegmentLength over the decoded lines, with the rounding looked up once.
+        const DecodedLine *lines = fDecoded.data();
+        const RXYCoord *rxy = fDecodedRXY.data();
+        const MeasureStep step = measureStep();
+        auto segmentLength = [&](int i, bool bNegative) {
+            if (count < 2 || i >= count || i < 1)
+                return 0.0;
+            double length = roundToStep(dualDistance(rxy[i - 1], rxy[i], fSlopeX, fSlopeY, fAdjFactor, fAdjFactorY),
+                                        step.perUnit, step.up);
+            if (bNegative)
+                length = -length;
+            fSegmentValue = length;
+            fSegmentDecimals = NumDecimals;
+            fHasSegment = true;
+            return length;
+        };
         for (int i = 0; i < count; ++i) {
-            switch (actionAt(i)) {
+            switch (lines[i].action) {
             case daMove:
             case daNegMove:
                 // Every move starts a new run, whether or not the previous one was finished.
@@ -376,15 +480,15 @@ int TZavCustomDrawList::CalcContLength()
                     finishRun(i - 1, subTotal, r);
                 r = 1;
                 ++c;
-                negative = actionAt(i) == daNegMove && !areaCell;
+                negative = lines[i].action == daNegMove && !areaCell;
                 break;
             case daLine:
-                subTotal += SegmentLength(i, negative);
+                subTotal += segmentLength(i, negative);
                 ++r;
                 ++c;
                 break;
             case daClose:
-                subTotal += SegmentLength(i, negative);
+                subTotal += segmentLength(i, negative);
                 if (r > 1)
                     finishRun(i - 1, subTotal, r);
                 ++c;
@@ -416,7 +520,7 @@ int TZavCustomDrawList::CalcContLength()
             case daRect3:
                 if (i >= 2) {
                     const bool neg = negative && !areaCell;
-                    subTotal = 2 * SegmentLength(i, neg) + 2 * SegmentLength(i - 1, neg);
+                    subTotal = 2 * segmentLength(i, neg) + 2 * segmentLength(i - 1, neg);
                     finishRun(i, subTotal, r);
                     c += 3;
                 }
@@ -464,12 +568,14 @@ double TZavCustomDrawList::figureArea(int s, int e, int r, bool showErrors)
         return 0;
     }
     TNewPolyArray &poly = fAreaPoly;
-    poly.resize(1);
+    // Room for one vertex per line; only arcs grow the outline further.
+    poly.resize(static_cast<size_t>(std::max(e - s + 2, 1)));
     int count = 0;
     RXYCoord mid;
+    const DecodedLine *lines = fDecoded.data();
     for (int i = s; i <= e; ++i) {
-        const int action = actionAt(i);
-        const TZavRealPoint p = pointAt(i);
+        const int action = lines[i].action;
+        const TZavRealPoint p = lines[i].point;
         if (action == daArc2) {
             mid = RXYCoord{p.X, p.Y};
         } else if (action == daArc3 && count > 0) {
@@ -485,7 +591,7 @@ double TZavCustomDrawList::figureArea(int s, int e, int r, bool showErrors)
         return 0;
     }
     double area = AreaPolyN(poly, count);
-    if (actionAt(s) == daNegMove)
+    if (lines[s].action == daNegMove)
         area = -area;
     const int status = GetGeometryStatus();
     if (status != 0) {
@@ -559,14 +665,22 @@ int TZavCustomDrawList::CalcArea(bool showErrors)
         double area = 0;
         int r = 0;
         int s = 0;
+        const DecodedLine *lines = fDecoded.data();
+        auto widen = [&](int i) {
+            const TZavRealPoint &p = lines[i].point;
+            fBoxMinX = std::min(fBoxMinX, p.X);
+            fBoxMinY = std::min(fBoxMinY, p.Y);
+            fBoxMaxX = std::max(fBoxMaxX, p.X);
+            fBoxMaxY = std::max(fBoxMaxY, p.Y);
+        };
         for (int i = 0; i < count; ++i) {
-            const TDrawAction a = actionAt(i);
+            const TDrawAction a = lines[i].action;
             if (isFigureStart(a)) {
                 if (r != 0)
                     area += figureArea(s, i - 1, r, showErrors);
                 s = i;
                 r = 1;
-                widenBox(i);
+                widen(i);
             } else if (a == daClose) {
                 if (r != 0)
                     area += figureArea(s, i, r + 1, showErrors);
@@ -577,12 +691,12 @@ int TZavCustomDrawList::CalcArea(bool showErrors)
                     int n = 0;
                     double startAngle = 0, step = 0;
                     RCircle circle;
-                    const TZavRealPoint p0 = pointAt(i - 2), p1 = pointAt(i - 1), p2 = pointAt(i);
+                    const TZavRealPoint p0 = lines[i - 2].point, p1 = lines[i - 1].point, p2 = lines[i].point;
                     ArcSteps(n, startAngle, step, circle, RXYCoord{p0.X, p0.Y}, RXYCoord{p1.X, p1.Y},
                              RXYCoord{p2.X, p2.Y});
                     r += n;
                 }
-                widenBox(i);
+                widen(i);
             } else if (a == daCircle3 || a == daRect3) {
                 const bool circle = a == daCircle3;
                 if (r == 2) {
@@ -600,7 +714,7 @@ int TZavCustomDrawList::CalcArea(bool showErrors)
                 s = i + 1;
             } else {
                 ++r;
-                widenBox(i);
+                widen(i);
             }
         }
         if (r > 2)
