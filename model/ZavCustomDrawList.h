@@ -439,6 +439,8 @@ protected:
     bool fDecodedRXYCurrent = false;
     // The outline of the figure being measured, kept so its memory is reused.
     TNewPolyArray fAreaPoly;
+    // The rounded segment lengths of the continuous length, kept so their memory is reused.
+    std::vector<double> fSegmentLengths;
     bool isAnnotationCode(int action) const;
 
     // The working box of the figure being measured, in device coordinates.

@@ -455,15 +455,21 @@ int TZavCustomDrawList::CalcContLength()
     if (count > 0) {
         result = 2;
         const bool areaCell = TabletAction() == taArea;
-        // SegmentLength over the decoded lines, with the rounding looked up once.
+        // SegmentLength over the decoded lines: the rounded length of every segment is worked
+        // out first, in a loop of independent steps the processor overlaps, then the runs add
+        // them up.
         const DecodedLine *lines = fDecoded.data();
         const RXYCoord *rxy = fDecodedRXY.data();
         const MeasureStep step = measureStep();
+        fSegmentLengths.resize(static_cast<size_t>(count));
+        double *lengths = fSegmentLengths.data();
+        for (int i = 1; i < count; ++i)
+            lengths[i] = roundToStep(dualDistance(rxy[i - 1], rxy[i], fSlopeX, fSlopeY, fAdjFactor, fAdjFactorY),
+                                     step.perUnit, step.up);
         auto segmentLength = [&](int i, bool bNegative) {
             if (count < 2 || i >= count || i < 1)
                 return 0.0;
-            double length = roundToStep(dualDistance(rxy[i - 1], rxy[i], fSlopeX, fSlopeY, fAdjFactor, fAdjFactorY),
-                                        step.perUnit, step.up);
+            double length = lengths[i];
             if (bNegative)
                 length = -length;
             fSegmentValue = length;

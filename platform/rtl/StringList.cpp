@@ -1,5 +1,6 @@
 #include "platform/rtl/StringList.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace rtl {
@@ -81,13 +82,23 @@ void StringList::setText(const QString &text)
 
 QList<QStringView> StringList::splitLines(QStringView text)
 {
+    // The next CR and the next LF are each found by the library's vectorised search and looked
+    // for again only once passed: a long text is not compared character by character.
     QList<QStringView> lines;
-    qsizetype start = 0;
     const qsizetype n = text.size();
+    qsizetype nextCr = -1, nextLf = -1;
+    auto next = [&](qsizetype &found, char16_t c, qsizetype from) {
+        if (found != n && found < from) {
+            found = text.indexOf(QChar(c), from);
+            if (found < 0)
+                found = n;
+        }
+    };
+    qsizetype start = 0;
     while (start < n) {
-        qsizetype i = start;
-        while (i < n && text[i] != u'\r' && text[i] != u'\n')
-            ++i;
+        next(nextCr, u'\r', start);
+        next(nextLf, u'\n', start);
+        qsizetype i = std::min(nextCr, nextLf);
         lines.append(text.sliced(start, i - start));
         if (i < n && text[i] == u'\r')
             ++i;

@@ -65,6 +65,36 @@ TEST(StringList, NameValueAndCrLfText)
     EXPECT_EQ(list.text(), "A=3\r\nc\r\nd=4\r\n");
 }
 
+TEST(StringList, LineEndsSplitAsCrLfCrOrLf)
+{
+    struct Row
+    {
+        const char *name;
+        QString text;
+        QStringList lines;
+    };
+    const QString longLine(5000, u'x');
+    const std::vector<Row> rows = {
+        {"empty", "", {}},
+        {"one line without an end", "abc", {"abc"}},
+        {"CR LF ends", "a\r\nb\r\n", {"a", "b"}},
+        {"CR alone", "a\rb", {"a", "b"}},
+        {"LF alone", "a\nb", {"a", "b"}},
+        {"LF CR is two ends", "a\n\rb", {"a", "", "b"}},
+        {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+        {"empty lines", "\n\n\r\n", {"", "", ""}},
+        {"lone CR at the end", "\r", {""}},
+        {"long lines", longLine + "\r\n" + longLine + "\n" + longLine, {longLine, longLine, longLine}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QStringList got;
+        for (const QStringView line : StringList::splitLines(row.text))
+            got.push_back(line.toString());
+        EXPECT_EQ(got, row.lines);
+    }
+}
+
 TEST(Color, LowByteIsRed)
 {
     EXPECT_EQ(static_cast<uint32_t>(clRed), 0x0000FFu);
