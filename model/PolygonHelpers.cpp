@@ -131,6 +131,57 @@ struct SweepKey
     int edge;
 };
 
+bool SweepBefore(const SweepKey &p, const SweepKey &q)
+{
+    return p.x0 < q.x0 || (p.x0 == q.x0 && p.edge < q.edge);
+}
+
+// Sorts the keys by the left side of their box. A digitized outline runs left and right in long
+// stretches: its keys fall into a few ordered runs, which are merged instead of sorted afresh.
+void SortSweepKeys(std::vector<SweepKey> &keys)
+{
+    static thread_local std::vector<size_t> runEnds;
+    static thread_local std::vector<SweepKey> merged;
+    runEnds.clear();
+    const size_t n = keys.size();
+    for (size_t start = 0; start < n;) {
+        size_t end = start + 1;
+        if (end < n && SweepBefore(keys[end], keys[end - 1])) {
+            while (end < n && SweepBefore(keys[end], keys[end - 1]))
+                ++end;
+            std::reverse(keys.begin() + static_cast<std::ptrdiff_t>(start),
+                         keys.begin() + static_cast<std::ptrdiff_t>(end));
+        } else {
+            while (end < n && !SweepBefore(keys[end], keys[end - 1]))
+                ++end;
+        }
+        runEnds.push_back(end);
+        start = end;
+        // Short runs mean no order to keep: a plain sort is quicker.
+        if (runEnds.size() > 16 && runEnds.size() * 8 > n) {
+            std::sort(keys.begin(), keys.end(), SweepBefore);
+            return;
+        }
+    }
+    merged.resize(n);
+    while (runEnds.size() > 1) {
+        size_t out = 0;
+        size_t begin = 0;
+        for (size_t r = 0; r < runEnds.size(); r += 2) {
+            const size_t mid = runEnds[r];
+            const size_t end = r + 1 < runEnds.size() ? runEnds[r + 1] : mid;
+            std::merge(keys.begin() + static_cast<std::ptrdiff_t>(begin),
+                       keys.begin() + static_cast<std::ptrdiff_t>(mid), keys.begin() + static_cast<std::ptrdiff_t>(mid),
+                       keys.begin() + static_cast<std::ptrdiff_t>(end),
+                       merged.begin() + static_cast<std::ptrdiff_t>(begin), SweepBefore);
+            runEnds[out++] = end;
+            begin = end;
+        }
+        runEnds.resize(out);
+        keys.swap(merged);
+    }
+}
+
 // The boxes of the edges in edge order and the edges sorted by the left side of their box.
 void SortedEdgeBoxes(const TLineArray &lines, double relTol, std::vector<EdgeBox> &boxes, std::vector<SweepKey> &keys)
 {
@@ -147,8 +198,7 @@ void SortedEdgeBoxes(const TLineArray &lines, double relTol, std::vector<EdgeBox
         boxes.push_back(box);
         keys.push_back(SweepKey{box.x0, static_cast<int>(k)});
     }
-    std::sort(keys.begin(), keys.end(),
-              [](const SweepKey &p, const SweepKey &q) { return p.x0 < q.x0 || (p.x0 == q.x0 && p.edge < q.edge); });
+    SortSweepKeys(keys);
 }
 
 // Whether any pair of edges crosses: the plain search over every pair for few edges or for

@@ -15,6 +15,10 @@
 #include <limits>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr double kTwoDegrees = 0.0349065850398866;
@@ -67,6 +71,35 @@ double dualDistance(const RXYCoord &p1, const RXYCoord &p2, double m1, double m2
     const double a = pointDistance(p1, q) * adjX;
     const double b = pointDistance(p2, q) * adjY;
     return std::sqrt(a * a + b * b);
+}
+
+// dualDistance of every segment rxy[i - 1] -> rxy[i] into out[i], 1 <= i < count. Where SSE2 is
+// there, two segments go through at once: each lane does the same correctly rounded operations in
+// the same order as dualDistance, so the lengths are the same to the bit.
+void dualDistances(const RXYCoord *rxy, int count, double *out, double m1, double m2, double adjX, double adjY)
+{
+    int i = 1;
+#if defined(__SSE2__)
+    if (m1 != m2) {
+        const __m128d vm1 = _mm_set1_pd(m1), vm2 = _mm_set1_pd(m2);
+        const __m128d slopes = _mm_set1_pd(m1 - m2);
+        const __m128d vAdjX = _mm_set1_pd(adjX), vAdjY = _mm_set1_pd(adjY);
+        for (; i + 1 < count; i += 2) {
+            const __m128d x1 = _mm_set_pd(rxy[i].X, rxy[i - 1].X), y1 = _mm_set_pd(rxy[i].Y, rxy[i - 1].Y);
+            const __m128d x2 = _mm_set_pd(rxy[i + 1].X, rxy[i].X), y2 = _mm_set_pd(rxy[i + 1].Y, rxy[i].Y);
+            const __m128d qx = _mm_div_pd(
+                _mm_add_pd(_mm_sub_pd(_mm_sub_pd(y2, y1), _mm_mul_pd(vm2, x2)), _mm_mul_pd(vm1, x1)), slopes);
+            const __m128d qy = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(qx, x1), vm1), y1);
+            const __m128d dx1 = _mm_sub_pd(x1, qx), dy1 = _mm_sub_pd(y1, qy);
+            const __m128d dx2 = _mm_sub_pd(x2, qx), dy2 = _mm_sub_pd(y2, qy);
+            const __m128d a = _mm_mul_pd(_mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx1, dx1), _mm_mul_pd(dy1, dy1))), vAdjX);
+            const __m128d b = _mm_mul_pd(_mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx2, dx2), _mm_mul_pd(dy2, dy2))), vAdjY);
+            _mm_storeu_pd(out + i, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(a, a), _mm_mul_pd(b, b))));
+        }
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = dualDistance(rxy[i - 1], rxy[i], m1, m2, adjX, adjY);
 }
 
 double roundToStep(double value, double d, bool up)
@@ -463,9 +496,10 @@ int TZavCustomDrawList::CalcContLength()
         const MeasureStep step = measureStep();
         fSegmentLengths.resize(static_cast<size_t>(count));
         double *lengths = fSegmentLengths.data();
-        for (int i = 1; i < count; ++i)
-            lengths[i] = roundToStep(dualDistance(rxy[i - 1], rxy[i], fSlopeX, fSlopeY, fAdjFactor, fAdjFactorY),
-                                     step.perUnit, step.up);
+        dualDistances(rxy, count, lengths, fSlopeX, fSlopeY, fAdjFactor, fAdjFactorY);
+        if (step.perUnit != 0)
+            for (int i = 1; i < count; ++i)
+                lengths[i] = roundToStep(lengths[i], step.perUnit, step.up);
         auto segmentLength = [&](int i, bool bNegative) {
             if (count < 2 || i >= count || i < 1)
                 return 0.0;
