@@ -53,6 +53,60 @@ RXYCoord convertPoint(const TZavRealPoint &p, double xRes, double yRes, double k
     return RXYCoord{round4(x), round4(y)};
 }
 
+#if defined(__SSE2__)
+// round4 of both lanes with the same operations as the scalar one: the magnitude rounded through
+// 2^52 where it is below it, kept where not, the sign put back, then divided.
+__m128d round4Pair(__m128d v)
+{
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d twoTo52 = _mm_set1_pd(4503599627370496.0);
+    const __m128d scale = _mm_set1_pd(10000.0);
+    const __m128d scaled = _mm_mul_pd(v, scale);
+    const __m128d magnitude = _mm_andnot_pd(sign, scaled);
+    const __m128d rounded = _mm_sub_pd(_mm_add_pd(magnitude, twoTo52), twoTo52);
+    const __m128d below = _mm_cmplt_pd(magnitude, twoTo52);
+    const __m128d whole = _mm_or_pd(_mm_and_pd(below, rounded), _mm_andnot_pd(below, magnitude));
+    return _mm_div_pd(_mm_or_pd(whole, _mm_and_pd(scaled, sign)), scale);
+}
+
+TZavRealPoint pointOf(__m128d v)
+{
+    alignas(16) double xy[2];
+    _mm_store_pd(xy, v);
+    return TZavRealPoint{xy[0], xy[1]};
+}
+#endif
+
+TZavRealPoint roundedPoint(double x, double y)
+{
+#if defined(__SSE2__)
+    return pointOf(round4Pair(_mm_set_pd(y, x)));
+#else
+    return TZavRealPoint{round4(x), round4(y)};
+#endif
+}
+
+// convertPoint over the points of all lines, both axes at once where SSE2 is there.
+template <typename Line>
+void convertPoints(const Line *lines, size_t n, RXYCoord *out, double xRes, double yRes, double kx, double ky)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    if (xRes != 0 && yRes != 0) {
+        // Multiplying by 1 where an axis is not converted leaves every value as it is.
+        const __m128d res = _mm_set_pd(yRes, xRes);
+        const __m128d k = _mm_set_pd(ky != 0 ? ky : 1.0, kx != 0 ? kx : 1.0);
+        for (; i < n; ++i) {
+            const TZavRealPoint p =
+                pointOf(round4Pair(_mm_mul_pd(_mm_div_pd(_mm_set_pd(lines[i].point.Y, lines[i].point.X), res), k)));
+            out[i] = RXYCoord{p.X, p.Y};
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = convertPoint(lines[i].point, xRes, yRes, kx, ky);
+}
+
 double pointDistance(const RXYCoord &p1, const RXYCoord &p2)
 {
     const double dx = p1.X - p2.X;
@@ -150,7 +204,7 @@ TZavCustomDrawList::DecodedScope::DecodedScope(TZavCustomDrawList &engine)
             // The same reading as the point list's: an unknown code is no action.
             decoded[i].action =
                 (v.action >= 0 && v.action < kDrawActionCount) ? static_cast<TDrawAction>(v.action) : daNone;
-            decoded[i].point = TZavRealPoint{round4(v.x), round4(v.y)};
+            decoded[i].point = roundedPoint(v.x, v.y);
         }
         engine.fDecodedList = list;
         engine.fDecodedStamp = list ? list->stamp() : 0;
@@ -164,10 +218,7 @@ TZavCustomDrawList::DecodedScope::DecodedScope(TZavCustomDrawList &engine)
     if (!engine.fDecodedRXYCurrent || engine.fDecodedRXYFactors != factors) {
         const size_t n = engine.fDecoded.size();
         engine.fDecodedRXY.resize(n);
-        const DecodedLine *decoded = engine.fDecoded.data();
-        RXYCoord *rxy = engine.fDecodedRXY.data();
-        for (size_t i = 0; i < n; ++i)
-            rxy[i] = convertPoint(decoded[i].point, engine.fXRes, engine.fYRes, kx, ky);
+        convertPoints(engine.fDecoded.data(), n, engine.fDecodedRXY.data(), engine.fXRes, engine.fYRes, kx, ky);
         engine.fDecodedRXYFactors = factors;
         engine.fDecodedRXYCurrent = true;
     }

@@ -768,6 +768,37 @@ TEST_F(DecodedMeasuringTest, FullAndRandomCellsMeasureAsReadLineByLine)
     }
 }
 
+TEST_F(DecodedMeasuringTest, LinesOfEveryFormMeasureAsReadLineByLine)
+{
+    // Lines as a text may hold them: other number forms, coordinates where rounding to four
+    // decimals meets the limits of a double, and lines that are not points at all.
+    struct Row
+    {
+        const char *name;
+        QStringList lines;
+    };
+    const std::vector<Row> rows = {
+        {"other number forms",
+         {"1,1e3,2E2", " 3,+1500,-.5", "$3,2000.25,0x10", "3,2000,2000", "3,1000.00005,2000", "4,1e3,2E2"}},
+        {"near 2^52 ten-thousandths",
+         {"1,450359962737.0497,1", "3,1,1.00005", "3,1,450359962737.0499", "4,450359962737.0497,1",
+          "1,-450359962737.0497,-1", "3,-1,-1", "3,-1,-450359962737.0491", "4,-450359962737.0497,-1"}},
+        {"beyond 2^53 ten-thousandths",
+         {"1,1e12,3e12", "3,1.00000000001e12,1", "3,-7e15,2", "3,1e300,-1e300", "4,1e12,3e12"}},
+        {"signed zeros and ties",
+         {"1,-0,-0.0", "3,-0.00005,0.00005", "3,0.00015,-0.00025", "3,-1.23455,1.23445", "4,-0,-0.0"}},
+        {"junk among points", {"1,10,10", "x,1,2", "3,20", "", "3,20,20,extra", "99,5,5", "3,10,20", "4,10,10"}},
+    };
+    for (const Row &row : rows) {
+        TZavPointList *list = draw->CurrentList();
+        ASSERT_NE(list, nullptr);
+        list->Clear();
+        for (const QString &line : row.lines)
+            list->add(line);
+        expectSameMeasures(row.name);
+    }
+}
+
 TEST(DecodedPointLine, ReadsAsTheGeneralReaders)
 {
     // Every line of the corpus and lines at the edges of the one-pass path.
