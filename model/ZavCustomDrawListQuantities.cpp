@@ -195,11 +195,17 @@ TZavCustomDrawList::DecodedScope::DecodedScope(TZavCustomDrawList &engine)
     if (!m_outer)
         return;
     const TZavPointList *list = engine.CurrentList();
+    // Lines decoded before stay decoded while the list only had lines added since: each point
+    // line is read once, however often the cell is measured while points are taken.
+    const size_t known = list && list == engine.fDecodedList && list->onlyAddedSince(engine.fDecodedStamp) &&
+            engine.fDecoded.size() <= static_cast<size_t>(list->count())
+        ? engine.fDecoded.size()
+        : 0;
     if (!list || list != engine.fDecodedList || list->stamp() != engine.fDecodedStamp) {
         const int n = list ? list->count() : 0;
         engine.fDecoded.resize(n);
         DecodedLine *decoded = engine.fDecoded.data();
-        for (int i = 0; i < n; ++i) {
+        for (int i = static_cast<int>(known); i < n; ++i) {
             const TPointLineValues v = ReadPointLine((*list)[i]);
             // The same reading as the point list's: an unknown code is no action.
             decoded[i].action =
@@ -208,19 +214,23 @@ TZavCustomDrawList::DecodedScope::DecodedScope(TZavCustomDrawList &engine)
         }
         engine.fDecodedList = list;
         engine.fDecodedStamp = list ? list->stamp() : 0;
-        engine.fDecodedRXYCurrent = false;
+        engine.fDecodedRXYKnown = std::min(engine.fDecodedRXYKnown, known);
     }
     // Drawing coordinates follow the scale and units in force, which may have changed since
     // the lines were decoded: they are worked out again when those changed.
     double kx, ky;
     engine.axisConversions(kx, ky);
     const std::array<double, 4> factors{engine.fXRes, engine.fYRes, kx, ky};
-    if (!engine.fDecodedRXYCurrent || engine.fDecodedRXYFactors != factors) {
-        const size_t n = engine.fDecoded.size();
+    if (engine.fDecodedRXYFactors != factors)
+        engine.fDecodedRXYKnown = 0;
+    const size_t n = engine.fDecoded.size();
+    if (engine.fDecodedRXYKnown != n) {
+        const size_t from = std::min(engine.fDecodedRXYKnown, n);
         engine.fDecodedRXY.resize(n);
-        convertPoints(engine.fDecoded.data(), n, engine.fDecodedRXY.data(), engine.fXRes, engine.fYRes, kx, ky);
+        convertPoints(engine.fDecoded.data() + from, n - from, engine.fDecodedRXY.data() + from, engine.fXRes,
+                      engine.fYRes, kx, ky);
         engine.fDecodedRXYFactors = factors;
-        engine.fDecodedRXYCurrent = true;
+        engine.fDecodedRXYKnown = n;
     }
     engine.fDecodedValid = true;
 }
@@ -384,10 +394,28 @@ int TZavCustomDrawList::CalcCount()
 
 double TZavCustomDrawList::digCount() const
 {
-    int count = 0;
-    for (int i = 0; i < lineCount(); ++i)
-        if (!isAnnotationCode(actionAt(i)))
+    const TZavPointList *list = CurrentList();
+    if (fDecodedValid || !list) {
+        int count = 0;
+        for (int i = 0; i < lineCount(); ++i)
+            if (!isAnnotationCode(actionAt(i)))
+                ++count;
+        return count;
+    }
+    // Asked after every point taken: the lines counted before are not read again while the
+    // list only had lines added since.
+    const int lines = list->count();
+    int from = 0;
+    if (list == fCountedList && list->onlyAddedSince(fCountedStamp) && fCountedLines <= lines)
+        from = fCountedLines;
+    int count = from > 0 ? fCountedValue : 0;
+    for (int i = from; i < lines; ++i)
+        if (!isAnnotationCode(TZavPointList::LineAction((*list)[i])))
             ++count;
+    fCountedList = list;
+    fCountedStamp = list->stamp();
+    fCountedLines = lines;
+    fCountedValue = count;
     return count;
 }
 

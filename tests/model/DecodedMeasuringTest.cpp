@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <numbers>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -796,6 +797,39 @@ TEST_F(DecodedMeasuringTest, LinesOfEveryFormMeasureAsReadLineByLine)
         for (const QString &line : row.lines)
             list->add(line);
         expectSameMeasures(row.name);
+    }
+}
+
+TEST_F(DecodedMeasuringTest, PointsTakenOneByOneMeasureAsReadLineByLine)
+{
+    // Measured after every point, as the window does, with lines changed in place, deleted and
+    // inserted now and then: what was decoded before is kept only while lines were only added.
+    setKind(taArea);
+    TZavPointList *list = draw->CurrentList();
+    ASSERT_NE(list, nullptr);
+    list->Clear();
+    auto countLineByLine = [&] {
+        int count = 0;
+        for (int i = 0; i < list->count(); ++i) {
+            const int a = readFieldByField(std::as_const(*list)[i]).action;
+            if (!((a >= daAnnotateStart && a <= daHighlightEnd) || a == daAnnotateFont))
+                ++count;
+        }
+        return count;
+    };
+    for (int k = 0; k < 240; ++k) {
+        SCOPED_TRACE(k);
+        const double a = k * 0.05;
+        const TDrawAction action = k % 60 == 0 ? daMove : (k % 60 == 59 ? daClose : daLine);
+        draw->AddPoint(2000 + 1500 * std::cos(a) + k * 0.3, 2000 + 1500 * std::sin(a), action);
+        if (k % 37 == 36)
+            list->removeAt(list->count() / 2);
+        if (k % 41 == 40)
+            (*list)[3] = QStringLiteral("3,17.25,-4.5");
+        if (k % 53 == 52)
+            list->add(QString::number(static_cast<int>(daAnnotateStart)) + QStringLiteral(",5,5"));
+        EXPECT_EQ(draw->digCount(), countLineByLine());
+        expectSameCell();
     }
 }
 

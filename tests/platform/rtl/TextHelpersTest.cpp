@@ -5,6 +5,7 @@
 #include "platform/rtl/StringHelpers.h"
 #include "platform/rtl/StringList.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace rtl;
@@ -93,6 +94,52 @@ TEST(StringList, LineEndsSplitAsCrLfCrOrLf)
             got.push_back(line.toString());
         EXPECT_EQ(got, row.lines);
     }
+}
+
+TEST(StringList, AddedLinesKeepTheEarlierLinesKnown)
+{
+    StringList list;
+    list.add("a");
+    const quint64 first = list.stamp();
+    list.add("b");
+    const quint64 second = list.stamp();
+    list.add("c");
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(list.onlyAddedSince(first));
+    EXPECT_TRUE(list.onlyAddedSince(second));
+    EXPECT_TRUE(list.onlyAddedSince(list.stamp()));
+
+    struct Change
+    {
+        const char *name;
+        std::function<void(StringList &)> apply;
+    };
+    const Change changes[] = {
+        {"replaced line", [](StringList &l) { l[0] = "x"; }},
+        {"inserted line", [](StringList &l) { l.insert(0, "x"); }},
+        {"removed line", [](StringList &l) { l.removeAt(0); }},
+        {"cleared", [](StringList &l) { l.clear(); }},
+        {"lines handed out", [](StringList &l) { l.lines(); }},
+        {"text set", [](StringList &l) { l.setText("x"); }},
+        {"copied over", [](StringList &l) { l = StringList(QStringList{"x"}); }},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.name);
+        StringList l;
+        l.add("a");
+        const quint64 before = l.stamp();
+        change.apply(l);
+        l.add("b");
+        EXPECT_FALSE(l.onlyAddedSince(before));
+        const quint64 after = l.stamp();
+        l.add("c");
+        EXPECT_TRUE(l.onlyAddedSince(after));
+    }
+
+    // A copy is a list of its own: no stamp of the original is one of its stamps.
+    const StringList copy(list);
+    EXPECT_FALSE(copy.onlyAddedSince(second));
+    EXPECT_NE(copy.stamp(), list.stamp());
 }
 
 TEST(Color, LowByteIsRed)
