@@ -60,23 +60,21 @@ bool plainCoordinate(const char16_t *&p, const char16_t *end, double &value)
                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const bool negative = p < end && *p == u'-';
     const char16_t *q = negative ? p + 1 : p;
+    // Past 15 digits the form is refused, so the wrap of a longer mantissa does not matter.
     uint64_t mantissa = 0;
-    int digits = 0, decimals = 0;
-    bool point = false;
-    for (; q < end && *q != u','; ++q) {
-        const char16_t c = *q;
-        if (c >= u'0' && c <= u'9') {
-            if (++digits > 15)
-                return false;
-            mantissa = mantissa * 10 + uint64_t(c - u'0');
-            decimals += point ? 1 : 0;
-        } else if (c == u'.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
+    const char16_t *whole = q;
+    while (q < end && static_cast<unsigned>(*q - u'0') <= 9)
+        mantissa = mantissa * 10 + uint64_t(*q++ - u'0');
+    const qsizetype wholeDigits = q - whole;
+    qsizetype decimals = 0;
+    if (q < end && *q == u'.') {
+        const char16_t *fraction = ++q;
+        while (q < end && static_cast<unsigned>(*q - u'0') <= 9)
+            mantissa = mantissa * 10 + uint64_t(*q++ - u'0');
+        decimals = q - fraction;
     }
-    if (digits == 0)
+    const qsizetype digits = wholeDigits + decimals;
+    if (digits == 0 || digits > 15 || (q < end && *q != u','))
         return false;
     const double v = double(mantissa) / kPowers[decimals];
     value = negative ? -v : v;

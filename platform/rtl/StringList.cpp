@@ -1,6 +1,5 @@
 #include "platform/rtl/StringList.h"
 
-#include <algorithm>
 #include <atomic>
 
 namespace rtl {
@@ -82,29 +81,22 @@ void StringList::setText(const QString &text)
 
 QList<QStringView> StringList::splitLines(QStringView text)
 {
-    // The next CR and the next LF are each found by the library's vectorised search and looked
-    // for again only once passed: a long text is not compared character by character.
     QList<QStringView> lines;
-    const qsizetype n = text.size();
-    qsizetype nextCr = -1, nextLf = -1;
-    auto next = [&](qsizetype &found, char16_t c, qsizetype from) {
-        if (found != n && found < from) {
-            found = text.indexOf(QChar(c), from);
-            if (found < 0)
-                found = n;
-        }
-    };
-    qsizetype start = 0;
-    while (start < n) {
-        next(nextCr, u'\r', start);
-        next(nextLf, u'\n', start);
-        qsizetype i = std::min(nextCr, nextLf);
-        lines.append(text.sliced(start, i - start));
-        if (i < n && text[i] == u'\r')
-            ++i;
-        if (i < n && text[i] == u'\n')
-            ++i;
-        start = i;
+    const char16_t *const begin = text.utf16();
+    const char16_t *const end = begin + text.size();
+    // CR and LF are the only characters up to CR that end a line: one comparison passes the
+    // others.
+    auto isLineEnd = [](char16_t c) { return c <= u'\r' && (c == u'\r' || c == u'\n'); };
+    for (const char16_t *p = begin; p < end;) {
+        const char16_t *e = p;
+        while (e < end && !isLineEnd(*e))
+            ++e;
+        lines.append(text.sliced(p - begin, e - p));
+        if (e < end && *e == u'\r')
+            ++e;
+        if (e < end && *e == u'\n')
+            ++e;
+        p = e;
     }
     return lines;
 }
