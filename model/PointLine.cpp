@@ -7,32 +7,6 @@
 
 namespace {
 
-// The general reading: each field through the number readers, which take blanks, signs,
-// hexadecimal codes, exponents and extreme values.
-TPointLineValues readFields(QStringView line)
-{
-    QStringView fields[3];
-    qsizetype start = 0;
-    int field = 0;
-    for (qsizetype i = 0; i <= line.size() && field < 3; ++i) {
-        if (i == line.size() || line[i] == u',') {
-            fields[field++] = line.sliced(start, i - start);
-            start = i + 1;
-        }
-    }
-    TPointLineValues v;
-    int32_t code = 0;
-    if (rtl::TryStrToInt(fields[0], code))
-        v.action = code;
-    auto coordinate = [](QStringView text) {
-        double value = 0;
-        return rtl::TryStrToFloat(text, value) && std::isfinite(value) ? value : 0.0;
-    };
-    v.x = coordinate(fields[1]);
-    v.y = coordinate(fields[2]);
-    return v;
-}
-
 // "[-]digits" of at most 9 digits up to the next comma, as the integer reader's own plain path
 // reads it. False for any other form.
 bool plainCode(const char16_t *&p, const char16_t *end, int &value)
@@ -97,5 +71,31 @@ TPointLineValues ReadPointLine(QStringView line)
         if (plainCoordinate(p, end, v.y))
             return v;
     }
-    return readFields(line);
+    return ReadPointLineFields(line);
+}
+
+TPointLineValues ReadPointLineFields(QStringView line)
+{
+    // Each field through the number readers, which take blanks, signs, hexadecimal codes,
+    // exponents and extreme values.
+    QStringView fields[3];
+    qsizetype start = 0;
+    int field = 0;
+    for (qsizetype i = 0; i <= line.size() && field < 3; ++i) {
+        if (i == line.size() || line[i] == u',') {
+            fields[field++] = line.sliced(start, i - start);
+            start = i + 1;
+        }
+    }
+    TPointLineValues v;
+    int32_t code = 0;
+    if (rtl::TryStrToInt(fields[0], code))
+        v.action = code;
+    auto coordinate = [](QStringView text) {
+        double value = 0;
+        return rtl::TryStrToFloat(text, value) && std::isfinite(value) ? value : 0.0;
+    };
+    v.x = coordinate(fields[1]);
+    v.y = coordinate(fields[2]);
+    return v;
 }

@@ -201,19 +201,10 @@ void SortedEdgeBoxes(const TLineArray &lines, double relTol, std::vector<EdgeBox
     SortSweepKeys(keys);
 }
 
-// Whether any pair of edges crosses: the plain search over every pair for few edges or for
-// coordinates too large for the box sweep, else the sweep, stopping at the first crossing.
-bool AnyEdgeCrossing(const TLineArray &lines)
+// Hands every pair of edges whose boxes meet to `visit` as (lower edge, higher edge), until it
+// answers true; true when it did.
+template <typename Visit> bool SweepMeetingBoxes(const TLineArray &lines, double relTol, Visit visit)
 {
-    const int edges = static_cast<int>(lines.size());
-    const double relTol = GeometryRelTolerance();
-    if (edges <= kPlainSearchEdges || !AllModest(lines)) {
-        for (int a = 0; a <= edges - 2; ++a)
-            for (int b = a + 1; b <= edges - 1; ++b)
-                if (PairCrossing(lines[static_cast<size_t>(a)], lines[static_cast<size_t>(b)], relTol))
-                    return true;
-        return false;
-    }
     // Kept between calls: a calculation that runs after every digitized point must not allocate
     // and free a figure's worth of memory each time.
     static thread_local std::vector<EdgeBox> boxes;
@@ -228,12 +219,29 @@ bool AnyEdgeCrossing(const TLineArray &lines)
             const EdgeBox &bq = boxes[static_cast<size_t>(eq)];
             if (bq.y0 > bp.y1 || bp.y0 > bq.y1)
                 continue;
-            if (PairCrossing(lines[static_cast<size_t>(std::min(ep, eq))], lines[static_cast<size_t>(std::max(ep, eq))],
-                             relTol))
+            if (visit(std::min(ep, eq), std::max(ep, eq)))
                 return true;
         }
     }
     return false;
+}
+
+// Whether any pair of edges crosses: the plain search over every pair for few edges or for
+// coordinates too large for the box sweep, else the sweep, stopping at the first crossing.
+bool AnyEdgeCrossing(const TLineArray &lines)
+{
+    const int edges = static_cast<int>(lines.size());
+    const double relTol = GeometryRelTolerance();
+    if (edges <= kPlainSearchEdges || !AllModest(lines)) {
+        for (int a = 0; a <= edges - 2; ++a)
+            for (int b = a + 1; b <= edges - 1; ++b)
+                if (PairCrossing(lines[static_cast<size_t>(a)], lines[static_cast<size_t>(b)], relTol))
+                    return true;
+        return false;
+    }
+    return SweepMeetingBoxes(lines, relTol, [&](int a, int b) {
+        return PairCrossing(lines[static_cast<size_t>(a)], lines[static_cast<size_t>(b)], relTol) != 0;
+    });
 }
 
 } // namespace
@@ -342,32 +350,19 @@ int FindEdgeCrossing(const TLineArray &lines, int &i, int &j)
     // A sweep over the edge boxes sorted by their left side finds the pairs that may cross; the
     // first crossing in the order of the plain search (lowest first edge, then lowest second
     // edge) is the one reported, so the answer is the plain search's.
-    static thread_local std::vector<EdgeBox> boxes;
-    static thread_local std::vector<SweepKey> keys;
-    SortedEdgeBoxes(lines, relTol, boxes, keys);
     int bestA = edges;
     int bestB = edges;
     int bestKind = 0;
-    const size_t n = keys.size();
-    for (size_t p = 0; p < n; ++p) {
-        const int ep = keys[p].edge;
-        const EdgeBox &bp = boxes[static_cast<size_t>(ep)];
-        for (size_t q = p + 1; q < n && keys[q].x0 <= bp.x1; ++q) {
-            const int eq = keys[q].edge;
-            const EdgeBox &bq = boxes[static_cast<size_t>(eq)];
-            if (bq.y0 > bp.y1 || bp.y0 > bq.y1)
-                continue;
-            const int a = std::min(ep, eq);
-            const int b = std::max(ep, eq);
-            if (a > bestA || (a == bestA && b > bestB))
-                continue;
-            if (const int kind = PairCrossing(lines[static_cast<size_t>(a)], lines[static_cast<size_t>(b)], relTol)) {
-                bestA = a;
-                bestB = b;
-                bestKind = kind;
-            }
+    SweepMeetingBoxes(lines, relTol, [&](int a, int b) {
+        if (a > bestA || (a == bestA && b > bestB))
+            return false;
+        if (const int kind = PairCrossing(lines[static_cast<size_t>(a)], lines[static_cast<size_t>(b)], relTol)) {
+            bestA = a;
+            bestB = b;
+            bestKind = kind;
         }
-    }
+        return false;
+    });
     if (bestKind == 0) {
         i = edges - 2;
         j = edges - 1;

@@ -475,6 +475,16 @@ protected:
         bool up = false;
     };
     MeasureStep measureStep() const;
+    // The length of the segment just measured, negated for a deduction, kept for its text.
+    double recordSegment(double length, bool negative)
+    {
+        if (negative)
+            length = -length;
+        fSegmentValue = length;
+        fSegmentDecimals = NumDecimals;
+        fHasSegment = true;
+        return length;
+    }
     QString engineNumber(double value) const;
 
     std::unique_ptr<TZavCustomDrawingList> fDrawingList;

@@ -362,13 +362,7 @@ double TZavCustomDrawList::SegmentLength(int iIndex, bool bNegative)
     const int count = lineCount();
     if (count < 2 || iIndex >= count || iIndex < 1)
         return 0;
-    double length = RoundMeasurement(DualDistance(rxyAt(iIndex - 1), rxyAt(iIndex)));
-    if (bNegative)
-        length = -length;
-    fSegmentValue = length;
-    fSegmentDecimals = NumDecimals;
-    fHasSegment = true;
-    return length;
+    return recordSegment(RoundMeasurement(DualDistance(rxyAt(iIndex - 1), rxyAt(iIndex))), bNegative);
 }
 
 double TZavCustomDrawList::LineLength(int iIndex, bool bNegative)
@@ -582,13 +576,7 @@ int TZavCustomDrawList::CalcContLength()
         auto segmentLength = [&](int i, bool bNegative) {
             if (count < 2 || i >= count || i < 1)
                 return 0.0;
-            double length = lengths[i];
-            if (bNegative)
-                length = -length;
-            fSegmentValue = length;
-            fSegmentDecimals = NumDecimals;
-            fHasSegment = true;
-            return length;
+            return recordSegment(lengths[i], bNegative);
         };
         for (int i = 0; i < count; ++i) {
             switch (lines[i].action) {

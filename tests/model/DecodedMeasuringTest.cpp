@@ -27,30 +27,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-TPointLineValues readFieldByField(QStringView line)
-{
-    QStringView fields[3];
-    qsizetype start = 0;
-    int field = 0;
-    for (qsizetype i = 0; i <= line.size() && field < 3; ++i) {
-        if (i == line.size() || line[i] == u',') {
-            fields[field++] = line.sliced(start, i - start);
-            start = i + 1;
-        }
-    }
-    TPointLineValues v;
-    int32_t code = 0;
-    if (rtl::TryStrToInt(fields[0], code))
-        v.action = code;
-    auto coordinate = [](QStringView text) {
-        double value = 0;
-        return rtl::TryStrToFloat(text, value) && std::isfinite(value) ? value : 0.0;
-    };
-    v.x = coordinate(fields[1]);
-    v.y = coordinate(fields[2]);
-    return v;
-}
-
 double round4(double v)
 {
     return std::nearbyint(v * 10000.0) / 10000.0;
@@ -287,14 +263,14 @@ private:
     {
         if (i < 0 || i >= count())
             return daNone;
-        const int code = readFieldByField(list[i]).action;
+        const int code = ReadPointLineFields(list[i]).action;
         return code >= 0 && code < kDrawActionCount ? static_cast<TDrawAction>(code) : daNone;
     }
     TZavRealPoint point(int i) const
     {
         if (i < 0 || i >= count())
             return {};
-        const TPointLineValues v = readFieldByField(list[i]);
+        const TPointLineValues v = ReadPointLineFields(list[i]);
         return TZavRealPoint{round4(v.x), round4(v.y)};
     }
     void axisFactors(double &kx, double &ky)
@@ -811,7 +787,7 @@ TEST_F(DecodedMeasuringTest, PointsTakenOneByOneMeasureAsReadLineByLine)
     auto countLineByLine = [&] {
         int count = 0;
         for (int i = 0; i < list->count(); ++i) {
-            const int a = readFieldByField(std::as_const(*list)[i]).action;
+            const int a = ReadPointLineFields(std::as_const(*list)[i]).action;
             if (!((a >= daAnnotateStart && a <= daHighlightEnd) || a == daAnnotateFont))
                 ++count;
         }
@@ -881,7 +857,7 @@ TEST(DecodedPointLine, ReadsAsTheGeneralReaders)
     for (const QString &line : lines) {
         SCOPED_TRACE(line.toStdString());
         const TPointLineValues fast = ReadPointLine(line);
-        const TPointLineValues general = readFieldByField(line);
+        const TPointLineValues general = ReadPointLineFields(line);
         EXPECT_EQ(fast.action, general.action);
         EXPECT_EQ(bits(fast.x), bits(general.x));
         EXPECT_EQ(bits(fast.y), bits(general.y));
