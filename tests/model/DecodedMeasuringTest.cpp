@@ -850,7 +850,8 @@ TEST(DecodedPointLine, ReadsAsTheGeneralReaders)
     for (const QString &file : corpus.entryList(QDir::Files, QDir::Name)) {
         QFile f(corpus.filePath(file));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        for (const QStringView line : rtl::StringList::splitLines(QString::fromUtf8(f.readAll())))
+        const QString text = QString::fromUtf8(f.readAll());
+        for (const QStringView line : rtl::StringList::splitLines(text))
             if (line.startsWith(u'3') && line.size() >= 2)
                 lines.push_back(line.mid(2).toString());
     }
