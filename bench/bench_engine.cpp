@@ -1,5 +1,5 @@
 // The draw-list engine on workbook-sized inputs: a full takeoff text, a 100 000-cell project,
-// a 100 000-vertex figure and 10 000 points added one by one.
+// a 100 000-vertex figure, 10 000 points added one by one and points taken into a full cell.
 #include "model/GeometryKernel.h"
 #include "model/ZavAdvDrawlistN.h"
 #include "model/ZavCellList.h"
@@ -148,6 +148,28 @@ void BM_AddPointsOneByOne(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_AddPointsOneByOne)->Arg(2500)->Arg(5000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond);
+
+// One point taken into a cell already holding N points, with the count the window asks for after
+// every point: the time per point must not grow with N.
+void BM_TakePointIntoFilledCell(benchmark::State &state)
+{
+    TZavAdvDrawListN draw;
+    draw.setDrawingFileInfo("/plans/A-101.tif", 1, 200, 200, 17000, 22000);
+    draw.setSRC("A1");
+    draw.CurrentCellList()->setTabletAction(taContLine);
+    TZavPointList *points = draw.CurrentList();
+    const int filled = static_cast<int>(state.range(0));
+    for (int k = 0; k < filled; ++k)
+        points->AddPoint(k == 0 ? daMove : daLine, TZavRealPoint{double(k % 1000), double((k * 37) % 1000)});
+    benchmark::DoNotOptimize(draw.digCount());
+    int k = filled;
+    for (auto _ : state) {
+        draw.AddPoint(k % 1000, (k * 37) % 1000, k == 0 ? daMove : daLine);
+        benchmark::DoNotOptimize(draw.digCount());
+        ++k;
+    }
+}
+BENCHMARK(BM_TakePointIntoFilledCell)->Arg(0)->Arg(10000)->Arg(100000)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

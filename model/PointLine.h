@@ -12,3 +12,6 @@ struct TPointLineValues
 };
 
 TPointLineValues ReadPointLine(QStringView line);
+// The same values read field by field through the general number readers, which every form the
+// one-pass reading of ReadPointLine does not take goes through.
+TPointLineValues ReadPointLineFields(QStringView line);

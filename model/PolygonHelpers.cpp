@@ -10,14 +10,16 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-bool SameCoord(double a, double b)
+// The tolerant comparisons below take the kernel's relative tolerance as an argument: the
+// crossing search makes millions of them and reads the tolerance once.
+bool SameCoord(double a, double b, double relTol)
 {
-    return std::abs(a - b) <= GeometryRelTolerance();
+    return std::abs(a - b) <= relTol;
 }
 
-bool SamePoint(double x1, double y1, double x2, double y2)
+bool SamePoint(double x1, double y1, double x2, double y2, double relTol)
 {
-    return SameCoord(x1, x2) && SameCoord(y1, y2);
+    return SameCoord(x1, x2, relTol) && SameCoord(y1, y2, relTol);
 }
 
 // The last vertex index the array can hold, whatever the caller's count says.
@@ -62,23 +64,191 @@ bool AllModest(const TLineArray &lines)
     return true;
 }
 
+// LETol and GETol of the kernel.
+bool AtMost(double a, double b, double relTol)
+{
+    return b <= a + std::abs(a) * relTol;
+}
+
+bool AtLeast(double a, double b, double relTol)
+{
+    return b >= a - std::abs(a) * relTol;
+}
+
+bool OnSegment(const RXYCoord &p, const RXYCoord &q, const RXYCoord &r, double relTol)
+{
+    return AtMost(std::max(p.X, r.X), q.X, relTol) && AtLeast(std::min(p.X, r.X), q.X, relTol) &&
+        AtMost(std::max(p.Y, r.Y), q.Y, relTol) && AtLeast(std::min(p.Y, r.Y), q.Y, relTol);
+}
+
+int Orientation(const RXYCoord &p, const RXYCoord &q, const RXYCoord &r)
+{
+    const double v = (q.Y - p.Y) * (r.X - q.X) - (q.X - p.X) * (r.Y - q.Y);
+    if (v > 0)
+        return 1;
+    if (v < 0)
+        return 2;
+    return 0;
+}
+
+bool Intersect(const TZavLine &a, const TZavLine &b, double relTol)
+{
+    const RXYCoord as = Start(a), ae = End(a), bs = Start(b), be = End(b);
+    const int o1 = Orientation(as, ae, bs);
+    const int o2 = Orientation(as, ae, be);
+    const int o3 = Orientation(bs, be, as);
+    const int o4 = Orientation(bs, be, ae);
+    if (o1 != o2 && o3 != o4)
+        return true;
+    if (o1 == 0 && OnSegment(as, bs, ae, relTol))
+        return true;
+    if (o2 == 0 && OnSegment(as, be, ae, relTol))
+        return true;
+    return false;
+}
+
 // The crossing kind of edge i and a later edge j: adjacent edges (one ends where the other
 // starts) are not tested for intersection, but an edge that runs straight back to the start
 // of the one before it doubles back (1); other pairs cross when they meet (3).
-int PairCrossing(const TZavLine &ei, const TZavLine &ej)
+int PairCrossing(const TZavLine &ei, const TZavLine &ej, double relTol)
 {
-    if (SamePolygonPoint(End(ei), Start(ej)))
-        return SamePolygonPoint(End(ej), Start(ei)) ? 1 : 0;
-    if (SamePolygonPoint(End(ej), Start(ei)))
+    if (SamePoint(ei.X2, ei.Y2, ej.X1, ej.Y1, relTol))
+        return SamePoint(ej.X2, ej.Y2, ei.X1, ei.Y1, relTol) ? 1 : 0;
+    if (SamePoint(ej.X2, ej.Y2, ei.X1, ei.Y1, relTol))
         return 0;
-    return SegmentsIntersect(ei, ej) ? 3 : 0;
+    return Intersect(ei, ej, relTol) ? 3 : 0;
+}
+
+// Only edges whose boxes, widened by the sameness and on-segment tolerances, meet can cross.
+struct EdgeBox
+{
+    double x0, x1, y0, y1;
+};
+
+struct SweepKey
+{
+    double x0;
+    int edge;
+};
+
+bool SweepBefore(const SweepKey &p, const SweepKey &q)
+{
+    return p.x0 < q.x0 || (p.x0 == q.x0 && p.edge < q.edge);
+}
+
+// Sorts the keys by the left side of their box. A digitized outline runs left and right in long
+// stretches: its keys fall into a few ordered runs, which are merged instead of sorted afresh.
+void SortSweepKeys(std::vector<SweepKey> &keys)
+{
+    static thread_local std::vector<size_t> runEnds;
+    static thread_local std::vector<SweepKey> merged;
+    runEnds.clear();
+    const size_t n = keys.size();
+    for (size_t start = 0; start < n;) {
+        size_t end = start + 1;
+        if (end < n && SweepBefore(keys[end], keys[end - 1])) {
+            while (end < n && SweepBefore(keys[end], keys[end - 1]))
+                ++end;
+            std::reverse(keys.begin() + static_cast<std::ptrdiff_t>(start),
+                         keys.begin() + static_cast<std::ptrdiff_t>(end));
+        } else {
+            while (end < n && !SweepBefore(keys[end], keys[end - 1]))
+                ++end;
+        }
+        runEnds.push_back(end);
+        start = end;
+        // Short runs mean no order to keep: a plain sort is quicker.
+        if (runEnds.size() > 16 && runEnds.size() * 8 > n) {
+            std::sort(keys.begin(), keys.end(), SweepBefore);
+            return;
+        }
+    }
+    merged.resize(n);
+    while (runEnds.size() > 1) {
+        size_t out = 0;
+        size_t begin = 0;
+        for (size_t r = 0; r < runEnds.size(); r += 2) {
+            const size_t mid = runEnds[r];
+            const size_t end = r + 1 < runEnds.size() ? runEnds[r + 1] : mid;
+            std::merge(keys.begin() + static_cast<std::ptrdiff_t>(begin),
+                       keys.begin() + static_cast<std::ptrdiff_t>(mid), keys.begin() + static_cast<std::ptrdiff_t>(mid),
+                       keys.begin() + static_cast<std::ptrdiff_t>(end),
+                       merged.begin() + static_cast<std::ptrdiff_t>(begin), SweepBefore);
+            runEnds[out++] = end;
+            begin = end;
+        }
+        runEnds.resize(out);
+        keys.swap(merged);
+    }
+}
+
+// The boxes of the edges in edge order and the edges sorted by the left side of their box.
+void SortedEdgeBoxes(const TLineArray &lines, double relTol, std::vector<EdgeBox> &boxes, std::vector<SweepKey> &keys)
+{
+    boxes.clear();
+    keys.clear();
+    boxes.reserve(lines.size());
+    keys.reserve(lines.size());
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const TZavLine &l = lines[k];
+        const double big = std::max({std::abs(l.X1), std::abs(l.X2), std::abs(l.Y1), std::abs(l.Y2)});
+        const double pad = relTol * (1 + big) + 1e-12 * big;
+        const EdgeBox box{std::min(l.X1, l.X2) - pad, std::max(l.X1, l.X2) + pad, std::min(l.Y1, l.Y2) - pad,
+                          std::max(l.Y1, l.Y2) + pad};
+        boxes.push_back(box);
+        keys.push_back(SweepKey{box.x0, static_cast<int>(k)});
+    }
+    SortSweepKeys(keys);
+}
+
+// Hands every pair of edges whose boxes meet to `visit` as (lower edge, higher edge), until it
+// answers true; true when it did.
+template <typename Visit> bool SweepMeetingBoxes(const TLineArray &lines, double relTol, Visit visit)
+{
+    // Kept between calls: a calculation that runs after every digitized point must not allocate
+    // and free a figure's worth of memory each time.
+    static thread_local std::vector<EdgeBox> boxes;
+    static thread_local std::vector<SweepKey> keys;
+    SortedEdgeBoxes(lines, relTol, boxes, keys);
+    const size_t n = keys.size();
+    for (size_t p = 0; p < n; ++p) {
+        const int ep = keys[p].edge;
+        const EdgeBox &bp = boxes[static_cast<size_t>(ep)];
+        for (size_t q = p + 1; q < n && keys[q].x0 <= bp.x1; ++q) {
+            const int eq = keys[q].edge;
+            const EdgeBox &bq = boxes[static_cast<size_t>(eq)];
+            if (bq.y0 > bp.y1 || bp.y0 > bq.y1)
+                continue;
+            if (visit(std::min(ep, eq), std::max(ep, eq)))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether any pair of edges crosses: the plain search over every pair for few edges or for
+// coordinates too large for the box sweep, else the sweep, stopping at the first crossing.
+bool AnyEdgeCrossing(const TLineArray &lines)
+{
+    const int edges = static_cast<int>(lines.size());
+    const double relTol = GeometryRelTolerance();
+    if (edges <= kPlainSearchEdges || !AllModest(lines)) {
+        for (int a = 0; a <= edges - 2; ++a)
+            for (int b = a + 1; b <= edges - 1; ++b)
+                if (PairCrossing(lines[static_cast<size_t>(a)], lines[static_cast<size_t>(b)], relTol))
+                    return true;
+        return false;
+    }
+    return SweepMeetingBoxes(lines, relTol, [&](int a, int b) {
+        return PairCrossing(lines[static_cast<size_t>(a)], lines[static_cast<size_t>(b)], relTol) != 0;
+    });
 }
 
 } // namespace
 
 bool SamePolygonPoint(const RXYCoord &p, const RXYCoord &q)
 {
-    return SamePoint(p.X, p.Y, q.X, q.Y);
+    return SamePoint(p.X, p.Y, q.X, q.Y, GeometryRelTolerance());
 }
 
 double RoundTo4Decimals(double v)
@@ -143,16 +313,18 @@ int BuildEdgeList(TLineArray &lines, const TNewPolyArray &poly, int count)
 {
     lines.clear();
     count = ClampCount(poly, count);
+    const double relTol = GeometryRelTolerance();
+    lines.reserve(static_cast<size_t>(std::max(count, 0)) + 1);
     for (int k = 1; k <= count - 1; ++k) {
         const RXYCoord &a = poly[static_cast<size_t>(k)].Coord;
         const RXYCoord &b = poly[static_cast<size_t>(k) + 1].Coord;
-        if (!SamePolygonPoint(a, b))
+        if (!SamePoint(a.X, a.Y, b.X, b.Y, relTol))
             lines.push_back(TZavLine{a.X, a.Y, b.X, b.Y});
     }
     if (lines.size() >= 2) {
         const TZavLine &first = lines.front();
         const TZavLine &last = lines.back();
-        if (!SamePoint(last.X2, last.Y2, first.X1, first.Y1))
+        if (!SamePoint(last.X2, last.Y2, first.X1, first.Y1, relTol))
             lines.push_back(TZavLine{last.X2, last.Y2, first.X1, first.Y1});
     }
     return static_cast<int>(lines.size());
@@ -163,61 +335,34 @@ int FindEdgeCrossing(const TLineArray &lines, int &i, int &j)
     const int edges = static_cast<int>(lines.size());
     if (edges < 2)
         return 0;
+    const double relTol = GeometryRelTolerance();
     if (edges <= kPlainSearchEdges || !AllModest(lines)) {
         for (int a = 0; a <= edges - 2; ++a)
             for (int b = a + 1; b <= edges - 1; ++b) {
                 i = a;
                 j = b;
-                if (const int kind = PairCrossing(lines[static_cast<size_t>(a)], lines[static_cast<size_t>(b)]))
+                if (const int kind = PairCrossing(lines[static_cast<size_t>(a)], lines[static_cast<size_t>(b)], relTol))
                     return kind;
             }
         return 0;
     }
 
-    // Only edges whose boxes, widened by the sameness and on-segment tolerances, meet can
-    // cross. A sweep over the boxes sorted by their left side finds those pairs; the first
-    // crossing in the order of the plain search (lowest first edge, then lowest second edge)
-    // is the one reported, so the answer is the plain search's.
-    struct Box
-    {
-        double x0, x1, y0, y1;
-        int edge;
-    };
-    // Kept between calls: a calculation that runs after every digitized point must not allocate
-    // and free a figure's worth of memory each time.
-    static thread_local std::vector<Box> boxes;
-    boxes.clear();
-    boxes.reserve(lines.size());
-    const double relTol = GeometryRelTolerance();
-    for (int k = 0; k < edges; ++k) {
-        const TZavLine &l = lines[static_cast<size_t>(k)];
-        const double big = std::max({std::abs(l.X1), std::abs(l.X2), std::abs(l.Y1), std::abs(l.Y2)});
-        const double pad = relTol * (1 + big) + 1e-12 * big;
-        boxes.push_back(Box{std::min(l.X1, l.X2) - pad, std::max(l.X1, l.X2) + pad, std::min(l.Y1, l.Y2) - pad,
-                            std::max(l.Y1, l.Y2) + pad, k});
-    }
-    std::sort(boxes.begin(), boxes.end(),
-              [](const Box &p, const Box &q) { return p.x0 < q.x0 || (p.x0 == q.x0 && p.edge < q.edge); });
+    // A sweep over the edge boxes sorted by their left side finds the pairs that may cross; the
+    // first crossing in the order of the plain search (lowest first edge, then lowest second
+    // edge) is the one reported, so the answer is the plain search's.
     int bestA = edges;
     int bestB = edges;
     int bestKind = 0;
-    for (size_t p = 0; p < boxes.size(); ++p) {
-        const Box &bp = boxes[p];
-        for (size_t q = p + 1; q < boxes.size() && boxes[q].x0 <= bp.x1; ++q) {
-            const Box &bq = boxes[q];
-            if (bq.y0 > bp.y1 || bp.y0 > bq.y1)
-                continue;
-            const int a = std::min(bp.edge, bq.edge);
-            const int b = std::max(bp.edge, bq.edge);
-            if (a > bestA || (a == bestA && b > bestB))
-                continue;
-            if (const int kind = PairCrossing(lines[static_cast<size_t>(a)], lines[static_cast<size_t>(b)])) {
-                bestA = a;
-                bestB = b;
-                bestKind = kind;
-            }
+    SweepMeetingBoxes(lines, relTol, [&](int a, int b) {
+        if (a > bestA || (a == bestA && b > bestB))
+            return false;
+        if (const int kind = PairCrossing(lines[static_cast<size_t>(a)], lines[static_cast<size_t>(b)], relTol)) {
+            bestA = a;
+            bestB = b;
+            bestKind = kind;
         }
-    }
+        return false;
+    });
     if (bestKind == 0) {
         i = edges - 2;
         j = edges - 1;
@@ -230,34 +375,17 @@ int FindEdgeCrossing(const TLineArray &lines, int &i, int &j)
 
 int PointOrientation(const RXYCoord &p, const RXYCoord &q, const RXYCoord &r)
 {
-    const double v = (q.Y - p.Y) * (r.X - q.X) - (q.X - p.X) * (r.Y - q.Y);
-    if (v > 0)
-        return 1;
-    if (v < 0)
-        return 2;
-    return 0;
+    return Orientation(p, q, r);
 }
 
 bool PointOnSegment(const RXYCoord &p, const RXYCoord &q, const RXYCoord &r)
 {
-    return LETol(std::max(p.X, r.X), q.X) && GETol(std::min(p.X, r.X), q.X) && LETol(std::max(p.Y, r.Y), q.Y) &&
-        GETol(std::min(p.Y, r.Y), q.Y);
+    return OnSegment(p, q, r, GeometryRelTolerance());
 }
 
 bool SegmentsIntersect(const TZavLine &a, const TZavLine &b)
 {
-    const RXYCoord as = Start(a), ae = End(a), bs = Start(b), be = End(b);
-    const int o1 = PointOrientation(as, ae, bs);
-    const int o2 = PointOrientation(as, ae, be);
-    const int o3 = PointOrientation(bs, be, as);
-    const int o4 = PointOrientation(bs, be, ae);
-    if (o1 != o2 && o3 != o4)
-        return true;
-    if (o1 == 0 && PointOnSegment(as, bs, ae))
-        return true;
-    if (o2 == 0 && PointOnSegment(as, be, ae))
-        return true;
-    return false;
+    return Intersect(a, b, GeometryRelTolerance());
 }
 
 bool IsSimplePolygon(const TNewPolyArray &poly, int count)
@@ -265,7 +393,5 @@ bool IsSimplePolygon(const TNewPolyArray &poly, int count)
     static thread_local TLineArray lines;
     if (BuildEdgeList(lines, poly, count) < 3)
         return true;
-    int i = 0;
-    int j = 0;
-    return FindEdgeCrossing(lines, i, j) == 0;
+    return !AnyEdgeCrossing(lines);
 }

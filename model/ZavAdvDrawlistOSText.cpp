@@ -141,17 +141,20 @@ void TZavAdvDrawListOS::ParseDrawing(const QList<QStringView> &theList, const QS
                 cells->setCellRef(rowCol);
             cells->setDrawingIndex(drawingNo);
             ++i;
-            // A full cell holds thousands of point lines: room for them is made once instead of
-            // growing the list line by line.
-            if (TZavPointList *points = cells->pointlist()) {
-                int pointLines = 0;
-                while (i + pointLines < n && theList[i + pointLines].startsWith(u'3'))
-                    ++pointLines;
-                points->lines().reserve(points->count() + pointLines);
+            // A full cell holds thousands of point lines: room for them is made once, and they go
+            // into the list in one change instead of one change per line.
+            TZavPointList *points = cells->pointlist();
+            QStringList *pointLines = nullptr;
+            if (points) {
+                int lineCount = 0;
+                while (i + lineCount < n && theList[i + lineCount].startsWith(u'3'))
+                    ++lineCount;
+                pointLines = &points->lines();
+                pointLines->reserve(pointLines->size() + lineCount);
             }
             while (i < n && theList[i].startsWith(u'3')) {
-                if (TZavPointList *points = cells->pointlist())
-                    points->add(theList[i].mid(2).toString());
+                if (pointLines)
+                    pointLines->append(theList[i].mid(2).toString());
                 ++i;
                 skipShort();
             }

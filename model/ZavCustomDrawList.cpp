@@ -95,52 +95,6 @@ TZavRealPoint TZavCustomDrawList::pointAt(int i) const
     return p;
 }
 
-TZavCustomDrawList::DecodedScope::DecodedScope(TZavCustomDrawList &engine)
-    : m_engine(engine), m_outer(!engine.fDecodedValid)
-{
-    if (!m_outer)
-        return;
-    const TZavPointList *list = engine.CurrentList();
-    // Drawing coordinates follow the scale and units in force, which may have changed since
-    // the lines were decoded: they are worked out again for each calculation.
-    auto convert = [&engine] {
-        double kx, ky;
-        engine.axisConversions(kx, ky);
-        const std::array<double, 4> factors{engine.fXRes, engine.fYRes, kx, ky};
-        if (!engine.fDecodedRXYCurrent || engine.fDecodedRXYFactors != factors) {
-            engine.fDecodedRXY.resize(engine.fDecoded.size());
-            for (size_t i = 0; i < engine.fDecoded.size(); ++i)
-                engine.fDecodedRXY[i] = engine.convertedRXY(engine.fDecoded[i].point, kx, ky);
-            engine.fDecodedRXYFactors = factors;
-            engine.fDecodedRXYCurrent = true;
-        }
-        engine.fDecodedValid = true;
-    };
-    if (list && list == engine.fDecodedList && list->stamp() == engine.fDecodedStamp) {
-        convert();
-        return;
-    }
-    const int n = list ? list->count() : 0;
-    engine.fDecoded.resize(n);
-    for (int i = 0; i < n; ++i) {
-        int action;
-        engine.ParsePointLine((*list)[i], action, engine.fDecoded[i].point);
-        // The same reading as the point list's: an unknown code is no action.
-        engine.fDecoded[i].action =
-            (action >= 0 && action < kDrawActionCount) ? static_cast<TDrawAction>(action) : daNone;
-    }
-    engine.fDecodedList = list;
-    engine.fDecodedStamp = list ? list->stamp() : 0;
-    engine.fDecodedRXYCurrent = false;
-    convert();
-}
-
-TZavCustomDrawList::DecodedScope::~DecodedScope()
-{
-    if (m_outer)
-        m_engine.fDecodedValid = false;
-}
-
 bool TZavCustomDrawList::isAnnotationCode(int action) const
 {
     return (action >= daAnnotateStart && action <= daHighlightEnd) || action == daAnnotateFont;

@@ -433,12 +433,20 @@ protected:
     bool fDecodedValid = false;
     const TZavPointList *fDecodedList = nullptr;
     quint64 fDecodedStamp = 0;
-    // The resolutions and unit factors fDecodedRXY was worked out with: a calculation that
-    // follows another on the same lines and settings (area, then length) reuses it.
+    // The resolutions and unit factors fDecodedRXY was worked out with, and how many of the
+    // decoded lines it holds: a calculation that follows another on the same lines and settings
+    // (area, then length, or the next point) reuses it.
     std::array<double, 4> fDecodedRXYFactors{};
-    bool fDecodedRXYCurrent = false;
+    size_t fDecodedRXYKnown = 0;
     // The outline of the figure being measured, kept so its memory is reused.
     TNewPolyArray fAreaPoly;
+    // The lines digCount has counted in which list, at which stamp, and what they came to.
+    mutable const TZavPointList *fCountedList = nullptr;
+    mutable quint64 fCountedStamp = 0;
+    mutable int fCountedLines = 0;
+    mutable int fCountedValue = 0;
+    // The rounded segment lengths of the continuous length, kept so their memory is reused.
+    std::vector<double> fSegmentLengths;
     bool isAnnotationCode(int action) const;
 
     // The working box of the figure being measured, in device coordinates.
@@ -459,6 +467,24 @@ protected:
     void axisConversions(double &kx, double &ky) const;
     // PointRXY with the factors already looked up.
     RXYCoord convertedRXY(const TZavRealPoint &thePoint, double kx, double ky) const;
+    // The rounding step of RoundMeasurement for the settings in force (0: no rounding), looked
+    // up once for a whole calculation.
+    struct MeasureStep
+    {
+        double perUnit = 0;
+        bool up = false;
+    };
+    MeasureStep measureStep() const;
+    // The length of the segment just measured, negated for a deduction, kept for its text.
+    double recordSegment(double length, bool negative)
+    {
+        if (negative)
+            length = -length;
+        fSegmentValue = length;
+        fSegmentDecimals = NumDecimals;
+        fHasSegment = true;
+        return length;
+    }
     QString engineNumber(double value) const;
 
     std::unique_ptr<TZavCustomDrawingList> fDrawingList;

@@ -9,9 +9,15 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Rounding.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -19,9 +25,152 @@ constexpr double kTwoDegrees = 0.0349065850398866;
 constexpr double kMaxDouble = std::numeric_limits<double>::max();
 constexpr int kMaxAreaPoints = 10000;
 
+// std::nearbyint under the default rounding mode (to nearest, ties to even) without the library
+// call: a magnitude below 2^52 plus 2^52 keeps no fraction bits, so the addition itself rounds
+// it, and taking 2^52 away again is exact. The sign is put back (-0.4 gives -0).
+double nearestHalfEven(double v)
+{
+    constexpr double kTwoTo52 = 4503599627370496.0;
+    const double magnitude = std::fabs(v);
+    if (!(magnitude < kTwoTo52))
+        return v; // whole already, infinite or NaN
+    return std::copysign((magnitude + kTwoTo52) - kTwoTo52, v);
+}
+
 double round4(double v)
 {
-    return std::nearbyint(v * 10000.0) / 10000.0;
+    return nearestHalfEven(v * 10000.0) / 10000.0;
+}
+
+RXYCoord convertPoint(const TZavRealPoint &p, double xRes, double yRes, double kx, double ky)
+{
+    double x = xRes != 0 ? p.X / xRes : 0;
+    double y = yRes != 0 ? p.Y / yRes : 0;
+    if (kx != 0)
+        x *= kx;
+    if (ky != 0)
+        y *= ky;
+    return RXYCoord{round4(x), round4(y)};
+}
+
+#if defined(__SSE2__)
+// round4 of both lanes with the same operations as the scalar one: the magnitude rounded through
+// 2^52 where it is below it, kept where not, the sign put back, then divided.
+__m128d round4Pair(__m128d v)
+{
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d twoTo52 = _mm_set1_pd(4503599627370496.0);
+    const __m128d scale = _mm_set1_pd(10000.0);
+    const __m128d scaled = _mm_mul_pd(v, scale);
+    const __m128d magnitude = _mm_andnot_pd(sign, scaled);
+    const __m128d rounded = _mm_sub_pd(_mm_add_pd(magnitude, twoTo52), twoTo52);
+    const __m128d below = _mm_cmplt_pd(magnitude, twoTo52);
+    const __m128d whole = _mm_or_pd(_mm_and_pd(below, rounded), _mm_andnot_pd(below, magnitude));
+    return _mm_div_pd(_mm_or_pd(whole, _mm_and_pd(scaled, sign)), scale);
+}
+
+TZavRealPoint pointOf(__m128d v)
+{
+    alignas(16) double xy[2];
+    _mm_store_pd(xy, v);
+    return TZavRealPoint{xy[0], xy[1]};
+}
+#endif
+
+TZavRealPoint roundedPoint(double x, double y)
+{
+#if defined(__SSE2__)
+    return pointOf(round4Pair(_mm_set_pd(y, x)));
+#else
+    return TZavRealPoint{round4(x), round4(y)};
+#endif
+}
+
+// convertPoint over the points of all lines, both axes at once where SSE2 is there.
+template <typename Line>
+void convertPoints(const Line *lines, size_t n, RXYCoord *out, double xRes, double yRes, double kx, double ky)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    if (xRes != 0 && yRes != 0) {
+        // Multiplying by 1 where an axis is not converted leaves every value as it is.
+        const __m128d res = _mm_set_pd(yRes, xRes);
+        const __m128d k = _mm_set_pd(ky != 0 ? ky : 1.0, kx != 0 ? kx : 1.0);
+        for (; i < n; ++i) {
+            const TZavRealPoint p =
+                pointOf(round4Pair(_mm_mul_pd(_mm_div_pd(_mm_set_pd(lines[i].point.Y, lines[i].point.X), res), k)));
+            out[i] = RXYCoord{p.X, p.Y};
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = convertPoint(lines[i].point, xRes, yRes, kx, ky);
+}
+
+double pointDistance(const RXYCoord &p1, const RXYCoord &p2)
+{
+    const double dx = p1.X - p2.X;
+    const double dy = p1.Y - p2.Y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The length of P1-P2 with each axis at its own factor, the axes along the slopes m1 and m2.
+double dualDistance(const RXYCoord &p1, const RXYCoord &p2, double m1, double m2, double adjX, double adjY)
+{
+    if (m1 == m2) // degenerate axes: both along one direction
+        return pointDistance(p1, p2) * adjX;
+    RXYCoord q;
+    q.X = (p2.Y - p1.Y - m2 * p2.X + m1 * p1.X) / (m1 - m2);
+    q.Y = (q.X - p1.X) * m1 + p1.Y;
+    const double a = pointDistance(p1, q) * adjX;
+    const double b = pointDistance(p2, q) * adjY;
+    return std::sqrt(a * a + b * b);
+}
+
+// dualDistance of every segment rxy[i - 1] -> rxy[i] into out[i], 1 <= i < count. Where SSE2 is
+// there, two segments go through at once: each lane does the same correctly rounded operations in
+// the same order as dualDistance, so the lengths are the same to the bit.
+void dualDistances(const RXYCoord *rxy, int count, double *out, double m1, double m2, double adjX, double adjY)
+{
+    int i = 1;
+#if defined(__SSE2__)
+    if (m1 != m2) {
+        const __m128d vm1 = _mm_set1_pd(m1), vm2 = _mm_set1_pd(m2);
+        const __m128d slopes = _mm_set1_pd(m1 - m2);
+        const __m128d vAdjX = _mm_set1_pd(adjX), vAdjY = _mm_set1_pd(adjY);
+        for (; i + 1 < count; i += 2) {
+            const __m128d x1 = _mm_set_pd(rxy[i].X, rxy[i - 1].X), y1 = _mm_set_pd(rxy[i].Y, rxy[i - 1].Y);
+            const __m128d x2 = _mm_set_pd(rxy[i + 1].X, rxy[i].X), y2 = _mm_set_pd(rxy[i + 1].Y, rxy[i].Y);
+            const __m128d qx = _mm_div_pd(
+                _mm_add_pd(_mm_sub_pd(_mm_sub_pd(y2, y1), _mm_mul_pd(vm2, x2)), _mm_mul_pd(vm1, x1)), slopes);
+            const __m128d qy = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(qx, x1), vm1), y1);
+            const __m128d dx1 = _mm_sub_pd(x1, qx), dy1 = _mm_sub_pd(y1, qy);
+            const __m128d dx2 = _mm_sub_pd(x2, qx), dy2 = _mm_sub_pd(y2, qy);
+            const __m128d a = _mm_mul_pd(_mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx1, dx1), _mm_mul_pd(dy1, dy1))), vAdjX);
+            const __m128d b = _mm_mul_pd(_mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx2, dx2), _mm_mul_pd(dy2, dy2))), vAdjY);
+            _mm_storeu_pd(out + i, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(a, a), _mm_mul_pd(b, b))));
+        }
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = dualDistance(rxy[i - 1], rxy[i], m1, m2, adjX, adjY);
+}
+
+double roundToStep(double value, double d, bool up)
+{
+    if (d == 0)
+        return value;
+    const double steps = value * d;
+    int32_t n;
+    if (up) {
+        // A true ceiling to the step: an exact measurement stays as it is, whatever the parity
+        // of its step count. The slack absorbs the binary error of values such as 121 / 12.
+        const double slack = 1e-9 * std::max(1.0, std::fabs(steps));
+        n = rtl::SaturateToInt(static_cast<int64_t>(std::max(-9.2e18, std::min(9.2e18, std::ceil(steps - slack)))));
+    } else {
+        n = rtl::RoundToInt(steps);
+    }
+    return n / d;
 }
 
 bool isFigureStart(int a)
@@ -39,6 +188,58 @@ void appendVertex(TNewPolyArray &poly, int &count, double x, double y)
 }
 
 } // namespace
+
+TZavCustomDrawList::DecodedScope::DecodedScope(TZavCustomDrawList &engine)
+    : m_engine(engine), m_outer(!engine.fDecodedValid)
+{
+    if (!m_outer)
+        return;
+    const TZavPointList *list = engine.CurrentList();
+    // Lines decoded before stay decoded while the list only had lines added since: each point
+    // line is read once, however often the cell is measured while points are taken.
+    const size_t known = list && list == engine.fDecodedList && list->onlyAddedSince(engine.fDecodedStamp) &&
+            engine.fDecoded.size() <= static_cast<size_t>(list->count())
+        ? engine.fDecoded.size()
+        : 0;
+    if (!list || list != engine.fDecodedList || list->stamp() != engine.fDecodedStamp) {
+        const int n = list ? list->count() : 0;
+        engine.fDecoded.resize(n);
+        DecodedLine *decoded = engine.fDecoded.data();
+        for (int i = static_cast<int>(known); i < n; ++i) {
+            const TPointLineValues v = ReadPointLine((*list)[i]);
+            // The same reading as the point list's: an unknown code is no action.
+            decoded[i].action =
+                (v.action >= 0 && v.action < kDrawActionCount) ? static_cast<TDrawAction>(v.action) : daNone;
+            decoded[i].point = roundedPoint(v.x, v.y);
+        }
+        engine.fDecodedList = list;
+        engine.fDecodedStamp = list ? list->stamp() : 0;
+        engine.fDecodedRXYKnown = std::min(engine.fDecodedRXYKnown, known);
+    }
+    // Drawing coordinates follow the scale and units in force, which may have changed since
+    // the lines were decoded: they are worked out again when those changed.
+    double kx, ky;
+    engine.axisConversions(kx, ky);
+    const std::array<double, 4> factors{engine.fXRes, engine.fYRes, kx, ky};
+    if (engine.fDecodedRXYFactors != factors)
+        engine.fDecodedRXYKnown = 0;
+    const size_t n = engine.fDecoded.size();
+    if (engine.fDecodedRXYKnown != n) {
+        const size_t from = std::min(engine.fDecodedRXYKnown, n);
+        engine.fDecodedRXY.resize(n);
+        convertPoints(engine.fDecoded.data() + from, n - from, engine.fDecodedRXY.data() + from, engine.fXRes,
+                      engine.fYRes, kx, ky);
+        engine.fDecodedRXYFactors = factors;
+        engine.fDecodedRXYKnown = n;
+    }
+    engine.fDecodedValid = true;
+}
+
+TZavCustomDrawList::DecodedScope::~DecodedScope()
+{
+    if (m_outer)
+        m_engine.fDecodedValid = false;
+}
 
 void TZavCustomDrawList::ParsePointLine(const QString &sLine, int &action, TZavRealPoint &point) const
 {
@@ -101,13 +302,7 @@ void TZavCustomDrawList::convertAxes(double &x, double &y, bool inverse) const
 
 RXYCoord TZavCustomDrawList::convertedRXY(const TZavRealPoint &thePoint, double kx, double ky) const
 {
-    double x = fXRes != 0 ? thePoint.X / fXRes : 0;
-    double y = fYRes != 0 ? thePoint.Y / fYRes : 0;
-    if (kx != 0)
-        x *= kx;
-    if (ky != 0)
-        y *= ky;
-    return RXYCoord{round4(x), round4(y)};
+    return convertPoint(thePoint, fXRes, fYRes, kx, ky);
 }
 
 RXYCoord TZavCustomDrawList::LongPointRXY(const QPoint &thePoint) const
@@ -135,23 +330,14 @@ void TZavCustomDrawList::unRXY(double rX, double rY, double &dX, double &dY) con
 
 double TZavCustomDrawList::DualDistance(const RXYCoord &p1, const RXYCoord &p2) const
 {
-    const double m1 = fSlopeX;
-    const double m2 = fSlopeY;
-    if (m1 == m2) // degenerate axes: both along one direction
-        return DistPntPnt(p1, p2) * fAdjFactor;
-    RXYCoord q;
-    q.X = (p2.Y - p1.Y - m2 * p2.X + m1 * p1.X) / (m1 - m2);
-    q.Y = (q.X - p1.X) * m1 + p1.Y;
-    const double a = DistPntPnt(p1, q) * fAdjFactor;
-    const double b = DistPntPnt(p2, q) * fAdjFactorY;
-    return std::sqrt(a * a + b * b);
+    return dualDistance(p1, p2, fSlopeX, fSlopeY, fAdjFactor, fAdjFactorY);
 }
 
-double TZavCustomDrawList::RoundMeasurement(double value)
+TZavCustomDrawList::MeasureStep TZavCustomDrawList::measureStep() const
 {
     const int rounding = Rounding();
     if (rounding == 0)
-        return value;
+        return {};
     static constexpr double kFeetSteps[] = {1, 2, 3, 4, 1.5, 12, 0.5};
     static constexpr double kMetreSteps[] = {1, 2, 10, 100};
     const int units = Units();
@@ -161,18 +347,14 @@ double TZavCustomDrawList::RoundMeasurement(double value)
     else if (units == kUnitsMetric && rounding >= 1 && rounding <= 4)
         d = kMetreSteps[rounding - 1];
     if (d == 0)
-        return value;
-    const double steps = value * d;
-    int32_t n;
-    if (RoundUp()) {
-        // A true ceiling to the step: an exact measurement stays as it is, whatever the parity
-        // of its step count. The slack absorbs the binary error of values such as 121 / 12.
-        const double slack = 1e-9 * std::max(1.0, std::fabs(steps));
-        n = rtl::SaturateToInt(static_cast<int64_t>(std::max(-9.2e18, std::min(9.2e18, std::ceil(steps - slack)))));
-    } else {
-        n = rtl::RoundToInt(steps);
-    }
-    return n / d;
+        return {};
+    return MeasureStep{d, RoundUp()};
+}
+
+double TZavCustomDrawList::RoundMeasurement(double value)
+{
+    const MeasureStep step = measureStep();
+    return roundToStep(value, step.perUnit, step.up);
 }
 
 double TZavCustomDrawList::SegmentLength(int iIndex, bool bNegative)
@@ -180,13 +362,7 @@ double TZavCustomDrawList::SegmentLength(int iIndex, bool bNegative)
     const int count = lineCount();
     if (count < 2 || iIndex >= count || iIndex < 1)
         return 0;
-    double length = RoundMeasurement(DualDistance(rxyAt(iIndex - 1), rxyAt(iIndex)));
-    if (bNegative)
-        length = -length;
-    fSegmentValue = length;
-    fSegmentDecimals = NumDecimals;
-    fHasSegment = true;
-    return length;
+    return recordSegment(RoundMeasurement(DualDistance(rxyAt(iIndex - 1), rxyAt(iIndex))), bNegative);
 }
 
 double TZavCustomDrawList::LineLength(int iIndex, bool bNegative)
@@ -212,10 +388,28 @@ int TZavCustomDrawList::CalcCount()
 
 double TZavCustomDrawList::digCount() const
 {
-    int count = 0;
-    for (int i = 0; i < lineCount(); ++i)
-        if (!isAnnotationCode(actionAt(i)))
+    const TZavPointList *list = CurrentList();
+    if (fDecodedValid || !list) {
+        int count = 0;
+        for (int i = 0; i < lineCount(); ++i)
+            if (!isAnnotationCode(actionAt(i)))
+                ++count;
+        return count;
+    }
+    // Asked after every point taken: the lines counted before are not read again while the
+    // list only had lines added since.
+    const int lines = list->count();
+    int from = 0;
+    if (list == fCountedList && list->onlyAddedSince(fCountedStamp) && fCountedLines <= lines)
+        from = fCountedLines;
+    int count = from > 0 ? fCountedValue : 0;
+    for (int i = from; i < lines; ++i)
+        if (!isAnnotationCode(TZavPointList::LineAction((*list)[i])))
             ++count;
+    fCountedList = list;
+    fCountedStamp = list->stamp();
+    fCountedLines = lines;
+    fCountedValue = count;
     return count;
 }
 
@@ -367,8 +561,25 @@ int TZavCustomDrawList::CalcContLength()
     if (count > 0) {
         result = 2;
         const bool areaCell = TabletAction() == taArea;
+        // SegmentLength over the decoded lines: the rounded length of every segment is worked
+        // out first, in a loop of independent steps the processor overlaps, then the runs add
+        // them up.
+        const DecodedLine *lines = fDecoded.data();
+        const RXYCoord *rxy = fDecodedRXY.data();
+        const MeasureStep step = measureStep();
+        fSegmentLengths.resize(static_cast<size_t>(count));
+        double *lengths = fSegmentLengths.data();
+        dualDistances(rxy, count, lengths, fSlopeX, fSlopeY, fAdjFactor, fAdjFactorY);
+        if (step.perUnit != 0)
+            for (int i = 1; i < count; ++i)
+                lengths[i] = roundToStep(lengths[i], step.perUnit, step.up);
+        auto segmentLength = [&](int i, bool bNegative) {
+            if (count < 2 || i >= count || i < 1)
+                return 0.0;
+            return recordSegment(lengths[i], bNegative);
+        };
         for (int i = 0; i < count; ++i) {
-            switch (actionAt(i)) {
+            switch (lines[i].action) {
             case daMove:
             case daNegMove:
                 // Every move starts a new run, whether or not the previous one was finished.
@@ -376,15 +587,15 @@ int TZavCustomDrawList::CalcContLength()
                     finishRun(i - 1, subTotal, r);
                 r = 1;
                 ++c;
-                negative = actionAt(i) == daNegMove && !areaCell;
+                negative = lines[i].action == daNegMove && !areaCell;
                 break;
             case daLine:
-                subTotal += SegmentLength(i, negative);
+                subTotal += segmentLength(i, negative);
                 ++r;
                 ++c;
                 break;
             case daClose:
-                subTotal += SegmentLength(i, negative);
+                subTotal += segmentLength(i, negative);
                 if (r > 1)
                     finishRun(i - 1, subTotal, r);
                 ++c;
@@ -416,7 +627,7 @@ int TZavCustomDrawList::CalcContLength()
             case daRect3:
                 if (i >= 2) {
                     const bool neg = negative && !areaCell;
-                    subTotal = 2 * SegmentLength(i, neg) + 2 * SegmentLength(i - 1, neg);
+                    subTotal = 2 * segmentLength(i, neg) + 2 * segmentLength(i - 1, neg);
                     finishRun(i, subTotal, r);
                     c += 3;
                 }
@@ -464,12 +675,14 @@ double TZavCustomDrawList::figureArea(int s, int e, int r, bool showErrors)
         return 0;
     }
     TNewPolyArray &poly = fAreaPoly;
-    poly.resize(1);
+    // Room for one vertex per line; only arcs grow the outline further.
+    poly.resize(static_cast<size_t>(std::max(e - s + 2, 1)));
     int count = 0;
     RXYCoord mid;
+    const DecodedLine *lines = fDecoded.data();
     for (int i = s; i <= e; ++i) {
-        const int action = actionAt(i);
-        const TZavRealPoint p = pointAt(i);
+        const int action = lines[i].action;
+        const TZavRealPoint p = lines[i].point;
         if (action == daArc2) {
             mid = RXYCoord{p.X, p.Y};
         } else if (action == daArc3 && count > 0) {
@@ -485,7 +698,7 @@ double TZavCustomDrawList::figureArea(int s, int e, int r, bool showErrors)
         return 0;
     }
     double area = AreaPolyN(poly, count);
-    if (actionAt(s) == daNegMove)
+    if (lines[s].action == daNegMove)
         area = -area;
     const int status = GetGeometryStatus();
     if (status != 0) {
@@ -559,14 +772,22 @@ int TZavCustomDrawList::CalcArea(bool showErrors)
         double area = 0;
         int r = 0;
         int s = 0;
+        const DecodedLine *lines = fDecoded.data();
+        auto widen = [&](int i) {
+            const TZavRealPoint &p = lines[i].point;
+            fBoxMinX = std::min(fBoxMinX, p.X);
+            fBoxMinY = std::min(fBoxMinY, p.Y);
+            fBoxMaxX = std::max(fBoxMaxX, p.X);
+            fBoxMaxY = std::max(fBoxMaxY, p.Y);
+        };
         for (int i = 0; i < count; ++i) {
-            const TDrawAction a = actionAt(i);
+            const TDrawAction a = lines[i].action;
             if (isFigureStart(a)) {
                 if (r != 0)
                     area += figureArea(s, i - 1, r, showErrors);
                 s = i;
                 r = 1;
-                widenBox(i);
+                widen(i);
             } else if (a == daClose) {
                 if (r != 0)
                     area += figureArea(s, i, r + 1, showErrors);
@@ -577,12 +798,12 @@ int TZavCustomDrawList::CalcArea(bool showErrors)
                     int n = 0;
                     double startAngle = 0, step = 0;
                     RCircle circle;
-                    const TZavRealPoint p0 = pointAt(i - 2), p1 = pointAt(i - 1), p2 = pointAt(i);
+                    const TZavRealPoint p0 = lines[i - 2].point, p1 = lines[i - 1].point, p2 = lines[i].point;
                     ArcSteps(n, startAngle, step, circle, RXYCoord{p0.X, p0.Y}, RXYCoord{p1.X, p1.Y},
                              RXYCoord{p2.X, p2.Y});
                     r += n;
                 }
-                widenBox(i);
+                widen(i);
             } else if (a == daCircle3 || a == daRect3) {
                 const bool circle = a == daCircle3;
                 if (r == 2) {
@@ -600,7 +821,7 @@ int TZavCustomDrawList::CalcArea(bool showErrors)
                 s = i + 1;
             } else {
                 ++r;
-                widenBox(i);
+                widen(i);
             }
         }
         if (r > 2)

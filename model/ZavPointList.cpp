@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -165,7 +166,7 @@ void TZavPointList::DecodePointLine()
 {
     if (m_index < 0 || m_index >= Count())
         return;
-    const QString &line = (*this)[m_index];
+    const QString &line = std::as_const(*this)[m_index];
     m_action = LineAction(line);
     m_realPoint = linePoint(line);
 }
@@ -243,7 +244,7 @@ int TZavPointList::FindFirst(int iIndex)
     }
     int result = 0;
     for (int i = std::min(iIndex, Count() - 1); i >= 1; --i) {
-        if (isFigureStart(LineAction((*this)[i]))) {
+        if (isFigureStart(LineAction(std::as_const(*this)[i]))) {
             result = i;
             break;
         }
@@ -259,7 +260,7 @@ int TZavPointList::FindLast(int iIndex)
     // the figure before it, and deleting that figure must not take it along.
     int result = Count() - 1;
     for (int i = std::max(iIndex, 0); i < Count(); ++i) {
-        const TDrawAction a = LineAction((*this)[i]);
+        const TDrawAction a = LineAction(std::as_const(*this)[i]);
         if (a == daClose) {
             result = i;
             break;
@@ -353,7 +354,7 @@ void TZavPointList::GetMinMax(double &MinX, double &MinY, double &MaxX, double &
         MaxY = std::max(MaxY, y);
     };
     for (int i = 0; i < Count(); ++i) {
-        const TDrawAction a = LineAction((*this)[i]);
+        const TDrawAction a = LineAction(std::as_const(*this)[i]);
         switch (a) {
         case daNone:
         case daAnnotateLine:
@@ -366,7 +367,8 @@ void TZavPointList::GetMinMax(double &MinX, double &MinY, double &MaxX, double &
             if (i < 2)
                 continue;
             double cx = 0, cy = 0, r = 0;
-            if (circleThrough(linePoint((*this)[i - 2]), linePoint((*this)[i - 1]), linePoint((*this)[i]), cx, cy, r)) {
+            if (circleThrough(linePoint(std::as_const(*this)[i - 2]), linePoint(std::as_const(*this)[i - 1]),
+                              linePoint(std::as_const(*this)[i]), cx, cy, r)) {
                 const double rcx = static_cast<double>(rtl::Round(cx));
                 const double rcy = static_cast<double>(rtl::Round(cy));
                 const double rr = static_cast<double>(rtl::Round(r));
@@ -376,7 +378,7 @@ void TZavPointList::GetMinMax(double &MinX, double &MinY, double &MaxX, double &
             continue;
         }
         default: {
-            const TZavRealPoint p = linePoint((*this)[i]);
+            const TZavRealPoint p = linePoint(std::as_const(*this)[i]);
             widen(p.X, p.Y);
         }
         }

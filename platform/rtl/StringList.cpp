@@ -82,18 +82,21 @@ void StringList::setText(const QString &text)
 QList<QStringView> StringList::splitLines(QStringView text)
 {
     QList<QStringView> lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    while (start < n) {
-        qsizetype i = start;
-        while (i < n && text[i] != u'\r' && text[i] != u'\n')
-            ++i;
-        lines.append(text.sliced(start, i - start));
-        if (i < n && text[i] == u'\r')
-            ++i;
-        if (i < n && text[i] == u'\n')
-            ++i;
-        start = i;
+    const char16_t *const begin = text.utf16();
+    const char16_t *const end = begin + text.size();
+    // CR and LF are the only characters up to CR that end a line: one comparison passes the
+    // others.
+    auto isLineEnd = [](char16_t c) { return c <= u'\r' && (c == u'\r' || c == u'\n'); };
+    for (const char16_t *p = begin; p < end;) {
+        const char16_t *e = p;
+        while (e < end && !isLineEnd(*e))
+            ++e;
+        lines.append(text.sliced(p - begin, e - p));
+        if (e < end && *e == u'\r')
+            ++e;
+        if (e < end && *e == u'\n')
+            ++e;
+        p = e;
     }
     return lines;
 }

@@ -5,6 +5,7 @@
 #include "platform/rtl/StringHelpers.h"
 #include "platform/rtl/StringList.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace rtl;
@@ -63,6 +64,82 @@ TEST(StringList, NameValueAndCrLfText)
     list.setValue("d", "4");
     list.setValue("b", "");
     EXPECT_EQ(list.text(), "A=3\r\nc\r\nd=4\r\n");
+}
+
+TEST(StringList, LineEndsSplitAsCrLfCrOrLf)
+{
+    struct Row
+    {
+        const char *name;
+        QString text;
+        QStringList lines;
+    };
+    const QString longLine(5000, u'x');
+    const std::vector<Row> rows = {
+        {"empty", "", {}},
+        {"one line without an end", "abc", {"abc"}},
+        {"CR LF ends", "a\r\nb\r\n", {"a", "b"}},
+        {"CR alone", "a\rb", {"a", "b"}},
+        {"LF alone", "a\nb", {"a", "b"}},
+        {"LF CR is two ends", "a\n\rb", {"a", "", "b"}},
+        {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+        {"empty lines", "\n\n\r\n", {"", "", ""}},
+        {"lone CR at the end", "\r", {""}},
+        {"long lines", longLine + "\r\n" + longLine + "\n" + longLine, {longLine, longLine, longLine}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QStringList got;
+        for (const QStringView line : StringList::splitLines(row.text))
+            got.push_back(line.toString());
+        EXPECT_EQ(got, row.lines);
+    }
+}
+
+TEST(StringList, AddedLinesKeepTheEarlierLinesKnown)
+{
+    StringList list;
+    list.add("a");
+    const quint64 first = list.stamp();
+    list.add("b");
+    const quint64 second = list.stamp();
+    list.add("c");
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(list.onlyAddedSince(first));
+    EXPECT_TRUE(list.onlyAddedSince(second));
+    EXPECT_TRUE(list.onlyAddedSince(list.stamp()));
+
+    struct Change
+    {
+        const char *name;
+        std::function<void(StringList &)> apply;
+    };
+    const Change changes[] = {
+        {"replaced line", [](StringList &l) { l[0] = "x"; }},
+        {"inserted line", [](StringList &l) { l.insert(0, "x"); }},
+        {"removed line", [](StringList &l) { l.removeAt(0); }},
+        {"cleared", [](StringList &l) { l.clear(); }},
+        {"lines handed out", [](StringList &l) { l.lines(); }},
+        {"text set", [](StringList &l) { l.setText("x"); }},
+        {"copied over", [](StringList &l) { l = StringList(QStringList{"x"}); }},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.name);
+        StringList l;
+        l.add("a");
+        const quint64 before = l.stamp();
+        change.apply(l);
+        l.add("b");
+        EXPECT_FALSE(l.onlyAddedSince(before));
+        const quint64 after = l.stamp();
+        l.add("c");
+        EXPECT_TRUE(l.onlyAddedSince(after));
+    }
+
+    // A copy is a list of its own: no stamp of the original is one of its stamps.
+    const StringList copy(list);
+    EXPECT_FALSE(copy.onlyAddedSince(second));
+    EXPECT_NE(copy.stamp(), list.stamp());
 }
 
 TEST(Color, LowByteIsRed)
