@@ -63,8 +63,7 @@ TEST(ToolBarPagerLayout, BarsKeepTheirWidthsAndOrderOnAsManyRowsAsTheWidthNeeds)
         int rowTop = 0, rows = 1, lastRight = -1;
         for (QWidget *bar : p.bars) {
             const QRect g = bar->geometry();
-            EXPECT_EQ(g.width(), bar->width());
-            EXPECT_EQ(g.size(), QSize(bar->minimumWidth(), 20));
+            EXPECT_EQ(g.size(), QSize(bar->minimumWidth(), 20)); // the bar's own width, never squeezed
             EXPECT_LE(g.right(), c.width - 1);
             if (g.top() != rowTop) {
                 EXPECT_GT(g.top(), rowTop);
