@@ -11,6 +11,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/RtlException.h"
+#include "platform/rtl/UserFile.h"
 #include "platform/shell/ShellFolders.h"
 #include "workspace/scale/zavAdvscale_cad.h"
 #include "workspace/scale/zavAdvscale_v2.h"
@@ -111,7 +112,9 @@ TScribvane_IF_Adv::~TScribvane_IF_Adv()
     if (fSaver1Restored) {
         try {
             SaveSettings();
-        } catch (...) { }
+        } catch (const std::exception &error) {
+            TellSettingsNotSaved(error);
+        }
     }
     // An update the user chose to install when the workbook closes starts now.
     if (!FParameters.isEmpty())
@@ -208,13 +211,53 @@ void TScribvane_IF_Adv::CompleteStartup()
         shell::FolderFile(shell::ShellFolder::CommonDocuments, QStringLiteral("Brennaveld\\Scribvane XL\\Drawings\\")));
     if (fUpdated) {
         fUpdated = false;
-        SaveSettings();
+        // Settings that cannot be written do not stop the control: the user is told, once.
+        try {
+            SaveSettings();
+        } catch (const std::exception &error) {
+            TellSettingsNotSaved(error);
+        }
     }
     SetWhatsNewReady();
 }
 
+void TScribvane_IF_Adv::KeepUnreadableSettingsAside()
+{
+    QString why;
+    {
+        const ini::IniFile settings(fSettingsFile);
+        why = settings.loadError();
+    }
+    if (why.isEmpty())
+        return;
+    QString keptAs;
+    const rtl::FileWriteResult moved = rtl::KeepFileAside(fSettingsFile, keptAs);
+    const QString text = moved
+        ? QStringLiteral("%1. The file was kept aside as %2 and Scribvane XL starts with its default settings.")
+              .arg(why, keptAs)
+        : QStringLiteral("%1. The file could not be kept aside (%2); Scribvane XL starts with its default settings "
+                         "and leaves the file as it is.")
+              .arg(why, moved.reason);
+    ask(QStringLiteral("Settings"), text, rtl::TMsgDlgType::mtWarning, {rtl::mbOK}, 0);
+    // A file left in place refuses every save: that was said here already.
+    fSettingsFailureTold = !moved;
+}
+
+void TScribvane_IF_Adv::TellSettingsNotSaved(const std::exception &error)
+{
+    if (fSettingsFailureTold)
+        return;
+    fSettingsFailureTold = true;
+    const auto *own = dynamic_cast<const rtl::Exception *>(&error);
+    ask(QStringLiteral("Settings"),
+        (own ? own->message() : QString::fromUtf8(error.what())) +
+            QStringLiteral(". Changes to the settings are not kept until this is mended."),
+        rtl::TMsgDlgType::mtWarning, {rtl::mbOK}, 0);
+}
+
 void TScribvane_IF_Adv::RestoreSettings()
 {
+    KeepUnreadableSettingsAside();
     const ini::IniFile settings(fSettingsFile);
     const QString defaultStyleFile = shell::FolderFile(shell::ShellFolder::CommonDocuments,
                                                        QStringLiteral("Brennaveld\\Scribvane XL\\StyleSets.ini"));

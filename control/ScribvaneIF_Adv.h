@@ -281,6 +281,11 @@ private:
     // The settings the takeoff component and its window work with.
     void HandSettingsToComponent();
     void SaveSettings();
+    // A settings file that cannot be read (too large, damaged, not a file) would stop every later
+    // save: it is kept aside and the control starts with its defaults, saying so.
+    void KeepUnreadableSettingsAside();
+    // Says once in a session that the settings could not be written; later failures are silent.
+    void TellSettingsNotSaved(const std::exception &error);
     // The project fields take the defaults; the CAD display flags too unless told otherwise.
     void LoadProjectDefaults(bool WithCADFlags = true);
     TakeoffSetupValues SetupValues() const;
@@ -329,6 +334,7 @@ private:
     QString fStyleFile;
     QString fDefaultDrawingFilePath;
     bool fSaver1Restored = false;
+    bool fSettingsFailureTold = false;
 
     bool fUpdateRequired = false;
     int fLastDrawing = -1;

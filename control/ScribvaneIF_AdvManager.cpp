@@ -67,6 +67,13 @@ TdlgShellOpenAdv *TScribvane_IF_Adv::OpenDialog()
         fOpenDialog->HelpContext = 1160;
         fOpenDialog->setFont(font());
         fOpenDialog->setWindowTitle(QStringLiteral("Open Drawing File"));
+        // The dialog's load errors (a drawing that cannot be read) reach the user through the
+        // form's message dialog; without a handler they would be dropped.
+        fOpenDialog->OnMessageEvent = [this](const QString &caption, const QString &text, rtl::TMsgDlgType type,
+                                             rtl::TMsgDlgButtons buttons, int helpContext,
+                                             rtl::TMsgDlgBtn defaultButton, int &result, QObject *) {
+            TitleDlgMessageEvent(caption, text, type, buttons, helpContext, defaultButton, result);
+        };
         fOpenDialog->OnTestAlreadyOpened = [this](QObject *, const QString &file, int page, bool &alreadyOpen) {
             alreadyOpen = fTakeoff && fTakeoff->IsAlreadyOpened(file, page) != -1;
         };

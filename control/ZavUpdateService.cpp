@@ -1,12 +1,12 @@
 #include "control/ZavUpdateService.h"
 
 #include "platform/ini/IniFile.h"
+#include "platform/rtl/UserFile.h"
 #include "platform/shell/ShellFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 const QString TZavUpdateService::kFileName = QStringLiteral("UpdateService.ini");
 const QString TZavUpdateService::kSection = QStringLiteral("Update Service");
@@ -24,13 +24,7 @@ void seedFromInstalledCopy(const QString &installFolder, const QString &userFile
     if (installFolder.isEmpty() || !in.open(QIODevice::ReadOnly) || in.size() > ini::kMaxIniFileBytes)
         return;
     const QByteArray bytes = in.readAll();
-    QDir().mkpath(QFileInfo(userFile).absolutePath());
-    QSaveFile out(userFile);
-    if (!out.open(QIODevice::WriteOnly))
-        return;
-    out.setPermissions(kOwnerOnly);
-    out.write(bytes);
-    out.commit();
+    rtl::WriteFileAtomically(userFile, bytes, 0600);
 }
 
 } // namespace

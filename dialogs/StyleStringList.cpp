@@ -3,6 +3,7 @@
 #include "model/TextHelpers.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/UserFile.h"
 
 #include <QFile>
 #include <algorithm>
@@ -46,7 +47,9 @@ bool pathExists(const QString &path)
 
 [[noreturn]] void raiseWithCode(const QString &message, int code)
 {
-    throw StyleFileError(message + QStringLiteral(" - Error ") + QString::number(code));
+    // The code for those who look it up, the system's own words for the user.
+    throw StyleFileError(message + QStringLiteral(" - Error ") + QString::number(code) + QStringLiteral(": ") +
+                         qt_error_string(code));
 }
 
 void requireName(const QString &fileName)
@@ -89,6 +92,13 @@ int writeTemp(const RotationNames &names, const QByteArray &bytes)
     if (::close(fd) != 0 && code == 0)
         code = errno;
     return code;
+}
+
+// A pipe would wait in open() for a writer and a device never ends: neither is read.
+void refuseIfNotAFile(const QString &message, const QString &path)
+{
+    if (rtl::ExistsButIsNotARegularFile(path))
+        throw StyleFileError(message + QStringLiteral(" - ") + rtl::NotARegularFileReason(path));
 }
 
 // Reads a whole file of at most kMaxStyleFileBytes; 0, EFBIG for a larger file, or the system's
@@ -212,6 +222,7 @@ TZavStyleInfo ParseStyleLine(const QString &line, int position)
 void TStyleStringList::LoadFromFile(const QString &fileName)
 {
     QByteArray bytes;
+    refuseIfNotAFile(QStringLiteral("Unable to read style-sets file ") + fileName, rtl::ToLocalPath(fileName));
     const int code = readCapped(rtl::ToLocalPath(fileName), bytes);
     if (code == EFBIG)
         throw StyleFileError(
@@ -237,6 +248,9 @@ void TStyleStringList::RestoreFromFile(const QString &fileName, const QString &r
     // Copied byte for byte through the temporary file, so the file it replaces is kept as the
     // backup exactly as a save keeps it.
     QByteArray bytes;
+    refuseIfNotAFile(QStringLiteral("Unable to copy backup file ") + restoreFileName + QStringLiteral(" to ") +
+                         fileName,
+                     rtl::ToLocalPath(restoreFileName));
     int code = readCapped(rtl::ToLocalPath(restoreFileName), bytes);
     if (code == 0)
         code = writeTemp(names, bytes);

@@ -1,11 +1,10 @@
 #include "dialogs/zav_registry.h"
 
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/UserFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstring>
 
 namespace {
@@ -449,15 +448,13 @@ bool TZavRegistry::SaveKey(const QString &Key, const QString &FileName)
     QByteArray bytes;
     if (!store().exportKey(m_root, resolve(Key), bytes))
         return false;
-    QDir().mkpath(QFileInfo(FileName).absolutePath());
-    QSaveFile out(FileName);
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+    return bool(rtl::WriteFileAtomically(FileName, bytes));
 }
 
 static bool readHive(const QString &fileName, QByteArray &bytes)
 {
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > reg::kMaxStoreBytes)
+    if (rtl::ExistsButIsNotARegularFile(fileName) || !f.open(QIODevice::ReadOnly) || f.size() > reg::kMaxStoreBytes)
         return false;
     bytes = f.read(reg::kMaxStoreBytes + 1);
     return bytes.size() <= reg::kMaxStoreBytes;

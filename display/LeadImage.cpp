@@ -1,5 +1,6 @@
 #include "display/LeadImage.h"
 
+#include "platform/raster/RasterKitFileReason.h"
 #include "platform/rtl/Color.h"
 
 using namespace rasterkit;
@@ -81,7 +82,13 @@ int TZavLEADImage::ColorCount()
 
 QString TZavLEADImage::ErrorMsg() const
 {
-    return LEADErrorText(fLastError);
+    const QString text = LEADErrorText(fLastError);
+    // The kit keeps the system's reason for the file it last failed to read or write on this
+    // thread: a full disk or a pipe under a drawing's name is named, not only numbered.
+    const bool fileError = fLastError == rasterkit::FileWriteError || fLastError == rasterkit::FileOpenError ||
+        fLastError == rasterkit::FileNotFound || fLastError == rasterkit::FileCreateError;
+    const QString reason = fileError ? rasterkit::lastFileReason() : QString();
+    return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason;
 }
 
 int TZavLEADImage::InfoTotalPages() const

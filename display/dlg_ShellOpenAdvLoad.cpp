@@ -8,12 +8,15 @@
 #include "display/ZavCAD.h"
 #include "display/dlg_Resolve.h"
 #include "platform/cad/CadRenderer.h"
+#include "platform/pdf/PdfKitDocument.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/MessagePump.h"
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/UserFile.h"
 #include "platform/shell/CursorGuard.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
@@ -36,6 +39,22 @@ QString localPath(const QString &APath, const QString &ADrawingFolder)
     if (local.isEmpty() || QDir::isAbsolutePath(local))
         return QDir::cleanPath(local);
     return QDir::cleanPath(QDir(ADrawingFolder).filePath(local));
+}
+
+// The library's code says that the file could not be opened; the system says why (missing,
+// a folder, a device, no access), after the code's text.
+QString fileReason(int pdfCode, const QString &FileName)
+{
+    if (pdfCode != pdfkit::pkeFileNotFound && pdfCode != pdfkit::pkeCannotOpen)
+        return QString();
+    const QString local = rtl::ToLocalPath(FileName);
+    QString why = rtl::NotARegularFileReason(local);
+    if (why.isEmpty()) {
+        QFile probe(local);
+        if (!probe.open(QIODevice::ReadOnly))
+            why = probe.errorString();
+    }
+    return why.isEmpty() ? QString() : QStringLiteral(": ") + why;
 }
 
 } // namespace
@@ -399,7 +418,8 @@ bool TdlgShellOpenAdv::OpenVectorFile(const QString &FileName, int DPI)
     if (!LEADImage1->LoadPDFFile(FileName, 1, held)) {
         const int code = fQuickPDF->LastErrorCode();
         if (code >= 101 && code <= 998)
-            Message(QStringLiteral("PDF Error"), PDFErrorText(code), rtl::TMsgDlgType::mtError);
+            Message(QStringLiteral("PDF Error"), PDFErrorText(code) + fileReason(code, FileName),
+                    rtl::TMsgDlgType::mtError);
         else
             ShowLoadError(FileName);
         return false;
@@ -475,9 +495,13 @@ bool TdlgShellOpenAdv::OpenCADFile(const QString &FileName)
             fCADPanel->XRefSearchPath = nullptr;
             fCADPanel->LoadFromFile(FileName, true);
         }
-    } catch (const cad::CadLoadError &) {
+    } catch (const cad::CadLoadError &error) {
         fCADPanel->XRefSearchPath = nullptr;
         fCADPanel->setPicture(nullptr);
+        // A drawing that cannot be read (damaged, a pipe or device under its name) is said, not
+        // only answered as not loaded.
+        const shell::CursorGuard arrow(Qt::ArrowCursor);
+        Message(QStringLiteral("Error Opening Drawing"), error.message(), rtl::TMsgDlgType::mtError);
     }
     if (!fCADPanel->Picture())
         return false;

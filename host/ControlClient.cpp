@@ -120,9 +120,16 @@ std::unique_ptr<ControlClient> ControlClient::Activate(const QString &progId)
 {
     CLSID clsid;
     HRESULT hr = CLSIDFromProgID(progId, clsid);
-    if (FAILED(hr))
+    if (FAILED(hr)) {
+        // The registry may say why (a damaged store), which is not the same as "not registered".
+        ErrorRecord record;
+        if (TakeErrorRecord(record) && !record.Description.isEmpty())
+            throw ControlError(QStringLiteral("The control \"%1\" cannot be found (%2): %3")
+                                   .arg(progId, resultText(hr), record.Description),
+                               hr);
         throw ControlError(QStringLiteral("The control \"%1\" is not registered (%2).").arg(progId, resultText(hr)),
                            hr);
+    }
     QString path;
     InprocServerPath(clsid, path);
     IDispatch *control = nullptr;

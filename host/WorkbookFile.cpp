@@ -1,10 +1,10 @@
 #include "host/WorkbookFile.h"
 
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/UserFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <cmath>
 
@@ -231,6 +231,11 @@ Workbook ReadWorkbookText(const QByteArray &text)
 Workbook OpenWorkbookFile(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
+    // A pipe would wait in open() for a writer and a device never ends; the size cap below holds
+    // only for regular files.
+    if (rtl::ExistsButIsNotARegularFile(path))
+        throw WorkbookFileError(
+            QStringLiteral("The workbook \"%1\" cannot be opened: %2").arg(name, rtl::NotARegularFileReason(path)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw WorkbookFileError(
@@ -253,12 +258,9 @@ void SaveWorkbookFile(const QString &path, const Workbook &workbook)
 {
     const QString name = QFileInfo(path).fileName();
     const QByteArray text = WriteWorkbookText(workbook);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw WorkbookFileError(
-            QStringLiteral("The workbook \"%1\" cannot be saved: %2").arg(name, file.errorString()));
-    if (file.write(text) != text.size() || !file.commit())
+    const rtl::FileWriteResult written = rtl::WriteFileAtomically(path, text);
+    if (!written)
         throw WorkbookFileError(
             QStringLiteral("The workbook \"%1\" could not be saved: %2. The file on disk is as it was.")
-                .arg(name, file.errorString()));
+                .arg(name, written.reason));
 }

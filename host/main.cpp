@@ -105,6 +105,15 @@ int main(int argc, char **argv)
                                       ? QStringLiteral("error 0x") + QString::number(uint32_t(hr), 16)
                                       : record.Description));
         }
+        // A registration that had to mend something (a damaged registry store kept aside) says so.
+        com::ErrorRecord notice;
+        if (com::TakeErrorRecord(notice) && !notice.Description.isEmpty()) {
+            if (scripted)
+                err << "message: " << notice.Description << Qt::endl;
+            else
+                rtl::ShowMessageBox(QStringLiteral("Scribvane Host"), notice.Description,
+                                    rtl::TMsgDlgType::mtInformation, rtl::TMsgDlgButtons{rtl::mbOK});
+        }
     }
 
     int code = 0;

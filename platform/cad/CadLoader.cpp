@@ -2,6 +2,7 @@
 #include "platform/cad/DwgConverter.h"
 #include "platform/cad/DxfReader.h"
 #include "platform/cad/HpglReader.h"
+#include "platform/rtl/UserFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,10 @@ namespace cad {
 
 std::unique_ptr<CadDrawing> CadLoader::load(const QString &fileName)
 {
+    // A pipe waits in open() for a writer and a device has no end: neither is opened.
+    if (rtl::ExistsButIsNotARegularFile(fileName))
+        throw CadLoadError(QStringLiteral("The drawing \"%1\" cannot be opened: %2")
+                               .arg(fileName, rtl::NotARegularFileReason(fileName)));
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         throw CadLoadError(QStringLiteral("The drawing \"%1\" cannot be opened: %2").arg(fileName, f.errorString()));

@@ -18,9 +18,8 @@ std::mutex g_mutex;
 // Libraries loaded for activation, by the path they were loaded from.
 std::map<QString, void *> g_libraries;
 
-bool readDefault(const QString &key, QString &value)
+bool readDefault(const reg::RegistryStore &store, const QString &key, QString &value)
 {
-    reg::RegistryStore store(reg::RegistryStore::machineFileName());
     uint32_t type = 0;
     QByteArray data;
     if (!store.queryValue(reg::HKEY_CLASSES_ROOT, key, QString(), type, data))
@@ -96,15 +95,25 @@ HRESULT CLSIDFromProgID(const QString &progId, CLSID &clsid)
 {
     if (!IsValidProgId(progId))
         return CO_E_CLASSSTRING;
+    // A store that cannot be read says so: "not registered" would send the user the wrong way.
+    const reg::RegistryStore store(reg::RegistryStore::machineFileName());
+    if (!store.loadError().isEmpty())
+        return loaderFailure(REGDB_E_READREGDB, store.fileName(),
+                             store.damaged() ? store.loadError() +
+                                     QStringLiteral(". Register the control again: the damaged store is then kept "
+                                                    "aside and a fresh one is made.")
+                                             : store.loadError());
     QString text;
-    if (!readDefault(progId + QStringLiteral("\\CLSID"), text))
+    if (!readDefault(store, progId + QStringLiteral("\\CLSID"), text))
         return CO_E_CLASSSTRING;
     return GuidFromString(text, clsid) ? S_OK : CO_E_CLASSSTRING;
 }
 
 HRESULT InprocServerPath(REFCLSID clsid, QString &path)
 {
-    if (!readDefault(QStringLiteral("CLSID\\") + GuidToString(clsid) + QStringLiteral("\\InprocServer32"), path) ||
+    const reg::RegistryStore store(reg::RegistryStore::machineFileName());
+    if (!readDefault(store, QStringLiteral("CLSID\\") + GuidToString(clsid) + QStringLiteral("\\InprocServer32"),
+                     path) ||
         path.isEmpty())
         return REGDB_E_CLASSNOTREG;
     return S_OK;

@@ -16,6 +16,14 @@ QString clsidKey(REFCLSID clsid)
     return QStringLiteral("CLSID\\") + GuidToString(clsid);
 }
 
+HRESULT registrationFailure(const reg::RegistryStore &store)
+{
+    ErrorRecord record;
+    record.Source = store.fileName();
+    record.Description = store.lastError().isEmpty() ? store.loadError() : store.lastError();
+    return ReportError(SELFREG_E_CLASS, record);
+}
+
 bool setDefault(reg::RegistryStore &store, const QString &key, const QString &name, const QString &value)
 {
     return store.createKey(reg::HKEY_CLASSES_ROOT, key) &&
@@ -97,6 +105,18 @@ HRESULT ComServer::RegisterServer()
         classes = m_classes;
     }
     reg::RegistryStore &store = reg::RegistryStore::machine();
+    // A damaged store (cut short by a full disk, say) would refuse every registration for ever: it
+    // is kept aside, whole, and the registration starts a fresh one. The registering program is
+    // told through the thread's error object, also when the registration succeeds.
+    QString notice;
+    if (store.damaged()) {
+        QString keptAs;
+        if (!store.keepDamagedAside(keptAs))
+            return registrationFailure(store);
+        notice = QStringLiteral("The registry store %1 was damaged. It was kept aside as %2 and the control was "
+                                "registered afresh.")
+                     .arg(store.fileName(), keptAs);
+    }
     reg::RegistryStore::Batch batch(store);
     bool ok = true;
     for (const ServerClass &c : classes) {
@@ -117,7 +137,15 @@ HRESULT ComServer::RegisterServer()
             ok = ok && store.createKey(reg::HKEY_CLASSES_ROOT, key + QStringLiteral("\\Control"));
     }
     ok = batch.commit() && ok;
-    return ok ? S_OK : SELFREG_E_CLASS;
+    if (!ok)
+        return registrationFailure(store);
+    if (!notice.isEmpty()) {
+        ErrorRecord record;
+        record.Source = store.fileName();
+        record.Description = notice;
+        ReportError(S_OK, record);
+    }
+    return S_OK;
 }
 
 HRESULT ComServer::UnregisterServer()

@@ -1,13 +1,13 @@
 #include "platform/ini/IniFile.h"
 
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/UserFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <QSaveFile>
 
 namespace ini {
 
@@ -42,6 +42,12 @@ std::shared_ptr<IniFile::Shared> load(const QString &fileName)
     QFile f(fileName);
     if (!f.exists())
         return shared;
+    // A pipe or device under the settings name would block or never end: refused before opening.
+    if (rtl::ExistsButIsNotARegularFile(fileName)) {
+        shared->loadError =
+            QStringLiteral("Unable to read settings file %1: %2").arg(fileName, rtl::NotARegularFileReason(fileName));
+        return shared;
+    }
     if (!f.open(QIODevice::ReadOnly)) {
         shared->loadError = QStringLiteral("Unable to read settings file %1: %2").arg(fileName, f.errorString());
         return shared;
@@ -181,17 +187,9 @@ bool IniFile::updateFile(QString *error)
     const QFileInfo fi(m_fileName);
     if (!QDir().mkpath(fi.absolutePath()))
         return fail(QStringLiteral("Unable to create folder %1").arg(fi.absolutePath()));
-    QSaveFile out(m_fileName);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("Unable to write settings file %1: %2").arg(m_fileName, out.errorString()));
-    const QByteArray bytes = m_shared->doc.serialize();
-    if (out.write(bytes) != bytes.size()) {
-        const QString why = out.errorString();
-        out.cancelWriting();
-        return fail(QStringLiteral("Unable to write settings file %1: %2").arg(m_fileName, why));
-    }
-    if (!out.commit())
-        return fail(QStringLiteral("Unable to write settings file %1: %2").arg(m_fileName, out.errorString()));
+    const rtl::FileWriteResult written = rtl::WriteFileAtomically(m_fileName, m_shared->doc.serialize());
+    if (!written)
+        return fail(QStringLiteral("Unable to write settings file %1: %2").arg(m_fileName, written.reason));
     m_shared->modified = false;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "platform/pdf/PdfKitDocument.h"
 #include "platform/rtl/ParallelFor.h"
+#include "platform/rtl/UserFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -125,7 +126,8 @@ std::unique_ptr<PdfKitDocument> PdfKitDocument::fromFile(const QString &fileName
                                                          int &errorCode)
 {
     QFileInfo info(fileName);
-    if (fileName.isEmpty() || !info.exists() || !info.isFile()) {
+    // Folders, pipes and devices are no documents; a pipe would wait in open() for a writer.
+    if (fileName.isEmpty() || !info.exists() || rtl::ExistsButIsNotARegularFile(fileName)) {
         errorCode = pkeFileNotFound;
         return nullptr;
     }

@@ -35,6 +35,12 @@ int writeTiff(const QString &fileName, const RasterKitImage &image, int format, 
 int writeQtFormat(const QString &fileName, const RasterKitImage &image, int format, int jpegQuality);
 int writeCals(const QString &fileName, const RasterKitImage &image, int format, int jpegQuality);
 
+// Writes a writer's encoded file whole through a temporary file, or answers FileWriteError with the
+// system's reason kept for lastFileReason().
+int writeEncodedFile(const QString &fileName, const QByteArray &bytes);
+// Keeps the system's reason for lastFileReason().
+void setLastFileReason(const QString &reason);
+
 // Fills bytesPerLine and sizeMem from width, height and bitsPerPixel.
 void fillSize(FileInfo &info);
 

@@ -6,7 +6,6 @@
 #include "platform/raster/RasterKitMagick.h"
 #include "platform/raster/RasterKitTiff.h"
 
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
@@ -172,11 +171,8 @@ int writeCals(const QString &fileName, const RasterKitImage &image, int, int)
         img.magick("CALS");
         Magick::Blob blob;
         img.write(&blob);
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly))
-            return FileCreateError;
-        file.write(static_cast<const char *>(blob.data()), qint64(blob.length()));
-        return file.commit() ? Success : FileWriteError;
+        return writeEncodedFile(
+            fileName, QByteArray::fromRawData(static_cast<const char *>(blob.data()), qsizetype(blob.length())));
     } catch (const std::exception &e) {
         return magickError(e) == NoMemory ? NoMemory : FileWriteError;
     }

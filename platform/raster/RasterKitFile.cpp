@@ -4,6 +4,8 @@
 #include "platform/raster/RasterKitFile.h"
 
 #include "platform/raster/RasterKitBackends.h"
+#include "platform/raster/RasterKitFileReason.h"
+#include "platform/rtl/UserFile.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -17,6 +19,7 @@ namespace rasterkit {
 namespace {
 
 std::atomic<int> g_vectorResolution{DefaultVectorResolution};
+thread_local QString t_lastFileReason;
 std::atomic<int> g_interpreterTimeLimit{DefaultInterpreterTimeLimitMs};
 
 // In the order files are recognised: CALS is known by a record anywhere in its header, so the
@@ -53,8 +56,14 @@ const RasterReader *readerFor(const RasterSource &source, QByteArray &head, int 
     code = FileFormatError;
     if (source.isFile()) {
         const QFileInfo fi(source.fileName());
-        if (source.fileName().isEmpty() || !fi.exists() || fi.isDir()) {
+        if (source.fileName().isEmpty() || !fi.exists()) {
             code = FileNotFound;
+            return nullptr;
+        }
+        // A pipe would wait for a writer in open() and a device never ends: neither is opened.
+        if (rtl::ExistsButIsNotARegularFile(source.fileName())) {
+            t_lastFileReason = rtl::NotARegularFileReason(source.fileName());
+            code = fi.isDir() ? FileNotFound : FileOpenError;
             return nullptr;
         }
     }
@@ -99,6 +108,7 @@ template <typename Operation> int guarded(Operation operation)
 // Runs use(reader, head) with the source's reader.
 template <typename Use> int withReader(const RasterSource &source, Use use)
 {
+    t_lastFileReason.clear();
     return guarded([&] {
         QByteArray head;
         int code = Success;
@@ -210,6 +220,26 @@ int drawnResolution(double widthPoints, double heightPoints, int &dotsPerInch)
     return Success;
 }
 
+QString lastFileReason()
+{
+    return t_lastFileReason;
+}
+
+void setLastFileReason(const QString &reason)
+{
+    t_lastFileReason = reason;
+}
+
+int writeEncodedFile(const QString &fileName, const QByteArray &bytes)
+{
+    const rtl::FileWriteResult written = rtl::WriteFileAtomically(fileName, bytes);
+    if (!written) {
+        t_lastFileReason = written.reason;
+        return FileWriteError;
+    }
+    return Success;
+}
+
 int getDefaultLoadOptions(LoadOptions &options)
 {
     if (options.structSize != sizeof(LoadOptions))
@@ -243,6 +273,7 @@ int loadBitmapMemory(const QByteArray &bytes, RasterKitImage &image, int bitsPer
 int saveFile(const QString &fileName, const RasterKitImage &image, int format, int bitsPerPixel, int quality, int flags)
 {
     (void)flags;
+    t_lastFileReason.clear();
     if (!image.allocated())
         return NoBitmap;
     if (fileName.isEmpty())

@@ -3,9 +3,9 @@
 // so that a few bytes of header cannot make the decoder allocate a sheet-sized picture.
 #include "platform/raster/RasterKitBackends.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 
@@ -240,17 +240,14 @@ int writeQtFormat(const QString &fileName, const RasterKitImage &image, int form
         out.setDotsPerMeterX(int(image.xResolution / 0.0254 + 0.5));
     if (image.yResolution > 0)
         out.setDotsPerMeterY(int(image.yResolution / 0.0254 + 0.5));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return FileCreateError;
-    QImageWriter writer(&file, format == FormatPng ? "png" : format == FormatBmp ? "bmp" : "jpeg");
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    QImageWriter writer(&encoded, format == FormatPng ? "png" : format == FormatBmp ? "bmp" : "jpeg");
     if (format == FormatJpeg)
         writer.setQuality(jpegQuality);
-    if (!writer.write(out)) {
-        file.cancelWriting();
+    if (!writer.write(out))
         return FileWriteError;
-    }
-    return file.commit() ? Success : FileWriteError;
+    return writeEncodedFile(fileName, encoded.data());
 }
 
 } // namespace rasterkit

@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 namespace rasterkit {
@@ -435,20 +435,24 @@ int writeTiff(const QString &fileName, const RasterKitImage &image, int format, 
             code = FileWriteError;
             break;
         }
-    if (code == Success && !TIFFWriteDirectory(t))
+    if (code == Success && (!TIFFWriteDirectory(t) || !TIFFFlush(t)))
         code = FileWriteError;
+    const int writeError = errno;
     TIFFClose(t);
-    if (code != Success) {
-        QFile::remove(temp);
-        return code;
+    // The library writes through its own file; the file the user owns is then put in place whole,
+    // as every other format's is.
+    QByteArray bytes;
+    if (code == Success) {
+        QFile written(temp);
+        if (!written.open(QIODevice::ReadOnly))
+            code = FileWriteError;
+        else
+            bytes = written.readAll();
+    } else {
+        setLastFileReason(qt_error_string(writeError));
     }
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(fileName).toStdString(), ec);
-    if (ec) {
-        QFile::remove(temp);
-        return FileWriteError;
-    }
-    return Success;
+    QFile::remove(temp);
+    return code == Success ? writeEncodedFile(fileName, bytes) : code;
 }
 
 } // namespace rasterkit

@@ -1,5 +1,6 @@
 #include "platform/registry/RegistryStore.h"
 
+#include "platform/rtl/UserFile.h"
 #include "platform/shell/ShellFolders.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace reg {
 
@@ -123,6 +123,11 @@ RegistryStore::RegistryStore(const QString &fileName) : m_fileName(fileName), m_
     QFile f(fileName);
     if (!f.exists())
         return;
+    if (rtl::ExistsButIsNotARegularFile(fileName)) {
+        m_loadError =
+            QStringLiteral("Unable to read registry store %1: %2").arg(fileName, rtl::NotARegularFileReason(fileName));
+        return;
+    }
     if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxStoreBytes) {
         m_loadError = QStringLiteral("Unable to read registry store %1").arg(fileName);
         return;
@@ -144,9 +149,26 @@ void RegistryStore::load(const QByteArray &bytes)
     if (bytes.size() > kMaxStoreBytes || err.error != QJsonParseError::NoError || !doc.isObject() ||
         !fromJson(doc.object(), *top, 0)) {
         m_loadError = QStringLiteral("Registry store %1 is damaged").arg(m_fileName);
+        m_damaged = true;
         return;
     }
     m_top = std::move(top);
+}
+
+bool RegistryStore::keepDamagedAside(QString &keptAs)
+{
+    if (!m_damaged || m_fileName.isEmpty())
+        return false;
+    const rtl::FileWriteResult moved = rtl::KeepFileAside(m_fileName, keptAs);
+    if (!moved) {
+        m_lastError =
+            QStringLiteral("Unable to keep the damaged registry store %1 aside: %2").arg(m_fileName, moved.reason);
+        return false;
+    }
+    m_damaged = false;
+    m_loadError.clear();
+    m_top = std::make_unique<Node>();
+    return true;
 }
 
 RegistryStore::~RegistryStore() = default;
@@ -220,10 +242,10 @@ bool RegistryStore::persist()
         return true;
     const QFileInfo fi(m_fileName);
     QDir().mkpath(fi.absolutePath());
-    QSaveFile out(m_fileName);
-    const QByteArray bytes = QJsonDocument(toJson(*m_top)).toJson(QJsonDocument::Compact);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        m_lastError = QStringLiteral("Unable to write registry store %1: %2").arg(m_fileName, out.errorString());
+    const rtl::FileWriteResult written =
+        rtl::WriteFileAtomically(m_fileName, QJsonDocument(toJson(*m_top)).toJson(QJsonDocument::Compact));
+    if (!written) {
+        m_lastError = QStringLiteral("Unable to write registry store %1: %2").arg(m_fileName, written.reason);
         return false;
     }
     return true;

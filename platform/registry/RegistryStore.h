@@ -49,6 +49,12 @@ public:
 
     const QString &fileName() const { return m_fileName; }
     const QString &loadError() const { return m_loadError; }
+    // The file was read but is no store (cut short, emptied, not this format).
+    bool damaged() const { return m_damaged; }
+    // Moves a damaged store's file aside (rtl::KeepFileAside) and goes on as an empty store that
+    // may be written again; false when the store is not damaged or the file could not be moved
+    // (lastError() says why).
+    bool keepDamagedAside(QString &keptAs);
     QString lastError() const { return m_lastError; }
 
     static bool isRoot(HKEY root);
@@ -107,6 +113,7 @@ private:
     std::unique_ptr<Node> m_top;
     int m_batch = 0;
     bool m_dirty = false;
+    bool m_damaged = false;
 };
 
 } // namespace reg

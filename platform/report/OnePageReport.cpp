@@ -2,6 +2,7 @@
 
 #include "platform/pdf/PdfKitRewrite.h"
 #include "platform/rtl/Rounding.h"
+#include "platform/rtl/UserFile.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -9,7 +10,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <vector>
 #include <zlib.h>
 
@@ -207,11 +207,9 @@ void OnePageReport::exportPdf(const QString &fileName, bool compress)
     QByteArray pdf = memory.data();
     if (!bilevel.pictures.empty() || !compress)
         pdf = rewrittenPdf(pdf, bilevel, compress);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("Cannot create the file %1: %2").arg(fileName, file.errorString()));
-    if (file.write(pdf) != pdf.size() || !file.commit())
-        throw ReportError(QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
+    const rtl::FileWriteResult written = rtl::WriteFileAtomically(fileName, pdf);
+    if (!written)
+        throw ReportError(QStringLiteral("Cannot write the file %1: %2").arg(fileName, written.reason));
 }
 
 void DrawPageImage(QPainter &painter, const QRectF &target, const QImage &image, const QRectF &source)

@@ -4,8 +4,12 @@
 // drawing data reads back exactly as stored; writing one cell's data keeps every other drawing
 // and cell of the workbook; the project header carries the project's fields; the two settings
 // files are made where the control keeps them (from their seeds when those exist) and the
-// settings are read at start-up completion; entries whose windows are not built yet fail with a
-// clear message instead of answering as if they had worked.
+// settings are read at start-up completion; a settings file that cannot be read is kept aside
+// and the control starts with its defaults, saying so once; settings that cannot be written are
+// said once and never stop the control; entries whose windows are not built yet fail with a
+// clear message instead of answering as if they had worked; a drawing whose name is a folder, a
+// pipe or a device is refused with a message that says so, and never opened (a pipe would keep
+// the takeoff waiting for ever).
 #include "common/ScopedFoldersRoot.h"
 #include "control/IFScribvaneXL.h"
 #include "control/SVXLWhatsNewHook.h"
@@ -19,12 +23,15 @@
 #include "workspace/scale/zavAdvscale_v2.h"
 
 #include "DispatchTestSupport.h"
+#include "common/FileSizeLimit.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <sys/stat.h>
 
 using namespace com;
 using namespace dispatchtest;
@@ -341,6 +348,153 @@ TEST_F(ControlForm, AFirstStartSavesTheSettingsOnce)
               S_OK);
     EXPECT_EQ(ini::IniFile(user).readString(QStringLiteral("Main"), QStringLiteral("Updated"), {}),
               QStringLiteral("0"));
+}
+
+TEST_F(ControlForm, ASettingsFileTooLargeToReadIsKeptAsideAndTheControlStartsWithDefaults)
+{
+    const QString user = TScribvane_IF_Adv::UserSettingsFileName();
+    QDir().mkpath(QFileInfo(user).absolutePath());
+    const qint64 size = ini::kMaxIniFileBytes + 1;
+    {
+        QFile big(user);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(size));
+    }
+    std::vector<TMessageRequest> shown;
+    const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
+        shown.push_back(request);
+        return int(rtl::mrOk);
+    });
+    make();
+    const HRESULT started =
+        method(QStringLiteral("digitize_setVersion"), {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)});
+    control.Reset();
+    QCoreApplication::processEvents();
+    TZavAdvMessageDlg::SetMessageScript(previous);
+
+    EXPECT_EQ(started, S_OK);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Settings"));
+    EXPECT_EQ(shown[0].message,
+              QStringLiteral("Settings file %1 is larger than %2 bytes. The file was kept aside as %1.kept-aside and "
+                             "Scribvane XL starts with its default settings.")
+                  .arg(user)
+                  .arg(ini::kMaxIniFileBytes));
+    EXPECT_EQ(QFileInfo(user + QStringLiteral(".kept-aside")).size(), size) << "kept whole";
+    EXPECT_EQ(ini::IniFile(user).readString(QStringLiteral("Main"), QStringLiteral("Updated"), {}), QStringLiteral("0"))
+        << "a fresh file holds the defaults";
+}
+
+// The write is refused for real (the file-size limit stands for a full disk or a folder that
+// takes no files): the first start's save and the save when the control goes both fail.
+TEST_F(ControlForm, SettingsThatCannotBeWrittenAreSaidOnceAndDoNotStopTheControl)
+{
+    make();
+    const QString user = TScribvane_IF_Adv::UserSettingsFileName();
+    std::vector<TMessageRequest> shown;
+    const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
+        shown.push_back(request);
+        return int(rtl::mrOk);
+    });
+    HRESULT started = E_FAIL;
+    {
+        testsupport::FileSizeLimit limit(1);
+        ASSERT_TRUE(limit.valid());
+        started = method(QStringLiteral("digitize_setVersion"), {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)});
+        control.Reset();
+        QCoreApplication::processEvents();
+    }
+    TZavAdvMessageDlg::SetMessageScript(previous);
+
+    EXPECT_EQ(started, S_OK);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Settings"));
+    EXPECT_EQ(shown[0].message,
+              QStringLiteral("The settings could not be saved: Unable to write settings file %1: %2. Changes to the "
+                             "settings are not kept until this is mended.")
+                  .arg(user, qt_error_string(EFBIG)));
+}
+
+// The host names the drawing; what lies under that name is not a drawing file. The takeoff
+// answers 2 and the user reads why, as for a drawing that cannot be read.
+TEST_F(ControlForm, ADrawingThatIsNotAFileIsRefusedWithItsReason)
+{
+    // The sample project's drawing lines: a vector PDF, a scanned TIFF and a DXF, each with a scale.
+    const QStringList lines = {
+        QStringLiteral(
+            "plan.pdf,1,0=0,72,72,1191,842,0,2,1:100,100,0,0,0,0,1,4,0,0,0,3,1,,-1,0,0,0,1,2,0,0,4,Plan,,0,0,,0,"
+            "0,200,280,0,0,,1"),
+        QStringLiteral(
+            "scan.tif,1,0=1,200,200,2200,1700,0,1,1/4\" = 1',48,0,0,0,0,1,4,0,0,0,3,1,,-1,0,0,0,1,1,0,0,4,Scan,,"
+            "0,0,,0,0,200,280,0,0,,1"),
+        QStringLiteral(
+            "site.dxf,0,0=2,0,0,0,0,0,2,1:1,3.93700787401575,0,0,0,0,1,4,0,0,0,3,1,,-1,0,0,0,1,3,0,0,4,Site,,0,"
+            "0,,0,0,200,280,0,0,,1"),
+    };
+    const QStringList names = {QStringLiteral("plan.pdf"), QStringLiteral("scan.tif"), QStringLiteral("site.dxf")};
+    enum Kind { Folder, Pipe, Device };
+    struct Row
+    {
+        const char *name;
+        int drawing;
+        Kind kind;
+        const char *caption;
+        const char *reason;
+    };
+    const Row rows[] = {
+        {"PDF folder", 0, Folder, "PDF Error", "File not found (411): it is a folder, not a file"},
+        {"PDF pipe", 0, Pipe, "PDF Error", "File not found (411): it is a pipe, not a file"},
+        {"PDF device", 0, Device, "PDF Error", "File not found (411): it is a device, not a file"},
+        {"TIFF folder", 1, Folder, "Error Opening Drawing", "File not found: it is a folder, not a file"},
+        {"TIFF pipe", 1, Pipe, "Error Opening Drawing", ": it is a pipe, not a file"},
+        {"TIFF device", 1, Device, "Error Opening Drawing", ": it is a device, not a file"},
+        {"DXF folder", 2, Folder, "Error Opening Drawing", "cannot be opened: it is a folder, not a file"},
+        {"DXF pipe", 2, Pipe, "Error Opening Drawing", "cannot be opened: it is a pipe, not a file"},
+        {"DXF device", 2, Device, "Error Opening Drawing", "cannot be opened: it is a device, not a file"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir plans;
+        const QString file = plans.filePath(names[row.drawing]);
+        switch (row.kind) {
+        case Folder:
+            ASSERT_TRUE(QDir().mkpath(file));
+            break;
+        case Pipe:
+            ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+            break;
+        case Device:
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file));
+            break;
+        }
+        control.Reset();
+        make();
+        put(QStringLiteral("DefaultHeader"),
+            {String(QStringLiteral("//Drawing Data//\r\nJob=Hall\r\nVersion=3\r\nLastDrawing=0\r\n"))});
+        put(QStringLiteral("PathData"), {String(plans.path() + u'/')});
+        for (int i = 0; i < lines.size(); ++i)
+            put(QStringLiteral("DrawingInfo"), {Long(i), String(lines[i])});
+        EXPECT_EQ(method(QStringLiteral("ApplyDefaults")), S_OK);
+        put(QStringLiteral("SRC"), {String(QStringLiteral("Takeoff!C5"))});
+        put(QStringLiteral("VisibleDrawingIndex"), {Long(row.drawing)});
+        std::vector<TMessageRequest> shown;
+        const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
+            shown.push_back(request);
+            return int(rtl::mrOk);
+        });
+        double count = 12.5;
+        Call call;
+        Invoke(call, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_Count")), DISPATCH_METHOD,
+               {Ref(VT_R8, &count)});
+        TZavAdvMessageDlg::SetMessageScript(previous);
+        EXPECT_EQ(call.hr, S_OK);
+        EXPECT_EQ(call.result.lVal, 2);
+        EXPECT_EQ(count, 12.5);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown[0].caption, QLatin1String(row.caption));
+        EXPECT_TRUE(shown[0].message.contains(QLatin1String(row.reason))) << shown[0].message.toStdString();
+        EXPECT_FALSE(QApplication::activeModalWidget());
+    }
 }
 
 // A takeoff asks for what it lacks before it opens the window: a drawing for the cell, then a

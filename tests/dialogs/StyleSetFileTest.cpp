@@ -4,15 +4,19 @@
 // custom marker is -1 in the file and 12 in memory; a file is read with its byte-order mark,
 // else as UTF-8 when valid, else as CP1252, and written as UTF-8, so a file the program wrote
 // comes back byte for byte; a save leaves the new file, the previous one as ".~ini" and no
-// ".tmp"; a failed write leaves the file and the lines in memory as they were.
+// ".tmp"; a failed write leaves the file and the lines in memory as they were and says the
+// system's reason (a full disk too); a pipe, device or folder named as the file is refused unread.
 #include "StyleSetFiles.h"
 #include "dialogs/ZavAdvStyleSet.h"
+
+#include "common/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -183,7 +187,7 @@ TEST(StyleSetFile, AFailedWriteLeavesTheFileAndTheLines)
     } catch (const StyleFileError &e) {
         EXPECT_EQ(e.message(),
                   "Unable to delete old backup file - " + dir.filePath("StyleSets.~ini") + " - Error " +
-                      QString::number(EISDIR));
+                      QString::number(EISDIR) + ": " + qt_error_string(EISDIR));
     }
     EXPECT_EQ(readBytes(file), kDefaults);
     EXPECT_EQ(list.lines(), before);
@@ -196,7 +200,7 @@ TEST(StyleSetFile, AFailedWriteLeavesTheFileAndTheLines)
     } catch (const StyleFileError &e) {
         EXPECT_EQ(e.message(),
                   "Unable to write temp file - " + dir.filePath("StyleSets.ini/StyleSets.tmp") + " - Error " +
-                      QString::number(ENOTDIR));
+                      QString::number(ENOTDIR) + ": " + qt_error_string(ENOTDIR));
     }
     EXPECT_EQ(list.lines(), before);
 }
@@ -234,4 +238,55 @@ TEST(StyleSetFile, AnUnreadableFileIsRefusedAndTheLinesStay)
         EXPECT_EQ(e.message(), "The style-sets file " + styles.StyleFile + " is larger than 1048576 bytes");
     }
     EXPECT_EQ(styles.SetList()->lines(), before);
+}
+
+TEST(StyleSetFile, AFullDiskLeavesTheFileAndSaysWhy)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("StyleSets.ini");
+    writeBytes(file, kDefaults);
+    TStyleStringList list;
+    list.lines() = {"[Default]=0", "  Default=0,12,0,1,2,1"};
+    // About 10 KB: small enough to sit in a write buffer until the end.
+    for (int i = 0; i < 400; ++i)
+        list.lines() << QStringLiteral("  Style %1=1,0,0,1,4,%1,").arg(i);
+    try {
+        testsupport::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.valid());
+        list.SaveToFile(file);
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const StyleFileError &e) {
+        EXPECT_EQ(e.message(),
+                  "Unable to write temp file - " + dir.filePath("StyleSets.tmp") + " - Error " +
+                      QString::number(EFBIG) + ": " + qt_error_string(EFBIG));
+    }
+    EXPECT_EQ(readBytes(file), kDefaults);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"StyleSets.ini"});
+}
+
+TEST(StyleSetFile, APipeADeviceOrAFolderIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("Pipe.ini");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath("Folder.ini");
+    QDir().mkpath(folder);
+    const struct
+    {
+        const char *name;
+        QString path;
+        const char *reason;
+    } rows[] = {{"pipe", fifo, "it is a pipe, not a file"},
+                {"device", "/dev/zero", "it is a device, not a file"},
+                {"folder", folder, "it is a folder, not a file"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        TStyleStringList list;
+        try {
+            list.LoadFromFile(row.path);
+            ADD_FAILURE() << "the file was read";
+        } catch (const StyleFileError &e) {
+            EXPECT_EQ(e.message(), "Unable to read style-sets file " + row.path + " - " + row.reason);
+        }
+    }
 }

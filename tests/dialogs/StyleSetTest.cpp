@@ -266,7 +266,7 @@ TEST_F(StyleSetTest, ASaveFailureIsReportedUnderItsCaption)
     EXPECT_EQ(messages[0].caption, "Save Style Sets");
     EXPECT_EQ(messages[0].text,
               "Unable to delete old backup file - " + dir.filePath("shared/StyleSets.~ini") + " - Error " +
-                  QString::number(EISDIR));
+                  QString::number(EISDIR) + ": " + qt_error_string(EISDIR));
     EXPECT_EQ(messages[0].type, rtl::TMsgDlgType::mtError);
 
     styles.OnMessage = nullptr;
@@ -315,7 +315,7 @@ TEST_F(StyleSetTest, BackupAndRestoreFailuresAreReported)
     EXPECT_EQ(messages[0].caption, "Restore Styles");
     EXPECT_EQ(messages[0].text,
               "Unable to copy backup file " + TZavAdvStyleSet::BackupFileName() + " to " + styles.StyleFile +
-                  " - Error " + QString::number(ENOTDIR));
+                  " - Error " + QString::number(ENOTDIR) + ": " + qt_error_string(ENOTDIR));
     EXPECT_EQ(messages[0].type, rtl::TMsgDlgType::mtError);
 
     styles.OnMessage = nullptr;

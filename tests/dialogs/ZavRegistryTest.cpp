@@ -3,11 +3,18 @@
 // a value of the wrong type raises "Invalid data type for '%s'" and the Restore reads give the
 // default; key names resolve relative to the open key unless they start with "\"; deletion
 // and moves take whole trees; enumeration keeps insertion order; everything survives a reload.
+// A write the system refuses (a full disk) keeps the store on disk as it was and says the
+// system's reason; a pipe or device named as the store is refused without being opened.
 #include "dialogs/zav_registry.h"
+
+#include "common/FileSizeLimit.h"
+#include "common/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -225,4 +232,39 @@ TEST_F(RegistryFixture, ABatchReachesTheDiskWhole)
     }
     reg::RegistryStore onDisk(file());
     EXPECT_TRUE(onDisk.keyExists(reg::HKEY_CURRENT_USER, QStringLiteral("During\\B")));
+}
+
+TEST_F(RegistryFixture, AFullDiskKeepsTheStoreAndSaysWhy)
+{
+    ASSERT_TRUE(r.CreateKey(QStringLiteral("Before")));
+    const QByteArray before = testsupport::ReadFileBytes(file());
+    ASSERT_FALSE(before.isEmpty());
+    bool written = true;
+    {
+        testsupport::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.valid());
+        // A store of about 10 KB: small enough to sit in a write buffer until the end.
+        written = store->setValue(reg::HKEY_CURRENT_USER, QStringLiteral("Before"), QStringLiteral("Notes"),
+                                  reg::REG_SZ, reg::RegistryStore::encodeString(QString(3000, u'n')));
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(store->lastError(),
+              QStringLiteral("Unable to write registry store %1: %2").arg(file(), qt_error_string(EFBIG)));
+    EXPECT_EQ(testsupport::ReadFileBytes(file()), before);
+    reg::RegistryStore reloaded(file());
+    EXPECT_TRUE(reloaded.loadError().isEmpty());
+    EXPECT_TRUE(reloaded.keyExists(reg::HKEY_CURRENT_USER, QStringLiteral("Before")));
+}
+
+TEST_F(RegistryFixture, APipeOrDeviceNamedAsTheStoreIsRefusedUnopened)
+{
+    const QString fifo = dir.filePath(QStringLiteral("fifo.json"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &name : {fifo, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(name.toStdString());
+        reg::RegistryStore refused(name);
+        EXPECT_TRUE(refused.loadError().startsWith(QStringLiteral("Unable to read registry store ") + name))
+            << refused.loadError().toStdString();
+        EXPECT_TRUE(refused.loadError().endsWith(QStringLiteral(", not a file")));
+    }
 }

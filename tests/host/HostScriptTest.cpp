@@ -2,10 +2,16 @@
 // blank lines handled; a wrong line is refused with its number and what is wrong. A run prints
 // one line per step, hands collected viewer input to the control just before the next command,
 // stops at the first failure, and fails when input is left over or the control cannot take it.
+// A save the disk refuses says the system's reason, never "saved", and leaves the file as it was.
 #include "FakeControlFixture.h"
+
+#include "common/FileSizeLimit.h"
+#include "common/TestFiles.h"
 
 #include "host/HostScript.h"
 #include "host/HostSession.h"
+
+#include <cerrno>
 
 namespace {
 
@@ -257,6 +263,28 @@ TEST_F(HostScriptRun, ASessionPrintsEachResultAndSavesTheWorkbook)
     EXPECT_FALSE(callsWhenHanded.join(u' ').contains(QStringLiteral("digitize_Area")));
     EXPECT_EQ(QImage(dir.filePath(QStringLiteral("shots/workbook.png"))).pixelColor(5, 5), QColor(Qt::green));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("job.svwb"))));
+}
+
+TEST_F(HostScriptRun, ASaveOntoAFullDiskSaysWhyAndKeepsTheFile)
+{
+    const QString path = dir.filePath(QStringLiteral("job.svwb"));
+    ASSERT_TRUE(
+        run(QStringLiteral("select Takeoff!B3 \"") + QString(9000, u'd') + QStringLiteral("\"\nsave job.svwb\n")))
+        << output.toStdString();
+    const QByteArray before = testsupport::ReadFileBytes(path);
+    ASSERT_GT(before.size(), 8192);
+    bool ran = true;
+    {
+        testsupport::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.valid());
+        ran = run(QStringLiteral("select Takeoff!B4 \"Wall\"\nsave\n"));
+    }
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(output.trimmed().split(u'\n').last(),
+              QStringLiteral("line 2: FAILED: The workbook \"job.svwb\" could not be saved: %1. The file on disk is as "
+                             "it was.")
+                  .arg(qt_error_string(EFBIG)));
+    EXPECT_EQ(testsupport::ReadFileBytes(path), before);
 }
 
 TEST_F(HostScriptRun, TheRunStopsAtTheFirstFailure)

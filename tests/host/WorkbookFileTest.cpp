@@ -1,19 +1,22 @@
 // Invariants: a workbook written and read again is the same workbook, and writing it again gives
 // the same bytes; the control's CR LF texts, tabs, backslashes and non-Latin text survive. A
 // damaged file is refused with the line it was met on and is never changed. A save that cannot
-// be finished leaves the previous file whole and no temporary file behind; a save killed at any
-// moment leaves either the previous workbook or the new one, whole.
+// be finished leaves the previous file whole and no temporary file behind, and says the system's
+// reason; a save killed at any moment leaves either the previous workbook or the new one, whole.
+// A pipe, device or folder named as a workbook is refused without being opened.
 #include "host/WorkbookFile.h"
 
+#include "common/FileSizeLimit.h"
 #include "common/TestFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,38 +152,77 @@ TEST(WorkbookFile, AMissingFileSaysItCannotBeOpened)
     }
 }
 
-// The write is made to fail for real: the file-size limit stops the new workbook half-way, as
-// a full disk would.
-TEST(WorkbookFile, ASaveThatCannotFinishLeavesThePreviousWorkbookWhole)
+// The write is made to fail for real: the file-size limit stops the new workbook, as a full disk
+// would. A workbook of 10 KB sits whole in a file's write buffer, so only the last flush meets the
+// refusal: that save must fail as surely as one refused at its first write.
+TEST(WorkbookFile, ASaveThatCannotFinishLeavesThePreviousWorkbookWholeAndSaysWhy)
+{
+    struct Row
+    {
+        const char *name;
+        int drawingDataSize;
+    };
+    const Row rows[] = {{"10 KB, buffered until the end", 10000}, {"larger than any buffer", 200000}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("job.svwb"));
+        SaveWorkbookFile(path, sampleWorkbook());
+        const QByteArray previous = testsupport::ReadFileBytes(path);
+        ASSERT_LT(previous.size(), 4096);
+
+        Workbook larger = sampleWorkbook();
+        larger.Sheets.front().Cells.front().DrawingData = QString(row.drawingDataSize, u'3');
+        ASSERT_GT(WriteWorkbookText(larger).size(), 8192);
+
+        QString message;
+        {
+            testsupport::FileSizeLimit limit(4096);
+            ASSERT_TRUE(limit.valid());
+            try {
+                SaveWorkbookFile(path, larger);
+            } catch (const WorkbookFileError &error) {
+                message = error.message();
+            }
+        }
+        EXPECT_EQ(message,
+                  QStringLiteral("The workbook \"job.svwb\" could not be saved: %1. The file on disk is as it was.")
+                      .arg(qt_error_string(EFBIG)));
+        EXPECT_EQ(testsupport::ReadFileBytes(path), previous);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("job.svwb")});
+    }
+}
+
+// A pipe would keep the reader waiting for ever and a device never ends: both are refused by what
+// they are, before they are opened.
+TEST(WorkbookFile, APipeADeviceOrAFolderIsRefusedUnopened)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("job.svwb"));
-    SaveWorkbookFile(path, sampleWorkbook());
-    const QByteArray previous = testsupport::ReadFileBytes(path);
-
-    Workbook larger = sampleWorkbook();
-    larger.Sheets.front().Cells.front().DrawingData = QString(200000, u'3');
-    ASSERT_GT(WriteWorkbookText(larger).size(), 65536);
-
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 65536;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    bool failed = false;
-    try {
-        SaveWorkbookFile(path, larger);
-    } catch (const WorkbookFileError &error) {
-        failed = true;
-        EXPECT_TRUE(error.message().contains(QStringLiteral("The file on disk is as it was"))) << error.what();
+    const QString fifo = dir.filePath(QStringLiteral("fifo.svwb"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.svwb"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Row
+    {
+        const char *name;
+        QString path;
+        QString says;
+    };
+    const Row rows[] = {
+        {"pipe", fifo, QStringLiteral("The workbook \"fifo.svwb\" cannot be opened: it is a pipe, not a file")},
+        {"device", QStringLiteral("/dev/zero"),
+         QStringLiteral("The workbook \"zero\" cannot be opened: it is a device, not a file")},
+        {"folder", folder, QStringLiteral("The workbook \"folder.svwb\" cannot be opened: it is a folder, not a file")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        try {
+            OpenWorkbookFile(row.path);
+            ADD_FAILURE() << "opened";
+        } catch (const WorkbookFileError &error) {
+            EXPECT_EQ(error.message(), row.says);
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-
-    EXPECT_TRUE(failed);
-    EXPECT_EQ(testsupport::ReadFileBytes(path), previous);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("job.svwb")});
 }
 
 TEST(WorkbookFile, ASaveKilledAtAnyMomentLeavesAWholeWorkbook)

@@ -615,8 +615,13 @@ bool TdlgAdvDwgMgr_OS::SaveDrawingAsPNG(int ADrawing)
     if (!chosen)
         return false;
     TZavVectorImage *image = fOpenDialog->LeadImage();
-    if (!image->Save(*chosen, 75, image->BitmapBits(), 0, 0))
+    if (!image->Save(*chosen, 75, image->BitmapBits(), 0, 0)) {
+        ZavMessageDlg->ZavMessageDlg(
+            QStringLiteral("Save Drawing"),
+            QStringLiteral("The drawing \"%1\" could not be saved: %2").arg(*chosen, image->ErrorMsg()),
+            rtl::TMsgDlgType::mtError, {rtl::mbOK}, 0);
         return false;
+    }
     fOpenDialog->ConvertToRaster(*chosen, 1);
     fDrawingList->ReplaceDrawingFileInfo(*chosen, 1, tv_Raster);
     fDrawingList->UpdateAfterSave(image->BitmapWidth(), image->BitmapHeight(), image->BitmapXRes(), image->BitmapYRes(),

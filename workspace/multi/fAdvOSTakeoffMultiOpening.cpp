@@ -337,15 +337,12 @@ bool TfrmAdvOSTakeoffMulti::SaveDialog(QString &sFileName)
     if (chosen.isEmpty())
         return false;
     TZavVectorImage *image = fOpenDialog->LeadImage();
-    // Written beside the target and renamed over it, so a failed write leaves the old file whole.
-    const QString temporary = chosen + QStringLiteral(".part");
-    if (!image->Save(temporary, 75, image->BitmapBits(), 0, 1)) {
-        QFile::remove(temporary);
-        return false;
-    }
-    QFile::remove(chosen);
-    if (!QFile::rename(temporary, chosen)) {
-        QFile::remove(temporary);
+    // The raster kit writes beside the target and renames over it: a failed write leaves the old
+    // file whole, and the user is told why.
+    if (!image->Save(chosen, 75, image->BitmapBits(), 0, 1)) {
+        message(QStringLiteral("Save Drawing"),
+                QStringLiteral("The drawing \"%1\" could not be saved: %2").arg(chosen, image->ErrorMsg()),
+                rtl::TMsgDlgType::mtError, {rtl::mbOK});
         return false;
     }
     sFileName = chosen;

@@ -1,14 +1,20 @@
 // Invariants: an INI file read and written unchanged comes back byte for byte; writes touch only
 // the value they change (key spelling, comments, blank lines, order and line ends kept); names
 // match without regard to case; values are raw; 8-bit legacy files are read as CP1252 and
-// written as UTF-8; a file that cannot be written or read is never replaced or truncated.
+// written as UTF-8; a file that cannot be written or read is never replaced or truncated; a write
+// the system refuses (a full disk) says the system's reason; a pipe, device or folder under the
+// settings name is refused without being opened.
 #include "platform/ini/IniFile.h"
+
+#include "common/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -248,4 +254,52 @@ TEST(IniFile, UnreadableFileIsNeverOverwritten)
     QString error;
     EXPECT_FALSE(f.updateFile(&error));
     EXPECT_EQ(QFileInfo(path).size(), big.size());
+}
+
+TEST(IniFile, AFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ScribvaneXL.ini"));
+    const QByteArray before = "[Main]\r\nLast=1\r\n";
+    writeAll(path, before);
+    ini::IniFile file(path);
+    // Small enough to sit in a write buffer until the end: only the last flush meets the refusal.
+    file.writeString(QStringLiteral("Main"), QStringLiteral("Notes"), QString(10000, u'n'));
+    QString error;
+    bool written = true;
+    {
+        testsupport::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.valid());
+        written = file.updateFile(&error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, QStringLiteral("Unable to write settings file %1: %2").arg(path, qt_error_string(EFBIG)));
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ScribvaneXL.ini")});
+}
+
+TEST(IniFile, APipeADeviceOrAFolderIsRefusedUnopened)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.ini"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Row
+    {
+        const char *name;
+        QString path;
+        const char *says;
+    };
+    const Row rows[] = {{"pipe", fifo, "it is a pipe, not a file"},
+                        {"device", QStringLiteral("/dev/zero"), "it is a device, not a file"},
+                        {"folder", folder, "it is a folder, not a file"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ini::IniFile file(row.path);
+        EXPECT_EQ(file.loadError(),
+                  QStringLiteral("Unable to read settings file %1: %2").arg(row.path, QLatin1String(row.says)));
+        file.writeString(QStringLiteral("Main"), QStringLiteral("Last"), QStringLiteral("1"));
+        EXPECT_FALSE(file.updateFile());
+    }
 }

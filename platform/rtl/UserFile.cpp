@@ -1,0 +1,180 @@
+#include "platform/rtl/UserFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace rtl {
+
+namespace {
+
+QString systemReason(int error)
+{
+    return qt_error_string(error);
+}
+
+FileWriteResult failed(int error)
+{
+    return FileWriteResult{false, systemReason(error)};
+}
+
+// Writes every byte, going on after short writes and interruptions; false with errno set when the
+// system refuses (a full disk answers ENOSPC here, a file over the size limit EFBIG).
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(qMin<qint64>(size, qint64(1) << 30)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// Opens a new file of a name no one else uses in the target's folder. The mode passes through the
+// process's umask, as it would for a file created in place.
+int createTemporary(const QString &folder, const QString &name, QByteArray &tempPath)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate =
+            QDir(folder).filePath(QStringLiteral(".%1.%2.tmp")
+                                      .arg(name)
+                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        tempPath = QFile::encodeName(candidate);
+        const int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
+
+FileWriteResult WriteFileAtomically(const QString &fileName, const QByteArray &bytes, int newFilePermissions)
+{
+    if (fileName.isEmpty())
+        return failed(ENOENT);
+    // A link is followed: the file it names is the one replaced, the link stays.
+    QString target = fileName;
+    const QFileInfo given(fileName);
+    if (given.isSymLink()) {
+        const QString resolved = given.canonicalFilePath();
+        if (!resolved.isEmpty())
+            target = resolved;
+    }
+    const QFileInfo info(target);
+    const QString folder = info.absolutePath();
+    if (!QDir().mkpath(folder))
+        return failed(errno ? errno : EACCES);
+
+    struct stat old = {};
+    const QByteArray targetPath = QFile::encodeName(info.absoluteFilePath());
+    const bool exists = ::stat(targetPath.constData(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode))
+        return FileWriteResult{false, NotARegularFileReason(target)};
+
+    QByteArray tempPath;
+    const int fd = createTemporary(folder, info.fileName(), tempPath);
+    if (fd < 0)
+        return failed(errno);
+    auto abandon = [&](int error) {
+        ::close(fd);
+        ::unlink(tempPath.constData());
+        return failed(error);
+    };
+    if (exists) {
+        if (::fchmod(fd, old.st_mode & 07777) != 0)
+            return abandon(errno);
+    } else if (newFilePermissions >= 0) {
+        if (::fchmod(fd, mode_t(newFilePermissions) & 07777) != 0)
+            return abandon(errno);
+    }
+    if (!writeAll(fd, bytes.constData(), bytes.size()))
+        return abandon(errno);
+    // The bytes must be on the disk before the name points at them, or a crash or a full disk found
+    // only at write-back leaves an empty file under the old name.
+    if (::fsync(fd) != 0)
+        return abandon(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(tempPath.constData());
+        return failed(error);
+    }
+    if (::rename(tempPath.constData(), targetPath.constData()) != 0) {
+        const int error = errno;
+        ::unlink(tempPath.constData());
+        return failed(error);
+    }
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return FileWriteResult{true, QString()};
+}
+
+QString NotARegularFileReason(const QString &fileName)
+{
+    struct stat st = {};
+    if (fileName.isEmpty() || ::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return systemReason(fileName.isEmpty() ? ENOENT : errno);
+    if (S_ISREG(st.st_mode))
+        return QString();
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("it is a folder, not a file");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("it is a pipe, not a file");
+    if (S_ISSOCK(st.st_mode))
+        return QStringLiteral("it is a socket, not a file");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return QStringLiteral("it is a device, not a file");
+    return QStringLiteral("it is not a regular file");
+}
+
+FileWriteResult KeepFileAside(const QString &fileName, QString &keptAs)
+{
+    const QByteArray from = QFile::encodeName(fileName);
+    for (int n = 1; n < 1000; ++n) {
+        const QString candidate =
+            fileName + QStringLiteral(".kept-aside") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        struct stat st = {};
+        if (::lstat(QFile::encodeName(candidate).constData(), &st) == 0)
+            continue;
+        // A second name first, then the old one goes: the file is never without a name.
+        if (::link(from.constData(), QFile::encodeName(candidate).constData()) != 0) {
+            if (errno == EEXIST)
+                continue;
+            if (::rename(from.constData(), QFile::encodeName(candidate).constData()) != 0)
+                return failed(errno);
+        } else if (::unlink(from.constData()) != 0) {
+            const int error = errno;
+            ::unlink(QFile::encodeName(candidate).constData());
+            return failed(error);
+        }
+        keptAs = candidate;
+        return FileWriteResult{true, QString()};
+    }
+    return failed(EEXIST);
+}
+
+bool ExistsButIsNotARegularFile(const QString &fileName)
+{
+    struct stat st = {};
+    return !fileName.isEmpty() && ::stat(QFile::encodeName(fileName).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+} // namespace rtl

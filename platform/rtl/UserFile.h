@@ -1,0 +1,39 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// Files the user owns: read only when they are plain files, written whole or not at all.
+namespace rtl {
+
+// What became of writing a file: ok, or the system's own reason ("No space left on device").
+struct FileWriteResult
+{
+    bool ok = false;
+    QString reason;
+    explicit operator bool() const { return ok; }
+};
+
+// Writes the bytes to a temporary file beside `fileName`, checks every write, flushes them to the
+// disk and only then puts the new file in place of the old one. On any failure the old file is
+// left exactly as it was, the temporary file is removed and the reason is the system's own. The
+// folder is created when missing; an existing file keeps its permissions, a new one gets
+// `newFilePermissions` (unix mode bits) when that is not negative.
+FileWriteResult WriteFileAtomically(const QString &fileName, const QByteArray &bytes, int newFilePermissions = -1);
+
+// Empty when `fileName` names a regular file (or a link to one) that may be opened for reading
+// without waiting; otherwise why not, in words for the user: missing, a folder, a device, a pipe
+// or a socket. Opening a pipe waits for a writer and a device never ends, so every reader of a
+// name the user gave asks this before opening it.
+QString NotARegularFileReason(const QString &fileName);
+
+// Moves a file that cannot be used (damaged, too large) out of the way under a name beside it that
+// says so ("registry.json.kept-aside", then "registry.json.kept-aside-2" ...), so nothing of it is
+// lost and a fresh file can take its place. keptAs is the name it now has; on failure the reason
+// is the system's and the file stays where it was.
+FileWriteResult KeepFileAside(const QString &fileName, QString &keptAs);
+
+// True when the name exists and is something other than a regular file (a folder, device, pipe
+// or socket). A missing name answers false: callers report missing files in their own words.
+bool ExistsButIsNotARegularFile(const QString &fileName);
+
+} // namespace rtl

@@ -1,0 +1,129 @@
+// Invariants: a file the user owns is replaced whole or not at all. When the system refuses a
+// write, even one small enough to sit in a buffer until the end, the previous file keeps every
+// byte, no temporary file is left beside it, and the answer carries the system's own reason.
+// Anything under a file's name that is not a regular file (a pipe, a device, a folder, a socket)
+// is named for what it is, and nothing here ever opens it.
+#include "platform/rtl/UserFile.h"
+
+#include "common/FileSizeLimit.h"
+#include "common/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+TEST(UserFile, AWriteTheSystemRefusesKeepsThePreviousFileAndSaysWhy)
+{
+    struct Row
+    {
+        const char *name;
+        qsizetype newSize;
+    };
+    // 10 KB fits a file's buffer whole, so only a flush at the end meets the refusal.
+    const Row rows[] = {{"small enough to be buffered", 10 * 1024}, {"larger than any buffer", 300 * 1024}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("job.svwb"));
+        const QByteArray previous(1000, 'p');
+        ASSERT_TRUE(rtl::WriteFileAtomically(file, previous));
+        rtl::FileWriteResult result;
+        {
+            testsupport::FileSizeLimit limit(4096);
+            ASSERT_TRUE(limit.valid());
+            result = rtl::WriteFileAtomically(file, QByteArray(row.newSize, 'n'));
+        }
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.reason, qt_error_string(EFBIG));
+        EXPECT_EQ(testsupport::ReadFileBytes(file), previous);
+        EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("job.svwb")});
+    }
+}
+
+TEST(UserFile, AReplacedFileKeepsItsRightsAndALinkStaysALink)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("shared.ini"));
+    ASSERT_TRUE(rtl::WriteFileAtomically(file, "old"));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QString link = dir.filePath(QStringLiteral("link.ini"));
+    ASSERT_TRUE(QFile::link(file, link));
+
+    ASSERT_TRUE(rtl::WriteFileAtomically(link, "new"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(testsupport::ReadFileBytes(file), "new");
+    EXPECT_EQ(QFileInfo(file).permissions() &
+                  (QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
+                   QFile::WriteOther),
+              QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+
+    const QString fresh = dir.filePath(QStringLiteral("sub/UpdateService.ini"));
+    ASSERT_TRUE(rtl::WriteFileAtomically(fresh, "x", 0600));
+    EXPECT_EQ(QFileInfo(fresh).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
+}
+
+TEST(UserFile, OnlyRegularFilesAreTakenForFiles)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("plan.dxf"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString socket = dir.filePath(QStringLiteral("s.pdf"));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socket);
+    ASSERT_LT(size_t(socketName.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketName.constData(), size_t(socketName.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    const auto closeSocket = qScopeGuard([fd] { ::close(fd); });
+    const QString regular = dir.filePath(QStringLiteral("plan.tif"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(regular, "II*"));
+    const QString link = dir.filePath(QStringLiteral("link.tif"));
+    ASSERT_TRUE(QFile::link(regular, link));
+
+    struct Row
+    {
+        const char *name;
+        QString path;
+        QString reason;
+    };
+    const Row rows[] = {
+        {"pipe", fifo, QStringLiteral("it is a pipe, not a file")},
+        {"device", QStringLiteral("/dev/zero"), QStringLiteral("it is a device, not a file")},
+        {"folder", dir.path(), QStringLiteral("it is a folder, not a file")},
+        {"socket", socket, QStringLiteral("it is a socket, not a file")},
+        {"regular file", regular, QString()},
+        {"link to a regular file", link, QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(rtl::NotARegularFileReason(row.path), row.reason);
+        EXPECT_EQ(rtl::ExistsButIsNotARegularFile(row.path), !row.reason.isEmpty());
+    }
+    EXPECT_EQ(rtl::NotARegularFileReason(dir.filePath(QStringLiteral("none"))), qt_error_string(ENOENT));
+    EXPECT_FALSE(rtl::ExistsButIsNotARegularFile(dir.filePath(QStringLiteral("none"))));
+
+    // Nothing is written over what is not a file.
+    EXPECT_FALSE(rtl::WriteFileAtomically(fifo, "x").ok);
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+}
