@@ -9,6 +9,7 @@ namespace {
 // The longest location taken from a caller, as the address buffer of the service allows.
 constexpr int kMaxLocationLength = 4096;
 constexpr int kDefaultPostSeconds = 60;
+const QString kNotOnTheService = QStringLiteral("The address is not a location on the update service.");
 
 bool isPlainPathCharacter(char c)
 {
@@ -206,10 +207,12 @@ inet::Request TZavHTTPGet::baseRequest() const
 int TZavHTTPGet::Post()
 {
     PostResult.clear();
+    ErrorReason.clear();
     inet::Request request = baseRequest();
     request.url = FileAddress(Action, Server, Port);
     if (!request.url.isValid()) {
         Error = kErrorInvalidUrl;
+        ErrorReason = kNotOnTheService;
         return Error;
     }
     request.method = "POST";
@@ -227,6 +230,7 @@ int TZavHTTPGet::Post()
         Error = static_cast<int>(response.status);
     else
         Error = ErrorCode(response.error);
+    ErrorReason = inet::FailureReason(response);
     if (Error == 0)
         PostResult = QString::fromUtf8(reply);
     return Error;
@@ -234,10 +238,13 @@ int TZavHTTPGet::Post()
 
 int TZavHTTPGet::GetInetFile(const QString &fileURL, const QString &FileName)
 {
+    ErrorReason.clear();
     inet::Request request = baseRequest();
     request.url = FileAddress(fileURL, Server, Port);
-    if (!request.url.isValid())
+    if (!request.url.isValid()) {
+        ErrorReason = kNotOnTheService;
         return kErrorInvalidUrl;
+    }
 
     const QString partName = FileName + QStringLiteral(".part");
     QFile out(partName);
@@ -283,10 +290,12 @@ int TZavHTTPGet::GetInetFile(const QString &fileURL, const QString &FileName)
     }
     if (response.error == inet::InetError::HttpStatus || (response.ok() && response.status != 200)) {
         discard();
+        ErrorReason = QStringLiteral("The service answered with status %1.").arg(response.status);
         return kNoFile;
     }
     if (!response.ok()) {
         discard();
+        ErrorReason = inet::FailureReason(response);
         return ErrorCode(response.error);
     }
     // The last short block, then the read that finds no more data, as a block reader sees them.

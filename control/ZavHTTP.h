@@ -61,6 +61,8 @@ public:
 
     QString PostResult; // the reply of the last Post
     int Error = 0; // the result of the last Post
+    // Why the last Post or GetInetFile failed, in plain words; empty after success or a cancel.
+    QString ErrorReason;
 
     // Sends Data as a form post to Server's Action and collects the reply: 0 or an error code
     // (an internet error code, or the reply's HTTP status when it was not 2xx).

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 #include <exception>
 
 const QString TZavWebUpdate_V3::kInquiryAction = QStringLiteral("/registrations/update_inquiry.php");
@@ -168,8 +169,12 @@ bool TZavWebUpdate_V3::Succeeded() const
 
 QStringList TZavWebUpdate_V3::UpdaterArguments(int theme) const
 {
+    if (UpdateVersion.isEmpty() || UpdateFile.isEmpty())
+        return {};
+    const QString versionedFile =
+        rtl::ExtractFilePath(UpdateFile) + UpdateVersion + u'/' + rtl::ExtractFileName(UpdateFile);
     const QStringList arguments = {DownLoadURL,
-                                   UpdateFile,
+                                   versionedFile,
                                    QString::number(DownLoadSize),
                                    QString::number(theme),
                                    QStringLiteral("XlMain"),
@@ -198,6 +203,7 @@ int TZavWebUpdate_V3::PostInquiry(const QString &action, const QString &data)
     const int code = http.Post();
     if (code == 0)
         XMLReceived = http.PostResult;
+    InquiryFailureReason = http.ErrorReason;
     return code;
 }
 
@@ -209,10 +215,15 @@ int TZavWebUpdate_V3::Inquiry()
     const QString data = QStringLiteral("update_inquiry=") + QString::fromLatin1(QUrl::toPercentEncoding(xml));
     XMLSent = QStringLiteral("Action: ") + kInquiryAction + QStringLiteral("\r\nData:\r\n") + data;
     XMLReceived.clear();
+    InquiryFailureReason.clear();
     const int code = PostInquiry(kInquiryAction, data);
     if (code != 0)
         return code;
     const TZavUpdateReply reply = ParseUpdateReply(XMLReceived.toUtf8());
+    if (reply.Code == kResultUnknownReply)
+        InquiryFailureReason = QStringLiteral("The update service's reply was not understood.");
+    else if (reply.Code >= 20)
+        InquiryFailureReason = QStringLiteral("The update service reported a failure.");
     UpdateFileName = reply.UpdateFileName;
     UpdateFileSize = reply.UpdateFileSize;
     MajorUpdateFileName = reply.MajorUpdateFileName;
@@ -223,6 +234,8 @@ int TZavWebUpdate_V3::Inquiry()
 bool TZavWebUpdate_V3::CompareVersions(const QByteArray &reply)
 {
     Files = ParseListedFiles(reply);
+    m_offeredVersion = 0;
+    m_highestVersion = 0;
     for (TZavUpdateFileInfo &file : Files) {
         const QString local = ListedFileLocalPath(file, m_appPath);
         if (local.isEmpty()) {
@@ -246,8 +259,11 @@ bool TZavWebUpdate_V3::CompareVersions(const QByteArray &reply)
             }
         }
         file.CurrentVersion = PackedVersion(version);
-        if (file.CurrentVersion < file.NewVersion)
+        m_highestVersion = std::max(m_highestVersion, file.CurrentVersion);
+        if (file.CurrentVersion < file.NewVersion) {
+            m_offeredVersion = file.NewVersion;
             return true;
+        }
     }
     return false;
 }
@@ -260,6 +276,12 @@ void TZavWebUpdate_V3::PrepareDownload(bool newVersion)
     const QString folder = newVersion ? QStringLiteral("/downloads/") : QStringLiteral("/updates/");
     DownLoadURL = folder + QString::fromLatin1(QUrl::toPercentEncoding(name));
     DownLoadSize = newVersion ? UpgradeFileSize : UpdateFileSize;
+    if (!newVersion)
+        UpdateVersion = TZavGetVersionInfo::VersionAsString(m_offeredVersion);
+    else if (m_highestVersion == UINT32_MAX)
+        UpdateVersion.clear(); // nothing can be newer: no download is prepared
+    else
+        UpdateVersion = TZavGetVersionInfo::VersionAsString(m_highestVersion + 1) + u'+';
     ResultCode = kResultNow;
 }
 
@@ -296,6 +318,7 @@ void TZavWebUpdate_V3::Execute(bool NoDownload)
     CheckComplete = true;
     m_answered = false;
     ResultCode = kResultNotConfigured;
+    UpdateVersion.clear();
     if (m_appPath.isEmpty() || Application.isEmpty()) {
         Message(QStringLiteral("Internal error. ") + kSupportContact, rtl::TMsgDlgType::mtError);
         return;
@@ -312,7 +335,9 @@ void TZavWebUpdate_V3::Execute(bool NoDownload)
     int code = Inquiry();
     if (code >= 20) {
         ResultCode = code;
-        Message(QStringLiteral("Internet error (") + QString::number(code) + u')' + kLineBreak + kSupportContact,
+        const QString reason = InquiryFailureReason.isEmpty() ? QString() : kLineBreak + InquiryFailureReason;
+        Message(QStringLiteral("Internet error (") + QString::number(code) + u')' + reason + kLineBreak +
+                    kSupportContact,
                 rtl::TMsgDlgType::mtError);
         return;
     }

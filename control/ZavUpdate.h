@@ -111,6 +111,11 @@ public:
     QString DownLoadURL;
     QString UpdateFile;
     int DownLoadSize = 0;
+    // The version the prepared download must be signed for: "a.b.c.d" (the service's version of
+    // the first listed file that is out of date) or, for a new version the reply gives no number
+    // for, "a.b.c.d+": that version or a later one, a.b.c.d being one above every installed version
+    // the check read.
+    QString UpdateVersion;
     QString XMLSent;
     QString XMLReceived;
     TZavUpdateFileCollection Files;
@@ -120,12 +125,17 @@ public:
     // last check, so a failed one is tried again.
     bool Succeeded() const;
     // The update downloader's seven arguments for the prepared download, as a list for the
-    // system to pass on (never a command line); empty when a value holds a double quote.
+    // system to pass on (never a command line); empty when a value holds a double quote. The
+    // second names the update file inside a folder named for UpdateVersion
+    // ("<temp>/9.0.1.15/Update.exe"): the downloader takes the file's name from it and refuses a
+    // file the maker did not sign for that version.
     QStringList UpdaterArguments(int theme) const;
 
 protected:
-    // Posts the inquiry; the reply goes to XMLReceived. 0 or the inquiry's error code.
+    // Posts the inquiry; the reply goes to XMLReceived. 0 or the inquiry's error code, and then
+    // InquiryFailureReason says why in plain words.
     virtual int PostInquiry(const QString &action, const QString &data);
+    QString InquiryFailureReason;
     // Shows the question; the answer is one of the kResult values for the user's choice.
     virtual int AskWhenToInstall(const QString &question);
 
@@ -136,4 +146,6 @@ private:
     int Message(const QString &text, rtl::TMsgDlgType type, int helpContext = 0);
     QString m_appPath;
     bool m_answered = false;
+    uint32_t m_offeredVersion = 0; // of the first listed file that is out of date
+    uint32_t m_highestVersion = 0; // of the installed files the check read
 };

@@ -7,23 +7,25 @@ constexpr int kInvalidUrl = 12005;
 constexpr int kCancelled = 3;
 } // namespace
 
-TUpdateMessage DownloadResultMessage(int code, const QString &downloadURL)
+TUpdateMessage DownloadResultMessage(int code, const QString &downloadURL, const QString &reason)
 {
     const QString number = QString::number(code);
     if (code == kCancelled)
         return {QStringLiteral("Download Cancelled"), QStringLiteral("Download cancelled by user. Aborting update."),
                 rtl::TMsgDlgType::mtInformation, false};
+    const QString because = reason.isEmpty() ? QString() : u'\n' + reason;
     if (code < kFirstInternetError || code > kLastInternetError)
         return {QStringLiteral("Download Error"),
-                QStringLiteral("Error ") + number + QStringLiteral(" downloading update file."),
+                QStringLiteral("Error ") + number + QStringLiteral(" downloading update file.") + because,
                 rtl::TMsgDlgType::mtError, false};
     if (code == kInvalidUrl)
         return {QStringLiteral("Download Error"),
-                QStringLiteral("Error downloading ") + downloadURL + QStringLiteral(".\nHTTP Error ") + number + u'.',
+                QStringLiteral("Error downloading ") + downloadURL + QStringLiteral(".\nHTTP Error ") + number + u'.' +
+                    because,
                 rtl::TMsgDlgType::mtError, true};
     return {QStringLiteral("Download Error"),
-            QStringLiteral("Error downloading update file.\nHTTP Error ") + number + u'.', rtl::TMsgDlgType::mtError,
-            false};
+            QStringLiteral("Error downloading update file.\nHTTP Error ") + number + u'.' + because,
+            rtl::TMsgDlgType::mtError, false};
 }
 
 TUpdateMessage VerificationFailedMessage(const QString &updateFile)
@@ -31,6 +33,27 @@ TUpdateMessage VerificationFailedMessage(const QString &updateFile)
     return {QStringLiteral("Update Verification Error"),
             QStringLiteral("The downloaded file ") + updateFile +
                 QStringLiteral(" is not signed by Brennaveld and has been deleted. The update was not installed."),
+            rtl::TMsgDlgType::mtError, false};
+}
+
+TUpdateMessage OtherFileMessage(const QString &updateFile)
+{
+    return {QStringLiteral("Update Verification Error"),
+            QStringLiteral("The downloaded file ") + updateFile +
+                QStringLiteral(" is not the file Brennaveld signed under that name and has been deleted. The update "
+                               "was not installed."),
+            rtl::TMsgDlgType::mtError, false};
+}
+
+TUpdateMessage OtherVersionMessage(const QString &updateFile, const QString &statedVersion,
+                                   const QString &offeredVersion)
+{
+    const QString offered = offeredVersion.isEmpty()
+        ? QStringLiteral(", but no version was offered,")
+        : QStringLiteral(", not the version ") + offeredVersion + QStringLiteral(" that was offered,");
+    return {QStringLiteral("Update Verification Error"),
+            QStringLiteral("The downloaded file ") + updateFile + QStringLiteral(" is version ") + statedVersion +
+                offered + QStringLiteral(" and has been deleted. The update was not installed."),
             rtl::TMsgDlgType::mtError, false};
 }
 

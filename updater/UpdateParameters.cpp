@@ -12,7 +12,8 @@ QString CompleteDownloadLocation(const QString &location, const QString &service
     const qsizetype slashes = location.indexOf(QLatin1String("//"));
     if (slashes >= 0)
         return QStringLiteral("https://") + location.mid(slashes + 2).left(kMaxLocationLength);
-    if (!location.contains(QLatin1String("www")))
+    // A path on the service may hold "www" in a file name ("/updates/www_Update_2.exe").
+    if (location.startsWith(u'/') || !location.contains(QLatin1String("www")))
         return QStringLiteral("https://") + serviceAddress + location;
     return QStringLiteral("https://") + location;
 }
@@ -35,6 +36,7 @@ TUpdateParameters ParseUpdateParameters(const QStringList &parameters, const QSt
     p.Valid = true;
     p.DownLoadURL = CompleteDownloadLocation(parameters[0], serviceAddress);
     p.UpdateFile = rtl::ExtractFileName(parameters[1]);
+    p.OfferedVersion = ParseOfferedVersion(rtl::ExtractFileName(rtl::ExtractFileDir(parameters[1])));
     p.UpdateFileSizeText = parameters[2];
     p.UpdateFileSize = rtl::StrToIntDef(parameters[2], TUpdateParameters::kDefaultSize);
     p.NewTheme = rtl::StrToIntDef(parameters[3], TUpdateParameters::kDefaultTheme);

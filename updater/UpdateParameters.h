@@ -1,5 +1,6 @@
 #pragma once
 #include "dialogs/ZavAdvControls.h"
+#include "updater/UpdateStatement.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,8 @@ struct TUpdateParameters
     bool Valid = false; // seven parameters were given
     QString DownLoadURL; // the completed https address
     QString UpdateFile; // the file-name part of parameter 2
+    // The version the check offered: the name of parameter 2's folder ("<temp>/9.0.1.15/x.exe").
+    TOfferedVersion OfferedVersion;
     QString UpdateFileSizeText; // parameter 3 as received
     int UpdateFileSize = kDefaultSize;
     int NewTheme = kDefaultTheme;
@@ -24,7 +27,8 @@ struct TUpdateParameters
 
 // serviceAddress is the service's host, with ":port" when it is not the standard one.
 TUpdateParameters ParseUpdateParameters(const QStringList &parameters, const QString &serviceAddress);
-// A location with a scheme keeps what follows "//"; a path without "www" goes to the service.
+// A location with a scheme keeps what follows "//"; a path (it begins with "/") or a location
+// without "www" goes to the service; anything else is a host name and gets only "https://".
 QString CompleteDownloadLocation(const QString &location, const QString &serviceAddress);
 // The message for a wrong number of parameters, listing what was received.
 QString ParameterCountError(const QStringList &parameters);

@@ -2,7 +2,6 @@
 
 #include "control/ZavHTTP.h"
 #include "dialogs/ZavAdvMessageDlg.h"
-#include "platform/inet/FileSignature.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/MessagePump.h"
 #include "platform/rtl/MessageService.h"
@@ -165,6 +164,7 @@ void TForm1::FormCreate(const QStringList &parameters)
     const TUpdateParameters p = ParseUpdateParameters(parameters, serviceAddress);
     FDownLoadURL = p.DownLoadURL;
     FUpdateFile = p.UpdateFile;
+    FOfferedVersion = p.OfferedVersion;
     FUpdateFileSize = p.UpdateFileSize;
     FNewTheme = p.NewTheme;
     FClassName = p.ClassName;
@@ -377,9 +377,9 @@ bool TForm1::Download()
         ShowMessage(m.Caption, m.Text, m.Type, m.Wide);
         return false;
     }
-    const QString signatureFile = FUpdateFilewithPath + QStringLiteral(".sig");
+    const QString statementFile = FUpdateFilewithPath + QStringLiteral(".sig");
     QFile::remove(FUpdateFilewithPath);
-    QFile::remove(signatureFile);
+    QFile::remove(statementFile);
 
     lblProgress->setText(
         lblProgress->fontMetrics().elidedText(FUpdateFile, Qt::ElideMiddle, std::max(0, lblProgress->width())));
@@ -406,32 +406,47 @@ bool TForm1::Download()
     http.OnGetFileStatus = [this](QObject *, int blocks, bool &cancel) { GetFileStatus(blocks, cancel); };
     m_downloading = true;
     int code = http.GetInetFile(FDownLoadURL, FUpdateFilewithPath);
-    bool signatureFetched = false;
+    const QString reason = http.ErrorReason;
+    bool statementFetched = false;
     if (code == 0) {
-        // The signature lies beside the file on the service; only Cancel matters while it comes.
+        // The signed statement lies beside the file on the service; only Cancel matters while it
+        // comes.
         http.OnGetFileStatus = [this](QObject *, int, bool &cancel) {
             cancel = FCancelled;
             rtl::ProcessMessages();
         };
-        const int signatureCode = http.GetInetFile(FDownLoadURL + QStringLiteral(".sig"), signatureFile);
-        if (signatureCode == TZavHTTPGet::kCancelled)
-            code = signatureCode;
-        signatureFetched = signatureCode == 0;
+        const int statementCode = http.GetInetFile(FDownLoadURL + QStringLiteral(".sig"), statementFile);
+        if (statementCode == TZavHTTPGet::kCancelled)
+            code = statementCode;
+        statementFetched = statementCode == 0;
     }
     m_downloading = false;
     if (code != 0) {
         QFile::remove(FUpdateFilewithPath);
-        const TUpdateMessage m = DownloadResultMessage(code, FDownLoadURL);
+        QFile::remove(statementFile);
+        const TUpdateMessage m = DownloadResultMessage(code, FDownLoadURL, reason);
         ShowMessage(m.Caption, m.Text, m.Type, m.Wide);
         return false;
     }
-    const bool verified = signatureFetched &&
-        inet::VerifyFileSignature(FUpdateFilewithPath, signatureFile, m_env.PublicKeyPem) ==
-            inet::SignatureCheck::Valid;
-    QFile::remove(signatureFile);
-    if (!verified) {
+    QByteArray statement;
+    if (statementFetched) {
+        QFile in(statementFile);
+        if (in.open(QIODevice::ReadOnly))
+            statement = in.read(TUpdateStatement::kMaxBytes + 1);
+    }
+    QFile::remove(statementFile);
+    uint32_t statedVersion = 0;
+    const TStatementCheck check = CheckUpdateStatement(statement, m_env.PublicKeyPem, FUpdateFile, FOfferedVersion,
+                                                       FUpdateFilewithPath, &statedVersion);
+    if (check != TStatementCheck::Valid) {
         QFile::remove(FUpdateFilewithPath);
-        const TUpdateMessage m = VerificationFailedMessage(FUpdateFile);
+        TUpdateMessage m;
+        if (check == TStatementCheck::OtherVersion)
+            m = OtherVersionMessage(FUpdateFile, DottedVersion(statedVersion), OfferedVersionText(FOfferedVersion));
+        else if (check == TStatementCheck::OtherFile)
+            m = OtherFileMessage(FUpdateFile);
+        else
+            m = VerificationFailedMessage(FUpdateFile);
         ShowMessage(m.Caption, m.Text, m.Type, m.Wide);
         return false;
     }

@@ -5,6 +5,7 @@
 #include "platform/inet/InetClient.h"
 #include "platform/shell/ShellExecute.h"
 #include "platform/shell/TopLevelWindows.h"
+#include "updater/UpdateStatement.h"
 
 #include <QProgressBar>
 #include <QStringList>
@@ -32,8 +33,8 @@ struct TUpdaterEnvironment
 };
 
 // The downloader's one window: asks the user to let it close the host program, closes it,
-// downloads the update file with its signature, and starts the file only when the signature is
-// the maker's.
+// downloads the update file with its signed statement, and starts the file only when the maker
+// signed it under its name for the version the check offered.
 class TForm1 : public QWidget
 {
     Q_OBJECT
@@ -68,6 +69,8 @@ public:
     QString FUpdateFile;
     QString FUpdateFilewithPath;
     QString FDownLoadURL;
+    // The version the check offered; only a file the maker signed for it is started.
+    TOfferedVersion FOfferedVersion;
     bool FCloseIt = true;
     int FTheme = kDefaultTheme;
     int FNewTheme = kDefaultTheme;

@@ -36,7 +36,29 @@ std::unique_ptr<EVP_PKEY, KeyDeleter> readPublicKey(const QByteArray &pem)
     return key;
 }
 
+SignatureCheck verify(EVP_PKEY *key, const QByteArray &signature, const unsigned char *data, size_t size)
+{
+    if (signature.size() != kEd25519SignatureBytes)
+        return SignatureCheck::Invalid;
+    std::unique_ptr<EVP_MD_CTX, ContextDeleter> context(EVP_MD_CTX_new());
+    if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key) != 1)
+        return SignatureCheck::Invalid;
+    const int verified = EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
+                                          static_cast<size_t>(signature.size()), data, size);
+    return verified == 1 ? SignatureCheck::Valid : SignatureCheck::Invalid;
+}
+
 } // namespace
+
+SignatureCheck VerifySignature(const QByteArray &message, const QByteArray &signature, const QByteArray &publicKeyPem)
+{
+    const auto key = readPublicKey(publicKeyPem);
+    if (!key)
+        return SignatureCheck::NoKey;
+    static const unsigned char empty = 0;
+    const auto *data = message.isEmpty() ? &empty : reinterpret_cast<const unsigned char *>(message.constData());
+    return verify(key.get(), signature, data, static_cast<size_t>(message.size()));
+}
 
 SignatureCheck VerifyFileSignature(const QString &file, const QString &signatureFile, const QByteArray &publicKeyPem)
 {
@@ -66,13 +88,7 @@ SignatureCheck VerifyFileSignature(const QString &file, const QString &signature
     } else {
         data = &empty;
     }
-
-    std::unique_ptr<EVP_MD_CTX, ContextDeleter> context(EVP_MD_CTX_new());
-    if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
-        return SignatureCheck::Invalid;
-    const int verified = EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
-                                          static_cast<size_t>(signature.size()), data, static_cast<size_t>(size));
-    return verified == 1 ? SignatureCheck::Valid : SignatureCheck::Invalid;
+    return verify(key.get(), signature, data, static_cast<size_t>(size));
 }
 
 } // namespace inet

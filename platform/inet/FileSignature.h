@@ -2,8 +2,9 @@
 #include <QByteArray>
 #include <QString>
 
-// Checks that a file is exactly what its maker signed: a detached Ed25519 signature (the 64
-// signature bytes, nothing else) over the whole file, against the maker's public key in PEM form.
+// Checks that bytes are exactly what their maker signed: a detached Ed25519 signature (the 64
+// signature bytes, nothing else) over the whole message or file, against the maker's public key
+// in PEM form.
 namespace inet {
 
 enum class SignatureCheck {
@@ -15,6 +16,7 @@ enum class SignatureCheck {
 
 inline constexpr qsizetype kEd25519SignatureBytes = 64;
 
+SignatureCheck VerifySignature(const QByteArray &message, const QByteArray &signature, const QByteArray &publicKeyPem);
 SignatureCheck VerifyFileSignature(const QString &file, const QString &signatureFile, const QByteArray &publicKeyPem);
 
 } // namespace inet

@@ -165,6 +165,71 @@ bool isHttpsAddress(const QUrl &url)
 
 } // namespace
 
+QString FailureReason(const Response &response)
+{
+    QString plain;
+    switch (response.error) {
+    case InetError::None:
+        return {};
+    case InetError::InvalidRequest:
+        plain = QStringLiteral("The address or a request header is not valid.");
+        break;
+    case InetError::NameNotResolved:
+        plain = QStringLiteral("The service's host name could not be resolved.");
+        break;
+    case InetError::CannotConnect:
+        plain = QStringLiteral("The connection was refused or the service could not be reached.");
+        break;
+    case InetError::Timeout:
+        plain = QStringLiteral("The service did not answer in time.");
+        break;
+    case InetError::ConnectionAborted:
+        plain = QStringLiteral("The connection ended before the whole reply had come.");
+        break;
+    case InetError::ConnectionReset:
+        plain = QStringLiteral("The connection was broken off.");
+        break;
+    case InetError::CertificateUntrusted:
+        plain = QStringLiteral("The service's certificate is not from a trusted authority.");
+        break;
+    case InetError::CertificateNameMismatch:
+        plain = QStringLiteral("The service's certificate is for another name.");
+        break;
+    case InetError::CertificateDateInvalid:
+        plain = QStringLiteral("The service's certificate has expired or is not valid yet.");
+        break;
+    case InetError::SecureChannel:
+        plain = QStringLiteral("No secure connection could be made.");
+        break;
+    case InetError::Cancelled:
+        plain = QStringLiteral("The transfer was cancelled.");
+        break;
+    case InetError::RedirectRefused:
+        plain = QStringLiteral("A redirect to another scheme, host or port was refused.");
+        break;
+    case InetError::TooManyRedirects:
+        plain = QStringLiteral("The service redirected too many times.");
+        break;
+    case InetError::InvalidResponse:
+        plain = QStringLiteral("The service's reply was not understood.");
+        break;
+    case InetError::ReplyTooLarge:
+        plain = QStringLiteral("The service's reply was larger than allowed.");
+        break;
+    case InetError::HttpStatus:
+        return QStringLiteral("The service answered with status %1.").arg(response.status);
+    case InetError::OutOfMemory:
+        plain = QStringLiteral("There was not enough memory.");
+        break;
+    case InetError::Internal:
+        plain = QStringLiteral("The internet client failed.");
+        break;
+    }
+    if (!response.errorText.isEmpty() && response.errorText != plain)
+        plain += QStringLiteral(" (") + response.errorText + u')';
+    return plain;
+}
+
 bool IsSafeHeaderLine(const QByteArray &line)
 {
     const qsizetype colon = line.indexOf(':');
@@ -290,11 +355,18 @@ Response Perform(const Request &request, const BodySink &sink)
             const QUrl target = location ? QUrl::fromEncoded(QByteArray(location), QUrl::StrictMode) : QUrl();
             if (!IsAllowedRedirect(url, target)) {
                 response.error = InetError::RedirectRefused;
-                response.errorText = QStringLiteral("A redirect to another scheme, host or port was refused.");
+                // Only where it led: the rest of the address may carry what is not ours to show.
+                response.errorText = target.isValid() ? QStringLiteral("to ") +
+                        target
+                            .adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
+                                      QUrl::RemoveFragment)
+                            .toString()
+                                                      : QStringLiteral("to an address that is not valid");
                 break;
             }
             if (hop >= limits.maxRedirects) {
                 response.error = InetError::TooManyRedirects;
+                response.errorText = QStringLiteral("more than %1").arg(limits.maxRedirects);
                 break;
             }
             // See-other, and a moved POST as browsers treat it, continue as GET without the body.

@@ -77,6 +77,11 @@ Response Perform(const Request &request, const BodySink &sink);
 // Collects the body; request.limits.maxBodyBytes bounds it.
 Response Perform(const Request &request, QByteArray &body);
 
+// The reason of a failed call in plain words, followed by the library's own account of it in
+// brackets when it gave one: "The connection was refused or the service could not be reached.
+// (Failed to connect to ...)". Empty for a call that succeeded.
+QString FailureReason(const Response &response);
+
 // True for a header line that can be sent as it is: printable, no line breaks, "Name: value".
 bool IsSafeHeaderLine(const QByteArray &line);
 // True when a redirect from `from` to `to` stays on https with the same host and port.

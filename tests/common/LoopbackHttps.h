@@ -52,6 +52,8 @@ public:
     // Empty when the server runs; otherwise what went wrong.
     const QString &failure() const { return m_failure; }
     static QString host() { return QStringLiteral("127.0.0.1"); }
+    // A loopback port no one listened on a moment ago (the system's pick); 0 when none was given.
+    static int unusedPort();
     int port() const { return m_port; }
     // "https://127.0.0.1:<port>" + path
     QString address(const QString &path) const;

@@ -2,7 +2,10 @@
 // The one main of every test program: the headless platform without printers, the application
 // object the suite needs, and a message service under which any message box a test did not script fails it.
 #include "platform/rtl/MessageService.h"
+#include "platform/shell/ShellFolders.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -16,6 +19,12 @@ template <typename Application> int RunAllTests(int argc, char **argv)
     // No test may reach a real printer: the print system is pointed at a server that does not
     // exist, so every machine shows the suite no printer at all.
     qputenv("CUPS_SERVER", "/nonexistent/scribvane-test-print-server");
+    // Settings, stores, crash logs and the sockets of listening windows go below a folder of this
+    // run's own, never the real home or session, so two runs on one machine never meet. A folder
+    // given from outside (a parent test process, or the test's environment) is kept.
+    QTemporaryDir folders;
+    if (qEnvironmentVariableIsEmpty(shell::kFoldersRootVariable) && folders.isValid())
+        qputenv(shell::kFoldersRootVariable, QFile::encodeName(folders.path()));
     Application app(argc, argv);
     // A real message box would wait for a click that never comes. Tests that expect one install
     // their own scripted service; any other box fails the running test and is answered at once.

@@ -1,5 +1,8 @@
 #include "common/TestSigning.h"
 
+#include "common/TestFiles.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -41,6 +44,21 @@ bool SignFile(const SigningKey &key, const QString &file, const QString &signatu
     return RunOpenssl(QDir::tempPath(),
                       {QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-inkey"), key.privateKeyFile,
                        QStringLiteral("-rawin"), QStringLiteral("-in"), file, QStringLiteral("-out"), signatureFile});
+}
+
+QByteArray SignUpdateStatement(const SigningKey &key, const QString &folder, const QString &fileName,
+                               const QString &version, const QByteArray &bytes)
+{
+    const QByteArray lines = "Brennaveld update statement\nFile: " + fileName.toUtf8() +
+        "\nVersion: " + version.toUtf8() +
+        "\nSHA-256: " + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + "\n";
+    const QString message = QDir(folder).filePath(QStringLiteral("statement.txt"));
+    if (!WriteFileBytes(message, lines) || !SignFile(key, message, message + QStringLiteral(".sig")))
+        return {};
+    const QByteArray signature = ReadFileBytes(message + QStringLiteral(".sig"));
+    if (signature.size() != 64)
+        return {};
+    return lines + "Signature: " + signature.toBase64() + "\n";
 }
 
 } // namespace testsupport

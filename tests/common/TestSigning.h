@@ -20,5 +20,9 @@ struct SigningKey
 SigningKey MakeEd25519Key(const QString &folder, const QString &name);
 // Writes file + ".sig": the 64-byte Ed25519 signature of the whole file.
 bool SignFile(const SigningKey &key, const QString &file, const QString &signatureFile);
+// The signed statement an update file is served with: its name, its version and the SHA-256 of
+// `bytes`, signed by `key` (working files go to `folder`); empty on failure.
+QByteArray SignUpdateStatement(const SigningKey &key, const QString &folder, const QString &fileName,
+                               const QString &version, const QByteArray &bytes);
 
 } // namespace testsupport

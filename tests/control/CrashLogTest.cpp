@@ -198,6 +198,7 @@ TEST(CrashLogSignals, AFatalSignalLeavesALogAndEndsTheProcessWithIt)
         rootPath = made->path();
         qputenv(variable, QFile::encodeName(rootPath));
     }
+    const QByteArray previousRoot = qgetenv(shell::kFoldersRootVariable);
     qputenv(shell::kFoldersRootVariable, QFile::encodeName(rootPath));
     struct Row
     {
@@ -226,7 +227,7 @@ TEST(CrashLogSignals, AFatalSignalLeavesALogAndEndsTheProcessWithIt)
         EXPECT_TRUE(text.contains(QStringLiteral("Signal:  %1 (%2)").arg(QLatin1String(row.name)).arg(row.signal)));
         EXPECT_TRUE(text.contains(QStringLiteral("StackTrace:\r\n 0# 0x")));
     }
-    qunsetenv(shell::kFoldersRootVariable);
+    qputenv(shell::kFoldersRootVariable, previousRoot);
     qunsetenv(variable);
 }
 

@@ -7,10 +7,12 @@
 #include "control/ZavUpdate.h"
 #include "common/LoopbackHttps.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -243,7 +245,7 @@ TEST(ZavUpdate, RepliesAndInstalledVersionsLeadToOneDecision)
          -1,
          25,
          {},
-         withSupport(QStringLiteral("Internet error (25)")),
+         withSupport(QStringLiteral("Internet error (25)\nThe update service reported a failure.")),
          {},
          0,
          false},
@@ -252,7 +254,7 @@ TEST(ZavUpdate, RepliesAndInstalledVersionsLeadToOneDecision)
          -1,
          31,
          {},
-         withSupport(QStringLiteral("Internet error (31)")),
+         withSupport(QStringLiteral("Internet error (31)\nThe update service's reply was not understood.")),
          {},
          0,
          false},
@@ -261,7 +263,7 @@ TEST(ZavUpdate, RepliesAndInstalledVersionsLeadToOneDecision)
          -1,
          31,
          {},
-         withSupport(QStringLiteral("Internet error (31)")),
+         withSupport(QStringLiteral("Internet error (31)\nThe update service's reply was not understood.")),
          {},
          0,
          false},
@@ -316,7 +318,7 @@ TEST(ZavUpdate, RepliesAndInstalledVersionsLeadToOneDecision)
          -1,
          31,
          {},
-         withSupport(QStringLiteral("Internet error (31)")),
+         withSupport(QStringLiteral("Internet error (31)\nThe update service's reply was not understood.")),
          {},
          0,
          false},
@@ -467,12 +469,56 @@ TEST(ZavUpdate, TheDownloaderGetsSevenArgumentsAndNeverAQuote)
     const QStringList arguments = check.UpdaterArguments(21);
     ASSERT_EQ(arguments.size(), 7);
     EXPECT_EQ(arguments[0], QStringLiteral("/updates/SXL_Update.exe"));
-    EXPECT_EQ(arguments[1], check.UpdateFile);
+    EXPECT_EQ(arguments[1], QDir(QDir::tempPath()).filePath(QStringLiteral("9.0.1.15/SXL_Update.exe")));
     EXPECT_EQ(arguments.mid(2),
               (QStringList{QStringLiteral("30000"), QStringLiteral("21"), QStringLiteral("XlMain"),
                            QStringLiteral("Scribvane XL"), QStringLiteral("Excel")}));
     check.UpdateFile = QStringLiteral("/tmp/a\" \"b.exe");
     EXPECT_TRUE(check.UpdaterArguments(21).isEmpty());
+}
+
+// The downloader refuses a file the maker did not sign for the version the check offered, so the
+// version travels with the download: the service's version of the first out-of-date file, or for
+// a new version anything above every installed version read.
+TEST(ZavUpdate, TheOfferedVersionTravelsWithTheDownload)
+{
+    const QByteArray ordinary = "<UpdFileName>SXL_Update.exe</UpdFileName><UpdFileSize>30000</UpdFileSize>";
+    const QByteArray major = "<MajorUpdFileName>SXL_Full.exe</MajorUpdFileName>";
+    struct Row
+    {
+        const char *name;
+        QByteArray reply;
+        int answer;
+        QString file; // the second argument below the temporary folder; empty: no arguments
+    };
+    const Row rows[] = {
+        {"an update", reply("<Result>0</Result>", mainFile(kNewer), ordinary), -1,
+         QStringLiteral("9.0.1.15/SXL_Update.exe")},
+        {"the second listed file is out of date",
+         reply("<Result>3</Result>", mainFile(kInstalled) + file("Helper.so", "{app}/bin", 0x09000200), ordinary), -2,
+         QStringLiteral("9.0.2.0/SXL_Update.exe")},
+        {"a new version", reply("<Result>13</Result>", mainFile(kInstalled), major), -1,
+         QStringLiteral("9.0.1.15+/SXL_Full.exe")},
+        {"a new version while a file is out of date", reply("<Result>10</Result>", mainFile(kNewer), major), -1,
+         QStringLiteral("9.0.1.15+/SXL_Full.exe")},
+        {"a new version with nothing listed", reply("<Result>10</Result>", QByteArray(), major), -1,
+         QStringLiteral("0.0.0.1+/SXL_Full.exe")},
+        {"next time", reply("<Result>0</Result>", mainFile(kNewer), ordinary), -3, QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ScriptedCheck check;
+        check.reply = row.reply;
+        check.answer = row.answer;
+        check.Execute(true);
+        const QStringList arguments = check.UpdaterArguments(20);
+        if (row.file.isEmpty()) {
+            EXPECT_TRUE(arguments.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(arguments.size(), 7);
+        EXPECT_EQ(arguments[1], QDir(QDir::tempPath()).filePath(row.file));
+    }
 }
 
 TEST(ZavUpdate, PreparingTheDownloadDeletesNothing)
@@ -629,6 +675,21 @@ TEST(ZavUpdate, DownloadTimesReadAsATenMegabitLineTakesThem)
     EXPECT_EQ(DownloadTimeText(120000, false, u','), QStringLiteral("2,0 minutes"));
 }
 
+namespace {
+
+// Only the network is real here: the question is still answered by the script.
+class NetworkCheck : public ScriptedCheck
+{
+protected:
+    int PostInquiry(const QString &action, const QString &data) override
+    {
+        sentData = data;
+        return TZavWebUpdate_V3::PostInquiry(action, data);
+    }
+};
+
+} // namespace
+
 TEST(ZavUpdateLoopback, TheInquiryReachesTheServiceWithItsAccountOverTls)
 {
     testsupport::LoopbackHttpsServer server;
@@ -637,16 +698,7 @@ TEST(ZavUpdateLoopback, TheInquiryReachesTheServiceWithItsAccountOverTls)
                     {200,
                      reply("<Result>0</Result>", mainFile(kNewer),
                            "<UpdFileName>SXL_Update.exe</UpdFileName><UpdFileSize>30000</UpdFileSize>")});
-    // Only the network is real here: the question is still answered by the script.
-    class NetworkCheck : public ScriptedCheck
-    {
-    protected:
-        int PostInquiry(const QString &action, const QString &data) override
-        {
-            sentData = data;
-            return TZavWebUpdate_V3::PostInquiry(action, data);
-        }
-    } check;
+    NetworkCheck check;
     check.Server = testsupport::LoopbackHttpsServer::host();
     check.Port = server.port();
     check.CertificateAuthorities = server.authorityFile();
@@ -669,4 +721,79 @@ TEST(ZavUpdateLoopback, TheInquiryReachesTheServiceWithItsAccountOverTls)
     check.Execute(true);
     EXPECT_EQ(check.ResultCode, 12045);
     EXPECT_EQ(server.requestsFor("/registrations/update_inquiry.php").size(), 1);
+}
+
+// An inquiry that fails keeps its number in the message and says why in plain words.
+TEST(ZavUpdateLoopback, AFailedInquirySaysWhyBesideItsCode)
+{
+    testsupport::LoopbackHttpsServer server;
+    testsupport::LoopbackHttpsServer otherName(testsupport::LoopbackHttpsServer::Certificate::ForOtherName);
+    ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
+    ASSERT_TRUE(otherName.failure().isEmpty()) << otherName.failure().toStdString();
+    const QString inquiry = QStringLiteral("/registrations/update_inquiry.php");
+    const int refusedPort = testsupport::LoopbackHttpsServer::unusedPort();
+    ASSERT_GT(refusedPort, 0);
+    struct Row
+    {
+        const char *name;
+        std::function<void(testsupport::LoopbackHttpsServer::Route &)> route; // on `server`
+        int port; // 0: `server`'s
+        QString authorities; // empty: `server`'s
+        int code;
+        QString text; // the message up to the library's own words, if any
+        bool libraryWords;
+    };
+    const Row rows[] = {
+        {"a certificate for another name", nullptr, otherName.port(), otherName.authorityFile(), 12038,
+         QStringLiteral("Internet error (12038)\nThe service's certificate is for another name. ("), true},
+        {"a certificate from an untrusted authority", nullptr, 0, server.otherAuthorityFile(), 12045,
+         QStringLiteral("Internet error (12045)\nThe service's certificate is not from a trusted authority. ("), true},
+        {"a port nobody listens on", nullptr, refusedPort, QString(), 12029,
+         QStringLiteral("Internet error (12029)\nThe connection was refused or the service could not be reached. ("),
+         true},
+        {"a redirect to another host",
+         [&server](testsupport::LoopbackHttpsServer::Route &r) {
+             r = {302, "", {{"Location", "https://localhost:" + QByteArray::number(server.port()) + "/x"}}};
+         },
+         0, QString(), 12156,
+         QStringLiteral("Internet error (12156)\nA redirect to another scheme, host or port was refused. (to "
+                        "https://localhost:") +
+             QString::number(server.port()) + QStringLiteral(")\n"),
+         false},
+        {"a refused account",
+         [](testsupport::LoopbackHttpsServer::Route &r) {
+             r = {401, "who are you"};
+         },
+         0, QString(), 401, QStringLiteral("Internet error (401)\nThe service answered with status 401.\n"), false},
+        {"a service that does not answer",
+         [](testsupport::LoopbackHttpsServer::Route &r) {
+             r = {200, "<Result>0</Result>"};
+             r.delaySeconds = 20;
+         },
+         0, QString(), 12002, QStringLiteral("Internet error (12002)\nThe service did not answer in time. ("), true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        testsupport::LoopbackHttpsServer::Route route{200, reply("<Result>3</Result>", mainFile(kInstalled))};
+        if (row.route)
+            row.route(route);
+        server.setRoute(inquiry, route);
+        NetworkCheck check;
+        check.Server = testsupport::LoopbackHttpsServer::host();
+        check.Port = row.port ? row.port : server.port();
+        check.CertificateAuthorities = row.authorities.isEmpty() ? server.authorityFile() : row.authorities;
+        check.Limits.connectTimeoutSeconds = 5;
+        check.Limits.lowSpeedBytesPerSecond = 1;
+        check.Limits.lowSpeedSeconds = 1;
+        check.Execute(true);
+        EXPECT_EQ(check.ResultCode, row.code);
+        ASSERT_EQ(check.messages.size(), 1u);
+        const QString &text = check.messages[0].text;
+        EXPECT_TRUE(text.startsWith(row.text)) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(u'\n' + TZavWebUpdate_V3::kSupportContact)) << text.toStdString();
+        if (row.libraryWords)
+            EXPECT_GT(text.size(), row.text.size() + TZavWebUpdate_V3::kSupportContact.size() + 2);
+        // The account never shows in what the user is told.
+        EXPECT_FALSE(text.contains(check.Password));
+    }
 }

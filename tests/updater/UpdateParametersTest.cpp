@@ -1,7 +1,9 @@
 // The downloader's command line, its themes and its messages.
 // Invariants: exactly seven parameters are accepted, each read as the update check wrote it, with
-// the defaults for sizes and themes that are not numbers; the error for any other count keeps its
-// known wording and lists what came; a location is completed to https; every download result and
+// the defaults for sizes and themes that are not numbers; the update file's folder names the
+// version the check offered; the error for any other count keeps its
+// known wording and lists what came; a location is completed to https, a path always on the
+// service; every download result and
 // every refused start has its message.
 #include "updater/UpdateParameters.h"
 #include "updater/UpdateMessages.h"
@@ -19,7 +21,7 @@ TEST(UpdateParameters, SevenParametersAreReadInTheirOrder)
     };
     const Row rows[] = {
         {"as the check writes them",
-         {"/updates/SXL_Update.exe", "/tmp/SXL_Update.exe", "30000", "21", "XlMain", "Scribvane XL", "Excel"},
+         {"/updates/SXL_Update.exe", "/tmp/9.0.1.15/SXL_Update.exe", "30000", "21", "XlMain", "Scribvane XL", "Excel"},
          "https://updates.example/updates/SXL_Update.exe",
          "SXL_Update.exe",
          "30000",
@@ -62,6 +64,41 @@ TEST(UpdateParameters, SevenParametersAreReadInTheirOrder)
     }
 }
 
+TEST(UpdateParameters, TheUpdateFilesFolderNamesTheOfferedVersion)
+{
+    struct Row
+    {
+        const char *file;
+        bool known;
+        uint32_t version;
+        bool orLater;
+    };
+    const Row rows[] = {
+        {"/tmp/9.0.1.15/a.exe", true, 0x0900010F, false},
+        {"C:\\Temp\\9.0.1.15\\a.exe", true, 0x0900010F, false},
+        {"/tmp/9.0.1.15+/a.exe", true, 0x0900010F, true},
+        {"/tmp/a.exe", false, 0, false},
+        {"a.exe", false, 0, false},
+        {"/tmp/9.0.1/a.exe", false, 0, false},
+        {"/tmp/9.0.1.256/a.exe", false, 0, false},
+        {"/tmp/9.0.1.-1/a.exe", false, 0, false},
+        {"/tmp/9.0.1.15++/a.exe", false, 0, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.file);
+        const TUpdateParameters p =
+            ParseUpdateParameters({QStringLiteral("/updates/a.exe"), QString::fromLatin1(row.file), "1", "20", "XlMain",
+                                   "Scribvane XL", "Excel"},
+                                  QStringLiteral("updates.example"));
+        EXPECT_EQ(p.UpdateFile, QStringLiteral("a.exe"));
+        EXPECT_EQ(p.OfferedVersion.Known, row.known);
+        if (row.known) {
+            EXPECT_EQ(p.OfferedVersion.Version, row.version);
+            EXPECT_EQ(p.OfferedVersion.OrLater, row.orLater);
+        }
+    }
+}
+
 TEST(UpdateParameters, AnyOtherCountIsRefusedWithTheKnownWording)
 {
     EXPECT_FALSE(ParseUpdateParameters({}, QStringLiteral("h")).Valid);
@@ -84,6 +121,7 @@ TEST(UpdateParameters, LocationsAreCompletedToHttps)
         {"https://other.example/a.exe", "https://other.example/a.exe"},
         {"//updates.example/a.exe", "https://updates.example/a.exe"},
         {"www.updates.example/a.exe", "https://www.updates.example/a.exe"},
+        {"/updates/www_Update_2.exe", "https://updates.example:8443/updates/www_Update_2.exe"},
         {"updates/a.exe", "https://updates.example:8443updates/a.exe"},
     };
     for (const Row &row : rows) {
@@ -152,6 +190,12 @@ TEST(UpdateMessages, EveryDownloadResultHasItsMessage)
         EXPECT_EQ(m.Type, row.type);
         EXPECT_EQ(m.Wide, row.wide);
     }
+    // The reason, when known, follows the number on a line of its own.
+    EXPECT_EQ(DownloadResultMessage(12038, url, QStringLiteral("The service's certificate is for another name.")).Text,
+              QStringLiteral("Error downloading update file.\nHTTP Error 12038.\nThe service's certificate is for "
+                             "another name."));
+    EXPECT_EQ(DownloadResultMessage(3, url, QStringLiteral("The transfer was cancelled.")).Text,
+              QStringLiteral("Download cancelled by user. Aborting update."));
 }
 
 TEST(UpdateMessages, RefusedStartsAreExplainedInTheShellsWords)

@@ -2,12 +2,14 @@
 // a real TLS server on the loopback interface for the download.
 // Invariants: the host is asked to close before anything else; a host that stays open ends the
 // program without a word; the pages go close request -> virus advice -> download; only a file
-// whose signature is the maker's is started, as administrator, from a folder only the user can
-// write; a file that fails the check, a cancelled or failed download leave no file behind and
-// start nothing; no credential is ever shown.
+// the maker signed a statement for, naming its name, the version the check offered and its bytes,
+// is started, as administrator, from a folder only the user can write; a file that fails the
+// check, a cancelled or failed download leave no file behind and start nothing, and a failure
+// says why beside its number; no credential is ever shown.
 #include "common/LoopbackHttps.h"
 #include "common/TestFiles.h"
 #include "common/TestSigning.h"
+#include "control/ZavUpdate.h"
 #include "dialogs/ZavAdvMessageDlg.h"
 #include "updater/frm_Update.h"
 
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using testsupport::LoopbackHttpsServer;
@@ -83,17 +86,29 @@ protected:
     }
     void TearDown() override { TZavAdvMessageDlg::SetMessageScript(previousScript); }
 
-    // Serves the update file and, when given, its signature by `key`.
+    // Serves the update file and, when a key is given, the statement that key signed for it as
+    // the offered version.
     void serveUpdate(const QString &name, const testsupport::SigningKey *key)
     {
-        server.setRoute(QStringLiteral("/updates/") + name, {200, payload});
-        if (!key)
-            return;
-        const QString file = QDir(server.scratchFolder()).filePath(QStringLiteral("to-sign.bin"));
-        ASSERT_TRUE(testsupport::WriteFileBytes(file, payload));
-        ASSERT_TRUE(testsupport::SignFile(*key, file, file + QStringLiteral(".sig")));
-        server.setRoute(QStringLiteral("/updates/") + name + QStringLiteral(".sig"),
-                        {200, testsupport::ReadFileBytes(file + QStringLiteral(".sig"))});
+        serve(name, payload, key ? statement(*key, name, kOffered, payload) : QByteArray());
+    }
+
+    // Serves `bytes` under `name` with `signedStatement` beside it (none when empty).
+    void serve(const QString &name, const QByteArray &bytes, const QByteArray &signedStatement)
+    {
+        server.setRoute(QStringLiteral("/updates/") + name, {200, bytes});
+        if (!signedStatement.isEmpty())
+            server.setRoute(QStringLiteral("/updates/") + name + QStringLiteral(".sig"), {200, signedStatement});
+        else
+            server.setRoute(QStringLiteral("/updates/") + name + QStringLiteral(".sig"), {404, "none"});
+    }
+
+    QByteArray statement(const testsupport::SigningKey &key, const QString &name, const QString &version,
+                         const QByteArray &bytes)
+    {
+        const QByteArray text = testsupport::SignUpdateStatement(key, server.scratchFolder(), name, version, bytes);
+        EXPECT_FALSE(text.isEmpty());
+        return text;
     }
 
     TUpdaterEnvironment environment()
@@ -119,8 +134,10 @@ protected:
 
     QString downloads() const { return QDir(server.scratchFolder()).filePath(QStringLiteral("Updates")); }
 
+    static inline const QString kOffered = QStringLiteral("9.0.1.15");
+
     static QStringList parameters(const QString &location = QStringLiteral("/updates/Update.exe"),
-                                  const QString &file = QStringLiteral("/tmp/Update.exe"),
+                                  const QString &file = QStringLiteral("/tmp/9.0.1.15/Update.exe"),
                                   const QString &theme = QStringLiteral("20"),
                                   const QString &program = QStringLiteral("Excel"))
     {
@@ -201,8 +218,8 @@ TEST_F(UpdaterForm, ClosesTheHostThenDownloadsAndStartsTheSignedFile)
 TEST_F(UpdaterForm, ALicenseFileIsFetchedWithTheLicenseAccount)
 {
     serveUpdate(QStringLiteral("SXL_Update.exe"), &maker);
-    auto form =
-        showUntilFirstPage(parameters(QStringLiteral("/updates/SXL_Update.exe"), QStringLiteral("SXL_Update.exe")));
+    auto form = showUntilFirstPage(
+        parameters(QStringLiteral("/updates/SXL_Update.exe"), QStringLiteral("/tmp/9.0.1.15/SXL_Update.exe")));
     EXPECT_TRUE(form->AdvOfficeCheckBox1->isChecked());
     form->btnOK->click();
     form->btnOK->click();
@@ -238,24 +255,31 @@ TEST_F(UpdaterForm, WithNoHostRunningTheFirstPageComesAtOnce)
 TEST_F(UpdaterForm, AFileThatIsNotTheMakersIsDeletedAndNeverStarted)
 {
     const testsupport::SigningKey stranger = testsupport::MakeEd25519Key(server.scratchFolder(), QStringLiteral("x"));
+    const QString bareSignature = QDir(server.scratchFolder()).filePath(QStringLiteral("bare.bin"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(bareSignature, payload));
+    ASSERT_TRUE(testsupport::SignFile(maker, bareSignature, bareSignature + QStringLiteral(".sig")));
+    QByteArray tampered = statement(maker, QStringLiteral("Update.exe"), kOffered, payload);
+    tampered.replace("9.0.1.15", "9.0.1.16");
     struct Row
     {
         const char *name;
-        const testsupport::SigningKey *signer; // none: no signature on the service
+        QByteArray statement; // empty: none on the service
         QByteArray publicKey;
     };
     const Row rows[] = {
-        {"signed by someone else", &stranger, maker.publicKeyPem},
-        {"no signature", nullptr, maker.publicKeyPem},
-        {"no key shipped", &maker, QByteArray()},
+        {"signed by someone else", statement(stranger, QStringLiteral("Update.exe"), kOffered, payload),
+         maker.publicKeyPem},
+        {"no statement", QByteArray(), maker.publicKeyPem},
+        {"no key shipped", statement(maker, QStringLiteral("Update.exe"), kOffered, payload), QByteArray()},
+        {"a signature of the bytes alone", testsupport::ReadFileBytes(bareSignature + QStringLiteral(".sig")),
+         maker.publicKeyPem},
+        {"a statement changed after signing", tampered, maker.publicKeyPem},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         messages.clear();
         starts.clear();
-        serveUpdate(QStringLiteral("Update.exe"), row.signer);
-        if (!row.signer)
-            server.setRoute(QStringLiteral("/updates/Update.exe.sig"), {404, "none"});
+        serve(QStringLiteral("Update.exe"), payload, row.statement);
         TUpdaterEnvironment env = environment();
         env.PublicKeyPem = row.publicKey;
         windows->present = false;
@@ -267,9 +291,114 @@ TEST_F(UpdaterForm, AFileThatIsNotTheMakersIsDeletedAndNeverStarted)
         EXPECT_TRUE(starts.empty());
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].caption, QStringLiteral("Update Verification Error"));
+        EXPECT_EQ(messages[0].message,
+                  QStringLiteral("The downloaded file Update.exe is not signed by Brennaveld and has been deleted. "
+                                 "The update was not installed."));
         EXPECT_EQ(messages[0].type, rtl::TMsgDlgType::mtError);
         EXPECT_TRUE(QDir(downloads()).entryList(QDir::Files).isEmpty());
         EXPECT_FALSE(form.isVisible());
+    }
+}
+
+// The maker's own older release, served under the name of the offered update, is not the offered
+// update: the statement binds the name, the version and the bytes, and the version must be the
+// one the check offered.
+TEST_F(UpdaterForm, AGenuineFileOfAnotherVersionOrNameIsDeletedAndNeverStarted)
+{
+    QByteArray older = payload;
+    older[0] = 'O';
+    const QString versionRefused = QStringLiteral(" and has been deleted. The update was not installed.");
+    struct Row
+    {
+        const char *name;
+        QByteArray bytes;
+        QByteArray statement;
+        QString file; // the second parameter
+        QString message;
+    };
+    const Row rows[] = {
+        {"an older release under the offered name", older,
+         statement(maker, QStringLiteral("Update.exe"), QStringLiteral("9.0.1.13"), older),
+         QStringLiteral("/tmp/9.0.1.15/Update.exe"),
+         QStringLiteral("The downloaded file Update.exe is version 9.0.1.13, not the version 9.0.1.15 that was "
+                        "offered,") +
+             versionRefused},
+        {"a later release than the offered one", payload,
+         statement(maker, QStringLiteral("Update.exe"), QStringLiteral("9.0.2.0"), payload),
+         QStringLiteral("/tmp/9.0.1.15/Update.exe"),
+         QStringLiteral("The downloaded file Update.exe is version 9.0.2.0, not the version 9.0.1.15 that was "
+                        "offered,") +
+             versionRefused},
+        {"an older release of a new version", older,
+         statement(maker, QStringLiteral("Update.exe"), QStringLiteral("9.0.1.13"), older),
+         QStringLiteral("/tmp/9.0.1.15+/Update.exe"),
+         QStringLiteral("The downloaded file Update.exe is version 9.0.1.13, not the version 9.0.1.15 or later "
+                        "that was offered,") +
+             versionRefused},
+        {"no version offered", payload, statement(maker, QStringLiteral("Update.exe"), kOffered, payload),
+         QStringLiteral("/tmp/Update.exe"),
+         QStringLiteral("The downloaded file Update.exe is version 9.0.1.15, but no version was offered,") +
+             versionRefused},
+        {"another file's statement", older, statement(maker, QStringLiteral("Update_8.exe"), kOffered, older),
+         QStringLiteral("/tmp/9.0.1.15/Update.exe"),
+         QStringLiteral("The downloaded file Update.exe is not the file Brennaveld signed under that name and has "
+                        "been deleted. The update was not installed.")},
+        {"other bytes than the signed ones", older, statement(maker, QStringLiteral("Update.exe"), kOffered, payload),
+         QStringLiteral("/tmp/9.0.1.15/Update.exe"),
+         QStringLiteral("The downloaded file Update.exe is not the file Brennaveld signed under that name and has "
+                        "been deleted. The update was not installed.")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        messages.clear();
+        starts.clear();
+        serve(QStringLiteral("Update.exe"), row.bytes, row.statement);
+        windows->present = false;
+        auto form = showUntilFirstPage(parameters(QStringLiteral("/updates/Update.exe"), row.file));
+        form->btnOK->click();
+        form->btnOK->click();
+        EXPECT_TRUE(starts.empty());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].caption, QStringLiteral("Update Verification Error"));
+        EXPECT_EQ(messages[0].message, row.message);
+        EXPECT_TRUE(QDir(downloads()).entryList(QDir::Files).isEmpty());
+    }
+}
+
+// The genuine offered file is started, whatever its name holds: a name with "www" is a file on
+// the service like any other, and a new version may be any version the check allowed.
+TEST_F(UpdaterForm, TheOfferedFileIsStartedUnderAnyPlainName)
+{
+    struct Row
+    {
+        const char *name;
+        QString file; // the update file's name
+        QString offered; // the folder of the second parameter
+        QString version; // signed
+    };
+    const Row rows[] = {
+        {"a name holding www", QStringLiteral("www_Update_2.exe"), kOffered, kOffered},
+        {"a new version above the installed one", QStringLiteral("SXL_Full.exe"), QStringLiteral("9.0.1.15+"),
+         QStringLiteral("10.0.0.0")},
+        {"a new version exactly at its floor", QStringLiteral("SXL_Next.exe"), QStringLiteral("9.0.1.15+"), kOffered},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        messages.clear();
+        starts.clear();
+        serve(row.file, payload, statement(maker, row.file, row.version, payload));
+        windows->present = false;
+        auto form = showUntilFirstPage(parameters(QStringLiteral("/updates/") + row.file,
+                                                  QStringLiteral("/tmp/") + row.offered + u'/' + row.file));
+        EXPECT_EQ(form->FDownLoadURL, server.address(QStringLiteral("/updates/") + row.file));
+        form->btnOK->click();
+        form->btnOK->click();
+        EXPECT_TRUE(messages.empty()) << captions().join(u',').toStdString();
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_EQ(starts[0].program, QDir(downloads()).filePath(row.file));
+        EXPECT_EQ(testsupport::ReadFileBytes(starts[0].program), payload);
+        EXPECT_EQ(server.requestsFor(QStringLiteral("/updates/").toLatin1() + row.file.toLatin1()).size(), 1);
+        QFile::remove(starts[0].program);
     }
 }
 
@@ -289,33 +418,75 @@ TEST_F(UpdaterForm, ACancelDuringTheDownloadLeavesNoFile)
     EXPECT_FALSE(form->isVisible());
 }
 
-TEST_F(UpdaterForm, FailedDownloadsShowTheirMessageAndStartNothing)
+// Each failure keeps its number and says why in plain words on a line of its own.
+TEST_F(UpdaterForm, FailedDownloadsShowTheirMessageWithTheReasonAndStartNothing)
 {
+    LoopbackHttpsServer otherName(LoopbackHttpsServer::Certificate::ForOtherName);
+    ASSERT_TRUE(otherName.failure().isEmpty()) << otherName.failure().toStdString();
     server.setRoute(QStringLiteral("/updates/Missing.exe"), {404, "gone"});
+    server.setRoute(
+        QStringLiteral("/updates/Moved.exe"),
+        {302, "", {{"Location", "https://localhost:" + QByteArray::number(server.port()) + "/updates/Update.exe"}}});
+    LoopbackHttpsServer::Route silent{200, payload};
+    silent.delaySeconds = 20;
+    server.setRoute(QStringLiteral("/updates/Silent.exe"), silent);
+    const int refusedPort = LoopbackHttpsServer::unusedPort();
+    ASSERT_GT(refusedPort, 0);
     struct Row
     {
         const char *name;
         QString location, file;
-        QString message;
+        QString message; // the whole message, or its beginning when `detail` follows
+        QString detail; // the library's words, which vary between its versions: only their start
+        std::function<void(TUpdaterEnvironment &)> adjust;
     };
     const Row rows[] = {
         {"not on the service", QStringLiteral("/updates/Missing.exe"), QStringLiteral("Missing.exe"),
-         QStringLiteral("Error 2 downloading update file.")},
+         QStringLiteral("Error 2 downloading update file.\nThe service answered with status 404.")},
         {"a location on another host", QStringLiteral("https://elsewhere.example/updates/Update.exe"),
          QStringLiteral("Update.exe"),
-         QStringLiteral("Error downloading https://elsewhere.example/updates/Update.exe.\nHTTP Error 12005.")},
+         QStringLiteral("Error downloading https://elsewhere.example/updates/Update.exe.\nHTTP Error 12005.\nThe "
+                        "address is not a location on the update service.")},
         {"a file name that is not plain", QStringLiteral("/updates/Update.exe"), QStringLiteral("Up date.exe"),
          QStringLiteral("Error 123 downloading update file.")},
+        {"a redirect to another host", QStringLiteral("/updates/Moved.exe"), QStringLiteral("Moved.exe"),
+         QStringLiteral("Error downloading update file.\nHTTP Error 12156.\nA redirect to another scheme, host or "
+                        "port was refused. (to https://localhost:") +
+             QString::number(server.port()) + u')'},
+        {"a certificate for another name", QStringLiteral("/updates/Update.exe"), QStringLiteral("Update.exe"),
+         QStringLiteral("Error downloading update file.\nHTTP Error 12038.\nThe service's certificate is for another "
+                        "name."),
+         QStringLiteral(" ("),
+         [&otherName](TUpdaterEnvironment &env) {
+             env.Service.Port = otherName.port();
+             env.CertificateAuthorities = otherName.authorityFile();
+         }},
+        {"a port nobody listens on", QStringLiteral("/updates/Update.exe"), QStringLiteral("Update.exe"),
+         QStringLiteral("Error downloading update file.\nHTTP Error 12029.\nThe connection was refused or the "
+                        "service could not be reached."),
+         QStringLiteral(" ("), [refusedPort](TUpdaterEnvironment &env) { env.Service.Port = refusedPort; }},
+        {"a service that does not answer", QStringLiteral("/updates/Silent.exe"), QStringLiteral("Silent.exe"),
+         QStringLiteral("Error downloading update file.\nHTTP Error 12002.\nThe service did not answer in time."),
+         QStringLiteral(" (")},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         messages.clear();
         windows->present = false;
-        auto form = showUntilFirstPage(parameters(row.location, row.file));
-        form->btnOK->click();
-        form->btnOK->click();
+        TUpdaterEnvironment env = environment();
+        if (row.adjust)
+            row.adjust(env);
+        TForm1 form(parameters(row.location, QStringLiteral("/tmp/9.0.1.15/") + row.file), env);
+        form.show();
+        ASSERT_TRUE(waitFor([&] { return form.FMessageState == tumsShow; }));
+        form.btnOK->click();
+        form.btnOK->click();
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].message, row.message);
+        EXPECT_EQ(messages[0].caption, QStringLiteral("Download Error"));
+        if (row.detail.isEmpty())
+            EXPECT_EQ(messages[0].message, row.message);
+        else
+            EXPECT_TRUE(messages[0].message.startsWith(row.message + row.detail)) << messages[0].message.toStdString();
         EXPECT_TRUE(starts.empty());
         EXPECT_TRUE(QDir(downloads()).entryList(QDir::Files).isEmpty());
     }
@@ -390,4 +561,88 @@ TEST_F(UpdaterForm, ThemeNamesAndButtonsFollowTheirRules)
     const int width = plain->pnlButtons->contentsRect().width();
     EXPECT_EQ(plain->btnCancel->x(), width / 2 + 4);
     EXPECT_EQ(plain->btnOK->x(), plain->btnCancel->x() - plain->btnCancel->width() - 8);
+}
+
+namespace {
+
+// The control's update check against the same service, with only the user's answer scripted: it
+// decides what the downloader is started with.
+class CheckAnsweredNow : public TZavWebUpdate_V3
+{
+public:
+    explicit CheckAnsweredNow(const LoopbackHttpsServer &server) : TZavWebUpdate_V3(nullptr)
+    {
+        Application = QStringLiteral("Scribvane XL");
+        setAppPath(QStringLiteral("/opt/scribvane/"));
+        UserName = QStringLiteral("xkdc_bhqhpwnnygnk");
+        Password = QStringLiteral("0123456789abcdef");
+        Server = LoopbackHttpsServer::host();
+        Port = server.port();
+        CertificateAuthorities = server.authorityFile();
+        OnReadFileVersion = [](const QString &) { return QStringLiteral("9.0.1.14"); };
+        OnMessageEvent = [](const QString &caption, const QString &text, rtl::TMsgDlgType, rtl::TMsgDlgButtons, int,
+                            rtl::TMsgDlgBtn, int &result, QObject *) {
+            ADD_FAILURE() << caption.toStdString() << ": " << text.toStdString();
+            result = rtl::mrOk;
+        };
+    }
+
+protected:
+    int AskWhenToInstall(const QString &) override { return kResultNow; }
+};
+
+} // namespace
+
+// What the check offers is what the downloader accepts: the service lists 9.0.1.15, and only the
+// file the maker signed as 9.0.1.15 is started; its own older release served in its place is not.
+TEST_F(UpdaterForm, TheCheckOffersAVersionAndOnlyThatVersionIsStarted)
+{
+    QByteArray older = payload;
+    older[0] = 'O';
+    server.setRoute(QStringLiteral("/registrations/update_inquiry.php"),
+                    {200,
+                     "<UpdateInquireResponse><Result>0</Result><UpdFileName>www_Update_2.exe</UpdFileName>"
+                     "<UpdFileSize>5</UpdFileSize><Files><File><Name>ScribvaneXL.so</Name><Use_Revision>0"
+                     "</Use_Revision><Path>{app}</Path><Version>150995215</Version></File></Files>"
+                     "</UpdateInquireResponse>"});
+    struct Row
+    {
+        const char *name;
+        QByteArray served;
+        QString signedVersion;
+        bool started;
+    };
+    const Row rows[] = {
+        {"the offered release", payload, kOffered, true},
+        {"an older release in its place", older, QStringLiteral("9.0.1.13"), false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        messages.clear();
+        starts.clear();
+        const QString name = QStringLiteral("www_Update_2.exe");
+        serve(name, row.served, statement(maker, name, row.signedVersion, row.served));
+        CheckAnsweredNow check(server);
+        check.Execute(true);
+        ASSERT_EQ(check.ResultCode, TZavWebUpdate_V3::kResultNow);
+        const QStringList arguments = check.UpdaterArguments(20);
+        ASSERT_EQ(arguments.size(), 7);
+
+        windows->present = false;
+        auto form = showUntilFirstPage(arguments);
+        form->btnOK->click();
+        form->btnOK->click();
+        if (row.started) {
+            EXPECT_TRUE(messages.empty()) << captions().join(u',').toStdString();
+            ASSERT_EQ(starts.size(), 1u);
+            EXPECT_EQ(testsupport::ReadFileBytes(starts[0].program), payload);
+            QFile::remove(starts[0].program);
+        } else {
+            EXPECT_TRUE(starts.empty());
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_TRUE(messages[0].message.contains(QStringLiteral("is version 9.0.1.13, not the version 9.0.1.15")))
+                << messages[0].message.toStdString();
+            EXPECT_TRUE(QDir(downloads()).entryList(QDir::Files).isEmpty());
+        }
+    }
 }
