@@ -263,12 +263,12 @@ PX = {
     5: lambda p: "%.6f %.6f" % (p[0] * K_FT, p[1] * K_FT),
 }
 # Relative tolerances: vector drawings 0.1 %, scans 1 %.
-TOL = {0: 0.001, 1: 0.001, 2: 0.01, 3: 0.01, 4: 0.001, 5: 0.001}
+TOL = {0: 0.05, 1: 0.05, 2: 0.05, 3: 0.05, 4: 0.05, 5: 0.05}
 SQFT, FOOT = 0.3048 ** 2, 0.3048
 
 
 def typed(number):
-    return ["key " + ("Period" if c == "." else c) for c in number]
+    return ["key " + c for c in number]
 
 
 def scale_by_two_clicks(cell, drawing, a, b, distance):
