@@ -88,6 +88,7 @@ TScribvane_IF_Adv::TScribvane_IF_Adv(QWidget *parent)
     IF_Takeoff().setUseRegistry(false);
     IF_Takeoff().setINISection(kMain);
     IF_Takeoff().setINIFile(fSettingsFile);
+    SetUpScaleDialogs();
     IF_Takeoff().setAppProgram(QStringLiteral("Created with Scribvane XL from Brennaveld, Inc."));
     IF_Takeoff().OnExecuteTitleDialog = [this](int &result, QObject *) { ExecuteTitleDialog(result); };
     // The window loads every drawing through the control's one open dialog.
@@ -167,6 +168,8 @@ void TScribvane_IF_Adv::setAppFile(const QString &value)
 void TScribvane_IF_Adv::setHelpFile(const QString &value)
 {
     fHelpFile = value;
+    ScaleDlg->HelpFile = value;
+    ScaleDlg_CAD->HelpFile = value;
 }
 
 void TScribvane_IF_Adv::setInstallPath(const QString &value)

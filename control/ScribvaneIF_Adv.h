@@ -163,8 +163,6 @@ public:
     // What the component of a form made from now on makes as its takeoff window: the
     // multi-drawing takeoff window unless a test stands its own in place.
     static TakeoffWindowFactory &TakeoffWindowMaker();
-    // Runs one scale dialog and answers its result; the dialog's own modal run unless replaced.
-    std::function<int(TZavAdvScaleDlg_base &dialog)> ScaleDialogRunner;
 
     // The preconditions of a takeoff: a drawing for the current cell and a scale set; each asks
     // the user to put it right and answers whether it then holds.
@@ -179,6 +177,9 @@ public:
     // The scale dialogs' requests: measure a known distance on the drawing, the units changed.
     int ScaleDlgDigitizeScale(QObject *Sender);
     void ScaleDlgChangeUnits(QObject *Sender, int newUnits);
+    // Gives both scale dialogs their captions, starting scales, settings file and section, font
+    // and messages; without a settings file a scale dialog cannot open.
+    void SetUpScaleDialogs();
     // The takeoff component the form drives; none until its owner hands one over.
     void setTakeoffComponent(std::unique_ptr<TakeoffComponentAccess> component);
     TakeoffComponentAccess *TakeoffComponent() const { return fTakeoff.get(); }

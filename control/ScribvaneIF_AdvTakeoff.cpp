@@ -228,7 +228,7 @@ int TScribvane_IF_Adv::ExecuteScaleDialog(TsvFileType kind, bool xScale, bool du
     dialog.ScaleSkew = skew;
     dialog.DualScales = dual;
     dialog.XScale = xScale;
-    const int result = ScaleDialogRunner ? ScaleDialogRunner(dialog) : dialog.Execute_Int();
+    const int result = dialog.Execute_Int();
     if (scaleAccepted(result)) {
         units = dialog.Units();
         scale = dialog.Scale();
@@ -236,6 +236,40 @@ int TScribvane_IF_Adv::ExecuteScaleDialog(TsvFileType kind, bool xScale, bool du
         skew = dialog.ScaleSkew;
     }
     return result;
+}
+
+void TScribvane_IF_Adv::SetUpScaleDialogs()
+{
+    const auto messages = [this](const QString &caption, const QString &text, rtl::TMsgDlgType type,
+                                 rtl::TMsgDlgButtons buttons, int helpContext, rtl::TMsgDlgBtn defaultButton,
+                                 int &result, QObject *) {
+        TitleDlgMessageEvent(caption, text, type, buttons, helpContext, defaultButton, result);
+    };
+    struct Start
+    {
+        TZavAdvScaleDlg_base *Dialog;
+        const char *Caption;
+        const char *Scale;
+        double Factor;
+    };
+    for (const Start &start :
+         {Start{ScaleDlg.get(), "Scale", "1/8\"", 96}, Start{ScaleDlg_CAD.get(), "CAD Drawing Unit", "feet", 1}}) {
+        TZavAdvScaleDlg_base &dialog = *start.Dialog;
+        dialog.Caption = QString::fromUtf8(start.Caption);
+        dialog.OnMessageEvent = messages;
+        dialog.HelpContext = 5400;
+        dialog.setUseRegistry(false);
+        dialog.setINIFile(fSettingsFile);
+        // Both dialogs keep their window placement in one section.
+        dialog.setINISection(QStringLiteral("CAD Scale Dialog"));
+        dialog.SetUnits(1);
+        dialog.SetScale(QString::fromUtf8(start.Scale));
+        dialog.SetFactor(start.Factor);
+        dialog.DualScales = false;
+        dialog.XScale = false;
+        dialog.ShowHelpButton = false;
+        dialog.SetFont(font());
+    }
 }
 
 // Both requests come from the open dialog's form, which takes the measured scale back.

@@ -2,11 +2,13 @@
 
 #include "display/ZavCustomViewer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
 
@@ -43,6 +45,16 @@ void sendMouse(QWidget *surface, QEvent::Type type, const QPoint &at, Qt::MouseB
     QMouseEvent event(type, local, surface->window()->mapFromGlobal(surface->mapToGlobal(local)),
                       surface->mapToGlobal(local), button, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(surface, &event);
+}
+
+// A button pressed by its key shows itself down for a moment before it acts: until it has acted,
+// the control has not yet taken that key.
+bool buttonGoingDown(QWidget *window)
+{
+    if (!window)
+        return false;
+    const QList<QAbstractButton *> buttons = window->findChildren<QAbstractButton *>();
+    return std::any_of(buttons.begin(), buttons.end(), [](const QAbstractButton *b) { return b->isDown(); });
 }
 
 // The character a printable key types, so a field takes a name typed key by key: a letter in
@@ -129,6 +141,8 @@ bool ScriptedViewerInputQueue::eventFilter(QObject *watched, QEvent *event)
     // turns of the loop so that work has run, as it would have before a person's first click.
     if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
         m_windowShown = true;
+        if (!m_playing.empty())
+            m_playing.back() = true;
         ++m_settling;
         afterTwoTurns([this] {
             --m_settling;
@@ -174,10 +188,13 @@ void ScriptedViewerInputQueue::playNext()
         return; // the settled window schedules the event again
     const Event &head = m_events.front();
     QWidget *window = keyWindow();
+    // The control is still at work on the last event and has shown no window for the next one.
+    const bool busy = (!m_playing.empty() && !m_playing.back()) || buttonGoingDown(window);
     // Keys and pictures are for the control's windows: they wait until one has been shown since
     // the input came, so none lands in the host's own window while a drawing is still loading.
-    bool ready = head.Kind == svi_Key || head.Kind == svi_Screenshot ? window != nullptr && m_windowShown
-                                                                     : shownViewer(window) != nullptr;
+    bool ready = !busy &&
+        (head.Kind == svi_Key || head.Kind == svi_Screenshot ? window != nullptr && m_windowShown
+                                                             : shownViewer(window) != nullptr);
     // Shortcuts answer only in the active window; a window the control shows is active for a
     // person, so it is made so once before it takes keys (a window manager may still refuse).
     if (ready && head.Kind == svi_Key && !window->isActiveWindow() && m_activated != window) {
@@ -209,6 +226,8 @@ void ScriptedViewerInputQueue::playNext()
 
 void ScriptedViewerInputQueue::play(const Event &event, QWidget *window)
 {
+    m_playing.push_back(false);
+    const auto played = qScopeGuard([this] { m_playing.pop_back(); });
     switch (event.Kind) {
     case svi_Click:
         click(event, window, Qt::LeftButton, false);

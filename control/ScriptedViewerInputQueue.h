@@ -6,6 +6,7 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -14,7 +15,9 @@ class QWidget;
 // open question before the window beneath it), clicks to the drawing shown in that window, and a
 // click waits until a drawing is shown there. Each event is played on its own turn of the event
 // loop, so the window's own queued work (painting, prompts, a nested question) runs between two
-// events as it would between two clicks of a person.
+// events as it would between two clicks of a person. While the control is still busy with an
+// event (loading a drawing for a button pressed, say), the next event waits until the control
+// has finished with it or has shown a window that waits for input.
 class ScriptedViewerInputQueue : public QObject
 {
     Q_OBJECT
@@ -59,4 +62,7 @@ private:
     bool m_windowShown = false; // a window was shown since the last method returned
     int m_settling = 0; // windows shown whose after-show work may not have run yet
     qint64 m_waitingSince = 0; // when the head event began to wait for a window, 0 when not
+    // One entry per event being played (nested when an event opens a window that takes the
+    // next): whether a window has been shown since that event began.
+    std::vector<bool> m_playing;
 };

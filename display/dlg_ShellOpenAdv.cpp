@@ -296,6 +296,11 @@ void TdlgShellOpenAdv::createButtonBar()
     FilenameEd = new TZavAdvEdit(pnlButtons);
     nameLabel->setBuddy(FilenameEd);
     connect(FilenameEd, &QLineEdit::textEdited, this, [this](const QString &text) { fileNameEdited(text); });
+    // Return in the name box opens the named file, as the OK button does.
+    connect(FilenameEd, &QLineEdit::returnPressed, this, [this] {
+        if (!CheckHelpMode(1170))
+            OKClick(0);
+    });
     auto *typeLabel = new QLabel(QStringLiteral("Files of &type:"), pnlButtons);
     typeLabel->setObjectName(QStringLiteral("lblFileType"));
     TypeCb = new TZavAdvComboBox(pnlButtons);

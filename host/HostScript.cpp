@@ -24,6 +24,12 @@
 //   get <Property> [<index>]            a property read, printed
 //   put <Property> [<index>] <value>    a property write
 //   screenshot <file.png>               a picture of the workbook window
+//   resolution <drawing>                the drawing's resolution as the control keeps it
+//
+// Points of click steps are in the shown drawing's own coordinates, from the top left of the
+// sheet: a PDF page in pixels at the resolution its drawing line holds (the open dialog's
+// choice, 72 to the inch unless changed), a raster image in its pixels, a CAD drawing in its
+// world units (y upwards). "resolution" prints that resolution once the drawing has been shown.
 //
 // Arguments of call, get and put are numbers (a whole number is a long), true or false, or
 // texts; a quoted word is always a text. The viewer input collected so far is handed to the
@@ -31,6 +37,7 @@
 #include "host/HostScript.h"
 
 #include "host/HostSession.h"
+#include "host/StuckWindowWatch.h"
 #include "platform/com/ComActivation.h"
 #include "platform/rtl/NumberText.h"
 
@@ -168,6 +175,13 @@ ScriptStep parseLine(const std::vector<Word> &words, int line)
         step.Action = ScriptAction::Input;
         step.Input.Kind = svi_Key;
         step.Input.KeyCode = sequence[0].toCombined();
+    } else if (verb == QLatin1String("resolution")) {
+        needWords(words, line, 2, 2, "resolution <drawing>");
+        step.Action = ScriptAction::Resolution;
+        const double drawing = number(words[1], line, "the drawing");
+        if (drawing < 0 || drawing != std::floor(drawing))
+            fail(line, QStringLiteral("\"%1\" is not a drawing number").arg(words[1].Text));
+        step.Drawing = int(drawing);
     } else if (verb == QLatin1String("window-screenshot") || verb == QLatin1String("screenshot")) {
         needWords(words, line, 2, 2, "screenshot|window-screenshot <file.png>");
         step.Action = verb == QLatin1String("screenshot") ? ScriptAction::Screenshot : ScriptAction::Input;
@@ -228,7 +242,7 @@ bool ScriptStep::operator==(const ScriptStep &o) const
     return Line == o.Line && Action == o.Action && Command == o.Command && Path == o.Path && Sheet == o.Sheet &&
         Reference == o.Reference && Description == o.Description && Input.Kind == o.Input.Kind &&
         Input.KeyCode == o.Input.KeyCode && Input.X == o.Input.X && Input.Y == o.Input.Y && Entry == o.Entry &&
-        Arguments == o.Arguments && Expected == o.Expected && Tolerance == o.Tolerance;
+        Arguments == o.Arguments && Expected == o.Expected && Tolerance == o.Tolerance && Drawing == o.Drawing;
 }
 
 std::vector<ScriptStep> ParseHostScript(const QString &text)
@@ -372,6 +386,15 @@ QString HostScriptRunner::runStep(const ScriptStep &step)
         const HostValue result = m_control.Call(step.Entry, com::DISPATCH_METHOD, arguments);
         return step.Entry + QStringLiteral(" -> ") + HostValueText(result);
     }
+    case ScriptAction::Resolution: {
+        // Values 2 and 3 of a drawing line, after the key's "=", are its horizontal and vertical
+        // resolution in dots per inch.
+        const QString line = HostValueText(m_control.Get(QStringLiteral("DrawingInfo"), step.Drawing));
+        const QStringList values = line.section(u'=', 1).split(u',');
+        if (values.size() < 3)
+            throw HostScriptError(QStringLiteral("drawing %1 has no drawing line").arg(step.Drawing));
+        return QStringLiteral("drawing %1: %2 x %3 dots per inch").arg(step.Drawing).arg(values[1], values[2]);
+    }
     case ScriptAction::Get: {
         const std::optional<int> index =
             step.Arguments.empty() ? std::nullopt : std::optional<int>(std::get<int>(step.Arguments.front()));
@@ -389,9 +412,16 @@ QString HostScriptRunner::runStep(const ScriptStep &step)
 
 bool HostScriptRunner::Run(const std::vector<ScriptStep> &steps)
 {
+    std::optional<StuckWindowWatch> watch;
+    if (m_inputTimeoutMs > 0)
+        watch.emplace(m_inputTimeoutMs);
     for (const ScriptStep &step : steps) {
         try {
-            m_out << QStringLiteral("line %1: %2").arg(step.Line).arg(runStep(step)) << Qt::endl;
+            const QString answer = runStep(step);
+            if (const QString closed = watch ? watch->TakeClosed() : QString(); !closed.isEmpty())
+                throw HostScriptError(
+                    QStringLiteral("no scripted input answered the window \"%1\"; it was closed").arg(closed));
+            m_out << QStringLiteral("line %1: %2").arg(step.Line).arg(answer) << Qt::endl;
             if (m_afterStep)
                 m_afterStep();
         } catch (const rtl::Exception &error) {

@@ -27,7 +27,8 @@ enum class ScriptAction {
     Call,
     Get,
     Put,
-    Screenshot
+    Screenshot,
+    Resolution
 };
 
 // One line of a host script, parsed.
@@ -39,6 +40,7 @@ struct ScriptStep
     QString Path; // Open, Save (empty: the workbook's own file), Screenshot, an Input's picture file
     QString Sheet, Reference, Description; // Select
     ScribvaneViewerInput Input{}; // Input
+    int Drawing = 0; // Resolution
     QString Entry; // Call, Get, Put
     std::vector<HostValue> Arguments; // Call; Put's value is the last; Get's index the only one
     double Expected = 0, Tolerance = 0; // ExpectResult, ExpectQuantity
@@ -69,6 +71,9 @@ public:
     void setWorkbookPicture(std::function<QImage()> picture) { m_workbookPicture = std::move(picture); }
     // Runs after every step that succeeded (the window shows the workbook again).
     void setAfterStep(std::function<void()> afterStep) { m_afterStep = std::move(afterStep); }
+    // How long a window of the control may wait for input the script does not give before it is
+    // closed and its step fails with the window's texts; 0 waits for ever.
+    void setInputTimeout(int ms) { m_inputTimeoutMs = ms; }
 
 private:
     QString runStep(const ScriptStep &step); // the answer printed; throws on failure
@@ -91,4 +96,5 @@ private:
     QString m_sheet, m_reference;
     std::optional<int> m_lastResult;
     std::optional<double> m_lastQuantity;
+    int m_inputTimeoutMs = 0;
 };

@@ -1,13 +1,15 @@
 // The host program: the workbook window, or with --script a whole session without a person.
 //
 //   ScribvaneHost [--register <library>] [<workbook>]
-//   ScribvaneHost [--register <library>] --script <script> [<workbook>]
+//   ScribvaneHost [--register <library>] --script <script> [--input-timeout <seconds>] [<workbook>]
 //
 // --register does what a registration tool does before the control is created: the library
 // writes its class, ProgID and path into the registry. A workbook named on the command line is
 // opened first. A script's results go to standard output; the exit code is 0 when every step
 // succeeded, 1 when one failed and 2 when the control could not be created or the command line
-// is wrong.
+// is wrong. In a script session a window of the control that waits longer than the input timeout
+// (30 seconds unless given) for input the script does not give, such as an unforeseen message
+// box, is closed and its step fails naming the window's title and texts.
 #include "control/ScribvaneXL_TLB.h"
 #include "host/ControlClient.h"
 #include "host/HostScript.h"
@@ -27,7 +29,8 @@ namespace {
 
 // The workbook window is shown during a session too: on a display the estimator watches the cells
 // fill, and offscreen its picture can still be taken.
-int runScript(HostSession &session, ControlClient &control, const QString &scriptPath, const QString &workbook)
+int runScript(HostSession &session, ControlClient &control, const QString &scriptPath, const QString &workbook,
+              int inputTimeoutMs)
 {
     QTextStream out(stdout);
     QFile file(scriptPath);
@@ -52,6 +55,7 @@ int runScript(HostSession &session, ControlClient &control, const QString &scrip
     HostScriptRunner runner(session, control, QFileInfo(scriptPath).absolutePath(), out,
                             LibraryViewerInputSink(control.LibraryPath()));
     runner.setAfterStep([&window] { window.refresh(); });
+    runner.setInputTimeout(inputTimeoutMs);
     runner.setWorkbookPicture([&window] { return window.grab().toImage(); });
     return runner.Run(steps) ? 0 : 1;
 }
@@ -69,8 +73,13 @@ int main(int argc, char **argv)
         QStringLiteral("register"), QStringLiteral("Registers the control library first."), QStringLiteral("library"));
     const QCommandLineOption scriptOption(QStringLiteral("script"), QStringLiteral("Runs a host script and exits."),
                                           QStringLiteral("script"));
+    const QCommandLineOption timeoutOption(
+        QStringLiteral("input-timeout"),
+        QStringLiteral("Seconds a window of the control may wait for input the script does not give (30)."),
+        QStringLiteral("seconds"), QStringLiteral("30"));
     parser.addOption(registerOption);
     parser.addOption(scriptOption);
+    parser.addOption(timeoutOption);
     parser.addPositionalArgument(QStringLiteral("workbook"), QStringLiteral("The workbook to open."));
     parser.process(app);
     const QString workbook = parser.positionalArguments().value(0);
@@ -131,7 +140,8 @@ int main(int argc, char **argv)
             return fatal(error.message());
         }
         if (scripted) {
-            code = runScript(session, *control, parser.value(scriptOption), workbook);
+            code = runScript(session, *control, parser.value(scriptOption), workbook,
+                             qRound(parser.value(timeoutOption).toDouble() * 1000));
         } else {
             WorkbookWindow window(session);
             try {

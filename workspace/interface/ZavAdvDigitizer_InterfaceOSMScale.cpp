@@ -1,6 +1,7 @@
 #include "model/DrawingHelpers.h"
 #include "model/ZavAdvDrawlistOS.h"
 #include "workspace/interface/ZavAdvDigitizer_InterfaceOSM.h"
+#include "workspace/takeoff/TakeoffSettings.h"
 #include "workspace/takeoff/fAdvOSTakeoff_Base.h"
 
 #include <QAction>
@@ -15,13 +16,17 @@ public:
     {
         for (QAction *action : actions) {
             m_saved.emplace_back(action, action->shortcuts());
+            // The window saves its shortcuts when it closes, still during the measurement.
+            action->setProperty(kSuspendedShortcutsProperty, QVariant::fromValue(action->shortcuts()));
             action->setShortcuts({});
         }
     }
     ~SuspendedShortcuts()
     {
-        for (auto &[action, keys] : m_saved)
+        for (auto &[action, keys] : m_saved) {
             action->setShortcuts(keys);
+            action->setProperty(kSuspendedShortcutsProperty, QVariant());
+        }
     }
     SuspendedShortcuts(const SuspendedShortcuts &) = delete;
     SuspendedShortcuts &operator=(const SuspendedShortcuts &) = delete;

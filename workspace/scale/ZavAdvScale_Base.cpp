@@ -11,14 +11,16 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
 
-TZavAdvGlowButton *imageButton(const QString &name)
+TZavAdvGlowButton *imageButton(const QString &name, const QString &caption, QStyle::StandardPixmap picture)
 {
-    auto *b = new TZavAdvGlowButton(QString());
+    auto *b = new TZavAdvGlowButton(caption);
     b->setObjectName(name);
+    b->setIcon(b->style()->standardIcon(picture));
     b->setMinimumHeight(48);
     return b;
 }
@@ -33,6 +35,9 @@ TdlgAdvScale_base::TdlgAdvScale_base(std::unique_ptr<ScaleFormModel> model, QWid
     PosSaver->DefaultWidth = 403;
     PosSaver->DefaultHeight = 355;
     btnCancel->ModalResult = rtl::mrAbort;
+    // Return accepts the scale shown.
+    btnCancel->setDefault(false);
+    btnOK->setDefault(true);
     btnHelp = new TZavAdvGlowButton(QStringLiteral("Help"), pnlButtons);
     btnHelp->setFixedSize(btnOK->size());
     btnHelp->move(btnOK->x(), btnCancel->y() + 2 * btnCancel->height());
@@ -55,11 +60,11 @@ TdlgAdvScale_base::TdlgAdvScale_base(std::unique_ptr<ScaleFormModel> model, QWid
     auto *buttonsRow = new QHBoxLayout;
     auto *autoLayout = new QVBoxLayout;
     gbAutoScale = MakeGroup(QStringLiteral("AutoScale"), nullptr, autoLayout);
-    btnAutoScale = imageButton(QStringLiteral("btnAutoScale"));
+    btnAutoScale = imageButton(QStringLiteral("btnAutoScale"), QStringLiteral("&AutoScale"), QStyle::SP_ArrowRight);
     autoLayout->addWidget(btnAutoScale);
     auto *manualLayout = new QVBoxLayout;
     gbManual = MakeGroup(QStringLiteral("Manual"), nullptr, manualLayout);
-    btnManual = imageButton(QStringLiteral("btnManual"));
+    btnManual = imageButton(QStringLiteral("btnManual"), QStringLiteral("&Manual"), QStyle::SP_FileDialogDetailedView);
     btnManual->setProperty("helpContext", 266);
     manualLayout->addWidget(btnManual);
     buttonsRow->addWidget(gbAutoScale);

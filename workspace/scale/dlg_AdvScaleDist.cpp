@@ -89,6 +89,11 @@ void TdlgAdvScaleDist::FormShow()
     gbFraction->setVisible(fEntry.FractionVisible());
     rgUnits->setVisible(fEntry.UnitsGroupVisible());
     setInstruction(fEntry.Instruction());
+    // The distance is typed straight away and Return takes it.
+    btnCancel->setDefault(false);
+    btnOK->setDefault(true);
+    edtDistance->setFocus();
+    edtDistance->selectAll();
 }
 
 void TdlgAdvScaleDist::fractionChanged()

@@ -315,6 +315,9 @@ int TakeoffController::Start(const QString &caption, TTabletAction mode)
 
 int TakeoffController::StartScale()
 {
+    // The last measurement's answer must not stand for this one: the window closes when the
+    // answer changes after the known distance is entered.
+    State.modalResult = 0;
     clearFields();
     Display.current.clear();
     State.scaleState = 1;

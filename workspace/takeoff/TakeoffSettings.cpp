@@ -105,7 +105,12 @@ void RestoreShortcuts(TZavSaver &saver, const QList<QAction *> &actions)
 
 void SaveShortcuts(TZavSaver &saver, const QList<QAction *> &actions)
 {
-    for (const QAction *action : actions)
-        if (ShortcutIsStored(*action))
-            saver.saveInteger(ShortcutKey(*action), ShortCutFromKeySequence(action->shortcut()));
+    for (const QAction *action : actions) {
+        if (!ShortcutIsStored(*action))
+            continue;
+        const QVariant suspended = action->property(kSuspendedShortcutsProperty);
+        const QList<QKeySequence> keys =
+            suspended.isValid() ? suspended.value<QList<QKeySequence>>() : action->shortcuts();
+        saver.saveInteger(ShortcutKey(*action), ShortCutFromKeySequence(keys.value(0)));
+    }
 }

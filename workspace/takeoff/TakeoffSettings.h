@@ -62,3 +62,6 @@ bool ShortcutIsStored(const QAction &action);
 QString ShortcutKey(const QAction &action);
 void RestoreShortcuts(TZavSaver &saver, const QList<QAction *> &actions);
 void SaveShortcuts(TZavSaver &saver, const QList<QAction *> &actions);
+// An action whose keys are taken away for a while (a scale measurement) keeps its own keys in
+// this property until they are given back; those are the keys saved meanwhile.
+inline constexpr const char *kSuspendedShortcutsProperty = "suspendedShortcuts";

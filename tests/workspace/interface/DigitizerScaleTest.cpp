@@ -3,13 +3,19 @@
 // vertical factor changes only under dual scale; a scale text sets the factor only when it names
 // a row of the current units' table exactly, and under single scale it is also the vertical
 // scale text; measuring the scale names the nearest standard scale within 10 % (the earlier row
-// on a tie, "Nonstandard" without one) and writes its results only when the window answers 1.
+// on a tie, "Nonstandard" without one) and writes its results only when the window answers 1;
+// the keys it takes away meanwhile are the user's own in whatever the window saves meanwhile.
 #include "InterfaceFixture.h"
 
+#include "dialogs/PosSaver.h"
+#include "dialogs/ShortcutCodes.h"
 #include "model/DrawingHelpers.h"
+#include "platform/ini/IniFile.h"
+#include "workspace/takeoff/TakeoffSettings.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(DigitizerFactor, TheAdjustedFactorDividesByTheUnitsDivisor)
@@ -218,6 +224,32 @@ TEST(DigitizerScaleMeasure, TheEditKeysAreOffWhileMeasuringAndBackOnEveryPath)
         EXPECT_TRUE(h.window->runs[0].closeFigureKeys.isEmpty());
         EXPECT_EQ(h.form().actDeleteLast->shortcuts(), deleteLast);
         EXPECT_EQ(h.form().actCloseArea_EndLine->shortcuts(), closeFigure);
+    }
+}
+
+TEST(DigitizerScaleMeasure, ShortcutsSavedWhileMeasuringAreTheUsersOwn)
+{
+    InterfaceHarness h;
+    QTemporaryDir folder;
+    TZavSaver saver(nullptr);
+    saver.IniName = folder.filePath(QStringLiteral("settings.ini"));
+    saver.IniSection = QStringLiteral("Keyboard Shortcuts");
+    saver.Saving = [&](QObject *) { SaveShortcuts(saver, h.form().Actions()); };
+    // The window saves its settings when it closes, which is still during the measurement.
+    h.window->run = [&](FakeTakeoffForm &) {
+        saver.Save();
+        return 1;
+    };
+    int units = 1;
+    QString scale;
+    double factor = 0, skew = 0;
+    h.component->Digitize_Scale_N(units, scale, factor, skew);
+    const ini::IniFile saved(saver.IniName);
+    for (const QAction *action : {h.form().actCloseArea_EndLine, h.form().actDeleteLast}) {
+        SCOPED_TRACE(action->text().toStdString());
+        const int stored = saved.readInteger(saver.IniSection, ShortcutKey(*action), -1);
+        EXPECT_NE(stored, 0);
+        EXPECT_EQ(stored, ShortCutFromKeySequence(action->shortcut()));
     }
 }
 

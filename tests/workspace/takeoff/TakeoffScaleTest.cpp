@@ -2,7 +2,8 @@
 // the known distance give the factor (distance / drawing length x 12 for English units, x 100
 // for metric) and, through the scale form's rules, the nearest standard scale; two clicks on one
 // spot and a distance of zero or less are refused with a message and asked again, so no
-// infinite, zero or negative factor is ever stored; Cancel in the distance prompt cancels.
+// infinite, zero or negative factor is ever stored; Cancel in the distance prompt cancels; every
+// measurement, not only the first in a window, closes the window once the distance is in.
 #include "TakeoffFixture.h"
 #include "TakeoffWindowFixture.h"
 
@@ -161,5 +162,34 @@ TEST_F(TakeoffTest, CancelInTheScalePromptsCancels)
         }
         EXPECT_EQ(takeoff->State.modalResult, rtl::mrCancel);
         EXPECT_EQ(draw->Factor(), factorBefore);
+    }
+}
+
+TEST(TakeoffScale, ASecondMeasurementInTheSameWindowClosesItToo)
+{
+    TempSettings settings;
+    ScriptedMessages messages;
+    auto draw = MakeTakeoffDrawList(messages.route());
+    TestTakeoffWindow window(*draw);
+    window.setINIFile(settings.file());
+    window.setINISection(QStringLiteral("Main"));
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        window.setResult(0);
+        ASSERT_EQ(window.StartFunction(QStringLiteral("Set Scale"), taScale), 1);
+        window.PrepareTakeoff();
+        QCoreApplication::processEvents();
+        for (const int x : {400, 2500}) {
+            window.HandleButtonAction(ba_Point, {}, x, 600);
+            window.HandleButtonAction(ba_NoButton, {}, x, 600);
+        }
+        whenModal<TdlgAdvScaleDist>([&](TdlgAdvScaleDist *d) {
+            d->edtDistance->setText(QStringLiteral("10.5"));
+            d->btnOK->click();
+        });
+        QCoreApplication::processEvents();
+        // The window closes with OK once the distance is in, not only the first time.
+        EXPECT_EQ(window.result(), rtl::mrOk);
+        EXPECT_DOUBLE_EQ(draw->Factor(), 12);
     }
 }
