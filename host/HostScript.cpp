@@ -24,6 +24,8 @@
 //   get <Property> [<index>]            a property read, printed
 //   put <Property> [<index>] <value>    a property write
 //   screenshot <file.png>               a picture of the workbook window
+//   wait-for <file>                     waits until the file exists (at most a minute): another
+//                                       session or a test tells this one to go on
 //
 // Arguments of call, get and put are numbers (a whole number is a long), true or false, or
 // texts; a quoted word is always a text. The viewer input collected so far is handed to the
@@ -34,14 +36,20 @@
 #include "platform/com/ComActivation.h"
 #include "platform/rtl/NumberText.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QRegularExpression>
+#include <QThread>
 #include <cmath>
 #include <utility>
 
 namespace {
+
+// How long a wait-for step waits for its file before it fails.
+constexpr int kWaitForFileMs = 60000;
 
 struct Word
 {
@@ -168,6 +176,10 @@ ScriptStep parseLine(const std::vector<Word> &words, int line)
         step.Action = ScriptAction::Input;
         step.Input.Kind = svi_Key;
         step.Input.KeyCode = sequence[0].toCombined();
+    } else if (verb == QLatin1String("wait-for")) {
+        needWords(words, line, 2, 2, "wait-for <file>");
+        step.Action = ScriptAction::WaitFor;
+        step.Path = fileName(words[1], line);
     } else if (verb == QLatin1String("window-screenshot") || verb == QLatin1String("screenshot")) {
         needWords(words, line, 2, 2, "screenshot|window-screenshot <file.png>");
         step.Action = verb == QLatin1String("screenshot") ? ScriptAction::Screenshot : ScriptAction::Input;
@@ -332,6 +344,20 @@ QString HostScriptRunner::runStep(const ScriptStep &step)
             throw HostScriptError(
                 QStringLiteral("the picture could not be saved as %1").arg(QDir::toNativeSeparators(path)));
         return QStringLiteral("picture of the workbook saved as %1").arg(QDir::toNativeSeparators(path));
+    }
+    case ScriptAction::WaitFor: {
+        const QString path = resolved(step.Path);
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo::exists(path)) {
+            if (waited.elapsed() > kWaitForFileMs)
+                throw HostScriptError(QStringLiteral("%1 did not appear within %2 seconds")
+                                          .arg(QDir::toNativeSeparators(path))
+                                          .arg(kWaitForFileMs / 1000));
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(20);
+        }
+        return QStringLiteral("%1 is there").arg(QDir::toNativeSeparators(path));
     }
     case ScriptAction::Command: {
         if (m_sheet.isEmpty())

@@ -27,7 +27,8 @@ enum class ScriptAction {
     Call,
     Get,
     Put,
-    Screenshot
+    Screenshot,
+    WaitFor
 };
 
 // One line of a host script, parsed.
@@ -36,7 +37,7 @@ struct ScriptStep
     int Line = 0;
     ScriptAction Action = ScriptAction::New;
     HostCommand Command = HostCommand::Count; // Command
-    QString Path; // Open, Save (empty: the workbook's own file), Screenshot, an Input's picture file
+    QString Path; // Open, Save (empty: the workbook's own file), Screenshot, WaitFor, an Input's picture file
     QString Sheet, Reference, Description; // Select
     ScribvaneViewerInput Input{}; // Input
     QString Entry; // Call, Get, Put
