@@ -418,7 +418,11 @@ QString TScribvane_IF_Adv::DefaultHeader()
     line(QStringLiteral("Version"), QStringLiteral("3"));
     line(QStringLiteral("Created With Version"), fCreationVersion.isEmpty() ? fileVersion : fCreationVersion);
     line(QStringLiteral("Updated With Version"), fileVersion);
-    line(QStringLiteral("LastDrawing"), QString::number(fCurrentCell_Info.DrawingIndex));
+    // The current cell's drawing; before any cell with a drawing was made current (a workbook
+    // just opened) it is the project's last drawing as it was loaded, so a project opened and
+    // saved again keeps the drawing it reopens on.
+    const int lastDrawing = fCurrentCell_Info.DrawingIndex >= 0 ? fCurrentCell_Info.DrawingIndex : fLastDrawing;
+    line(QStringLiteral("LastDrawing"), QString::number(lastDrawing));
     line(QStringLiteral("Last Manager Tab"), QString::number(FDwgMgrVisibleTab));
     line(QStringLiteral("DualScale"), flag(fDualScale));
     line(QStringLiteral("ProjectUnits"), QString::number(fProjectUnits));

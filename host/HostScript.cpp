@@ -25,6 +25,8 @@
 //   put <Property> [<index>] <value>    a property write
 //   screenshot <file.png>               a picture of the workbook window
 //   resolution <drawing>                the drawing's resolution as the control keeps it
+//   wait-for <file>                     waits until the file exists (at most a minute): another
+//                                       session or a test tells this one to go on
 //
 // Points of click steps are in the shown drawing's own coordinates, from the top left of the
 // sheet: a PDF page in pixels at the resolution its drawing line holds (the open dialog's
@@ -41,14 +43,20 @@
 #include "platform/com/ComActivation.h"
 #include "platform/rtl/NumberText.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QRegularExpression>
+#include <QThread>
 #include <cmath>
 #include <utility>
 
 namespace {
+
+// How long a wait-for step waits for its file before it fails.
+constexpr int kWaitForFileMs = 60000;
 
 struct Word
 {
@@ -182,6 +190,10 @@ ScriptStep parseLine(const std::vector<Word> &words, int line)
         if (drawing < 0 || drawing != std::floor(drawing))
             fail(line, QStringLiteral("\"%1\" is not a drawing number").arg(words[1].Text));
         step.Drawing = int(drawing);
+    } else if (verb == QLatin1String("wait-for")) {
+        needWords(words, line, 2, 2, "wait-for <file>");
+        step.Action = ScriptAction::WaitFor;
+        step.Path = fileName(words[1], line);
     } else if (verb == QLatin1String("window-screenshot") || verb == QLatin1String("screenshot")) {
         needWords(words, line, 2, 2, "screenshot|window-screenshot <file.png>");
         step.Action = verb == QLatin1String("screenshot") ? ScriptAction::Screenshot : ScriptAction::Input;
@@ -346,6 +358,20 @@ QString HostScriptRunner::runStep(const ScriptStep &step)
             throw HostScriptError(
                 QStringLiteral("the picture could not be saved as %1").arg(QDir::toNativeSeparators(path)));
         return QStringLiteral("picture of the workbook saved as %1").arg(QDir::toNativeSeparators(path));
+    }
+    case ScriptAction::WaitFor: {
+        const QString path = resolved(step.Path);
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo::exists(path)) {
+            if (waited.elapsed() > kWaitForFileMs)
+                throw HostScriptError(QStringLiteral("%1 did not appear within %2 seconds")
+                                          .arg(QDir::toNativeSeparators(path))
+                                          .arg(kWaitForFileMs / 1000));
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(20);
+        }
+        return QStringLiteral("%1 is there").arg(QDir::toNativeSeparators(path));
     }
     case ScriptAction::Command: {
         if (m_sheet.isEmpty())

@@ -28,7 +28,8 @@ enum class ScriptAction {
     Get,
     Put,
     Screenshot,
-    Resolution
+    Resolution,
+    WaitFor
 };
 
 // One line of a host script, parsed.
@@ -37,7 +38,7 @@ struct ScriptStep
     int Line = 0;
     ScriptAction Action = ScriptAction::New;
     HostCommand Command = HostCommand::Count; // Command
-    QString Path; // Open, Save (empty: the workbook's own file), Screenshot, an Input's picture file
+    QString Path; // Open, Save (empty: the workbook's own file), Screenshot, WaitFor, an Input's picture file
     QString Sheet, Reference, Description; // Select
     ScribvaneViewerInput Input{}; // Input
     int Drawing = 0; // Resolution

@@ -3,6 +3,9 @@
 #include "host/WorkbookFile.h"
 
 #include "platform/com/ComTypes.h"
+#include "platform/rtl/MessageService.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -25,6 +28,7 @@ void HostSession::NewWorkbook()
     m_workbook = Workbook();
     m_workbook.Sheets.push_back({kFirstSheet, {}});
     m_fileName.clear();
+    m_fileDigest.clear();
     LoadProject();
     ReadProject();
     m_modified = false;
@@ -32,9 +36,11 @@ void HostSession::NewWorkbook()
 
 void HostSession::OpenWorkbook(const QString &path)
 {
-    Workbook opened = OpenWorkbookFile(path);
+    QByteArray digest;
+    Workbook opened = OpenWorkbookFile(path, &digest);
     m_workbook = std::move(opened);
     m_fileName = path;
+    m_fileDigest = digest;
     LoadProject();
     m_modified = false;
 }
@@ -42,8 +48,29 @@ void HostSession::OpenWorkbook(const QString &path)
 void HostSession::SaveWorkbook(const QString &path)
 {
     ReadProject();
+    const bool ownFile =
+        !m_fileName.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(m_fileName).absoluteFilePath();
+    if (ownFile && !m_fileDigest.isEmpty()) {
+        const QByteArray onDisk = WorkbookFileDigest(path);
+        if (!onDisk.isEmpty() && onDisk != m_fileDigest) {
+            const QString name = QFileInfo(path).fileName();
+            const int answer = rtl::ShowMessageBox(
+                QStringLiteral("Save Workbook"),
+                QStringLiteral("The workbook \"%1\" was changed on disk since it was opened or last saved here, "
+                               "perhaps by another person or program. Saving replaces those changes with this "
+                               "workbook.\n\nReplace the workbook on disk?")
+                    .arg(name),
+                rtl::TMsgDlgType::mtWarning, rtl::mbYesNo);
+            if (answer != rtl::mrYes)
+                throw WorkbookFileError(
+                    QStringLiteral("The workbook \"%1\" was not saved: it was changed on disk since it was opened "
+                                   "or last saved here. The file on disk is as it was.")
+                        .arg(name));
+        }
+    }
     SaveWorkbookFile(path, m_workbook);
     m_fileName = path;
+    m_fileDigest = WorkbookDigest(WriteWorkbookText(m_workbook));
     m_modified = false;
 }
 

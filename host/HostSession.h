@@ -3,6 +3,7 @@
 #include "host/HostCommands.h"
 #include "host/Workbook.h"
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -36,7 +37,10 @@ public:
     void NewWorkbook();
     // Reads the file (nothing changes when it is damaged), then loads its project into the control.
     void OpenWorkbook(const QString &path);
-    // Reads the project texts back from the control and writes the file atomically.
+    // Reads the project texts back from the control and writes the file atomically. When the
+    // workbook's own file was changed on disk since this session opened or last saved it (another
+    // host saved it meanwhile), the estimator is asked first; without a "Yes" nothing is written
+    // and WorkbookFileError says so.
     void SaveWorkbook(const QString &path);
 
     // The host's order for a workbook: the project header (or a new project), the folder lines,
@@ -54,5 +58,6 @@ private:
     ControlClient &m_control;
     Workbook m_workbook;
     QString m_fileName;
+    QByteArray m_fileDigest; // the workbook file's bytes as last read or written here
     bool m_modified = false;
 };

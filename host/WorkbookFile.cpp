@@ -3,6 +3,7 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/UserFile.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -59,7 +60,10 @@ public:
             fail(QStringLiteral("the file ends in the middle of a line"));
         const QByteArray raw = m_text.mid(m_pos, end - m_pos);
         m_pos = end + 1;
-        QStringDecoder decoder(QStringDecoder::Utf8);
+        // Each line is whole UTF-8 on its own: a sequence cut off at the line's end is damage, not
+        // something to carry over, and a byte order mark is text the writer never puts there.
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         const QString line = decoder(raw);
         if (decoder.hasError())
             fail(QStringLiteral("the text is not UTF-8"));
@@ -156,7 +160,7 @@ QByteArray WriteWorkbookText(const Workbook &workbook)
         line({QStringLiteral("Sheet"), sheet.Name});
         for (const WorkbookCell &cell : sheet.Cells)
             line({QStringLiteral("Cell"), cell.Reference, cell.Description,
-                  cell.Quantity ? rtl::FloatToStr(*cell.Quantity) : QString(), cell.DrawingData});
+                  cell.Quantity ? rtl::FloatToStrExact(*cell.Quantity) : QString(), cell.DrawingData});
     }
     out += QStringLiteral("End\n");
     return out.toUtf8();
@@ -171,7 +175,8 @@ Workbook ReadWorkbookText(const QByteArray &text)
         reader.fail(QStringLiteral("this is not a workbook of this program"));
     const QStringList version = reader.expect(QStringLiteral("Version"), 2);
     int number = 0;
-    if (!rtl::TryStrToInt(version.at(1), number) || number < 1)
+    // Only the form the writer gives: "01", "+1" or " 1" would not be written back as read.
+    if (!rtl::TryStrToInt(version.at(1), number) || number < 1 || QString::number(number) != version.at(1))
         reader.fail(QStringLiteral("the format version \"%1\" is not a number").arg(version.at(1)));
     if (number > kWorkbookFormatVersion)
         reader.fail(QStringLiteral("the workbook was written in format %1 by a newer program; this one reads format %2")
@@ -214,7 +219,10 @@ Workbook ReadWorkbookText(const QByteArray &text)
                     QStringLiteral("the cell %1 stands twice on sheet \"%2\"").arg(cell.Reference, sheet->Name));
             if (!fields.at(3).isEmpty()) {
                 double quantity = 0;
-                if (!rtl::TryStrToFloat(fields.at(3), quantity) || !std::isfinite(quantity))
+                // Only the writer's own form of the number it reads: "01", "+2" or "1e0" would be
+                // written back otherwise, and a digit more or less would not be the same double.
+                if (!rtl::TryStrToFloat(fields.at(3), quantity) || !std::isfinite(quantity) ||
+                    rtl::FloatToStrExact(quantity) != fields.at(3))
                     reader.fail(QStringLiteral("the quantity \"%1\" is not a number").arg(fields.at(3)));
                 cell.Quantity = quantity;
             }
@@ -228,7 +236,7 @@ Workbook ReadWorkbookText(const QByteArray &text)
     return workbook;
 }
 
-Workbook OpenWorkbookFile(const QString &path)
+Workbook OpenWorkbookFile(const QString &path, QByteArray *digest)
 {
     const QString name = QFileInfo(path).fileName();
     // A pipe would wait in open() for a writer and a device never ends; the size cap below holds
@@ -246,6 +254,8 @@ Workbook OpenWorkbookFile(const QString &path)
     const QByteArray text = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw WorkbookFileError(QStringLiteral("The workbook \"%1\" cannot be read: %2").arg(name, file.errorString()));
+    if (digest)
+        *digest = WorkbookDigest(text);
     try {
         return ReadWorkbookText(text);
     } catch (const WorkbookFileError &error) {
@@ -263,4 +273,22 @@ void SaveWorkbookFile(const QString &path, const Workbook &workbook)
         throw WorkbookFileError(
             QStringLiteral("The workbook \"%1\" could not be saved: %2. The file on disk is as it was.")
                 .arg(name, written.reason));
+}
+
+QByteArray WorkbookDigest(const QByteArray &text)
+{
+    return QCryptographicHash::hash(text, QCryptographicHash::Sha256);
+}
+
+QByteArray WorkbookFileDigest(const QString &path)
+{
+    // Only a regular file is read: a pipe or device named as the workbook would never end.
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxWorkbookFileSize)
+        return QByteArray();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray text = file.read(kMaxWorkbookFileSize + 1);
+    return file.error() == QFileDevice::NoError ? WorkbookDigest(text) : QByteArray();
 }

@@ -18,8 +18,11 @@
 //   Cell<TAB>reference<TAB>description<TAB>quantity<TAB>drawing data
 //   End
 //
-// The quantity is empty or a number written with "." whatever the locale. "End" closes the
-// file, so a file cut short is found out. Anything else is refused with the line it was met on.
+// The quantity is empty or a number written with "." whatever the locale, in the fewest digits
+// that read back to the same double (rtl::FloatToStrExact); a number in any other form is
+// refused, so what is read is saved again unchanged. "End" closes the file, so a file cut short
+// is found out. Anything else, text that is not UTF-8 included, is refused with the line it was
+// met on.
 RTL_DECLARE_EXCEPTION(WorkbookFileError, rtl::Exception)
 
 inline constexpr int kWorkbookFormatVersion = 1;
@@ -31,9 +34,16 @@ QByteArray WriteWorkbookText(const Workbook &workbook);
 Workbook ReadWorkbookText(const QByteArray &text);
 
 // Reads a workbook file; a missing, unreadable or damaged file throws WorkbookFileError with a
-// message for the estimator, and the file is never touched.
-Workbook OpenWorkbookFile(const QString &path);
+// message for the estimator, and the file is never touched. `digest`, when given, receives the
+// WorkbookDigest of the bytes read.
+Workbook OpenWorkbookFile(const QString &path, QByteArray *digest = nullptr);
 // Writes to a temporary file beside the target and renames it over the target only when every
 // byte is written, so a failure or a kill leaves the previous workbook whole. Throws
 // WorkbookFileError when the file cannot be written.
 void SaveWorkbookFile(const QString &path, const Workbook &workbook);
+
+// A fingerprint of a workbook file's bytes (SHA-256): what a session read or wrote, compared with
+// the file before the next save to find out whether someone else saved it meanwhile.
+QByteArray WorkbookDigest(const QByteArray &text);
+// The fingerprint of the file as it is on disk now; empty when there is no regular file to read.
+QByteArray WorkbookFileDigest(const QString &path);

@@ -36,6 +36,16 @@ void *fieldOf(VARIANT &v, ParamType type)
     return &v.llVal;
 }
 
+// The marker of an argument the caller left out: VT_ERROR holding DISP_E_PARAMNOTFOUND, also
+// behind a reference to a variant.
+bool isOmitted(const VARIANT &arg)
+{
+    const VARIANT *value = &arg;
+    if (arg.vt == (VT_BYREF | VT_VARIANT) && arg.pvarVal)
+        value = arg.pvarVal;
+    return value->vt == VT_ERROR && value->scode == DISP_E_PARAMNOTFOUND;
+}
+
 void fillException(EXCEPINFO *exception, HRESULT code)
 {
     if (!exception) {
@@ -222,6 +232,10 @@ HRESULT DispatchTable::Invoke(void *target, DISPID id, REFIID riid, WORD flags, 
             continue;
         }
         VARIANT &arg = params->rgvarg[source[p]];
+        // A host passes an omitted argument as this marker. No parameter of a table member is
+        // optional, so it is refused as missing instead of read as the number it carries.
+        if (isOmitted(arg))
+            return failAt(source[p], DISP_E_PARAMNOTOPTIONAL);
         if (!shape.ByRef) {
             const HRESULT hr = VariantChangeType(&value, &arg, 0, wanted);
             if (FAILED(hr))

@@ -84,13 +84,12 @@ QString nonFinite(double value)
 
 } // namespace
 
-QString FloatToStr(double value, int precision, QChar decimalMark)
+namespace {
+
+// Lays the digits out as FloatToStr does: scientific ("1.5E20", "1E-5") when the decimal
+// exponent lies past `precision` or below -3, else fixed.
+QString generalLayout(double value, const Digits &d, int precision, QChar decimalMark)
 {
-    if (!std::isfinite(value))
-        return nonFinite(value);
-    if (precision >= 15 && isSmallWhole(value))
-        return QString::number(static_cast<qint64>(value));
-    const Digits d = decimalDigits(value, precision);
     if (d.count == 0)
         return QStringLiteral("0");
     const std::string_view digits = d.view();
@@ -119,6 +118,52 @@ QString FloatToStr(double value, int precision, QChar decimalMark)
         out += digits.substr(d.exponent);
     }
     return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+// The fewest decimal digits of |value| that read back to exactly `value`.
+Digits shortestDigits(double value)
+{
+    Digits result;
+    value = std::fabs(value);
+    if (value == 0.0)
+        return result;
+    char buffer[64];
+    auto res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string_view text(buffer, res.ptr - buffer);
+    const size_t e = text.find('e');
+    int n = 0;
+    for (size_t i = 0; i < e; ++i)
+        if (text[i] != '.')
+            result.digits[n++] = text[i];
+    while (n > 0 && result.digits[n - 1] == '0')
+        --n;
+    result.count = n;
+    int exponent = 0;
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
+    result.exponent = exponent + 1;
+    return result;
+}
+
+} // namespace
+
+QString FloatToStr(double value, int precision, QChar decimalMark)
+{
+    if (!std::isfinite(value))
+        return nonFinite(value);
+    if (precision >= 15 && isSmallWhole(value))
+        return QString::number(static_cast<qint64>(value));
+    return generalLayout(value, decimalDigits(value, precision), precision, decimalMark);
+}
+
+QString FloatToStrExact(double value)
+{
+    if (!std::isfinite(value))
+        return nonFinite(value);
+    if (value == 0.0)
+        return std::signbit(value) ? QStringLiteral("-0") : QStringLiteral("0");
+    if (isSmallWhole(value))
+        return QString::number(static_cast<qint64>(value));
+    return generalLayout(value, shortestDigits(value), 15, u'.');
 }
 
 QString FormatFixed(double value, int decimals, QChar decimalMark)

@@ -11,6 +11,9 @@ namespace rtl {
 // General format: the shortest of fixed or scientific notation with `precision` significant
 // digits, trailing zeros dropped, exponents written "1.5E20" / "1E-5".
 QString FloatToStr(double value, int precision = 15, QChar decimalMark = u'.');
+// The same layout with "." and the fewest significant digits that read back to exactly `value`
+// (up to 17); negative zero is "-0". Wherever 15 digits are exact it equals FloatToStr(value).
+QString FloatToStrExact(double value);
 // Fixed notation with exactly `decimals` decimals, no thousands separators; values with more
 // than 18 whole digits fall back to general format.
 QString FormatFixed(double value, int decimals, QChar decimalMark = u'.');

@@ -272,6 +272,70 @@ TEST_F(ControlForm, CombinedProjectDataLoadsFoldersAndDrawings)
     EXPECT_EQ(shown[0].caption, QStringLiteral("Drawing Information"));
 }
 
+// A host passes an argument it left out as VT_ERROR holding DISP_E_PARAMNOTFOUND. No parameter
+// of the interface is optional, so the entry refuses the call as one with a missing argument,
+// naming it, and the project stays as it was: the marker is never read as a drawing number.
+TEST_F(ControlForm, AnOmittedArgumentIsRefusedAsMissingNotReadAsANumber)
+{
+    make();
+    ASSERT_EQ(method(QStringLiteral("digitize_setVersion"), {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)}),
+              S_OK);
+    ASSERT_EQ(method(QStringLiteral("NewProject")), S_OK);
+    const QStringList lines{drawingLine(QStringLiteral("plan.pdf"), 1), drawingLine(QStringLiteral("scan.tif"), 1)};
+    openProject(lines, {});
+    const QString header = text(QStringLiteral("DefaultHeader"));
+    const LONG current = number(QStringLiteral("AbsoluteDrawingIndex"));
+
+    auto omitted = [] {
+        VARIANT v = Typed(VT_ERROR);
+        v.scode = DISP_E_PARAMNOTFOUND;
+        return v;
+    };
+    VARIANT behindReference = omitted();
+    struct Row
+    {
+        const char *name;
+        const char *entry;
+        WORD flags;
+        std::vector<VARIANT> args; // natural order
+        UINT argumentError; // index into the reversed arguments
+    };
+    std::vector<Row> rows;
+    rows.push_back({"a drawing's line read", "DrawingInfo", DISPATCH_PROPERTYGET, {omitted()}, 0});
+    rows.push_back({"a drawing's line written",
+                    "DrawingInfo",
+                    DISPATCH_PROPERTYPUT,
+                    {omitted(), String(QStringLiteral("x.pdf,1,0=0"))},
+                    1});
+    rows.push_back({"a drawing's hidden flag", "Hidden", DISPATCH_PROPERTYGET, {omitted()}, 0});
+    rows.push_back({"a drawing's full name", "AbsoluteFullDrawingName", DISPATCH_PROPERTYGET, {omitted()}, 0});
+    rows.push_back({"the visible drawing chosen", "VisibleDrawingIndex", DISPATCH_PROPERTYPUT, {omitted()}, 0});
+    rows.push_back({"a cell appended without its data",
+                    "Append",
+                    DISPATCH_METHOD,
+                    {String(QStringLiteral("Sheet1!B9")), omitted()},
+                    0});
+    rows.push_back({"a drawing's line read, behind a reference",
+                    "DrawingInfo",
+                    DISPATCH_PROPERTYGET,
+                    {Ref(VT_VARIANT, &behindReference)},
+                    0});
+    for (Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Call call;
+        Invoke(call, control.Get(), IdOf(control.Get(), QString::fromLatin1(row.entry)), row.flags, row.args);
+        EXPECT_EQ(call.hr, DISP_E_PARAMNOTOPTIONAL);
+        EXPECT_EQ(call.argumentError, row.argumentError);
+        for (VARIANT &v : row.args)
+            VariantClear(&v);
+    }
+    EXPECT_EQ(number(QStringLiteral("DrawingCount")), 2);
+    for (int i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(text(QStringLiteral("DrawingInfo"), {Long(i)}).section(kCrLf, 0, 0), lines[i]);
+    EXPECT_EQ(number(QStringLiteral("AbsoluteDrawingIndex")), current);
+    EXPECT_EQ(text(QStringLiteral("DefaultHeader")), header);
+}
+
 TEST_F(ControlForm, CellTextsAreToldApart)
 {
     make();

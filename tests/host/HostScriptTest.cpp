@@ -82,6 +82,8 @@ TEST(HostScriptParsing, EachKindOfLineBecomesItsStep)
               })},
         {"workbook screenshot", QStringLiteral("screenshot wb.png"),
          with(step(1, ScriptAction::Screenshot), [](ScriptStep &s) { s.Path = QStringLiteral("wb.png"); })},
+        {"wait for a file", QStringLiteral("wait-for \"go on\""),
+         with(step(1, ScriptAction::WaitFor), [](ScriptStep &s) { s.Path = QStringLiteral("go on"); })},
         {"area", QStringLiteral("area"),
          with(step(1, ScriptAction::Command), [](ScriptStep &s) { s.Command = HostCommand::Area; })},
         {"sectional length", QStringLiteral("sectional-length"),

@@ -9,6 +9,9 @@
 #include "host/WorkbookFile.h"
 
 #include "common/TestFiles.h"
+#include "platform/rtl/MessageService.h"
+
+#include <QTemporaryDir>
 
 namespace {
 
@@ -33,6 +36,13 @@ protected:
 
     std::unique_ptr<HostSession> session;
 };
+
+QString cellDescription(const Workbook &workbook, const QString &reference)
+{
+    const WorkbookSheet *sheet = workbook.FindSheet(QStringLiteral("Takeoff"));
+    const WorkbookCell *cell = sheet ? sheet->Find(reference) : nullptr;
+    return cell ? cell->Description : QStringLiteral("(no cell)");
+}
 
 } // namespace
 
@@ -169,6 +179,72 @@ TEST_F(HostSessionTest, SavingKeepsTheProjectTextsTheControlHandsBack)
     EXPECT_EQ(saved.DrawingLines, QStringList{QStringLiteral("plan.pdf,1,0=0,72")});
     EXPECT_EQ(session->fileName(), path);
     EXPECT_FALSE(session->isModified());
+}
+
+// The workbook's file saved by someone else since it was opened: the estimator is asked, and
+// only "Yes" replaces that save; a file nobody else touched is saved without a question.
+TEST_F(HostSessionTest, SavingOverAnotherSaveAsksFirst)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("job.svwb"));
+    session->SaveWorkbook(path);
+
+    struct Row
+    {
+        const char *name;
+        bool changedElsewhere;
+        int answer;
+        bool saved;
+        int questions;
+    };
+    const Row rows[] = {
+        {"nobody else saved", false, rtl::mrNo, true, 0},
+        {"another save, answered No", true, rtl::mrNo, false, 1},
+        {"another save, the box closed", true, rtl::mrCancel, false, 1},
+        {"another save, answered Yes", true, rtl::mrYes, true, 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        session->OpenWorkbook(path);
+        session->workbook().CellAt(QStringLiteral("Takeoff"), QStringLiteral("B3")).Description =
+            QString::fromLatin1(row.name);
+        if (row.changedElsewhere) {
+            Workbook other = OpenWorkbookFile(path);
+            other.CellAt(QStringLiteral("Takeoff"), QStringLiteral("B4")).Description =
+                QStringLiteral("saved elsewhere: ") + QString::fromLatin1(row.name);
+            ASSERT_TRUE(testsupport::WriteFileBytes(path, WriteWorkbookText(other)));
+        }
+        const QByteArray before = testsupport::ReadFileBytes(path);
+        QStringList questions;
+        rtl::SetMessageService([&](const QString &caption, const QString &text, rtl::TMsgDlgType, rtl::TMsgDlgButtons) {
+            questions << caption + QStringLiteral(": ") + text;
+            return row.answer;
+        });
+        try {
+            session->SaveWorkbook(path);
+            EXPECT_TRUE(row.saved) << "saved";
+        } catch (const WorkbookFileError &error) {
+            EXPECT_FALSE(row.saved) << error.what();
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("The workbook \"job.svwb\" was not saved: it was changed on "
+                                     "disk since it was opened or last saved here. The file on disk "
+                                     "is as it was."));
+        }
+        EXPECT_EQ(questions.size(), row.questions);
+        if (!questions.isEmpty())
+            EXPECT_TRUE(questions.front().startsWith(QStringLiteral("Save Workbook: The workbook \"job.svwb\" was "
+                                                                    "changed on disk")));
+        if (row.saved)
+            EXPECT_EQ(cellDescription(OpenWorkbookFile(path), QStringLiteral("B3")), QString::fromLatin1(row.name));
+        else
+            EXPECT_EQ(testsupport::ReadFileBytes(path), before);
+        // Once saved here, the next save is this session's own again.
+        if (row.saved) {
+            session->SaveWorkbook(path);
+            EXPECT_EQ(questions.size(), row.questions);
+        }
+        rtl::SetMessageService({});
+    }
 }
 
 TEST_F(HostSessionTest, AFailingEntryReachesTheHostWithTheControlsMessage)

@@ -8,14 +8,20 @@
 
 #include "common/FileSizeLimit.h"
 #include "common/TestFiles.h"
+#include "platform/rtl/NumberText.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <bit>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +93,113 @@ TEST(WorkbookFile, SavedFileOpensAsTheSameWorkbookAndSavesToTheSameBytes)
     EXPECT_TRUE(saved.endsWith("\nEnd\n"));
 }
 
+TEST(WorkbookFile, EveryQuantityComesBackBitForBitFromASavedFile)
+{
+    struct Row
+    {
+        const char *name;
+        double value;
+        const char *written; // the quantity's field in the file
+    };
+    const std::vector<Row> rows{
+        {"two thirds", 2.0 / 3.0, "0.6666666666666666"},
+        {"0.1 + 0.2", 0.1 + 0.2, "0.30000000000000004"},
+        {"one tenth", 0.1, "0.1"},
+        {"whole", 1000000.0, "1000000"},
+        {"negative", -0.25, "-0.25"},
+        {"negative zero", -0.0, "-0"},
+        {"zero", 0.0, "0"},
+        {"tiny", 1e-300, "1E-300"},
+        {"smallest normal", std::numeric_limits<double>::min(), "2.2250738585072014E-308"},
+        {"denormal", std::numeric_limits<double>::denorm_min(), "5E-324"},
+        {"larger denormal", 3.0 * std::numeric_limits<double>::denorm_min(), "1.5E-323"},
+        {"largest", std::numeric_limits<double>::max(), "1.7976931348623157E308"},
+        {"whole past 15 digits", 1234567890123456.0, "1.234567890123456E15"},
+        {"2^53 + 2", 9007199254740994.0, "9.007199254740994E15"},
+        {"just below one", std::nextafter(1.0, 0.0), "0.9999999999999999"},
+        {"pi", 3.141592653589793, "3.141592653589793"},
+    };
+    Workbook workbook;
+    workbook.Sheets.push_back({QStringLiteral("Q"), {}});
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        workbook.Sheets.front().Cells.push_back(
+            {QStringLiteral("A%1").arg(i + 1), QString::fromLatin1(rows[i].name), rows[i].value, {}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("quantities.svwb"));
+    SaveWorkbookFile(path, workbook);
+    const QByteArray saved = testsupport::ReadFileBytes(path);
+    const Workbook opened = OpenWorkbookFile(path);
+    ASSERT_EQ(opened.Sheets.size(), 1u);
+    ASSERT_EQ(opened.Sheets.front().Cells.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        const std::optional<double> quantity = opened.Sheets.front().Cells[i].Quantity;
+        ASSERT_TRUE(quantity.has_value());
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*quantity), std::bit_cast<std::uint64_t>(rows[i].value))
+            << rtl::FloatToStrExact(*quantity).toStdString();
+        EXPECT_TRUE(saved.contains("\t" + QByteArray(rows[i].written) + "\t"));
+    }
+    SaveWorkbookFile(path, opened);
+    EXPECT_EQ(testsupport::ReadFileBytes(path), saved);
+}
+
+// The quantities older saves wrote, rounded to 15 digits, are still the writer's own form: such
+// a workbook opens and saves again unchanged.
+TEST(WorkbookFile, QuantitiesWrittenWithFifteenDigitsOpenAndSaveUnchanged)
+{
+    std::vector<double> values{2.0 / 3.0, 0.1 + 0.2, 1e-5, 0.0001, 1.5e20, 1e6, 123456789012345.0, -7.125};
+    // A spread of magnitudes and digits, the same on every run.
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 2000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double mantissa = static_cast<double>(state >> 11) / static_cast<double>(1ull << 53);
+        values.push_back((i % 2 ? -1.0 : 1.0) * mantissa * std::pow(10.0, (i % 41) - 20));
+    }
+    for (double value : values) {
+        const QString text = rtl::FloatToStr(value);
+        SCOPED_TRACE(text.toStdString());
+        const QByteArray file = "Scribvane Host Workbook\nVersion\t1\nHeader\t\nFolders\t\nSheet\tQ\nCell\tA1\t\t" +
+            text.toLatin1() + "\t\nEnd\n";
+        Workbook read;
+        ASSERT_NO_THROW(read = ReadWorkbookText(file));
+        EXPECT_EQ(WriteWorkbookText(read), file);
+    }
+}
+
+// A number the writer never writes in that form is refused, not read and then saved differently.
+TEST(WorkbookFile, QuantitiesInAFormTheWriterNeverWritesAreRefused)
+{
+    const std::vector<const char *> forms{"01",
+                                          "+2",
+                                          "1e0",
+                                          "1E0",
+                                          "1.50",
+                                          ".5",
+                                          "5.",
+                                          " 1",
+                                          "1 ",
+                                          "1E+20",
+                                          "1.5e20",
+                                          "-0.0",
+                                          "00",
+                                          "0.30000000000000004441",
+                                          "0x10",
+                                          "1,5",
+                                          "0.66666666666666663"};
+    for (const char *form : forms) {
+        SCOPED_TRACE(form);
+        const QByteArray file = QByteArray("Scribvane Host Workbook\nVersion\t1\nHeader\t\nFolders\t\nSheet\tQ\n") +
+            "Cell\tA1\t\t" + form + "\t\nEnd\n";
+        try {
+            ReadWorkbookText(file);
+            ADD_FAILURE() << "read";
+        } catch (const WorkbookFileError &error) {
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("line 6: the quantity \"%1\" is not a number").arg(QLatin1String(form)));
+        }
+    }
+}
+
 TEST(WorkbookFile, DamagedFilesAreRefusedWithTheLineAndLeftUntouched)
 {
     const QByteArray good = validText();
@@ -116,6 +229,13 @@ TEST(WorkbookFile, DamagedFilesAreRefusedWithTheLineAndLeftUntouched)
         {"missing field", QByteArray(good).replace("Cell\tB2\tT", "Cell\tB2T"), "\"Cell\" needs 5 fields, not 4"},
         {"text after End", good + "Sheet\tX\n", "text follows \"End\""},
         {"not UTF-8", QByteArray(good).replace("Site Works", "Site \xff Works"), "the text is not UTF-8"},
+        {"UTF-8 sequence cut off at the end of a line", QByteArray(good).replace("Site Works\n", "Site Works\xc3\n"),
+         "the text is not UTF-8"},
+        {"byte order mark before the first line", "\xef\xbb\xbf" + good, "line 1: this is not a workbook"},
+        {"version with a leading zero", QByteArray(good).replace("Version\t1", "Version\t01"),
+         "line 2: the format version \"01\""},
+        {"version with a sign", QByteArray(good).replace("Version\t1", "Version\t+1"),
+         "line 2: the format version \"+1\""},
         {"carriage return outside a text", QByteArray(good).replace("Version\t1\n", "Version\t1\r\n"),
          "a carriage return stands outside a text"},
         {"unknown record", QByteArray(good).replace("Sheet\tSite Works", "Chart\tSite Works"),
