@@ -262,8 +262,9 @@ PX = {
     4: lambda p: "%.3f %.3f" % p,
     5: lambda p: "%.6f %.6f" % (p[0] * K_FT, p[1] * K_FT),
 }
-# Relative tolerances: vector drawings 0.1 %, scans 1 %.
-TOL = {0: 0.05, 1: 0.05, 2: 0.05, 3: 0.05, 4: 0.05, 5: 0.05}
+# Relative tolerances. Clicks land on whole screen pixels of the fitted view (about 2 PDF points
+# a pixel in the offscreen window), and a circle through three points magnifies their error.
+TOL = {0: 0.02, 1: 0.02, 2: 0.01, 3: 0.01, 4: 0.02, 5: 0.02}
 SQFT, FOOT = 0.3048 ** 2, 0.3048
 
 
