@@ -336,6 +336,8 @@ first += measure("B43", 4, "tank by three points", "area", circle(4, D_TANK_C, D
 first += scale_by_two_clicks("B50", 5, *D_WALL, "8")
 first += measure("B51", 5, "room less column", "area", area_with_deduction(5, D_ROOM, D_COLUMN), 59)
 first += measure("B52", 5, "corridor", "continuous-length", clicks(5, D_CORRIDOR), 10)
+# The session's last window is a scale measurement's: what it saves is what the next session reads.
+first += scale_by_two_clicks("B53", 5, *D_WALL, "8")
 first += ["", 'save "Workflow measured.svwb"', ""]
 
 # Stored takeoffs finished as they stand; then a new takeoff on each kind of drawing.
