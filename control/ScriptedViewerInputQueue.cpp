@@ -47,14 +47,15 @@ void sendMouse(QWidget *surface, QEvent::Type type, const QPoint &at, Qt::MouseB
     QCoreApplication::sendEvent(surface, &event);
 }
 
-// A button pressed by its key shows itself down for a moment before it acts: until it has acted,
-// the control has not yet taken that key.
-bool buttonGoingDown(QWidget *window)
+// The buttons of a window that show themselves down now.
+QList<QAbstractButton *> buttonsDown(QWidget *window)
 {
-    if (!window)
-        return false;
-    const QList<QAbstractButton *> buttons = window->findChildren<QAbstractButton *>();
-    return std::any_of(buttons.begin(), buttons.end(), [](const QAbstractButton *b) { return b->isDown(); });
+    QList<QAbstractButton *> down;
+    if (window)
+        for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+            if (b->isDown())
+                down.append(b);
+    return down;
 }
 
 // The character a printable key types, so a field takes a name typed key by key: a letter in
@@ -189,7 +190,13 @@ void ScriptedViewerInputQueue::playNext()
     const Event &head = m_events.front();
     QWidget *window = keyWindow();
     // The control is still at work on the last event and has shown no window for the next one.
-    const bool busy = (!m_playing.empty() && !m_playing.back()) || buttonGoingDown(window);
+    // A button pressed by its key shows itself down for a moment before it acts.
+    const bool pressing = std::any_of(m_pressed.begin(), m_pressed.end(),
+                                      [](const QPointer<QAbstractButton> &b) { return b && b->isDown(); });
+    if (!pressing)
+        m_pressed.clear();
+    const bool busy = (!m_playing.empty() && !m_playing.back()) || pressing;
+
     // Keys and pictures are for the control's windows: they wait until one has been shown since
     // the input came, so none lands in the host's own window while a drawing is still loading.
     bool ready = !busy &&
@@ -241,6 +248,14 @@ void ScriptedViewerInputQueue::play(const Event &event, QWidget *window)
     case svi_Key: {
         const QKeyCombination key = QKeyCombination::fromCombined(event.KeyCode);
         QWidget *receiver = window->focusWidget() ? window->focusWidget() : window;
+        const QList<QAbstractButton *> downBefore = buttonsDown(window);
+        QPointer<QWidget> keyWindow(window);
+        const auto notePressed = qScopeGuard([&] {
+            if (keyWindow)
+                for (QAbstractButton *b : buttonsDown(keyWindow))
+                    if (!downBefore.contains(b))
+                        m_pressed.append(b);
+        });
         if (sendShortcutFirst(receiver, key))
             break;
         QPointer<QWidget> alive(receiver);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
 class QWidget;
 
 // The input a host hands over for a session without a person, played into the windows the
@@ -65,4 +66,6 @@ private:
     // One entry per event being played (nested when an event opens a window that takes the
     // next): whether a window has been shown since that event began.
     std::vector<bool> m_playing;
+    // Buttons a key has pressed that have not acted yet.
+    QList<QPointer<QAbstractButton>> m_pressed;
 };

@@ -1,7 +1,8 @@
 // Invariants of the open dialog's browsing, shown offscreen over a folder tree the test writes:
 // - the preview runs once per newly selected drawing file; folders, shortcuts and programs get
 //   none; a name with "=" is refused with its message and cannot be accepted;
-// - a typed name finds its file without regard to letter case and previews it;
+// - a typed name finds its file without regard to letter case and previews it; Return in the
+//   name box then opens it, as OK does;
 // - spinning the page quickly loads only the last page asked for;
 // - settings are written only when the dialog closes with OK: Cancel leaves the settings file
 //   as it was, OK keeps the recent folders, which the next showing restores in order;
@@ -154,6 +155,18 @@ TEST(OpenDialogBrowse, ATypedNameFindsItsFileWhateverTheLetterCase)
     rig.dlg.FilenameEd->clear();
     QTest::keyClicks(rig.dlg.FilenameEd, QStringLiteral("details"));
     EXPECT_EQ(rig.dlg.JamShellList1->Path(), rig.plans + QStringLiteral("/details"));
+}
+
+TEST(OpenDialogBrowse, ReturnInTheNameBoxOpensTheNamedFile)
+{
+    BrowseRig rig;
+    rig.show();
+    QTest::keyClicks(rig.dlg.FilenameEd, QStringLiteral("MIXED.pdf"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rig.dlg.JamShellList1->SelectedCaption(), QStringLiteral("Mixed.PDF"));
+    QTest::keyClick(rig.dlg.FilenameEd, Qt::Key_Return);
+    EXPECT_FALSE(rig.dlg.isVisible());
+    EXPECT_EQ(rig.dlg.result(), int(rtl::mrOk));
 }
 
 TEST(OpenDialogBrowse, SpinningToPageFiveLoadsOnlyPageFive)

@@ -54,6 +54,8 @@ TEST(HostScriptParsing, EachKindOfLineBecomesItsStep)
               [](ScriptStep &s) {
                   s.Input = {svi_Click, 0, 10.5, -20, nullptr};
               })},
+        {"resolution", QStringLiteral("resolution 2"),
+         with(step(1, ScriptAction::Resolution), [](ScriptStep &s) { s.Drawing = 2; })},
         {"double-click", QStringLiteral("double-click 1 2"),
          with(step(1, ScriptAction::Input),
               [](ScriptStep &s) {

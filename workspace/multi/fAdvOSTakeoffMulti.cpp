@@ -420,6 +420,10 @@ void TfrmAdvOSTakeoffMulti::showEvent(QShowEvent *event)
         FRestoreAfterShow = false;
         DoRestoreToFullSize();
     }
+    // A stored view applied before the window had its size leaves the drawing at a zoom of
+    // nothing: a blank view where every click lands on one point. The whole sheet is shown then.
+    if (fSelectedViewer && fSelectedViewer->DrawingLoaded() && !(fSelectedViewer->Scale() > 0))
+        DoRestoreToFullSize();
     fScrollMode = 0;
     const TTabletAction mode = TabletAction();
     ZavRubberband->setEnabled(mode == taScale || mode == taCount || mode == taContLine || mode == taSecLine ||

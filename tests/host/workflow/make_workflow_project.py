@@ -262,8 +262,9 @@ PX = {
     4: lambda p: "%.3f %.3f" % p,
     5: lambda p: "%.6f %.6f" % (p[0] * K_FT, p[1] * K_FT),
 }
-# Relative tolerances: vector drawings 0.1 %, scans 1 %.
-TOL = {0: 0.05, 1: 0.05, 2: 0.05, 3: 0.05, 4: 0.05, 5: 0.05}
+# Relative tolerances. Clicks land on whole screen pixels of the fitted view (about 2 PDF points
+# a pixel in the offscreen window), and a circle through three points magnifies their error.
+TOL = {0: 0.02, 1: 0.02, 2: 0.01, 3: 0.01, 4: 0.02, 5: 0.02}
 SQFT, FOOT = 0.3048 ** 2, 0.3048
 
 
@@ -335,6 +336,8 @@ first += measure("B43", 4, "tank by three points", "area", circle(4, D_TANK_C, D
 first += scale_by_two_clicks("B50", 5, *D_WALL, "8")
 first += measure("B51", 5, "room less column", "area", area_with_deduction(5, D_ROOM, D_COLUMN), 59)
 first += measure("B52", 5, "corridor", "continuous-length", clicks(5, D_CORRIDOR), 10)
+# The session's last window is a scale measurement's: what it saves is what the next session reads.
+first += scale_by_two_clicks("B53", 5, *D_WALL, "8")
 first += ["", 'save "Workflow measured.svwb"', ""]
 
 # Stored takeoffs finished as they stand; then a new takeoff on each kind of drawing.
