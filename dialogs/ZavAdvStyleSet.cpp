@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <climits>
+#include <utility>
 
 TZavAdvStyleSet::TZavAdvStyleSet(QObject *owner)
     : TZavAdvBasePanelDlgNP(owner), fSetList(std::make_unique<TStyleStringList>())
@@ -23,19 +24,39 @@ TZavAdvStyleSet::~TZavAdvStyleSet()
     fSetList->clear();
 }
 
+const TZavAdvStyleSet::LineIndex &TZavAdvStyleSet::lineIndex() const
+{
+    const TStyleStringList &lines = *fSetList;
+    if (fLineIndex.Stamp == lines.stamp() && fLineIndex.Stamp != 0)
+        return fLineIndex;
+    LineIndex index;
+    index.Highest = lines.isEmpty() ? 0 : INT_MIN;
+    for (int p = 0; p < lines.count(); ++p) {
+        const QString &line = lines[p];
+        const int key = StyleLineIndex(line, p);
+        index.Highest = std::max(index.Highest, key);
+        if (index.FirstLine.contains(key))
+            continue;
+        index.FirstLine.insert(key, p);
+        if (IsStyleLine(line))
+            if (QString text = ParseStyleLine(line, p).PointText; !text.isEmpty())
+                index.PointText.insert(key, std::move(text));
+    }
+    index.Stamp = lines.stamp();
+    fLineIndex = std::move(index);
+    return fLineIndex;
+}
+
 int TZavAdvStyleSet::lineWithIndex(int index) const
 {
-    for (int p = 0; p < fSetList->count(); ++p)
-        if (StyleLineIndex((*fSetList)[p], p) == index)
-            return p;
-    return -1;
+    return lineIndex().FirstLine.value(index, -1);
 }
 
 void TZavAdvStyleSet::parseSelectedLine()
 {
     if (fSelectedLine < 0 || fSelectedLine >= fSetList->count())
         return;
-    const QString &line = (*fSetList)[fSelectedLine];
+    const QString &line = std::as_const(*fSetList)[fSelectedLine];
     fStyleName = StyleLineHead(line);
     fCurrent = ParseStyleLine(line, fSelectedLine);
 }
@@ -53,7 +74,7 @@ void TZavAdvStyleSet::LoadDefaultStyle()
 {
     if (fDefaultLine < 0 || fDefaultLine >= fSetList->count())
         return;
-    const TZavStyleInfo parsed = ParseStyleLine((*fSetList)[fDefaultLine], fDefaultLine);
+    const TZavStyleInfo parsed = ParseStyleLine(std::as_const(*fSetList)[fDefaultLine], fDefaultLine);
     fDefault.LineColor = parsed.LineColor;
     fDefault.PointStyle = parsed.PointStyle;
     fDefault.LineStyle = parsed.LineStyle;
@@ -64,20 +85,12 @@ void TZavAdvStyleSet::LoadDefaultStyle()
 
 int TZavAdvStyleSet::MaxIndex() const
 {
-    if (fSetList->isEmpty())
-        return 0;
-    int highest = INT_MIN;
-    for (int p = 0; p < fSetList->count(); ++p)
-        highest = std::max(highest, StyleLineIndex((*fSetList)[p], p));
-    return highest;
+    return lineIndex().Highest;
 }
 
 QString TZavAdvStyleSet::GetPointText(int styleIndex) const
 {
-    const int p = lineWithIndex(styleIndex);
-    if (p < 0 || !IsStyleLine((*fSetList)[p]))
-        return QString();
-    return ParseStyleLine((*fSetList)[p], p).PointText;
+    return lineIndex().PointText.value(styleIndex);
 }
 
 bool TZavAdvStyleSet::LoadStyleSets()

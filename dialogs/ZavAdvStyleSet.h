@@ -4,6 +4,7 @@
 #include "dialogs/ZavAdvControls.h"
 #include "model/ZavStyleInfo.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QStandardItem>
@@ -173,6 +174,16 @@ protected:
     virtual std::unique_ptr<StyleSetEditor> CreateEditor();
 
 private:
+    // Where each index is found first and the point text of the style there, read once for
+    // every version of the lines: painting asks for a point text once per cell.
+    struct LineIndex
+    {
+        quint64 Stamp = 0;
+        QHash<int, int> FirstLine;
+        QHash<int, QString> PointText;
+        int Highest = 0;
+    };
+    const LineIndex &lineIndex() const;
     int lineWithIndex(int index) const;
     void parseSelectedLine();
     // Shows a file failure under the caption; without a message handler the caller gets it.
@@ -187,4 +198,5 @@ private:
     int fSelectedLine = 0;
     int fDefaultLine = 1;
     int fStylePaletteWidth = 0;
+    mutable LineIndex fLineIndex;
 };

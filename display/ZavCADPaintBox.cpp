@@ -126,21 +126,22 @@ int TZavCADPaintBox::YDrawingToScreen(double DwgY, bool Rotate) const
         return rounded((DwgY - s.top()) * fCnvFactor) + fDestRect.top();
     if (Rotate)
         return fDestRect.left() - rounded(fCnvFactor * (DwgY - s.left()));
-    return fDestRect.bottom() - rounded(fCnvFactor * (DwgY - s.top()));
+    // Y counts up from the source's top edge, which stands at the destination's top.
+    return fDestRect.top() + rounded(fCnvFactor * (s.top() - DwgY));
 }
 
 double TZavCADPaintBox::XScreenToDrawing(int ScrnX) const
 {
     if (fRasterMode)
         return (ScrnX - RasterSourcePt().x()) / fCnvFactor;
-    return ScrnX / fCnvFactor + fSourceRect.left();
+    return (ScrnX - fDestRect.left()) / fCnvFactor + fSourceRect.left();
 }
 
 double TZavCADPaintBox::YScreenToDrawing(int ScrnY) const
 {
     if (fRasterMode)
         return (ScrnY - RasterSourcePt().y()) / fCnvFactor;
-    return (height() - ScrnY) / fCnvFactor + fSourceRect.bottom();
+    return fSourceRect.top() - (ScrnY - fDestRect.top()) / fCnvFactor;
 }
 
 void TZavCADPaintBox::getCenter(int &X1, int &Y1) const

@@ -535,6 +535,23 @@ void TZavDXFViewer_Base::UpdateLayout()
 {
     if (!HasPicture())
         return;
+    // The extents of the layout shown cover what its shown layers draw, so that fitting the
+    // drawing fits what is left of it; with nothing shown they stay the whole layout's.
+    CadDrawing &d = *fDXFImage->Picture();
+    const int layout = fDXFImage->Navigator()->layout();
+    if (layout >= 0 && size_t(layout) < d.Layouts.size()) {
+        CadLayout &l = d.Layouts[size_t(layout)];
+        if (l.Block >= 0 && size_t(l.Block) < d.Blocks.size()) {
+            const CadContainer &content = d.Blocks[size_t(l.Block)].Content;
+            TFBox shown;
+            for (const CadEntity &e : content.Entities) {
+                const CadLayer *layer = getLayer(e.Layer);
+                if (!layer || (layer->Visible && !layer->Frozen))
+                    shown.add(e.Box);
+            }
+            l.Extents = shown.isEmpty() ? content.Box : shown;
+        }
+    }
     // The layers are the drawing's, shared by every view of it: each view renders again.
     fDXFImage->Invalidate();
     refreshOverlay();

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TStyleStringList *list = styles.SetList();
     list->loadFromBytes(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
     list->prepareLoadedLines();
-    for (const QString &line : list->lines())
+    for (const QString &line : std::as_const(*list).lines())
         if (!IsStyleLine(line) && !IsSetHeader(line))
             std::abort();
     const QStringList prepared = list->lines();
@@ -30,8 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (again.toBytes() != written)
         std::abort();
 
-    for (int p = 0; p < list->count(); ++p) {
-        const int index = StyleLineIndex((*list)[p], p);
+    // Read through a const view: a writable access to a line counts as a change of the lines.
+    const TStyleStringList &lines = *list;
+    for (int p = 0; p < lines.count(); ++p) {
+        const int index = StyleLineIndex(lines[p], p);
         styles.setStyleIndex(index);
         (void)styles.GetPointText(index);
         const TZavStyleInfo info = styles.CurrentStyle();

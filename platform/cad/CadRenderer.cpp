@@ -187,6 +187,8 @@ struct Context
     const CadDrawing &d;
     const CadViewTransform &view;
     const CadRenderOptions &opt;
+    // A plot's pen widths are paper widths (PenWidth).
+    const bool plotPens = d.Version == QLatin1String("HPGL/2");
     TFBox visible; // drawing coordinates of the top level
     CadRenderStats stats;
     QVector<QLineF> lines;
@@ -346,7 +348,10 @@ const QColor &Context::colorFor(const CadEntity &e, const QColor &byBlock)
     return colorValue;
 }
 
-double PenWidth(const Context &ctx, const CadEntity &e, int byBlockWeight)
+// A drawing's line weights keep their width on the screen at every zoom; a plot's pens are as
+// wide on the paper as the plot sets them, so their widths are drawing millimetres that grow
+// with the zoom.
+double PenWidth(const Context &ctx, const CadEntity &e, int byBlockWeight, double deviceScale)
 {
     if (!ctx.opt.ShowLineWeights)
         return 0;
@@ -357,7 +362,7 @@ double PenWidth(const Context &ctx, const CadEntity &e, int byBlockWeight)
         lw = byBlockWeight;
     if (lw < 0)
         lw = 25;
-    const double px = lw / 100.0 / 25.4 * ctx.opt.Dpi;
+    const double px = ctx.plotPens ? lw / 100.0 * deviceScale : lw / 100.0 / 25.4 * ctx.opt.Dpi;
     return px < 1.5 ? 0 : px; // thin lines stay cosmetic (one device pixel)
 }
 
@@ -529,7 +534,7 @@ void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const T
             return;
         }
     }
-    const double width = PenWidth(ctx, e, byBlockWeight);
+    const double width = PenWidth(ctx, e, byBlockWeight, devScale);
     ++ctx.stats.Drawn;
 
     if (e.Kind == CadEntityKind::Line) {

@@ -104,32 +104,125 @@ const char *const kGlyphs[95] = {
     "06173546", // ~
 };
 
+// Letters and signs of the Latin 1 and Roman 8 sets that are not an ASCII letter with an accent;
+// y may reach 9 (";") above the baseline.
+struct ExtraGlyph
+{
+    char16_t c;
+    const char *strokes;
+};
+const ExtraGlyph kExtraGlyphs[] = {
+    {u'£', "4738281712 0242 0535"},
+    {u'₤', "4738281712 0242 0535 0434"},
+    {u'§', "4738180716 263544433212 1626"},
+    {u'°', "1728372617"},
+    {u'º', "1728372617 1434"},
+    {u'ª', "1838372617 3736 1434"},
+    {u'¤', "1526352415"},
+    {u'µ', "0600 03123243 4642"},
+    {u'¡', "2827 2622"},
+    {u'¿', "43321203042526 2827"},
+    {u'¨', "1718 3738"},
+    {u'´', "1738"},
+    {u'ˆ', "172837"},
+    {u'˜', "07183748"},
+    {u'¯', "0949"},
+    {u'‾', "0949"},
+    {u'¥', "0825 4825 2522 1434 1333"},
+    {u'¢', "4536160503123243 2721"},
+    {u'±', "0646 2824 0343"},
+    {u'«', "260524 462544"},
+    {u'»', "062504 264524"},
+    {u'·', "2526"},
+    {u'×', "1634 1436"},
+    {u'÷', "0545 2726 2423"},
+    {u'—', "0545"},
+    {u'■', "14363414 1535"},
+    {u'ß', "0207182837263544433222"},
+    {u'Æ', "022848 282242 1535"},
+    {u'æ', "062622 24040222 24444626 2242"},
+    {u'Ø', "120307183847433212 0248"},
+    {u'ø', "120305163645433212 0246"},
+    {u'ı', "2622"},
+};
+
+// Accents over lower-case letters (capitals take them two grid steps higher); the cedilla hangs
+// below the baseline.
+struct Accent
+{
+    char16_t mark; // the combining mark
+    const char *strokes;
+};
+const Accent kAccents[] = {
+    {u'\u0300', "1837"},       {u'\u0301', "1738"},   {u'\u0302', "172837"},
+    {u'\u0303', "07183748"},   {u'\u0304', "1838"},   {u'\u0308', "1718 3738"},
+    {u'\u030A', "2738291827"}, {u'\u030C', "182738"}, {u'\u0327', "2221313010"},
+};
+
+void addStrokes(QPainterPath &path, const char *g, double x0, int raise)
+{
+    constexpr double unit = 1.0 / 6.0;
+    bool start = true;
+    for (const char *p = g; *p;) {
+        if (*p == ' ') {
+            start = true;
+            ++p;
+            continue;
+        }
+        if (!p[1])
+            break;
+        const QPointF pt(x0 + (p[0] - '0') * unit, (p[1] - '2' + raise) * unit);
+        if (start)
+            path.moveTo(pt);
+        else
+            path.lineTo(pt);
+        start = false;
+        p += 2;
+    }
+}
+
+const char *extraGlyph(char16_t c)
+{
+    for (const ExtraGlyph &g : kExtraGlyphs)
+        if (g.c == c)
+            return g.strokes;
+    return nullptr;
+}
+
+// A letter with an accent, drawn as its letter (an i without its dot) and the accent over it;
+// false when the character is none the font knows.
+bool addAccented(QPainterPath &path, QChar ch, double x0)
+{
+    const QString parts = ch.decomposition();
+    if (parts.size() != 2 || ch.decompositionTag() != QChar::Canonical)
+        return false;
+    const char16_t base = parts[0].unicode(), mark = parts[1].unicode();
+    if (base < 32 || base > 126)
+        return false;
+    for (const Accent &a : kAccents) {
+        if (a.mark != mark)
+            continue;
+        addStrokes(path, base == u'i' ? extraGlyph(u'ı') : kGlyphs[base - 32], x0, 0);
+        const bool cedilla = mark == u'\u0327';
+        addStrokes(path, a.strokes, x0, !cedilla && QChar::isUpper(base) ? 2 : 0);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void CadStrokeFont::addText(QPainterPath &path, const QString &text, double advance)
 {
-    constexpr double unit = 1.0 / 6.0;
     double x0 = 0;
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
-        const char *g = (c >= 32 && c <= 126) ? kGlyphs[c - 32] : kGlyphs['?' - 32];
-        bool start = true;
-        for (const char *p = g; *p;) {
-            if (*p == ' ') {
-                start = true;
-                ++p;
-                continue;
-            }
-            if (!p[1])
-                break;
-            const QPointF pt(x0 + (p[0] - '0') * unit, (p[1] - '2') * unit);
-            if (start)
-                path.moveTo(pt);
-            else
-                path.lineTo(pt);
-            start = false;
-            p += 2;
-        }
+        if (c >= 32 && c <= 126)
+            addStrokes(path, kGlyphs[c - 32], x0, 0);
+        else if (const char *g = extraGlyph(c))
+            addStrokes(path, g, x0, 0);
+        else if (!addAccented(path, ch, x0))
+            addStrokes(path, kGlyphs['?' - 32], x0, 0);
         x0 += advance;
     }
 }

@@ -4,9 +4,9 @@
 
 namespace cad {
 
-// The built-in single-stroke font that stands in for shape (SHX) fonts: printable ASCII drawn
-// as line strokes, cap height 1, baseline at y = 0, y growing upward. Other characters show as
-// a question mark.
+// The built-in single-stroke font that stands in for shape (SHX) fonts: printable ASCII, the
+// accented letters and the signs of Latin 1 drawn as line strokes, cap height 1, baseline at
+// y = 0, y growing upward. Other characters show as a question mark.
 class CadStrokeFont
 {
 public:

@@ -1,4 +1,5 @@
 #include "platform/cad/DxfReader.h"
+#include "platform/cad/CadLimits.h"
 #include "platform/cad/DxfTokenizer.h"
 #include "platform/rtl/MemoryPages.h"
 #include "platform/rtl/ParallelFor.h"
@@ -1800,15 +1801,6 @@ void ReadEntitiesSection(ReaderState &st, size_t size)
     ReleaseTail(msp.Points.data(), msp.Points.size() * sizeof(TFPoint), msp.Points.capacity() * sizeof(TFPoint));
 }
 
-// Entities a drawing may draw with its block references expanded: generous for real drawings,
-// whose every entity costs tens of bytes, but bounded by the size of the file.
-size_t DrawnEntityLimit(size_t fileBytes)
-{
-    constexpr size_t PerByte = 16, Floor = 250'000;
-    return std::clamp(fileBytes > DxfReader::MaxEntities / PerByte ? DxfReader::MaxEntities : fileBytes * PerByte,
-                      Floor, DxfReader::MaxEntities);
-}
-
 std::unique_ptr<CadDrawing> Parse(const char *data, size_t size, const QString &fileName, size_t entityParts,
                                   size_t *partsJoined)
 {
@@ -1913,7 +1905,7 @@ std::unique_ptr<CadDrawing> Parse(const char *data, size_t size, const QString &
                 d.CurrentLayout = int(i);
     for (auto it = st.skipped.constBegin(); it != st.skipped.constEnd(); ++it)
         d.LoadLog << QStringLiteral("%1 entities of type %2 are not shown.").arg(it.value()).arg(it.key());
-    d.MaxDrawnEntities = DrawnEntityLimit(size);
+    d.MaxDrawnEntities = DrawnEntityLimit(size, DxfReader::MaxEntities);
     d.finish();
     return drawing;
 }

@@ -1,4 +1,5 @@
 #include "platform/cad/HpglPlotter.h"
+#include "platform/cad/CadLimits.h"
 #include "platform/cad/HpglReader.h"
 
 #include <charconv>
@@ -23,10 +24,12 @@ int ChordSegments(double sweepDeg, double chordDeg)
 
 HpglPlotter::HpglPlotter(const QByteArray &data, CadDrawing &d) : m_data(data), m_d(d)
 {
-    // Arcs, circles and labels turn a few bytes into many points: bound the points and the label
-    // characters drawn by the size of the file.
+    // Arcs, circles and labels turn a few bytes into many points, and a buffered label reprinted
+    // into many texts: bound the points, the label characters laid out and the entities drawn
+    // (a text counting its characters) by the size of the file, as a drawing's array inserts are.
     m_pointCap = std::min<size_t>(HpglReader::MaxPoints, std::max<size_t>(1'000'000, size_t(data.size()) * 64));
     m_labelBudget = std::max<size_t>(1'000'000, size_t(data.size()) * 16);
+    m_entityBudget = DrawnEntityLimit(size_t(data.size()), HpglReader::MaxEntities);
     for (int i = 0; i < 8; ++i)
         m_pens[i].rgb = kDefaultPalette[i];
     std::fill(std::begin(m_penLayer), std::end(m_penLayer), -1);
@@ -137,8 +140,11 @@ QByteArray HpglPlotter::labelText()
         if (text.size() > 65536)
             throw CadLoadError(QStringLiteral("A label of the plot file is not terminated."));
     }
-    if (m_pos < m_data.size())
+    if (m_pos < m_data.size()) {
+        if (m_terminatorPrinted)
+            text += m_data[m_pos];
         ++m_pos;
+    }
     return text;
 }
 
@@ -156,17 +162,19 @@ void HpglPlotter::skipComment()
         ++m_pos;
 }
 
-// DT: the character right after the command ends labels from now on; its mode, whether the
-// terminator is printed, is read and not followed, as a printed terminator is never wanted.
+// DT: the character right after the command ends labels from now on; mode 0 prints it as the
+// label's last character, mode 1 (the default) does not.
 void HpglPlotter::terminatorCommand()
 {
+    m_terminatorPrinted = false;
     if (m_pos >= m_data.size() || m_data[m_pos] == ';') {
         m_terminator = 3;
         return;
     }
     const char t = m_data[m_pos++];
     m_terminator = (t == 0 || t == 27) ? 3 : t;
-    numbers();
+    const std::vector<double> mode = numbers();
+    m_terminatorPrinted = !mode.empty() && mode[0] == 0;
 }
 
 // SM: the printable character right after the command marks every point from now on.
@@ -266,6 +274,7 @@ void HpglPlotter::reset(bool initialize)
     m_shading = 100;
     m_anchor = {};
     m_terminator = 3;
+    m_terminatorPrinted = false;
     m_sizeMode = SizeMode::Font;
     m_fontWidthMm = 25.4 / FontPitch / 1.5;
     m_fontHeightMm = FontPoints * CapHeightPerPoint;
@@ -278,6 +287,8 @@ void HpglPlotter::reset(bool initialize)
     m_lineFeedReversed = false;
     m_slant = 0;
     m_symbol = 0;
+    m_standardSet = m_alternateSet = 0;
+    m_alternate = false;
 }
 
 void HpglPlotter::flush()
@@ -695,12 +706,16 @@ void HpglPlotter::command(char a, char b)
     } else if (is("AC")) {
         m_anchor = v.size() >= 2 ? toPlotter(v[0], v[1]) : TFPoint{};
     } else if (is("IW")) {
+        // Without corners the window goes back to the hard-clip limits: the page.
         flush();
-        m_clipping = v.size() >= 4;
-        if (m_clipping) {
-            m_window = {};
+        m_clipping = true;
+        m_window = {};
+        if (v.size() >= 4) {
             m_window.add(toMm(toPlotter(v[0], v[1])));
             m_window.add(toMm(toPlotter(v[2], v[3])));
+        } else {
+            m_window.add(toMm({0, 0, 0}));
+            m_window.add(toMm({m_pageWidth, m_pageHeight, 0}));
         }
     } else if (is("PG") || is("AF")) { // the pen lifts: no line runs from one page onto the next
         flush();
@@ -708,7 +723,7 @@ void HpglPlotter::command(char a, char b)
         if (!m_d.Blocks[size_t(m_block)].Content.Entities.empty())
             m_pageBreak = true;
     } else if (is("PB")) {
-        label(m_buffer);
+        reprintBuffer();
     } else if (!settingCommand(a, b, v) && !labelCommand(a, b, v)) {
         // A file that starts with something no plotter knows is not a plot file.
         if (m_known == 0)
@@ -754,6 +769,11 @@ bool HpglPlotter::settingCommand(char a, char b, const std::vector<double> &v)
         else
             for (Pen &p : m_pens)
                 p.widthMm = w;
+    } else if (is("PS")) { // the paper: length along X, then width along Y
+        if (!v.empty() && v[0] > 0)
+            m_pageWidth = v[0];
+        if (v.size() >= 2 && v[1] > 0)
+            m_pageHeight = v[1];
     } else if (is("WU")) {
         m_widthRelative = !v.empty() && v[0] == 1;
     } else if (is("LT")) {
@@ -794,10 +814,10 @@ bool HpglPlotter::settingCommand(char a, char b, const std::vector<double> &v)
         m_rotation = (r == 90 || r == 180 || r == 270) ? r : 0;
     } else {
         // Device, font and rendering controls: the plot shows the same without them.
-        static const char *const quiet[] = {"BP", "PS", "NP", "QL", "MC", "PP", "TR", "CT", "LA", "EC", "RP", "FR",
-                                            "OE", "OH", "OI", "OP", "OS", "OT", "OW", "OA", "OC", "OD", "OF", "OG",
-                                            "OL", "OO", "ST", "VS", "FS", "IM", "NR", "MG", "MT", "AD", "FI", "FN",
-                                            "SB", "TD", "CF", "PT", "SS", "SA", "CA", "CS", "CM", "DC", "DP", "KY"};
+        static const char *const quiet[] = {"BP", "NP", "QL", "MC", "PP", "TR", "CT", "LA", "EC", "RP", "FR",
+                                            "OE", "OH", "OI", "OP", "OS", "OT", "OW", "OA", "OC", "OD", "OF",
+                                            "OG", "OL", "OO", "ST", "VS", "FS", "IM", "NR", "MG", "MT", "AD",
+                                            "FI", "FN", "SB", "TD", "CF", "PT", "CM", "DC", "DP", "KY"};
         for (const char *q : quiet)
             if (is(q))
                 return true;

@@ -20,6 +20,9 @@ public:
     const QStringList &log() const { return m_log; }
 
     static constexpr int MaxPages = 1000;
+    // Characters PB may reprint from the buffer in all: a plot reprints a title or a sheet
+    // number a few times, never the thousands of labels a few bytes of PB could ask for.
+    static constexpr size_t MaxReprintedCharacters = 32768;
 
 private:
     // The plotter's own font: 9 characters to the inch in cells one and a half characters wide,
@@ -41,7 +44,7 @@ private:
     {
         TFPoint anchor;
         std::vector<TFPoint> at;
-        QByteArray chars;
+        QString chars;
     };
     // How labels run from the current settings, in plotter units: the characters' upright frame
     // (u, v), the direction they follow, the line feed, and the cell steps.
@@ -95,15 +98,21 @@ private:
     double labelAngle() const; // radians
     LabelFrame labelFrame() const;
     void label(const QByteArray &text);
+    void reprintBuffer();
     void characterPlot(const std::vector<double> &v);
     void symbolAt(const TFPoint &plotter);
     void labelRun(const LabelRun &run, const TFPoint &shift, const LabelFrame &f);
-    void text(const TFPoint &atMm, const QByteArray &chars, double heightMm, double angleDeg, double widthFactor,
+    void text(const TFPoint &atMm, const QString &chars, double heightMm, double angleDeg, double widthFactor,
               double advance);
+    void characterSet(bool alternate, const std::vector<double> &v);
 
     // Output: entities on the current page, clipped to the input window.
     CadEntity styled(CadEntityKind kind);
     void add(CadEntity e, const std::vector<TFPoint> &points, CadEntityExtra *extra = nullptr);
+    // Counts entities (a text by its characters) against what the plot's size allows; refuses
+    // the plot beyond it.
+    void spend(size_t entities);
+    void refuseBeyondBudget(size_t entities) const;
     bool startPendingPage();
     void path(const std::vector<TFPoint> &mm, bool closed);
     void dot(const TFPoint &mm);
@@ -118,7 +127,9 @@ private:
     bool m_pageBreak = false, m_pagesFull = false;
     size_t m_pointCap = 0;
     size_t m_commands = 0, m_known = 0, m_garbage = 0, m_entities = 0, m_points = 0;
-    size_t m_labelBudget = 0;
+    size_t m_labelBudget = 0; // characters a label may still lay out
+    size_t m_reprinted = 0; // characters PB reprinted
+    size_t m_entityBudget = 0;
     Pen m_pens[256];
     int m_penLayer[256];
     int m_pen = 1;
@@ -139,6 +150,7 @@ private:
     int m_rotation = 0;
     bool m_clipping = false;
     TFBox m_window; // millimetres
+    double m_pageWidth = PageWidth, m_pageHeight = PageHeight; // the hard-clip limits, as PS sets them
 
     int m_fillType = 1;
     double m_hatchSpacing = 0; // plotter units; 0 for 1% of the P1-P2 diagonal
@@ -147,6 +159,7 @@ private:
     TFPoint m_anchor;
 
     char m_terminator = 3;
+    bool m_terminatorPrinted = false;
     SizeMode m_sizeMode = SizeMode::Font;
     double m_fontWidthMm = 0, m_fontHeightMm = 0, m_sizeWidth = 0, m_sizeHeight = 0; // sizes: mm or percent
     double m_extraSpaces = 0, m_extraLines = 0;
@@ -157,6 +170,8 @@ private:
     bool m_lineFeedReversed = false;
     double m_slant = 0; // tangent
     char m_symbol = 0;
+    int m_standardSet = 0, m_alternateSet = 0; // CS and CA
+    bool m_alternate = false; // labels drawn in the alternate set (SA, or SO in a label)
     TFPoint m_carriageReturn;
     QByteArray m_buffer;
 };

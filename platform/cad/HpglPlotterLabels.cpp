@@ -1,8 +1,10 @@
 #include "platform/cad/CadStrokeFont.h"
+#include "platform/cad/HpglCharacterSets.h"
 #include "platform/cad/HpglPlotter.h"
 #include "platform/cad/HpglReader.h"
 
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -14,6 +16,15 @@ constexpr double kPi = std::numbers::pi;
 // The built-in font's glyphs are 4/6 of their height wide and hang 1/3 of it below the baseline.
 constexpr double kGlyphWidth = 4.0 / 6.0;
 constexpr double kDescent = 1.0 / 3.0;
+
+// The characters of a label's text that draw something.
+size_t drawnCharacters(const QByteArray &text)
+{
+    return size_t(std::count_if(text.begin(), text.end(), [](char ch) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        return c > 32 && c != 127;
+    }));
+}
 
 } // namespace
 
@@ -104,10 +115,24 @@ bool HpglPlotter::labelCommand(char a, char b, const std::vector<double> &v)
         m_slant = v.empty() ? 0 : std::clamp(v[0], -10.0, 10.0);
     } else if (is("CP")) {
         characterPlot(v);
+    } else if (is("CS") || is("CA")) {
+        characterSet(is("CA"), v);
+    } else if (is("SS") || is("SA")) {
+        m_alternate = is("SA");
     } else {
         return false;
     }
     return true;
+}
+
+// CS and CA: the standard and the alternate character set. A set this plotter does not draw is
+// drawn as set 0, and named in the load log.
+void HpglPlotter::characterSet(bool alternate, const std::vector<double> &v)
+{
+    const int set = v.empty() ? 0 : int(std::clamp(v[0], -1.0, 32767.0));
+    (alternate ? m_alternateSet : m_standardSet) = HpglCharacterSets::drawn(set) ? set : 0;
+    if (!HpglCharacterSets::drawn(set))
+        logOnce(QStringLiteral("The character set %1 is not shown; its labels are drawn in ASCII.").arg(set));
 }
 
 // CP: moves the pen by whole character cells (lines count upward), or without numbers to the
@@ -135,6 +160,9 @@ void HpglPlotter::label(const QByteArray &text)
     if (size_t(text.size()) > m_labelBudget)
         throw CadLoadError(QStringLiteral("The plot file holds more label text than can be shown."));
     m_labelBudget -= size_t(text.size());
+    // Each character drawn counts as an entity, whether a run of them is one text or each its
+    // own: a label reprinted from the buffer must not draw more than the plot's size allows.
+    refuseBeyondBudget(drawnCharacters(text));
     const LabelFrame f = labelFrame();
     std::vector<LabelRun> runs(1);
     TFPoint cursor = m_at;
@@ -147,11 +175,14 @@ void HpglPlotter::label(const QByteArray &text)
             cursor = cursor + f.feed * f.lineStep;
         else if (c == '\b')
             cursor = cursor - f.along * f.advance;
-        else if (c < 32 || c == 127)
+        else if (c == 14 || c == 15) { // shift out to the alternate set, shift in to the standard one
+            m_alternate = c == 14;
+            continue;
+        } else if (c < 32 || c == 127)
             continue;
         else {
             runs.back().at.push_back(cursor);
-            runs.back().chars += ch;
+            runs.back().chars += HpglCharacterSets::character(m_alternate ? m_alternateSet : m_standardSet, c);
             cursor = cursor + f.along * f.advance;
             continue;
         }
@@ -190,6 +221,15 @@ void HpglPlotter::label(const QByteArray &text)
         m_at = cursor;
 }
 
+// PB: the buffered label, printed again where the pen stands.
+void HpglPlotter::reprintBuffer()
+{
+    m_reprinted += drawnCharacters(m_buffer);
+    if (m_reprinted > MaxReprintedCharacters)
+        throw CadLoadError(QStringLiteral("The plot file holds more entities than can be shown."));
+    label(m_buffer);
+}
+
 void HpglPlotter::labelRun(const LabelRun &run, const TFPoint &shift, const LabelFrame &f)
 {
     if (!(f.height > 0))
@@ -211,18 +251,15 @@ void HpglPlotter::symbolAt(const TFPoint &plotter)
     const LabelFrame f = labelFrame();
     if (!(f.height > 0))
         return;
-    if (m_labelBudget == 0)
-        throw CadLoadError(QStringLiteral("The plot file holds more label text than can be shown."));
-    --m_labelBudget;
     const TFPoint at = plotter - f.u * (f.width / 2 + m_slant * f.height / 2) - f.v * (f.height / 2);
-    text(toMm(at), QByteArray(1, m_symbol), f.height * HpglReader::PlotterUnit, labelAngle() * 180 / kPi + m_rotation,
-         std::clamp(f.width / (f.height * kGlyphWidth), 0.01, 99.0), 0);
+    text(toMm(at), QString(QChar::fromLatin1(m_symbol)), f.height * HpglReader::PlotterUnit,
+         labelAngle() * 180 / kPi + m_rotation, std::clamp(f.width / (f.height * kGlyphWidth), 0.01, 99.0), 0);
 }
 
 // One line of characters in the built-in font. Inside the input window it stays text; cut by
 // the window it becomes its strokes, clipped as lines are.
-void HpglPlotter::text(const TFPoint &atMm, const QByteArray &chars, double heightMm, double angleDeg,
-                       double widthFactor, double advance)
+void HpglPlotter::text(const TFPoint &atMm, const QString &chars, double heightMm, double angleDeg, double widthFactor,
+                       double advance)
 {
     if (chars.trimmed().isEmpty() || !(heightMm > 0))
         return;
@@ -240,7 +277,7 @@ void HpglPlotter::text(const TFPoint &atMm, const QByteArray &chars, double heig
                 return;
             for (qsizetype i = 0; i < chars.size(); ++i) {
                 QPainterPath glyph;
-                CadStrokeFont::addText(glyph, QString(QChar::fromLatin1(chars[i])));
+                CadStrokeFont::addText(glyph, QString(chars[i]));
                 for (const QPolygonF &stroke : glyph.toSubpathPolygons()) {
                     std::vector<TFPoint> points;
                     for (const QPointF &q : stroke) {
@@ -253,12 +290,14 @@ void HpglPlotter::text(const TFPoint &atMm, const QByteArray &chars, double heig
             return;
         }
     }
+    // The text is one entity; its other characters count as the entities they draw.
+    spend(size_t(chars.size()) - 1);
     CadEntity e = styled(CadEntityKind::Text);
     e.A = heightMm;
     e.B = angleDeg;
     e.C = widthFactor;
     CadEntityExtra x;
-    x.Text = QString::fromLatin1(chars);
+    x.Text = chars;
     x.Oblique = std::atan(m_slant) * 180 / kPi;
     x.CharAdvance = step;
     add(e, {atMm}, &x);

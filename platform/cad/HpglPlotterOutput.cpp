@@ -16,7 +16,8 @@ CadEntity HpglPlotter::styled(CadEntityKind kind)
     e.Layer = m_penLayer[pen];
     e.Color = ColorByLayer;
     e.TrueColor = m_pens[pen].rgb;
-    e.LineWeight = int16_t(std::clamp(int(std::lround(m_pens[pen].widthMm * 100)), 0, 211));
+    // The pen's width in hundredths of a millimetre, drawn as wide as it is on the paper.
+    e.LineWeight = int16_t(std::clamp(int(std::lround(m_pens[pen].widthMm * 100)), 0, 10000));
     e.LineType = m_lineType;
     return e;
 }
@@ -25,8 +26,7 @@ void HpglPlotter::add(CadEntity e, const std::vector<TFPoint> &points, CadEntity
 {
     if (!startPendingPage())
         return;
-    if (++m_entities > HpglReader::MaxEntities)
-        throw CadLoadError(QStringLiteral("The plot file holds more entities than can be shown."));
+    spend(1);
     m_points += points.size();
     if (m_points > m_pointCap)
         throw CadLoadError(QStringLiteral("The plot file holds more points than can be shown."));
@@ -39,6 +39,18 @@ void HpglPlotter::add(CadEntity e, const std::vector<TFPoint> &points, CadEntity
         e.Extra = int32_t(c.Extras.size() - 1);
     }
     c.Entities.push_back(e);
+}
+
+void HpglPlotter::refuseBeyondBudget(size_t entities) const
+{
+    if (entities > m_entityBudget - m_entities)
+        throw CadLoadError(QStringLiteral("The plot file holds more entities than can be shown."));
+}
+
+void HpglPlotter::spend(size_t entities)
+{
+    refuseBeyondBudget(entities);
+    m_entities += entities;
 }
 
 // After PG the next thing drawn starts a new page: a layout of its own, as a drawing's paper

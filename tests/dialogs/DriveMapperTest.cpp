@@ -128,6 +128,35 @@ TEST(DriveMapper, CancellingNeverForcesAConnectionInUse)
     EXPECT_TRUE(m.mapper.Mappings().isEmpty());
 }
 
+TEST(DriveMapper, UnmappingALetterCancelsThatLetterOnly)
+{
+    struct Row
+    {
+        const char *name;
+        const char *letter;
+        QStringList disconnected;
+        QString left; // the letters still mapped
+    };
+    const Row rows[] = {
+        {"the second letter mapped", "Y:", {"/net/Y"}, "Z"},
+        {"the first letter mapped", "Z:", {"/net/Z"}, "Y"},
+        {"a letter not mapped here", "X:", {}, "ZY"},
+        {"no letter", "", {}, "ZY"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Mapper m;
+        m.mapper.MapDrive(QStringLiteral("\\\\srv\\a\\"));
+        m.mapper.MapDrive(QStringLiteral("\\\\srv\\b\\"));
+        m.mapper.UnMapDrive(QString::fromLatin1(row.letter));
+        EXPECT_EQ(m.mounts->disconnected, row.disconnected);
+        QString left;
+        for (const TZavMap &map : m.mapper.Mappings())
+            left += map.Drive;
+        EXPECT_EQ(left, row.left);
+    }
+}
+
 TEST(DriveMapper, MountTableNamesNetworkShares)
 {
     const QByteArray table = "sysfs /sys sysfs rw 0 0\n"

@@ -1,6 +1,7 @@
 // Invariants: selecting by index picks the first line with that index field (a set number counts
 // like a style index) and falls back to the default line; menus and lists show every set and
-// style in file order with their numbers, and a menu rebuilt twice is the same menu; a save
+// style in file order with their numbers, and a menu rebuilt twice is the same menu; look-ups see
+// every change of the lines; a save
 // without a file name or to a shared file that may not be written writes nothing; backup and
 // restore report what they did with the texts users see, and a restore keeps the file it
 // replaces as ".~ini"; a shared file that may not be written is shown read-only in the editor.
@@ -20,6 +21,7 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,6 +121,39 @@ TEST_F(StyleSetTest, LookUpsByIndex)
     EXPECT_EQ(defaults.GetPointText(1), "");
     TZavAdvStyleSet empty(nullptr);
     EXPECT_EQ(empty.MaxIndex(), 0);
+}
+
+// The look-ups are read once per version of the lines: every change of the lines, however it
+// is made, is seen by the next look-up.
+TEST_F(StyleSetTest, LookUpsFollowEveryChangeOfTheLines)
+{
+    ASSERT_EQ(styles.GetPointText(9), "AB");
+    TStyleStringList &lines = *styles.SetList();
+    struct Row
+    {
+        const char *name;
+        std::function<void()> change;
+        QString pointText9, pointText10;
+        int maxIndex;
+        QString nameOf8;
+    };
+    const Row rows[] = {
+        {"a line rewritten in place", [&] { lines[5] = "  Mark=65280,-1,2,3,17,9,4,CD"; }, "CD", "", 9, "  Blue"},
+        {"a line added", [&] { lines.add("  Tag=255,-1,0,1,2,10,4,EF"); }, "CD", "EF", 10, "  Blue"},
+        {"a line inserted before the first with an index", [&] { lines.insert(2, "  First=0,-1,0,1,2,8,4,GH"); }, "CD",
+         "EF", 10, "  First"},
+        {"a line removed", [&] { lines.removeAt(2); }, "CD", "EF", 10, "  Blue"},
+        {"the lines reloaded", [&] { styles.LoadStyleSets(); }, "AB", "", 9, "  Blue"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.change();
+        EXPECT_EQ(styles.GetPointText(9), row.pointText9);
+        EXPECT_EQ(styles.GetPointText(10), row.pointText10);
+        EXPECT_EQ(styles.MaxIndex(), row.maxIndex);
+        styles.setStyleIndex(8);
+        EXPECT_EQ(styles.StyleName(), row.nameOf8);
+    }
 }
 
 TEST_F(StyleSetTest, TheMenuHoldsEverySetAndStyleThenTheChangeItemAndTheMenusLastCommand)

@@ -90,27 +90,39 @@ TEST(CadPaintBox, DrawingPointsLandWhereTheMappingPutsThem)
     }
 }
 
-// A raster page's screen positions convert back to the drawing points they came from.
-TEST(CadPaintBox, RasterAxisConversionsGoBothWays)
+// A point's screen position along each axis is where PrintDrawingToScreen puts it, in CAD mode
+// (Y up from the source's top) as in raster mode, and converts back to the drawing point it came
+// from.
+TEST(CadPaintBox, AxisConversionsAgreeWithTheMappingAndGoBack)
 {
     struct Row
     {
         const char *name;
+        bool raster;
         cad::TFRect source;
         QRect dest;
         double dwgX, dwgY;
         int screenX, screenY;
     };
     const Row rows[] = {
-        {"source at the drawing's corner", cad::MakeFRect(0, 0, 200, 100), MakeTRect(0, 0, 400, 200), 150, 60, 300,
+        {"raster, source at the drawing's corner", true, cad::MakeFRect(0, 0, 200, 100), MakeTRect(0, 0, 400, 200), 150,
+         60, 300, 120},
+        {"raster, source inside the drawing, offset destination", true, cad::MakeFRect(100, 50, 300, 150),
+         MakeTRect(10, 5, 410, 405), 150, 60, 110, 25},
+        {"CAD, the source's bottom edge", false, cad::MakeFRect(0, 100, 200, 0), MakeTRect(0, 0, 400, 100), 50, 0, 100,
+         200},
+        {"CAD, the source's top edge", false, cad::MakeFRect(0, 100, 200, 0), MakeTRect(0, 0, 400, 100), 50, 100, 100,
+         0},
+        {"CAD, offset destination", false, cad::MakeFRect(0, 100, 200, 0), MakeTRect(30, 20, 430, 120), 50, 50, 130,
          120},
-        {"source inside the drawing, offset destination", cad::MakeFRect(100, 50, 300, 150), MakeTRect(10, 5, 410, 405),
-         150, 60, 110, 25},
+        {"CAD, source inside the drawing, offset destination", false, cad::MakeFRect(100, 300, 300, 100),
+         MakeTRect(10, 5, 410, 405), 150, 260, 110, 85},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         TZavCADPaintBox box;
-        apply(box, {true, row.source, row.dest}, cad::MakeFRect(0, 0, 1000, 1000));
+        box.resize(500, 500);
+        apply(box, {row.raster, row.source, row.dest}, cad::MakeFRect(0, 0, 1000, 1000));
         EXPECT_EQ(box.XDrawingToScreen(row.dwgX, false), row.screenX);
         EXPECT_EQ(box.YDrawingToScreen(row.dwgY, false), row.screenY);
         EXPECT_EQ(QPoint(box.XDrawingToScreen(row.dwgX, false), box.YDrawingToScreen(row.dwgY, false)),

@@ -1,11 +1,11 @@
 // Invariants: the CAD viewer shows the picture it is given and nothing is read again for the same
 // file, page and picture; layer-visibility texts are extended with "1" to the layer count + 1 and
-// frozen texts with "0"; a frozen or hidden layer's entities leave the picture; the entity under
-// the pointer is highlighted through the owner's drawing events and drawing it twice removes it;
-// the entity walk hands every outline point with its first and last marks; the wheel zooms by
-// 1.2 or, with Ctrl, by 1.01; panning stops at the scroll area's edge and the scroll bars follow;
-// each tool shows its cursor; pages of DXF drawings are only recorded, sheet sets answer as a
-// failed load with the kit's reason; zooming about a centre is refused.
+// frozen texts with "0"; a frozen or hidden layer's entities leave the picture and its extents
+// (unless no layer is left); the entity under the pointer is highlighted through the owner's
+// drawing events and drawing it twice removes it; the entity walk hands every outline point with its first and last
+// marks; the wheel zooms by 1.2 or, with Ctrl, by 1.01; panning stops at the scroll area's edge and the scroll bars
+// follow; each tool shows its cursor; pages of DXF drawings are only recorded, sheet sets answer as a failed load with
+// the kit's reason; zooming about a centre is refused.
 #include "common/CadFixtures.h"
 #include "display/CadViewerFixtures.h"
 #include "platform/rtl/RtlException.h"
@@ -155,6 +155,38 @@ TEST(CadViewer, FrozenAndHiddenLayersLeaveThePicture)
     EXPECT_FALSE(cadfixtures::Inked(s.picture(), wallLine));
     v->setLayerChangeInhibit(false);
     EXPECT_TRUE(cadfixtures::Inked(s.picture(), wallLine));
+}
+
+// The drawing's extents cover the layers shown: the two points on layer 0 span 0..1000 x 0..500,
+// WALLS 100..900 x 100..400, DOORS with its circle 500..900 x 150..450.
+TEST(CadViewer, ExtentsFollowTheLayersShown)
+{
+    ShownViewer s;
+    TZavAdvDXFViewer *v = s.viewer;
+    struct Row
+    {
+        const char *name;
+        QStringList hidden, frozen;
+        TZavRealPoint extents, origin;
+    };
+    const Row rows[] = {
+        {"every layer", {}, {}, {1000, 500}, {0, 0}},
+        {"layer 0 hidden", {"0"}, {}, {800, 350}, {100, 100}},
+        {"layer 0 hidden, DOORS frozen", {"0"}, {"DOORS"}, {800, 300}, {100, 100}},
+        {"nothing shown keeps the whole drawing", {"0", "WALLS"}, {"DOORS"}, {1000, 500}, {0, 0}},
+        {"every layer again", {}, {}, {1000, 500}, {0, 0}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QString frozen(v->LayerCount(), '0');
+        for (const QString &name : row.frozen)
+            frozen[Layer(v, name)] = '1';
+        v->FreezeLayers(frozen);
+        for (int i = 0; i < v->LayerCount(); ++i)
+            v->setLayerVisible(i, !row.hidden.contains(v->getLayerName(i)));
+        EXPECT_EQ(v->DrawingExtents(), row.extents);
+        EXPECT_EQ(v->DrawingOrigin(), row.origin);
+    }
 }
 
 TEST(CadViewer, HighlightsTheEntityUnderThePointerThroughItsOwner)

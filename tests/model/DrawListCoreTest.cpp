@@ -131,6 +131,15 @@ TEST_F(EngineTest, DeletingAnnotationsAndFigures)
     ASSERT_EQ(draw->CurrentList()->count(), 2);
     EXPECT_EQ((*draw->CurrentList())[1], "2,3,3");
 
+    // A comment right after another stays when the first goes: deleting stops at the end line.
+    setPoints({{daPoint, 1, 1}});
+    for (const char *line : {"20,5,5,2,0", "21,0,0,a", "22", "20,7,7,2,0", "21,0,0,b", "22"})
+        draw->CurrentList()->add(line);
+    draw->DeleteAnnotation(1);
+    ASSERT_EQ(draw->CurrentList()->count(), 4);
+    EXPECT_EQ((*draw->CurrentList())[1], "20,7,7,2,0");
+    EXPECT_EQ((*draw->CurrentList())[3], "22");
+
     setKind(taArea);
     setPoints({{daMove, 0, 0}, {daLine, 100, 0}, {daLine, 100, 100}, {daClose, 0, 0}, {daPoint, 500, 500}});
     draw->SelectRadius = 5;

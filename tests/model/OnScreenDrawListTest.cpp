@@ -1,6 +1,8 @@
 // Invariants: the on-screen draw list answers drawing and cell questions across drawings
 // without side effects on unknown references, converts a PDF drawing's points only once, and
-// draws other cells only when asked, the current cell last.
+// draws other cells only when asked (all, or the selected ones), the current cell last; a cell
+// named without a current drawing files the drawing shown, a drawing entered is looked for under
+// every entry of its folder, and deleting a point clears the owner's picture.
 #include "EngineFixture.h"
 
 namespace {
@@ -38,6 +40,17 @@ TEST(OnScreenDrawList, OtherCellsAreDrawnOnlyWhenAsked)
     draw.Draw();
     EXPECT_EQ(draw.drawn, QStringList({"A1", "C3", "B2"}));
 
+    // Only the selected ones of the others, the current cell last.
+    draw.AllCells = false;
+    draw.SelectedCells = true;
+    draw.AddSelectedCell("C3");
+    draw.AddSelectedCell("Z9"); // a cell this drawing has not
+    draw.drawn.clear();
+    draw.Draw();
+    EXPECT_EQ(draw.drawn, QStringList({"C3", "B2"}));
+    draw.SelectedCells = false;
+
+    draw.AllCells = true;
     draw.drawn.clear();
     draw.setShowPoints(true); // the point-editing view shows the current cell alone
     draw.drawn.clear();
@@ -233,4 +246,53 @@ TEST_F(EngineTest, ADestroyedStyleSetIsNeverAsked)
     EXPECT_EQ(draw->StyleControl(), nullptr);
     EXPECT_EQ(draw->ChangeStyle(7), 1);
     EXPECT_EQ(draw->DrawingListOS()->Style(), 7);
+}
+
+// A cell named while no drawing is current files the drawing shown, then the cell under it;
+// the placeholder "**" files nothing.
+TEST(OnScreenDrawList, NamingACellWithoutACurrentDrawingFilesTheDrawingShown)
+{
+    TZavAdvDrawListN draw;
+    draw.setFileInfo("/plans/A-101.tif", 2, true); // shown, not filed
+    auto *list = draw.DrawingListOS();
+    ASSERT_EQ(list->Count(), 0);
+    draw.setSRC("**");
+    EXPECT_EQ(list->Count(), 0);
+    draw.setSRC("Sheet1!B4");
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->getDrawingAndPath(0), "/plans/A-101.tif");
+    EXPECT_EQ(list->getPage(0), 2);
+    ASSERT_NE(draw.CurrentCellList(), nullptr);
+    EXPECT_GE(draw.CurrentCellList()->FindCellInfo("B4"), 0);
+}
+
+// A folder listed twice (as a saved takeoff may list it): the drawing filed under the earlier
+// entry is found again rather than filed a second time.
+TEST(OnScreenDrawList, EnteringADrawingSearchesEveryEntryOfItsFolder)
+{
+    TZavAdvDrawListN draw;
+    auto *list = draw.DrawingListOS();
+    list->LoadPathInfo("/plans/");
+    list->LoadPathInfo("/plans/");
+    list->AddDrawingEntry("A-101.tif", 1, 200, 200, 17000, 22000, 0);
+    list->AddDrawingEntry("A-102.tif", 1, 200, 200, 17000, 22000, 1);
+    draw.setFileInfo("/plans/A-101.tif", 1, false);
+    EXPECT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->DrawingIndex(), 0);
+    draw.setFileInfo("/plans/A-102.tif", 1, false);
+    EXPECT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->DrawingIndex(), 1);
+}
+
+// Deleting a point asks the owner to clear its picture of the takeoff.
+TEST_F(EngineTest, DeletingAPointClearsTheOwnersPicture)
+{
+    int clears = 0;
+    draw->OnClearBitMap = [&](QObject *) { ++clears; };
+    setKind(taCount);
+    setPoints({{daPoint, 10, 10}, {daPoint, 50, 50}});
+    draw->SelectRadius = 5;
+    draw->DeletePoint(11, 9);
+    EXPECT_EQ(draw->CurrentList()->count(), 1);
+    EXPECT_EQ(clears, 1);
 }

@@ -471,3 +471,23 @@ TEST_F(PrintTest, ThePreviewPaintsWhatPrintLeavesOutAndSizesItsPensForThePreview
     EXPECT_FALSE(inked(page(), 300, 100)) << "arrows are not printed";
     EXPECT_TRUE(inked(page(), 50, 100)) << "print closes the open polygon";
 }
+
+// The preview draws count markers at the size print gives them on the preview's scale: an
+// eighth of the print unit for each half of a one-pixel line's marker, times the preview's pixels
+// per screen pixel (192 / 96), so 48 pixels each way.
+TEST_F(PrintTest, ThePreviewSizesCountMarkersForThePreview)
+{
+    addCell("Sheet1!$A$1", taCount, rtl::clRed, {{daPoint, 200, 150}}, 0, 1);
+    draw->PrintUnitLength = 192;
+    draw->NewPreview(false);
+    const QImage &shown = picture();
+    QRect ink;
+    for (int x = 0; x < shown.width(); ++x)
+        for (int y = 0; y < shown.height(); ++y)
+            if (inked(shown, x, y))
+                ink |= QRect(x, y, 1, 1);
+    EXPECT_NEAR(ink.width(), 97, 2);
+    EXPECT_NEAR(ink.height(), 97, 2);
+    EXPECT_NEAR(ink.center().x(), 200, 1);
+    EXPECT_NEAR(ink.center().y(), 150, 1);
+}

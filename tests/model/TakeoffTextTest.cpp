@@ -141,6 +141,24 @@ TEST_F(EngineTest, HostCellFilesTheTextUnderItsReference)
     EXPECT_EQ(cells()->pointlist()->count(), 2);
 }
 
+// An empty text for a host cell takes that cell's takeoff away and leaves the others.
+TEST_F(EngineTest, EmptyTextDeletesTheHostCellOnly)
+{
+    setKind(taCount);
+    setPoints({{daPoint, 1, 1}, {daPoint, 2, 2}});
+    const QString text = draw->compressDrawing(); // carries cell A1
+    draw->Append(text, "Other!C7");
+    draw->Append(text, "Other!D8");
+    const int before = cells()->Count();
+    draw->Append(QString(), "Other!$C$7");
+    EXPECT_EQ(cells()->Count(), before - 1);
+    EXPECT_LT(cells()->FindCellInfo("C7"), 0);
+    EXPECT_GE(cells()->FindCellInfo("D8"), 0);
+    EXPECT_GE(cells()->FindCellInfo("A1"), 0);
+    draw->Append(QString(), "Other!E9"); // no such cell: nothing goes
+    EXPECT_EQ(cells()->Count(), before - 1);
+}
+
 TEST_F(EngineTest, MissingDrawingSettingsNoticeShownOnce)
 {
     ScriptedMessages script;

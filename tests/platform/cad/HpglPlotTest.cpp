@@ -2,7 +2,9 @@
 // (ink where the strokes, fills and hatch lines fall, paper elsewhere) and in the extents, which
 // cover what is drawn and nothing the input window cut away. Labels are laid out in character
 // cells; every PG that is followed by drawing starts a layout; comment and label text is never
-// read as commands; a command not drawn is named once in the load log.
+// read as commands; a command not drawn is named once in the load log. Labels draw the letters of
+// the character set chosen; every character drawn counts against the entities the plot's size
+// allows, and PB reprints a bounded number of them; pens are as wide as the plot sets them.
 #include "common/CadFixtures.h"
 #include "platform/cad/CadLoader.h"
 #include "platform/cad/CadRenderer.h"
@@ -284,6 +286,26 @@ TEST(HpglPlot, EachCommandDrawsWhereThePlotterWould)
          {{30, 10}},
          {{60, 60}},
          Box(10, 10, 50, 10)},
+        {"IW without corners: the window goes back to the page PS sets, cutting what lies beyond it",
+         "IN;PS2000,2000;IW400,400,800,800;IW;PA400,400;PD1600,400;PU;PA2400,400;PD3600,400;",
+         {{25, 10}},
+         {{75, 10}},
+         Box(10, 10, 40, 10)},
+        {"IW without corners: without PS the page is the plotter's own",
+         "IN;IW400,400,800,800;IW;PA400,400;PD1600,400;PU;PA10400,400;PD12000,400;",
+         {{25, 10}},
+         {},
+         Box(10, 10, 40, 10)},
+        {"PW: a pen 5 mm wide is drawn 5 mm wide",
+         "IN;PW5;PA400,800;PD2000,800;",
+         {{30, 20}, {30, 22}, {30, 18}},
+         {{30, 23.5}, {30, 16.5}},
+         Box(10, 20, 50, 20)},
+        {"PW: a pen 1 mm wide is drawn 1 mm wide",
+         "IN;PW1;PA400,800;PD2000,800;",
+         {{30, 20}, {30, 20.3}},
+         {{30, 21}, {30, 19}},
+         Box(10, 20, 50, 20)},
     };
     for (const PlotCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -469,5 +491,126 @@ TEST(HpglPlot, ArcBeyondAFullTurnIsDrawnOnce)
         const TFPoint end = content.point(e, e.Count - 1);
         EXPECT_NEAR(end.X, 10 * std::cos(c.endDeg * M_PI / 180), 1e-9);
         EXPECT_NEAR(end.Y, 10 * std::sin(c.endDeg * M_PI / 180), 1e-9);
+    }
+}
+
+// The texts of a plot's labels, in drawing order.
+QStringList LabelTexts(const CadDrawing &d)
+{
+    QStringList out;
+    const CadContainer &c = d.layoutContent(0);
+    for (const CadEntity &e : c.Entities)
+        if (e.Kind == CadEntityKind::Text)
+            out << c.extra(e)->Text;
+    return out;
+}
+
+// CS and CA choose the sets labels are drawn in: the ISO national sets put accented letters and
+// signs in place of a few ASCII characters, Roman 8 has its own upper half; SA and SO switch to
+// the alternate set, SS and SI back. A set not drawn is named in the load log.
+TEST(HpglPlot, CharacterSetsDrawTheirLettersAndSigns)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray plot;
+        QStringList texts;
+        QStringList log;
+    };
+    const std::vector<Case> cases = {
+        {"set 0 is ASCII", "IN;CS0;LB[#]{|}\x03", {"[#]{|}"}, {}},
+        {"German", "IN;CS39;LB[\\]{|}~@\x03", {QString::fromUtf8("ÄÖÜäöüß§")}, {}},
+        {"United Kingdom", "IN;CS37;LB#1[\x03", {QString::fromUtf8("£1[")}, {}},
+        {"French", "IN;CS6;LB@{|}\\\x03", {QString::fromUtf8("àéùèç")}, {}},
+        {"Swedish", "IN;CS19;LB@[]`\x03", {QString::fromUtf8("ÉÄÅé")}, {}},
+        {"Spanish", "IN;CS83;LB[\\]|\x03", {QString::fromUtf8("¡Ñ¿ñ")}, {}},
+        {"Norwegian", "IN;CS4;LB[\\]{|}\x03", {QString::fromUtf8("ÆØÅæøå")}, {}},
+        {"Roman 8", "IN;CS277;LB\xC5\xBB\xDE\xD3\x03", {QString::fromUtf8("é£ßÆ")}, {}},
+        {"SO shifts to the alternate set for the rest of the label, SI back",
+         "IN;CA39;LB[\x0E[\x0F[\x03",
+         {QString::fromUtf8("[Ä[")},
+         {}},
+        {"SA draws the following labels in the alternate set until SS",
+         "IN;CA39;SA;LB[\x03SS;LB[\x03",
+         {QString::fromUtf8("Ä"), "["},
+         {}},
+        {"a set not drawn is named once and drawn as ASCII",
+         "IN;CS1;LB[\x03"
+         "CS1;LB]\x03",
+         {"[", "]"},
+         {"The character set 1 is not shown; its labels are drawn in ASCII."}},
+        {"IN goes back to set 0", "IN;CS39;IN;LB[\x03", {"["}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto d = HpglReader::readData(c.plot);
+        EXPECT_EQ(LabelTexts(*d), c.texts);
+        EXPECT_EQ(d->LoadLog, c.log);
+    }
+
+    // Drawn: the A of A-umlaut with the two dots over it, and the e of e-acute with its accent.
+    const auto d = HpglReader::readData("IN;SI0.2,0.3;CS39;PA2000,2000;LB[\x03"
+                                        "CS277;PA2000,1200;LB\xC5\x03");
+    ExpectInk(Render(*d), {{51, 51.5}, {50.5, 53.75}, {51.5, 53.75}, {51, 32.75}, {51.5, 33}}, {{51, 53.75}, {51, 35}});
+}
+
+// DT's mode 0 prints the terminator as the label's last character; mode 1 and none do not.
+TEST(HpglPlot, TerminatorIsPrintedInModeZero)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray plot;
+        QStringList texts;
+    };
+    const std::vector<Case> cases = {
+        {"mode 0", "IN;DT*,0;LBAB*LBC*", {"AB*", "C*"}},
+        {"mode 1", "IN;DT*,1;LBAB*", {"AB"}},
+        {"no mode", "IN;DT*;LBAB*", {"AB"}},
+        {"a buffered label in mode 0", "IN;DT*,0;BLAB*PB;", {"AB*"}},
+        {"IN stops printing it", "IN;DT*,0;IN;LBAB\x03", {"AB"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LabelTexts(*HpglReader::readData(c.plot)), c.texts);
+    }
+}
+
+// Every character a label draws counts as an entity, whether its run of characters is one text
+// or (running up or down the page) one text each, and PB reprints at most 32 768 characters in
+// all: a buffered label reprinted many times is refused with the load error, however few bytes
+// ask for it.
+TEST(HpglPlot, ReprintedLabelsAreRefusedBeyondWhatThePlotMayDraw)
+{
+    struct Case
+    {
+        const char *name;
+        const char *path;
+        int reprints;
+        bool refused;
+        size_t texts;
+    };
+    const std::vector<Case> cases = {
+        {"a few reprints down the page load, one text per character", "DV1", 20, false, 20'000},
+        {"a few reprints along the page load, one text per label", "DV0", 20, false, 20},
+        {"just within what may be reprinted", "DV1", 32, false, 32'000},
+        {"many reprints down the page are refused", "DV1", 40, true, 0},
+        {"many reprints along the page are refused too", "DV0", 40, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray plot = "IN;" + QByteArray(c.path) + ";BL" + QByteArray(1000, 'W') + "\x03";
+        for (int i = 0; i < c.reprints; ++i)
+            plot += "PB;";
+        if (c.refused) {
+            try {
+                HpglReader::readData(plot);
+                ADD_FAILURE() << "the plot loaded";
+            } catch (const CadLoadError &e) {
+                EXPECT_EQ(e.message(), "The plot file holds more entities than can be shown.");
+            }
+        } else {
+            EXPECT_EQ(size_t(LabelTexts(*HpglReader::readData(plot)).size()), c.texts);
+        }
     }
 }

@@ -1,0 +1,33 @@
+// Looking styles up by index in a large style-sets file: selecting every style once and asking
+// for its marker text once per painted cell, as painting a busy drawing does. The look-ups read
+// the lines once per change of them, so the time grows with the lines, not with their square.
+#include "BenchSupport.h"
+#include "dialogs/ZavAdvStyleSet.h"
+
+namespace {
+
+void BM_LookUpEveryStyle(benchmark::State &state)
+{
+    const int styles = int(state.range(0));
+    TZavAdvStyleSet set(nullptr);
+    TStyleStringList &lines = *set.SetList();
+    lines.add(QStringLiteral("[Default]=0"));
+    for (int i = 1; i <= styles; ++i)
+        lines.add(QStringLiteral("  Style %1=255,-1,0,1,2,%1,4,S%1").arg(i));
+    for (auto _ : state) {
+        for (int i = 1; i <= styles; ++i) {
+            set.setStyleIndex(i);
+            benchmark::DoNotOptimize(set.GetPointText(i));
+        }
+    }
+    state.SetComplexityN(styles);
+}
+
+} // namespace
+
+BENCHMARK(BM_LookUpEveryStyle)->Arg(750)->Arg(3000)->Arg(12000)->Complexity()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    return benchsupport::runWidgetBenchmarks(argc, argv);
+}
