@@ -102,6 +102,7 @@ void InstallCrashLog(const QString &ProductName)
             state().handler->HandleException(sender, failure);
     });
     InstallFatalSignalLog();
+    InstallEventDispatchGuard();
     s.installed = true;
 }
 
@@ -110,6 +111,7 @@ void UninstallCrashLog()
     CrashLogState &s = state();
     if (!s.installed)
         return;
+    UninstallEventDispatchGuard();
     UninstallFatalSignalLog();
     rtl::SetApplicationOnException(std::move(s.previous));
     s.previous = nullptr;
