@@ -102,7 +102,6 @@ void InstallCrashLog(const QString &ProductName)
             state().handler->HandleException(sender, failure);
     });
     InstallFatalSignalLog();
-    InstallEventDispatchGuard();
     s.installed = true;
 }
 
@@ -111,7 +110,6 @@ void UninstallCrashLog()
     CrashLogState &s = state();
     if (!s.installed)
         return;
-    UninstallEventDispatchGuard();
     UninstallFatalSignalLog();
     rtl::SetApplicationOnException(std::move(s.previous));
     s.previous = nullptr;

@@ -50,12 +50,6 @@ void SetCrashLogClock(std::function<QDateTime()> clock);
 // among the last few; empty otherwise.
 QString ThrowSiteTrace(const void *exceptionObject);
 
-// The application's event dispatch part, installed and removed with the crash log: an
-// exception that escapes an event handler of the application's thread goes to the
-// application's exception event instead of ending the program.
-void InstallEventDispatchGuard();
-void UninstallEventDispatchGuard();
-
 // The fatal-signal part, installed and removed with the crash log.
 void InstallFatalSignalLog();
 void UninstallFatalSignalLog();

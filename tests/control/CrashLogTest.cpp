@@ -11,7 +11,6 @@
 #include "control/getVer.h"
 #include "platform/rtl/ApplicationExceptions.h"
 #include "platform/rtl/ModuleInfo.h"
-#include "platform/rtl/RtlException.h"
 
 #include "common/ScopedFoldersRoot.h"
 #include "common/TestFiles.h"
@@ -244,7 +243,7 @@ TEST(CrashLogTraces, AnExceptionWhereAnEarlierOneLayGetsItsOwnTrace)
     const void *first = nullptr;
     for (int i = 0; i < 5; ++i) {
         try {
-            form.CopyImage(0); // the form has no images to copy
+            form.ShellToWeb(1); // no web host is set
         } catch (const std::exception &e) {
             first = &e;
         }
@@ -258,53 +257,4 @@ TEST(CrashLogTraces, AnExceptionWhereAnEarlierOneLayGetsItsOwnTrace)
         EXPECT_TRUE(trace.contains(QStringLiteral("getVer.cpp:"))) << trace.toStdString();
         EXPECT_FALSE(trace.contains(QStringLiteral("ScribvaneIF_Adv.cpp:"))) << trace.toStdString();
     }
-}
-
-namespace {
-
-// A button whose click handler fails, and an object whose handler of a posted event fails, as
-// a control's handlers may; each counts the events it took.
-class FailingReceiver : public QObject
-{
-public:
-    int taken = 0;
-    bool event(QEvent *event) override
-    {
-        if (event->type() != QEvent::User)
-            return QObject::event(event);
-        ++taken;
-        throw rtl::Exception(QStringLiteral("The posted event failed."));
-    }
-};
-
-} // namespace
-
-// An exception that escapes an event handler of the application, whether the event came from
-// the window system (a click) or from the program (a posted event), is logged and passed on as
-// every unhandled exception is, and the program carries on taking events.
-TEST_F(CrashLog, AnExceptionEscapingAnEventHandlerIsLoggedAndTheProgramGoesOn)
-{
-    QPushButton button(QStringLiteral("Fail"));
-    int clicks = 0;
-    QObject::connect(&button, &QPushButton::clicked, [&] {
-        ++clicks;
-        throw rtl::Exception(QStringLiteral("The click failed."));
-    });
-    button.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
-    FailingReceiver receiver;
-    for (int round = 1; round <= 2; ++round) {
-        SCOPED_TRACE(round);
-        QTest::mouseClick(&button, Qt::LeftButton);
-        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
-        QCoreApplication::processEvents();
-        EXPECT_EQ(clicks, round);
-        EXPECT_EQ(receiver.taken, round);
-    }
-    EXPECT_EQ(passedOn,
-              QStringList({QStringLiteral("The click failed."), QStringLiteral("The posted event failed."),
-                           QStringLiteral("The click failed."), QStringLiteral("The posted event failed.")}));
-    const QStringList files = crashFiles();
-    ASSERT_EQ(files.size(), 4);
-    EXPECT_TRUE(testsupport::ReadFileBytes(CrashLogFolder() + u'/' + files[0]).contains("The click failed."));
 }
