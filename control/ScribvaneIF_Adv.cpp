@@ -4,7 +4,11 @@
 #include "control/SVXLWhatsNewHook.h"
 #include "control/TakeoffComponentAccessOSM.h"
 #include "control/getVer.h"
+#include "dialogs/ZavAdvControls.h"
 #include "dialogs/ZavAdvMessageDlg.h"
+#include "dialogs/Zav_MapDrive.h"
+#include "display/zavAdvTitle.h"
+#include "model/GeometryKernel.h"
 #include "model/ZavAdvDrawlistN.h"
 #include "model/ZavDrawingList.h"
 #include "platform/com/ComActivation.h"
@@ -53,9 +57,18 @@ TakeoffWindowFactory &TScribvane_IF_Adv::TakeoffWindowMaker()
     return maker;
 }
 
+void TScribvane_IF_Adv::InitGeometryTolerance()
+{
+    // Points the user means to be one (an arc ending where it began, a corner clicked twice
+    // through a zoom) are seldom equal to the last bit; without a tolerance such an arc is
+    // measured as a whole circle.
+    SetGeometryTolerance(0.00001);
+}
+
 TScribvane_IF_Adv::TScribvane_IF_Adv(QWidget *parent)
     : QWidget(parent),
-      ZavDigitizer_InterfaceOSM(std::make_unique<TZavAdvDigitizer_InterfaceOSM>(this, TakeoffWindowMaker()))
+      ZavDigitizer_InterfaceOSM(
+          (InitGeometryTolerance(), std::make_unique<TZavAdvDigitizer_InterfaceOSM>(this, TakeoffWindowMaker())))
 {
     setObjectName(QStringLiteral("Scribvane_IF"));
     IF_Takeoff().Caption = QStringLiteral("Digitizer Control ");
@@ -71,7 +84,16 @@ TScribvane_IF_Adv::TScribvane_IF_Adv(QWidget *parent)
         fDrawList = fOwnDrawList.get();
     }
     setTakeoffComponent(std::make_unique<TakeoffComponentAccessOSM>(IF_Takeoff()));
+    afsMain = new TAdvFormStyler(this);
+    fDriveMapper = new TZavDriveMapper(this);
+    fDriveMapper->OnMessageEvent = [this](const QString &caption, const QString &text, rtl::TMsgDlgType type,
+                                          rtl::TMsgDlgButtons buttons, int helpContext, rtl::TMsgDlgBtn defaultButton,
+                                          int &result, QObject *) {
+        TitleDlgMessageEvent(caption, text, type, buttons, helpContext, defaultButton, result);
+    };
     MakeCellCurrentStep = [this] { MakeCellCurrent(); };
+    ApplyThemeStep = [this] { ApplyTheme(); };
+    CreateTakeoffCursorsStep = [this] { CreateTakeoffCursors(); };
     RunScaleDialogStep = [this](bool NoCellReference, bool DualScale, bool ForManager) {
         return RunScaleDialog(NoCellReference, DualScale, ForManager);
     };
@@ -103,11 +125,13 @@ TScribvane_IF_Adv::TScribvane_IF_Adv(QWidget *parent)
     EnsureSettingsFile(MachineSettingsFileName(), MachineSettingsSeedName());
 
     fCurrentCell_Info.Initialize(fDefaults.Units);
+    FillImageList();
     Clear(false);
 }
 
 TScribvane_IF_Adv::~TScribvane_IF_Adv()
 {
+    DestroyTakeoffCursors();
     // A form that never completed start-up has nothing of the user's to save: its fields would
     // only overwrite the stored settings with their defaults.
     if (fSaver1Restored) {
@@ -117,9 +141,20 @@ TScribvane_IF_Adv::~TScribvane_IF_Adv()
             TellSettingsNotSaved(error);
         }
     }
-    // An update the user chose to install when the workbook closes starts now.
-    if (!FParameters.isEmpty())
-        StartUpdater();
+    // An update the user chose to install when the workbook closes starts now; the next start
+    // then knows the settings were written by an updated program.
+    if (!FParameters.isEmpty()) {
+        const int started = StartUpdater();
+        if (started > 32) {
+            ini::IniFile settings(fSettingsFile);
+            settings.writeBool(kMain, QStringLiteral("Updated"), true);
+            settings.updateFile();
+            FParameters.clear();
+        } else {
+            message(QStringLiteral("Update Check"), QStringLiteral("Error %1 opening the updater.").arg(started),
+                    rtl::TMsgDlgType::mtError);
+        }
+    }
 }
 
 QString TScribvane_IF_Adv::UserSettingsFileName()
@@ -160,6 +195,22 @@ int TScribvane_IF_Adv::ThemeForHostVersion(int Version)
     return 23;
 }
 
+QString TScribvane_IF_Adv::MapNetworkPath(const QString &Path)
+{
+    if (!Path.startsWith(QLatin1String("\\\\")))
+        return Path;
+    const qsizetype cut = Path.lastIndexOf(u'\\') + 1;
+    const QString folder = Path.left(std::min<qsizetype>(cut, 1024));
+    const QString file = Path.mid(cut);
+    const QString mapped = fDriveMapper->MapDrive(folder);
+    if (mapped.isEmpty()) {
+        ask(QStringLiteral("Map Drive"), QStringLiteral("Unable to map folder ") + folder, rtl::TMsgDlgType::mtError,
+            {rtl::mbOK});
+        return u'/' + file;
+    }
+    return mapped.endsWith(u'/') ? mapped + file : mapped + u'/' + file;
+}
+
 void TScribvane_IF_Adv::setAppFile(const QString &value)
 {
     fAppFile = value;
@@ -168,8 +219,14 @@ void TScribvane_IF_Adv::setAppFile(const QString &value)
 void TScribvane_IF_Adv::setHelpFile(const QString &value)
 {
     fHelpFile = value;
-    ScaleDlg->HelpFile = value;
-    ScaleDlg_CAD->HelpFile = value;
+    // Every window of the control opens its help pages in the same file.
+    IF_Takeoff().setHelpFile(value);
+    if (ScaleDlg)
+        ScaleDlg->HelpFile = value;
+    if (ScaleDlg_CAD)
+        ScaleDlg_CAD->HelpFile = value;
+    if (TitleDlg)
+        TitleDlg->HelpFile = value;
 }
 
 void TScribvane_IF_Adv::setInstallPath(const QString &value)
@@ -183,6 +240,7 @@ void TScribvane_IF_Adv::setExcelVersion(int value)
 {
     if (fExcelVersion == -1) {
         fTheme = ThemeForHostVersion(value);
+        IF_Takeoff().DefaultTheme = fTheme;
         fSetupTheme = fTheme;
     }
     fExcelVersion = value;
@@ -200,6 +258,7 @@ void TScribvane_IF_Adv::digitize_setVersion(const QString &Version, bool Use_XLA
     fAboutAddInFile =
         fInstallPath + (Use_XLAM ? QStringLiteral("ScribvaneXL_7.xlam") : QStringLiteral("ScribvaneXL.xla"));
     CompleteStartup();
+    UpdateCheckPolicy();
 }
 
 void TScribvane_IF_Adv::CompleteStartup()
@@ -209,9 +268,10 @@ void TScribvane_IF_Adv::CompleteStartup()
     if (!fSaver1Restored)
         RestoreSettings();
     const ini::IniFile machine(MachineSettingsFileName());
-    fDefaultDrawingFilePath = machine.readString(
-        QStringLiteral("Folders"), QStringLiteral("Drawings"),
-        shell::FolderFile(shell::ShellFolder::CommonDocuments, QStringLiteral("Brennaveld\\Scribvane XL\\Drawings\\")));
+    fDefaultDrawingFilePath =
+        MapNetworkPath(machine.readString(QStringLiteral("Folders"), QStringLiteral("Drawings"),
+                                          shell::FolderFile(shell::ShellFolder::CommonDocuments,
+                                                            QStringLiteral("Brennaveld\\Scribvane XL\\Drawings\\"))));
     if (fUpdated) {
         fUpdated = false;
         // Settings that cannot be written do not stop the control: the user is told, once.
@@ -220,6 +280,17 @@ void TScribvane_IF_Adv::CompleteStartup()
         } catch (const std::exception &error) {
             TellSettingsNotSaved(error);
         }
+    }
+    // A style file that is gone is not handed over: the component keeps the one it has, and
+    // the user is told where to put it right. The shared default file that nobody has made yet
+    // is no fault of the user's: the window keeps its built-in style sets without a warning.
+    if (!IF_Takeoff().UseStyles() || QFileInfo::exists(fInternalStyleFile) || fStyleFile == fDefaultStyleFile) {
+        IF_Takeoff().setStyleFile(fStyleFile);
+        IF_Takeoff().setInternalStyleFile(fInternalStyleFile);
+    } else {
+        ask(QStringLiteral("Style File"),
+            QStringLiteral("Style file location is invalid. Please use Setup to find correct location for style file."),
+            rtl::TMsgDlgType::mtWarning, {rtl::mbOK});
     }
     SetWhatsNewReady();
 }
@@ -262,8 +333,8 @@ void TScribvane_IF_Adv::RestoreSettings()
 {
     KeepUnreadableSettingsAside();
     const ini::IniFile settings(fSettingsFile);
-    const QString defaultStyleFile = shell::FolderFile(shell::ShellFolder::CommonDocuments,
-                                                       QStringLiteral("Brennaveld\\Scribvane XL\\StyleSets.ini"));
+    fDefaultStyleFile = MapNetworkPath(shell::FolderFile(shell::ShellFolder::CommonDocuments,
+                                                         QStringLiteral("Brennaveld\\Scribvane XL\\StyleSets.ini")));
     auto boolOf = [&](const char *key, bool def) { return settings.readBool(kMain, QLatin1String(key), def); };
     auto intOf = [&](const char *key, int def) { return settings.readInteger(kMain, QLatin1String(key), def); };
     auto textOf = [&](const char *key, const QString &def) {
@@ -278,7 +349,10 @@ void TScribvane_IF_Adv::RestoreSettings()
     fDefaults.ReportTitle[1] = textOf("Report Title 2", QStringLiteral("Location:"));
     fDefaults.ReportTitle[2] = textOf("Report Title 3", QStringLiteral("Estimator:"));
     fAutoConvert = boolOf("Automatic Conversion", true);
-    fStyleFile = textOf("Style File", defaultStyleFile);
+    fStyleFile = textOf("Style File", fDefaultStyleFile);
+    // The office's shared style sets are often on a server: the window reads them through the
+    // connection, while the settings keep the name as the user gave it.
+    fInternalStyleFile = MapNetworkPath(fStyleFile);
     fFastMode = boolOf("Fast Comment Selection", true);
     fOnlyShowTitleNew = boolOf("Only Show Title on New Project", false);
     fDefaults.Units = intOf("Default Units", 1);
@@ -288,7 +362,11 @@ void TScribvane_IF_Adv::RestoreSettings()
     fDefaults.UseDualScale = boolOf("Default Use Dual Scale", false);
     fTheme = intOf("Theme", ThemeForHostVersion(fExcelVersion));
     fSetupTheme = fTheme;
+    if (StyleOfTheme(fTheme) != afsMain->Style())
+        ApplyTheme();
     fTakeoffCursorColorBlue = boolOf("Takeoff Cursor Color Blue", false);
+    if (CreateTakeoffCursorsStep)
+        CreateTakeoffCursorsStep();
     fSaver1Restored = true;
     fSuppressAutoscale = boolOf("Suppress Autoscale Messages", false);
     fDefaults.CADColor = boolOf("Default CAD Color", true);
@@ -307,9 +385,6 @@ void TScribvane_IF_Adv::HandSettingsToComponent()
     c.ReportTitle2 = fDefaults.ReportTitle[1];
     c.ReportTitle3 = fDefaults.ReportTitle[2];
     c.AutoConvert = fAutoConvert;
-    // A style file that is gone is not handed over: the component keeps the one it has.
-    if (!fUseStyles || QFileInfo::exists(fStyleFile))
-        c.setStyleFile(fStyleFile);
     c.setFastMode(fFastMode);
     c.setOnlyShowTitleNew(fOnlyShowTitleNew);
     c.DefaultUnits = fDefaults.Units;

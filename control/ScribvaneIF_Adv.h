@@ -25,6 +25,9 @@ class TdlgShellOpenAdv;
 class TAdvTitleDlg;
 class TQyxAdvAboutBox;
 class TZavAdvCreditsDlg;
+class TZavWebUpdate_V3;
+class TAdvFormStyler;
+class TZavDriveMapper;
 namespace ini {
 class IniFile;
 }
@@ -49,6 +52,29 @@ public:
     QString SettingsFileName() const { return fSettingsFile; }
 
     static int ThemeForHostVersion(int Version);
+    // The form styler's style a theme number selects, and the name the user knows a style by
+    // (empty for a style no theme selects).
+    static TTMSStyle StyleOfTheme(int Theme);
+    static QString StyleName(TTMSStyle Style);
+    // Puts the current theme in force on the form and the takeoff component; a theme whose look
+    // is retired is replaced by the nearest one for the host's version, and the user is told.
+    void ApplyTheme();
+    // A network path ("\\server\share\folder\file") as a local one through the form's drive
+    // mapper; other paths as they are. A folder that cannot be connected is reported, and
+    // only the file name is left.
+    QString MapNetworkPath(const QString &Path);
+    // The nine takeoff cursors drawn for the screen's resolution in the chosen colour, registered
+    // under their numbers for every viewer; and taken away again.
+    struct CursorSize
+    {
+        int pixels;
+        int hotSpot;
+    };
+    static CursorSize TakeoffCursorSize(double pixelsPerInch);
+    void CreateTakeoffCursors();
+    void DestroyTakeoffCursors();
+    // The form's colour theme as it is in force.
+    TTMSStyle FormStyle() const { return afsMain->Style(); }
 
     int digitize_Area(double &Area) override;
     int digitize_ContLen(double &Length) override;
@@ -153,6 +179,9 @@ public:
     // One update check (the user's request when not silent); a prepared download is started at
     // once or kept for later as the user chose.
     void StartUpdateCheck(bool Silent, const QString &ProductName);
+    // One check on a check component made by the caller: configured as the control configures
+    // every check, run, and its outcome taken as StartUpdateCheck takes it.
+    void RunUpdateCheck(TZavWebUpdate_V3 &check, bool Silent, const QString &ProductName);
     // The update downloader's arguments kept until the control is destroyed; empty when none.
     QStringList PendingUpdaterParameters() const { return FParameters; }
     // Starts programs; the shell's own by default, replaceable by tests.
@@ -196,8 +225,10 @@ public:
     std::function<int(bool NoCellReference, bool DualScale, bool ForManager)> RunScaleDialogStep;
     std::function<void()> ApplyThemeStep;
     std::function<void()> CreateTakeoffCursorsStep;
-    // The images CopyImage hands out.
+    // The twenty toolbar images CopyImage hands out, made when the form is created.
+    static constexpr int kToolbarImages = 20;
     QList<QImage> ImageList1;
+    void FillImageList();
 
     // How the form's modal windows run: the real windows by default; tests put their own runs
     // in place. Each answers the window's modal result.
@@ -278,6 +309,9 @@ private:
     TAdvTitleDlg &titleDialog();
 
     void CompleteStartup();
+    // At every start-up completion: a silent check when automatic checks are on, else the
+    // question once 30 days have passed since the last check.
+    void UpdateCheckPolicy();
     void RestoreSettings();
     // The settings the takeoff component and its window work with.
     void HandSettingsToComponent();
@@ -295,6 +329,9 @@ private:
     // is left alone.
     static void EnsureSettingsFile(const QString &fileName, const QString &seedName);
 
+    // The tolerance every figure of the takeoff engine is measured with, set before the
+    // takeoff component exists.
+    static void InitGeometryTolerance();
     static QString ExtractTakeoffText(const QString &DwgData);
     QString FactorStringOf(const TZavCustomCellInfo &cell) const;
     void InitCellFromDrawing(TZavCellInfoOS &cell);
@@ -333,6 +370,7 @@ private:
     int fLastUpdateCheck = 0;
     QStringList FParameters;
     QString fStyleFile;
+    QString fDefaultStyleFile;
     QString fDefaultDrawingFilePath;
     bool fSaver1Restored = false;
     bool fSettingsFailureTold = false;
@@ -359,6 +397,8 @@ private:
     TdlgAdvDwgMgr_OS *dlgDwgMgr = nullptr;
     int fOldDrawingIndex = -1;
     QString fInternalStyleFile;
+    TAdvFormStyler *afsMain = nullptr;
+    TZavDriveMapper *fDriveMapper = nullptr;
     TAdvTitleDlg *TitleDlg = nullptr;
     TQyxAdvAboutBox *AboutBox = nullptr;
     TZavAdvCreditsDlg *CreditsDlg = nullptr;

@@ -1,5 +1,4 @@
 #include "control/ScribvaneIF_Adv.h"
-
 #include "control/getVer.h"
 #include "dialogs/ZavAdvAbout.h"
 #include "dialogs/ZavAdvCredits.h"
@@ -8,6 +7,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImageReader>
 
 namespace {
 
@@ -88,10 +88,20 @@ void TScribvane_IF_Adv::HelpIndex()
     shell::ShowHelp(fHelpFile, 0);
 }
 
+void TScribvane_IF_Adv::FillImageList()
+{
+    // The add-in's buttons take their pictures from here: drawn as vector pictures, they are
+    // made at the toolbar's size.
+    ImageList1.clear();
+    for (int i = 0; i < kToolbarImages; ++i) {
+        QImageReader picture(QStringLiteral(":/toolbar/BITMAP_%1.svg").arg(i));
+        picture.setScaledSize(QSize(16, 16));
+        ImageList1.append(picture.read());
+    }
+}
+
 void TScribvane_IF_Adv::CopyImage(int ImageIndex)
 {
-    if (ImageList1.isEmpty())
-        notAvailableYet("Copying the toolbar images");
     const QImage image = ImageIndex >= 0 && ImageIndex < ImageList1.size() ? ImageList1.at(ImageIndex) : QImage();
     QGuiApplication::clipboard()->setImage(image);
 }

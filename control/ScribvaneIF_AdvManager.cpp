@@ -1,4 +1,5 @@
 #include "control/ScribvaneIF_Adv.h"
+#include "display/ZavAdvDXFViewer.h"
 
 #include "display/VectorImage.h"
 #include "display/dlg_ShellOpenAdv.h"
@@ -91,6 +92,11 @@ TdlgAdvDwgMgr_OS &TScribvane_IF_Adv::runningManager() const
 bool TScribvane_IF_Adv::digitize_ManageDrawings(bool NewCell)
 {
     TdlgAdvDwgMgr_OS manager(this);
+    // CAD drawings are previewed in a CAD viewer of the manager's own, like the takeoff
+    // window's; the manager's viewer panel owns it.
+    auto *cadViewer = new TZavAdvDXFViewer;
+    cadViewer->setUseRegistry(false);
+    manager.setCADViewer(cadViewer);
     dlgDwgMgr = &manager;
     const auto forget = qScopeGuard([this] { dlgDwgMgr = nullptr; });
     if (Runs.DrawingManagerMade)

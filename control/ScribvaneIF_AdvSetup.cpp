@@ -81,7 +81,7 @@ int TScribvane_IF_Adv::digitize_Setup()
             }
         }
         fStyleFile = values.StyleFile;
-        fInternalStyleFile = fStyleFile;
+        fInternalStyleFile = MapNetworkPath(fStyleFile);
         component.setInternalStyleFile(fInternalStyleFile);
         if (values.TakeoffCursorColorBlue != fTakeoffCursorColorBlue) {
             fTakeoffCursorColorBlue = values.TakeoffCursorColorBlue;

@@ -173,15 +173,16 @@ int TScribvane_IF_Adv::RunScaleDialog(bool NoCellReference, bool DualScale, bool
     QString scaleY = scale;
     double factorY = factor;
     if (dual) {
-        int unitsY = component.Units();
+        // The vertical dialog has the last word on the units and the skew: what it accepts is
+        // what the component and the cell take.
+        units = component.Units();
         scaleY = component.ScaleY();
         factorY = component.FactorY();
         if (scale.isEmpty()) {
             scaleY = component.Scale();
             factorY = component.Factor();
         }
-        double skewY = skew;
-        result = ExecuteScaleDialog(kind, false, dual, unitsY, scaleY, factorY, skewY);
+        result = ExecuteScaleDialog(kind, false, dual, units, scaleY, factorY, skew);
         if (!scaleAccepted(result))
             return result;
     }

@@ -9,6 +9,9 @@
 
 namespace {
 
+// What the update service knows this product by.
+const QString cProdCode = QStringLiteral("SXL");
+
 // The day count the settings store dates by: whole days since 30 December 1899.
 int TodaysDayNumber()
 {
@@ -29,6 +32,28 @@ int TScribvane_IF_Adv::StartUpdater()
     return launch(shell::ShellVerb::Open, QDir(fInstallPath).filePath(QStringLiteral("BrennaveldUpdate")), FParameters);
 }
 
+void TScribvane_IF_Adv::UpdateCheckPolicy()
+{
+    if (IF_Takeoff().EnableAutoUpdate) {
+        StartUpdateCheck(true, QStringLiteral("Scribvane XL"));
+        return;
+    }
+    const int today = TodaysDayNumber();
+    if (today - fLastUpdateCheck < 30)
+        return;
+    TZavAdvMessageDlg dialog(this);
+    const int answer = dialog.ZavMessageDlg(
+        TZavWebUpdate_V3::kCaption,
+        QStringLiteral("It has been 30 days or more since your last update check. Would you like to check for updates "
+                       "now?"),
+        rtl::TMsgDlgType::mtConfirmation, {rtl::mbYes, rtl::mbNo}, 0, rtl::mbYes);
+    if (answer == rtl::mrYes)
+        StartUpdateCheck(false, QStringLiteral("Scribvane XL"));
+    else
+        // Asked again two days later.
+        fLastUpdateCheck = today - 28;
+}
+
 void TScribvane_IF_Adv::UpdateCheck()
 {
     StartUpdateCheck(false, QStringLiteral("Scribvane XL"));
@@ -36,8 +61,16 @@ void TScribvane_IF_Adv::UpdateCheck()
 
 void TScribvane_IF_Adv::StartUpdateCheck(bool Silent, const QString &ProductName)
 {
-    const TZavUpdateService service = TZavUpdateService::Load(fInstallPath);
+    // Recorded before the check: a service that cannot be reached is not asked again at every
+    // start, and the 30-day question still comes back in its time.
+    fLastUpdateCheck = TodaysDayNumber();
     TZavWebUpdate_V3 check(this);
+    RunUpdateCheck(check, Silent, ProductName);
+}
+
+void TScribvane_IF_Adv::RunUpdateCheck(TZavWebUpdate_V3 &check, bool Silent, const QString &ProductName)
+{
+    const TZavUpdateService service = TZavUpdateService::Load(fInstallPath);
     check.Font = font();
     check.HelpContext = 1380;
     check.INIFile = UserSettingsFileName();
@@ -51,17 +84,20 @@ void TScribvane_IF_Adv::StartUpdateCheck(bool Silent, const QString &ProductName
         reader.Execute();
         return reader.FileVerNum();
     };
+    // Files the service compares by revision are the host's add-in, whose version the host
+    // told the control at start-up.
+    check.OnGetRevisionNumber = [this](const QString &, QString &RevisionNumber, QObject *) {
+        RevisionNumber = fAboutHostVersion;
+    };
     check.setAppPath(fInstallPath);
     check.Application = ProductName;
     check.UserName = service.Inquiry.UserName;
     check.Password = service.Inquiry.Password;
     check.Server = service.Host;
     check.Port = service.Port;
+    check.ProductCode = cProdCode;
     check.Silent = Silent;
     check.Execute(true);
-    // A check that never reached the service is tried again next time.
-    if (check.Succeeded())
-        fLastUpdateCheck = TodaysDayNumber();
     const int result = check.ResultCode;
     if (result == TZavWebUpdate_V3::kResultNow || result == TZavWebUpdate_V3::kResultWhenWorkbookCloses)
         FParameters = check.UpdaterArguments(fTheme);

@@ -112,6 +112,9 @@ int TScribvane_IF_Adv::StartBrowser()
     TZavRegistry registry;
     registry.setRootKey(reg::HKEY_CLASSES_ROOT);
     if (!registry.OpenKeyReadOnly(QStringLiteral("\\http\\shell\\open\\command"))) {
+        // No browser named for the control: the desktop's own browser, on an empty page.
+        if (shell::OpenUrl(QUrl(QStringLiteral("about:blank"))))
+            return shell::kShellStarted;
         message(kBrowseCaption, QStringLiteral("Error opening browser - no browser found in registry"),
                 rtl::TMsgDlgType::mtError);
         return 0;

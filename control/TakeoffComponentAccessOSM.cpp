@@ -3,6 +3,8 @@
 #include "workspace/interface/ZavAdvDigitizer_InterfaceOSM.h"
 #include "workspace/takeoff/fAdvOSTakeoff_Base.h"
 
+#include <QScopeGuard>
+
 bool TakeoffComponentAccessOSM::Digitize_Test()
 {
     return m_component.Digitize_Test();
@@ -198,6 +200,13 @@ bool TakeoffComponentAccessOSM::MultiDrawingPrint()
 
 int TakeoffComponentAccessOSM::Digitize_Print(const QStringList &reportTitles)
 {
+    // The project's titles head this print only: the user's own come back however it went.
+    const QString saved[] = {m_component.ReportTitle1, m_component.ReportTitle2, m_component.ReportTitle3};
+    const auto restore = qScopeGuard([&] {
+        m_component.ReportTitle1 = saved[0];
+        m_component.ReportTitle2 = saved[1];
+        m_component.ReportTitle3 = saved[2];
+    });
     m_component.ReportTitle1 = reportTitles.value(0);
     m_component.ReportTitle2 = reportTitles.value(1);
     m_component.ReportTitle3 = reportTitles.value(2);

@@ -319,8 +319,11 @@ void TZavWebUpdate_V3::Execute(bool NoDownload)
     m_answered = false;
     ResultCode = kResultNotConfigured;
     UpdateVersion.clear();
+    // The automatic check at every start says nothing of a control that cannot be checked; the
+    // user's own check does.
     if (m_appPath.isEmpty() || Application.isEmpty()) {
-        Message(QStringLiteral("Internal error. ") + kSupportContact, rtl::TMsgDlgType::mtError);
+        if (!Silent)
+            Message(QStringLiteral("Internal error. ") + kSupportContact, rtl::TMsgDlgType::mtError);
         return;
     }
     // Without its account the service is not asked at all.

@@ -4,7 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+#include <unistd.h>
 
 namespace {
 
@@ -99,12 +103,71 @@ QList<TNetworkMount> ParseMountTable(const QByteArray &text)
     return mounts;
 }
 
+QList<TNetworkMount> ParseDesktopShares(const QString &folder)
+{
+    QList<TNetworkMount> shares;
+    if (folder.isEmpty())
+        return shares;
+    const QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        if (!name.startsWith(QLatin1String("smb-share:")))
+            continue;
+        QString server, share;
+        for (const QString &field : name.mid(10).split(u',')) {
+            const QString key = field.section(u'=', 0, 0);
+            const QString value = QUrl::fromPercentEncoding(field.section(u'=', 1).toUtf8());
+            if (key == QLatin1String("server"))
+                server = value;
+            else if (key == QLatin1String("share"))
+                share = value;
+        }
+        if (server.isEmpty() || share.isEmpty() || server.contains(u'\\') || share.contains(u'\\'))
+            continue;
+        shares.append({QStringLiteral("\\\\") + server + u'\\' + share, QDir(folder).filePath(name)});
+    }
+    return shares;
+}
+
+QList<TNetworkMount> ParseUserMountEntries(const QByteArray &fstab)
+{
+    QList<TNetworkMount> entries;
+    for (const QByteArray &line : fstab.left(kMaxMountTableBytes).split('\n')) {
+        const QByteArray plain = line.simplified();
+        if (plain.isEmpty() || plain.startsWith('#'))
+            continue;
+        const QList<QByteArray> f = plain.split(' ');
+        if (f.size() < 4 || (f[2] != "cifs" && f[2] != "smb3"))
+            continue;
+        const QList<QByteArray> options = f[3].split(',');
+        if (!options.contains("user") && !options.contains("users"))
+            continue;
+        const QString source = unescape(f[0]);
+        if (!source.startsWith(QLatin1String("//")))
+            continue;
+        QString remote = source;
+        remote.replace(u'/', u'\\');
+        while (remote.endsWith(u'\\') && remote.size() > 2)
+            remote.chop(1);
+        entries.append({remote, unescape(f[1])});
+    }
+    return entries;
+}
+
+SystemMountProvider::SystemMountProvider() : SystemMountPermitted(geteuid() == 0)
+{
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        runtime = QStringLiteral("/run/user/%1").arg(getuid());
+    DesktopShares = runtime + QStringLiteral("/gvfs");
+}
+
 QList<TNetworkMount> SystemMountProvider::Mounts() const
 {
+    QList<TNetworkMount> mounts = ParseDesktopShares(DesktopShares);
     QFile f(MountTable);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return ParseMountTable(f.read(kMaxMountTableBytes));
+    if (f.open(QIODevice::ReadOnly))
+        mounts += ParseMountTable(f.read(kMaxMountTableBytes));
+    return mounts;
 }
 
 int SystemMountProvider::run(const QString &program, const QStringList &arguments, const QString &remote,
@@ -120,6 +183,8 @@ int SystemMountProvider::run(const QString &program, const QStringList &argument
     p.setProgram(program);
     p.setArguments(args);
     p.setProcessChannelMode(QProcess::MergedChannels);
+    // A helper that asks for a password finds nobody to answer: it fails instead of waiting.
+    p.setStandardInputFile(QProcess::nullDevice());
     p.start();
     if (!p.waitForStarted())
         return 2; // the helper program was not found
@@ -135,6 +200,29 @@ int SystemMountProvider::run(const QString &program, const QStringList &argument
 
 int SystemMountProvider::Connect(const QString &remote, const QString &mountPoint)
 {
+    // The share itself, "\\server\share": the desktop and the file-system table connect whole
+    // shares, and the folder below is reached through them.
+    const QStringList parts = remote.mid(2).split(u'\\', Qt::SkipEmptyParts);
+    if (parts.size() < 2)
+        return ERROR_BAD_NET_NAME;
+    const QString share = QStringLiteral("\\\\") + parts[0] + u'\\' + parts[1];
+    const QString gio = QStandardPaths::findExecutable(GioProgram);
+    if (!gio.isEmpty() || QFileInfo(GioProgram).isExecutable()) {
+        QUrl url;
+        url.setScheme(QStringLiteral("smb"));
+        url.setHost(parts[0]);
+        url.setPath(u'/' + parts[1]);
+        if (url.isValid() &&
+            run(gio.isEmpty() ? GioProgram : gio, {QStringLiteral("mount"), url.toString()}, QString(), QString()) == 0)
+            return 0;
+    }
+    QFile fstab(Fstab);
+    if (fstab.open(QIODevice::ReadOnly))
+        for (const TNetworkMount &entry : ParseUserMountEntries(fstab.read(kMaxMountTableBytes)))
+            if (entry.Remote.compare(share, Qt::CaseInsensitive) == 0)
+                return run(MountProgram, {entry.MountPoint}, QString(), QString()) == 0 ? 0 : ERROR_ACCESS_DENIED;
+    if (!SystemMountPermitted)
+        return ERROR_ACCESS_DENIED;
     for (const TNetworkMount &m : Mounts())
         if (m.MountPoint == mountPoint)
             return ERROR_ALREADY_ASSIGNED;
@@ -148,6 +236,13 @@ int SystemMountProvider::Connect(const QString &remote, const QString &mountPoin
 
 int SystemMountProvider::Disconnect(const QString &mountPoint)
 {
+    if (!DesktopShares.isEmpty() && mountPoint.startsWith(DesktopShares + u'/')) {
+        const QString gio = QStandardPaths::findExecutable(GioProgram);
+        return run(gio.isEmpty() ? GioProgram : gio, {QStringLiteral("mount"), QStringLiteral("-u"), mountPoint},
+                   QString(), QString()) == 0
+            ? 0
+            : ERROR_DEVICE_IN_USE;
+    }
     const int code = run(UnmountProgram, UnmountArguments, QString(), mountPoint);
     // umount reports a busy target with its general failure code; the connection stays.
     return code == 0 ? 0 : ERROR_DEVICE_IN_USE;
@@ -176,18 +271,9 @@ QString TZavDriveMapper::MapDrive(const QString &thePath)
         if (withTrailingBackslash(m.Path.toLower()) == P)
             return m.MountPoint;
 
-    // A connection that already covers the path: its folder plus the rest, keeping the letter
-    // case the caller gave (local paths here are case-sensitive).
     const QString given = withTrailingBackslash(thePath);
-    for (const TNetworkMount &mount : m_provider->Mounts()) {
-        const QString R = withTrailingBackslash(mount.Remote.toLower());
-        if (P.startsWith(R)) {
-            // Lower-casing can change a text's length; then the lower-case form is all there is.
-            QString rest = (given.size() == P.size() ? given : P).mid(R.size() - 1);
-            rest.replace(u'\\', u'/');
-            return mount.MountPoint + rest;
-        }
-    }
+    if (const QString covered = coveredPath(P, given); !covered.isEmpty())
+        return covered;
 
     int error = ERROR_BAD_NET_NAME;
     if (isUncPath(thePath)) {
@@ -197,6 +283,14 @@ QString TZavDriveMapper::MapDrive(const QString &thePath)
             if (error == ERROR_ALREADY_ASSIGNED)
                 continue;
             if (error == 0 || error == ERROR_DEVICE_ALREADY_REMEMBERED) {
+                // A share the desktop connected lies where the desktop put it.
+                for (const TNetworkMount &mount : m_provider->Mounts()) {
+                    const QString R = withTrailingBackslash(mount.Remote.toLower());
+                    if (P.startsWith(R) && mount.MountPoint != MountPointFor(letter)) {
+                        m_maps.append({letter, thePath, mount.MountPoint});
+                        return coveredPath(P, given);
+                    }
+                }
                 m_maps.append({letter, thePath, MountPointFor(letter)});
                 return MountPointFor(letter);
             }
@@ -208,6 +302,22 @@ QString TZavDriveMapper::MapDrive(const QString &thePath)
         OnMessageEvent(QStringLiteral("Map Drive Error"),
                        QStringLiteral("Error %1 mapping drive to \"%2\"").arg(error).arg(thePath),
                        rtl::TMsgDlgType::mtError, rtl::TMsgDlgButtons{rtl::mbOK}, 0, rtl::mbClose, result, this);
+    }
+    return QString();
+}
+
+QString TZavDriveMapper::coveredPath(const QString &P, const QString &given) const
+{
+    // Its folder plus the rest, keeping the letter case the caller gave (local paths here are
+    // case-sensitive).
+    for (const TNetworkMount &mount : m_provider->Mounts()) {
+        const QString R = withTrailingBackslash(mount.Remote.toLower());
+        if (P.startsWith(R)) {
+            // Lower-casing can change a text's length; then the lower-case form is all there is.
+            QString rest = (given.size() == P.size() ? given : P).mid(R.size() - 1);
+            rest.replace(u'\\', u'/');
+            return mount.MountPoint + rest;
+        }
     }
     return QString();
 }

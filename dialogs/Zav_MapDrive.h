@@ -38,16 +38,36 @@ public:
     virtual int Disconnect(const QString &mountPoint) = 0;
 };
 
-// The real one: the mount table of this process, and configured helper programs run with an
-// argument list (never through a shell). In the arguments "{remote}" stands for the share as
-// "//server/share/folder" and "{mountpoint}" for the local folder.
+// The shares the desktop has opened for this user, as folders of its virtual file system
+// ("smb-share:server=srv,share=plans" and the like below /run/user/<uid>/gvfs): "\\srv\plans"
+// on that folder.
+QList<TNetworkMount> ParseDesktopShares(const QString &folder);
+// The shares an ordinary user may mount from the file-system table: CIFS entries with the
+// "user" or "users" option, as "\\server\share" on their mount point.
+QList<TNetworkMount> ParseUserMountEntries(const QByteArray &fstab);
+
+// Access denied: the system lets this user make no connection to the share.
+constexpr int ERROR_ACCESS_DENIED = 5;
+
+// The real one: the mount table of this process and the desktop's open shares; helper programs
+// run with an argument list (never through a shell). A new connection is made as an ordinary
+// user may: through the desktop's virtual file system ("gio mount smb://server/share"), else
+// through a file-system-table entry the user may mount, and with "mount -t cifs" only where
+// the system permits it (the administrator). In the arguments "{remote}" stands for the share
+// as "//server/share/folder" and "{mountpoint}" for the local folder.
 class SystemMountProvider : public NetworkMountProvider
 {
 public:
+    SystemMountProvider();
     QString MountTable = QStringLiteral("/proc/self/mounts");
+    QString DesktopShares; // the runtime folder's "gvfs"
+    QString Fstab = QStringLiteral("/etc/fstab");
+    QString GioProgram = QStringLiteral("gio");
     QString MountProgram = QStringLiteral("mount");
     QStringList MountArguments{QStringLiteral("-t"), QStringLiteral("cifs"), QStringLiteral("{remote}"),
                                QStringLiteral("{mountpoint}")};
+    // Whether "mount -t cifs" may be tried at all: only for the administrator.
+    bool SystemMountPermitted;
     QString UnmountProgram = QStringLiteral("umount");
     QStringList UnmountArguments{QStringLiteral("{mountpoint}")};
     int TimeoutMs = 120000;
@@ -92,6 +112,9 @@ public:
 
 private:
     bool cancel(const TZavMap &map);
+    // The local form of a path (lower-cased P, as given) through a connection that covers it;
+    // empty when none does.
+    QString coveredPath(const QString &P, const QString &given) const;
     std::shared_ptr<NetworkMountProvider> m_provider;
     QList<TZavMap> m_maps;
 };

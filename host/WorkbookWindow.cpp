@@ -4,6 +4,7 @@
 #include "host/WorkbookFile.h"
 #include "platform/rtl/MessageService.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/shell/TopLevelWindows.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -34,6 +35,15 @@ QString storedMark(const QString &drawingData)
 WorkbookWindow::WorkbookWindow(HostSession &session, QWidget *parent)
     : QMainWindow(parent), m_session(session), m_sheets(new QTabBar), m_table(new QTableWidget(0, ColumnCount))
 {
+    // The spreadsheet's main window is findable under its window class, so the update
+    // downloader can ask it to close (and save) before it installs.
+    new shell::WindowClassListener(
+        QStringLiteral("XlMain"), [this] { close(); },
+        [this] {
+            raise();
+            activateWindow();
+        },
+        this);
     m_table->setHorizontalHeaderLabels({tr("Cell"), tr("Description"), tr("Quantity"), tr("Takeoff")});
     m_table->horizontalHeader()->setSectionResizeMode(DescriptionColumn, QHeaderView::Stretch);
     m_table->verticalHeader()->hide();

@@ -339,9 +339,11 @@ void TForm1::btnOKClick()
         try {
             downloaded = Download();
         } catch (const rtl::Exception &e) {
-            // The file could not be written; reported as the system reports file errors.
+            // The file could not be written; reported as the system reports file errors, and
+            // the window stays open so the user can put it right and cancel or close.
             m_downloading = false;
             rtl::ShowMessageBox(windowTitle(), e.message(), rtl::TMsgDlgType::mtError, rtl::TMsgDlgButtons{rtl::mbOK});
+            break;
         }
         if (downloaded)
             StartUpdate();

@@ -10,26 +10,39 @@
 // clear message instead of answering as if they had worked; a drawing whose name is a folder, a
 // pipe or a device is refused with a message that says so, and never opened (a pipe would keep
 // the takeoff waiting for ever).
+#include "common/CadFixtures.h"
 #include "common/ScopedFoldersRoot.h"
 #include "control/IFScribvaneXL.h"
 #include "control/SVXLWhatsNewHook.h"
 #include "control/ScribvaneIF_Adv.h"
+#include "control/TakeoffComponentAccessOSM.h"
+#include "control/ZavUpdate.h"
+#include "control/ZavUpdateService.h"
+#include "control/getVer.h"
 #include "dialogs/ZavAdvMessageDlg.h"
+#include "display/ScreenCursors.h"
+#include "display/ZavAdvDXFViewer.h"
 #include "model/ZavCellInfo.h"
 #include "model/ZavDrawingList.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComVariant.h"
 #include "platform/ini/IniFile.h"
+#include "workspace/manager/dlg_AdvDwgMgr_OS.h"
 #include "workspace/scale/zavAdvscale_v2.h"
 
 #include "DispatchTestSupport.h"
 #include "common/FileSizeLimit.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -67,6 +80,89 @@ QString storedCell(const QString &ref, int drawing, double factor, int units = 1
         QString::number(factor) + QStringLiteral(",4,OS") + kCrLf + QStringLiteral("2,") + cell.MakeCellInfoString(4) +
         kCrLf + QStringLiteral("3,1,100,100") + kCrLf + QStringLiteral("3,1,400,100") + kCrLf +
         QStringLiteral("3,2,400,300") + kCrLf;
+}
+
+// Today as the settings store it: whole days since 30 December 1899.
+int today()
+{
+    return int(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
+}
+
+// An update check whose service and question are the test's; everything else about it is as
+// the control configures it.
+class AnsweredCheck : public TZavWebUpdate_V3
+{
+public:
+    AnsweredCheck(QObject *owner, QByteArray reply, int answer)
+        : TZavWebUpdate_V3(owner), m_reply(std::move(reply)), m_answer(answer)
+    { }
+    QString sentXml;
+    QStringList questions;
+
+protected:
+    int PostInquiry(const QString &, const QString &data) override
+    {
+        sentXml = QUrl::fromPercentEncoding(data.section(u'=', 1).toLatin1());
+        XMLReceived = QString::fromUtf8(m_reply);
+        return 0;
+    }
+    int AskWhenToInstall(const QString &question) override
+    {
+        questions << question;
+        return m_answer;
+    }
+
+private:
+    QByteArray m_reply;
+    int m_answer;
+};
+
+// The service's answer for one file compared by revision: the host's add-in.
+QByteArray addInReply(const char *version)
+{
+    return QByteArrayLiteral("<UpdateInquireResponse><Result>0</Result><UpdFileName>SXL_Update.exe</UpdFileName>"
+                             "<UpdFileSize>30000</UpdFileSize><Files><File><Name>ScribvaneXL_7.xlam</Name>"
+                             "<Use_Revision>1</Use_Revision><Path>{app}</Path><Version>") +
+        QByteArray::number(TZavGetVersionInfo::StringToVersion(QString::fromLatin1(version))) +
+        QByteArrayLiteral("</Version></File></Files></UpdateInquireResponse>");
+}
+
+// A blank sheet of 3000 by 2000 pixels at 150 pixels an inch, as a drawing line of the project.
+QString blankPlan(const QTemporaryDir &folder, bool dualScale = false)
+{
+    QImage sheet(3000, 2000, QImage::Format_Grayscale8);
+    sheet.fill(255);
+    sheet.setDotsPerMeterX(5906);
+    sheet.setDotsPerMeterY(5906);
+    sheet.save(folder.filePath(QStringLiteral("plan.png")));
+    TZavDrawingListOS list;
+    list.AddPath(folder.path() + u'/');
+    list.AddDrawingEntry(QStringLiteral("plan.png"), 1, 150, 150, 3000, 2000, 0);
+    list.setDrawingNo(0);
+    list.setDualScale(dualScale);
+    return list.Strings(0);
+}
+
+// Writes keys of the section "Main" into the per-user settings file before the control starts.
+void seedSettings(const QList<std::pair<QString, QString>> &keys)
+{
+    ini::IniFile settings(TScribvane_IF_Adv::UserSettingsFileName());
+    for (const auto &[key, value] : keys)
+        settings.writeString(QStringLiteral("Main"), key, value);
+    QDir().mkpath(QFileInfo(TScribvane_IF_Adv::UserSettingsFileName()).absolutePath());
+    ASSERT_TRUE(settings.updateFile());
+}
+
+// An update service the control can ask: a host and the inquiry account.
+void seedUpdateService()
+{
+    ini::IniFile service(TZavUpdateService::UserSettingsFile());
+    service.writeString(TZavUpdateService::kSection, QStringLiteral("Host"), QStringLiteral("updates.example"));
+    service.writeString(TZavUpdateService::kSection, QStringLiteral("Inquiry User Name"), QStringLiteral("inquiry"));
+    service.writeString(TZavUpdateService::kSection, QStringLiteral("Inquiry Password"),
+                        QStringLiteral("0123456789abcdef"));
+    QDir().mkpath(QFileInfo(TZavUpdateService::UserSettingsFile()).absolutePath());
+    ASSERT_TRUE(service.updateFile());
 }
 
 class ControlForm : public ::testing::Test
@@ -126,12 +222,13 @@ protected:
     }
 
     // The host's order for a stored workbook: header, folders, drawing lines, cells, defaults.
-    void openProject(const QStringList &drawingLines, const QList<std::pair<QString, QString>> &cells)
+    void openProject(const QStringList &drawingLines, const QList<std::pair<QString, QString>> &cells,
+                     const QString &folder = QStringLiteral("C:\\Plans\\"))
     {
         put(QStringLiteral("DefaultHeader"),
             {String(QStringLiteral("//Drawing Data//\r\nJob=Hall\r\nLocation=North\r\n"
                                    "Version=3\r\nLastDrawing=1\r\n"))});
-        put(QStringLiteral("PathData"), {String(QStringLiteral("C:\\Plans\\"))});
+        put(QStringLiteral("PathData"), {String(folder)});
         for (int i = 0; i < drawingLines.size(); ++i)
             put(QStringLiteral("DrawingInfo"), {Long(i), String(drawingLines[i])});
         for (const auto &[ref, data] : cells)
@@ -684,4 +781,479 @@ TEST_F(ControlForm, ManagerAndWebEntriesReachTheForm)
     Call print;
     Invoke(print, control.Get(), IdOf(control.Get(), QStringLiteral("Print_Initiate")), DISPATCH_METHOD, {});
     EXPECT_EQ(print.hr, S_OK) << FromBstr(print.exception.bstrDescription).toStdString();
+}
+
+// A continuous length stored by an earlier session: a line of 300 pixels along the sheet (at 150
+// pixels an inch and 1/8" = 1', 16 feet), then an arc that ends where it began. The end differs
+// from the start only in the last digits, as points met through two zooms or a snap do. The
+// control measures such an arc as nothing, in single and in dual scale; without the engine's
+// tolerance it would be a whole circle and the cell would read several times its length.
+TEST_F(ControlForm, AnArcEndingWhereItBeganAddsNothingToALength)
+{
+    struct Row
+    {
+        const char *name;
+        bool dual;
+    };
+    const Row rows[] = {{"single scale", false}, {"dual scale", true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        make();
+        ASSERT_EQ(method(QStringLiteral("digitize_setVersion"), {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)}),
+                  S_OK);
+        ASSERT_EQ(method(QStringLiteral("NewProject")), S_OK);
+        TZavCellInfoOS cell(1);
+        cell.CellRef = QStringLiteral("B3");
+        cell.DrawingIndex = 0;
+        cell.TabletAction = taContLine;
+        cell.Units = 1;
+        cell.Scale = QStringLiteral("1/8\" = 1'");
+        cell.Factor = 96;
+        cell.DualScale = row.dual;
+        cell.ScaleY = cell.Scale;
+        cell.FactorY = 96;
+        const QString data = QStringLiteral("//Drawing Data//") + kCrLf + QStringLiteral("1,=1,1/8\" = 1',96,4,OS") +
+            kCrLf + QStringLiteral("2,") + cell.MakeCellInfoString(4) + kCrLf +
+            QStringLiteral("3,%1,100,100").arg(int(daMove)) + kCrLf + QStringLiteral("3,%1,400,100").arg(int(daLine)) +
+            kCrLf + QStringLiteral("3,%1,400,400").arg(int(daArc2)) + kCrLf +
+            QStringLiteral("3,%1,400.0000000001,100").arg(int(daArc3)) + kCrLf;
+        QTemporaryDir plans;
+        ASSERT_TRUE(plans.isValid());
+        openProject({blankPlan(plans)}, {{QStringLiteral("Sheet1!B3"), data}}, plans.path() + u'/');
+        put(QStringLiteral("SRC"), {String(QStringLiteral("Sheet1!B3"))});
+        const auto previous =
+            TZavAdvMessageDlg::SetMessageScript([](const TMessageRequest &) { return int(rtl::mrOk); });
+
+        Call measured;
+        Invoke(measured, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_ChangeScale")), DISPATCH_METHOD,
+               {Long(1), String(cell.Scale), String(cell.Scale), Double(96), Double(96)});
+        TZavAdvMessageDlg::SetMessageScript(previous);
+        ASSERT_EQ(measured.hr, S_OK) << FromBstr(measured.exception.bstrDescription).toStdString();
+        ASSERT_EQ(measured.result.vt, VT_R8);
+        EXPECT_NEAR(measured.result.dblVal, 16.0, 1e-6);
+        control.Reset();
+    }
+}
+
+// At every start-up completion the control checks for updates as its settings say: a silent
+// check when automatic checks are on; otherwise nothing before 30 days have passed since the
+// last check, then the question, whose No brings it back two days later. A check is recorded
+// whether the service could be asked or not (here it has no account, which only an asked-for
+// check reports).
+TEST_F(ControlForm, StartUpCompletionChecksForUpdatesAsTheSettingsSay)
+{
+    struct Row
+    {
+        const char *name;
+        bool automatic;
+        int daysAgo;
+        int answer; // to the 30-day question; 0: no question expected
+        QStringList captions; // every message shown
+        int recorded; // days ago, as saved
+    };
+    const QString check = QStringLiteral("Update Check");
+    const Row rows[] = {
+        {"automatic checks", true, 100, 0, {}, 0},
+        {"29 days since the last check", false, 29, 0, {}, 29},
+        {"30 days, checked now", false, 30, rtl::mrYes, {check, check}, 0},
+        {"30 days, not now", false, 30, rtl::mrNo, {check}, 28},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(TScribvane_IF_Adv::UserSettingsFileName());
+        seedSettings({{QStringLiteral("Auto Update Check"), row.automatic ? QStringLiteral("1") : QStringLiteral("0")},
+                      {QStringLiteral("Last Update Check"), QString::number(today() - row.daysAgo)},
+                      {QStringLiteral("Updated"), QStringLiteral("0")}});
+        QStringList captions;
+        const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
+            captions << request.caption;
+            return request.buttons.contains(rtl::mbYes) ? row.answer : int(rtl::mrOk);
+        });
+        make();
+        ASSERT_EQ(method(QStringLiteral("digitize_setVersion"), {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)}),
+                  S_OK);
+        control.Reset();
+        QCoreApplication::processEvents();
+        TZavAdvMessageDlg::SetMessageScript(previous);
+        EXPECT_EQ(captions, row.captions);
+        EXPECT_EQ(ini::IniFile(TScribvane_IF_Adv::UserSettingsFileName())
+                      .readInteger(QStringLiteral("Main"), QStringLiteral("Last Update Check"), -1),
+                  today() - row.recorded);
+    }
+}
+
+// The check compares the host's add-in by the version the host gave at start-up and names the
+// product in its inquiry: an add-in as new as the service's is up to date, an older one is
+// offered the update.
+TEST_F(ControlForm, TheUpdateCheckComparesTheAddInByTheHostsVersion)
+{
+    seedUpdateService();
+    seedSettings({{QStringLiteral("Auto Update Check"), QStringLiteral("0")},
+                  {QStringLiteral("Last Update Check"), QString::number(today())}});
+    struct Row
+    {
+        const char *name;
+        const char *serviceVersion;
+        int questions;
+        QStringList shown;
+    };
+    const Row rows[] = {
+        {"the same version", "16.0.1.5", 0, {QStringLiteral("This computer has the latest version of Scribvane XL.")}},
+        {"a newer version", "16.0.1.6", 1, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QStringList shown;
+        const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
+            shown << request.message;
+            return int(rtl::mrOk);
+        });
+        QTemporaryDir install;
+        ASSERT_TRUE(install.isValid());
+        {
+            TScribvane_IF_Adv form;
+            form.digitize_setVersion(QStringLiteral("16.0.1.5"), true);
+            form.setInstallPath(install.path() + u'/');
+            AnsweredCheck check(&form, addInReply(row.serviceVersion), TZavWebUpdate_V3::kResultNextTime);
+            form.RunUpdateCheck(check, false, QStringLiteral("Scribvane XL"));
+            EXPECT_EQ(check.questions.size(), row.questions);
+            EXPECT_TRUE(check.sentXml.contains(QStringLiteral("<ProductCode>")));
+            EXPECT_FALSE(check.sentXml.contains(QStringLiteral("<ProductCode></ProductCode>"))) << "a named product";
+        }
+        TZavAdvMessageDlg::SetMessageScript(previous);
+        EXPECT_EQ(shown, row.shown);
+    }
+}
+
+// An update the user chose to install when the workbook closes starts when the control goes:
+// a started updater leaves the "Updated" mark for the next start; an updater that is missing
+// is reported with the shell's number.
+TEST_F(ControlForm, AnUpdateKeptForTheEndStartsWhenTheControlGoes)
+{
+    seedUpdateService();
+    seedSettings({{QStringLiteral("Auto Update Check"), QStringLiteral("0")},
+                  {QStringLiteral("Last Update Check"), QString::number(today())}});
+    struct Row
+    {
+        const char *name;
+        bool updaterInstalled;
+        QStringList shown;
+        QString updated;
+    };
+    const Row rows[] = {
+        {"updater installed", true, {}, QStringLiteral("1")},
+        {"updater missing", false, {QStringLiteral("Error 2 opening the updater.")}, QStringLiteral("0")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir install;
+        ASSERT_TRUE(install.isValid());
+        if (row.updaterInstalled) {
+            QFile updater(QDir(install.path()).filePath(QStringLiteral("BrennaveldUpdate")));
+            ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
+            updater.write("#!/bin/sh\nexit 0\n");
+            updater.close();
+            updater.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        QStringList shown;
+        const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
+            shown << request.message;
+            return int(rtl::mrOk);
+        });
+        {
+            TScribvane_IF_Adv form;
+            form.digitize_setVersion(QStringLiteral("16.0.1.5"), true);
+            form.setInstallPath(install.path() + u'/');
+            AnsweredCheck check(&form, addInReply("16.0.1.6"), TZavWebUpdate_V3::kResultWhenWorkbookCloses);
+            form.RunUpdateCheck(check, true, QStringLiteral("Scribvane XL"));
+            EXPECT_FALSE(form.PendingUpdaterParameters().isEmpty());
+        }
+        TZavAdvMessageDlg::SetMessageScript(previous);
+        EXPECT_EQ(shown, row.shown);
+        EXPECT_EQ(ini::IniFile(TScribvane_IF_Adv::UserSettingsFileName())
+                      .readString(QStringLiteral("Main"), QStringLiteral("Updated"), QString()),
+                  row.updated);
+    }
+}
+
+// The host's version chooses the default theme once: the takeoff component's setup offers it
+// as its "Default".
+TEST_F(ControlForm, TheFirstHostVersionChoosesTheDefaultTheme)
+{
+    TScribvane_IF_Adv form;
+    form.setExcelVersion(16);
+    EXPECT_EQ(form.IF_Takeoff().DefaultTheme, 19);
+    form.setExcelVersion(15);
+    EXPECT_EQ(form.IF_Takeoff().DefaultTheme, 19) << "only the first value counts";
+}
+
+// A style file that is gone while style sets are in use is reported at start-up completion and
+// not handed to the component; the shared default file that nobody has made yet is not.
+TEST_F(ControlForm, AMissingStyleFileIsReportedAtStartUp)
+{
+    struct Row
+    {
+        const char *name;
+        QString styleFile; // empty: the default
+        bool useStyles;
+        QStringList captions;
+    };
+    const QString gone = QDir(root.path()).filePath(QStringLiteral("office/StyleSets.ini"));
+    const Row rows[] = {
+        {"a chosen file that is gone", gone, true, {QStringLiteral("Style File")}},
+        {"style sets not in use", gone, false, {}},
+        {"the default not made yet", QString(), true, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(TScribvane_IF_Adv::UserSettingsFileName());
+        QList<std::pair<QString, QString>> keys{
+            {QStringLiteral("Auto Update Check"), QStringLiteral("0")},
+            {QStringLiteral("Last Update Check"), QString::number(today())},
+            {QStringLiteral("Use Styles"), row.useStyles ? QStringLiteral("1") : QStringLiteral("0")}};
+        if (!row.styleFile.isEmpty())
+            keys.append({QStringLiteral("Style File"), row.styleFile});
+        seedSettings(keys);
+        QStringList captions;
+        const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
+            captions << request.caption;
+            EXPECT_EQ(request.message,
+                      QStringLiteral("Style file location is invalid. Please use Setup to find "
+                                     "correct location for style file."));
+            return int(rtl::mrOk);
+        });
+        make();
+        ASSERT_EQ(method(QStringLiteral("digitize_setVersion"), {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)}),
+                  S_OK);
+        TZavAdvMessageDlg::SetMessageScript(previous);
+        EXPECT_EQ(captions, row.captions);
+        control.Reset();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The theme in the settings is put in force at start-up completion; a retired look is replaced
+// by the nearest one for the host's version, the user is told, and the replacement is what the
+// settings keep.
+TEST_F(ControlForm, ARetiredThemeIsReplacedForTheHostsVersion)
+{
+    struct Row
+    {
+        const char *name;
+        int theme, hostVersion;
+        QStringList shown;
+        int kept;
+    };
+    const Row rows[] = {
+        {"a light look under host 16",
+         4,
+         16,
+         {QStringLiteral("Office 2003 Silver is no longer supported. Changing to Office 2016 White")},
+         19},
+        {"a dark look under host 17",
+         1,
+         17,
+         {QStringLiteral("Office 2007 Obsidian is no longer supported. Changing to Office 2019 Black")},
+         21},
+        {"a look still in use", 18, 16, {}, 18},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(TScribvane_IF_Adv::UserSettingsFileName());
+        seedSettings({{QStringLiteral("Auto Update Check"), QStringLiteral("0")},
+                      {QStringLiteral("Last Update Check"), QString::number(today())},
+                      {QStringLiteral("Theme"), QString::number(row.theme)}});
+        QStringList shown;
+        const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
+            EXPECT_EQ(request.caption, QStringLiteral("Unsupported Theme"));
+            shown << request.message;
+            return int(rtl::mrOk);
+        });
+        make();
+        put(QStringLiteral("ExcelVersion"), {Long(row.hostVersion)});
+        ASSERT_EQ(method(QStringLiteral("digitize_setVersion"), {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)}),
+                  S_OK);
+        control.Reset();
+        QCoreApplication::processEvents();
+        TZavAdvMessageDlg::SetMessageScript(previous);
+        EXPECT_EQ(shown, row.shown);
+        EXPECT_EQ(ini::IniFile(TScribvane_IF_Adv::UserSettingsFileName())
+                      .readInteger(QStringLiteral("Main"), QStringLiteral("Theme"), -1),
+                  row.kept);
+    }
+}
+
+// The office's shared style sets on a server ("\\srv\office\...") are read through the share the
+// desktop has opened, while the settings keep the name as the user gave it; a server that cannot
+// be connected is reported instead of the default style sets taking its place unseen.
+TEST_F(ControlForm, StyleSetsOnAServerAreReadThroughTheOpenShare)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const QString share = runtime.filePath(QStringLiteral("gvfs/smb-share:server=srv,share=office"));
+    ASSERT_TRUE(QDir().mkpath(share + QStringLiteral("/Styles")));
+    QFile styles(share + QStringLiteral("/Styles/StyleSets.ini"));
+    ASSERT_TRUE(styles.open(QIODevice::WriteOnly));
+    styles.close();
+    const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+
+    struct Row
+    {
+        const char *name;
+        QString styleFile;
+        QString read; // the file the component reads
+        QStringList shown;
+    };
+    const Row rows[] = {
+        {"an open share",
+         QStringLiteral("\\\\srv\\office\\Styles\\StyleSets.ini"),
+         share + QStringLiteral("/Styles/StyleSets.ini"),
+         {}},
+        {"a server name that is no server",
+         QStringLiteral("\\\\-srv\\office\\StyleSets.ini"),
+         QString(),
+         {QStringLiteral("Map Drive Error: Error 67 mapping drive to \"\\\\-srv\\office\\\""),
+          QStringLiteral("Map Drive: Unable to map folder \\\\-srv\\office\\"),
+          QStringLiteral("Style File: Style file location is invalid. Please use Setup to find correct location "
+                         "for style file.")}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(TScribvane_IF_Adv::UserSettingsFileName());
+        seedSettings({{QStringLiteral("Auto Update Check"), QStringLiteral("0")},
+                      {QStringLiteral("Last Update Check"), QString::number(today())},
+                      {QStringLiteral("Style File"), row.styleFile}});
+        QStringList shown;
+        const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
+            shown << request.caption + QStringLiteral(": ") + request.message;
+            return int(rtl::mrOk);
+        });
+        {
+            TScribvane_IF_Adv form;
+            const QString before = form.IF_Takeoff().InternalStyleFile();
+            form.digitize_setVersion(QStringLiteral("16.0"), true);
+            EXPECT_EQ(form.IF_Takeoff().InternalStyleFile(), row.read.isEmpty() ? before : row.read);
+        }
+        TZavAdvMessageDlg::SetMessageScript(previous);
+        EXPECT_EQ(shown, row.shown);
+        EXPECT_EQ(ini::IniFile(TScribvane_IF_Adv::UserSettingsFileName())
+                      .readString(QStringLiteral("Main"), QStringLiteral("Style File"), QString()),
+                  row.styleFile);
+    }
+    if (previousRuntime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", previousRuntime);
+}
+
+// A CAD drawing of the project shows in the drawing manager in a CAD viewer of the manager's
+// own, with the manager's CAD tool bar; the manager then closes as the user closes it.
+TEST_F(ControlForm, TheDrawingManagerShowsACADDrawing)
+{
+    QTemporaryDir plans;
+    ASSERT_TRUE(plans.isValid());
+    QFile dxf(plans.filePath(QStringLiteral("site.dxf")));
+    ASSERT_TRUE(dxf.open(QIODevice::WriteOnly));
+    dxf.write(cadfixtures::Dxf("0\nLINE\n8\nWALLS\n10\n0\n20\n0\n11\n10000\n21\n0\n"
+                               "0\nLINE\n8\nFIXTURES\n10\n0\n20\n0\n11\n0\n21\n6000\n"));
+    dxf.close();
+    TZavDrawingListOS list;
+    list.AddPath(plans.path() + u'/');
+    list.AddDrawingEntry(QStringLiteral("site.dxf"), 0, 150, 150, 3000, 2000, 0);
+
+    make();
+    ASSERT_EQ(method(QStringLiteral("NewProject")), S_OK);
+    put(QStringLiteral("PathData"), {String(list.PathData())});
+    put(QStringLiteral("DrawingInfo"), {Long(0), String(list.Strings(0))});
+    ASSERT_EQ(method(QStringLiteral("ApplyDefaults")), S_OK);
+    const auto previous = TZavAdvMessageDlg::SetMessageScript([](const TMessageRequest &) { return int(rtl::mrOk); });
+
+    bool seen = false;
+    std::function<void()> look = [&] {
+        auto *manager = qobject_cast<TdlgAdvDwgMgr_OS *>(QApplication::activeModalWidget());
+        if (!manager) {
+            QTimer::singleShot(20, look);
+            return;
+        }
+        manager->SetDrawingIndex(0);
+        seen = true;
+        EXPECT_TRUE(qobject_cast<TZavAdvDXFViewer *>(manager->SelectedViewer())) << "the manager's CAD viewer";
+        EXPECT_TRUE(manager->SelectedViewer() && manager->SelectedViewer()->DrawingLoaded());
+        EXPECT_FALSE(manager->tbCAD->isHidden());
+        manager->reject();
+    };
+    QTimer::singleShot(0, look);
+    Call call;
+    Invoke(call, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_ManageDrawings")), DISPATCH_METHOD,
+           {Bool(VARIANT_FALSE)});
+    TZavAdvMessageDlg::SetMessageScript(previous);
+    EXPECT_EQ(call.hr, S_OK);
+    EXPECT_TRUE(seen);
+}
+
+// The nine takeoff cursors are drawn at start-up completion in the chosen colour, at the size
+// for the screen's resolution, for every viewer to show; they go with the control.
+TEST_F(ControlForm, TheTakeoffCursorsAreDrawnInTheChosenColour)
+{
+    struct Size
+    {
+        const char *name;
+        double pixelsPerInch;
+        int pixels, hotSpot;
+    };
+    const Size sizes[] = {{"96 pixels an inch", 96, 32, 15}, {"144", 144, 48, 23}, {"192", 192, 64, 31}};
+    for (const Size &size : sizes) {
+        SCOPED_TRACE(size.name);
+        EXPECT_EQ(TScribvane_IF_Adv::TakeoffCursorSize(size.pixelsPerInch).pixels, size.pixels);
+        EXPECT_EQ(TScribvane_IF_Adv::TakeoffCursorSize(size.pixelsPerInch).hotSpot, size.hotSpot);
+    }
+    for (const bool blue : {false, true}) {
+        SCOPED_TRACE(blue ? "blue" : "black");
+        QFile::remove(TScribvane_IF_Adv::UserSettingsFileName());
+        seedSettings({{QStringLiteral("Auto Update Check"), QStringLiteral("0")},
+                      {QStringLiteral("Last Update Check"), QString::number(today())},
+                      {QStringLiteral("Takeoff Cursor Color Blue"), blue ? QStringLiteral("1") : QStringLiteral("0")}});
+        make();
+        ASSERT_EQ(method(QStringLiteral("digitize_setVersion"), {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)}),
+                  S_OK);
+        const int expected =
+            TScribvane_IF_Adv::TakeoffCursorSize(QGuiApplication::primaryScreen()->logicalDotsPerInch()).pixels;
+        for (TCursor number = crZavShadowCross; number <= crZavEdit; ++number) {
+            SCOPED_TRACE(number);
+            const std::optional<QCursor> cursor = ScreenCursor(number);
+            ASSERT_TRUE(cursor.has_value());
+            const QImage image = cursor->pixmap().toImage();
+            EXPECT_EQ(image.size(), QSize(expected, expected));
+            int bluePixels = 0, inked = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.alpha() < 200)
+                        continue;
+                    inked += c != Qt::white;
+                    bluePixels += c.blue() > 180 && c.red() < 80;
+                }
+            EXPECT_GT(inked, 0);
+            EXPECT_EQ(bluePixels > 0, blue);
+        }
+        control.Reset();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(ScreenCursor(crZavShadowCross).has_value());
+    }
+}
+
+// A print heads its pages with the project's titles; the takeoff component's own report titles
+// (the user's defaults) come back afterwards, whatever the print answered.
+TEST_F(ControlForm, APrintPutsTheReportTitlesBack)
+{
+    TZavAdvDigitizer_InterfaceOSM component(nullptr, [] { return std::unique_ptr<DigitizerWindow>(); });
+    component.ReportTitle1 = QStringLiteral("Project:");
+    component.ReportTitle2 = QStringLiteral("Location:");
+    component.ReportTitle3 = QStringLiteral("Estimator:");
+    TakeoffComponentAccessOSM access(component);
+    access.Digitize_Print({QStringLiteral("Job:"), QStringLiteral("Where:"), QStringLiteral("Who:")});
+    EXPECT_EQ(component.ReportTitle1, QStringLiteral("Project:"));
+    EXPECT_EQ(component.ReportTitle2, QStringLiteral("Location:"));
+    EXPECT_EQ(component.ReportTitle3, QStringLiteral("Estimator:"));
 }

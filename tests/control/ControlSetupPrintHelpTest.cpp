@@ -35,11 +35,12 @@ QString setting(const QString &file, const char *key)
 class UrlRecorder
 {
 public:
-    UrlRecorder()
+    // A desktop that opens every address, or (answer false) none.
+    explicit UrlRecorder(bool answer = true)
     {
-        m_previous = shell::SetUrlOpener([this](const QUrl &url) {
+        m_previous = shell::SetUrlOpener([this, answer](const QUrl &url) {
             opened << url.toString();
-            return true;
+            return answer;
         });
     }
     ~UrlRecorder() { shell::SetUrlOpener(m_previous); }
@@ -59,10 +60,12 @@ TEST_F(SetupEntries, AThemeChangeAppliesAtOnceOrAtTheNextStart)
         int from, to;
         bool applied;
         bool told;
+        int given = -1; // the theme setup starts from; -1: from
     };
+    // A retired theme does not outlive the start: the setup starts from its replacement.
     const Row rows[] = {{"to an older family waits for the next start", 18, 5, false, true},
                         {"within the current family applies at once", 18, 21, true, false},
-                        {"from an older family applies at once", 5, 19, true, false},
+                        {"from an older family, replaced at the start", 5, 19, true, false, 20},
                         {"unchanged does nothing", 18, 18, false, false}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -78,7 +81,7 @@ TEST_F(SetupEntries, AThemeChangeAppliesAtOnceOrAtTheNextStart)
             return 1;
         };
         EXPECT_EQ(form->digitize_Setup(), 1);
-        EXPECT_EQ(takeoff->Given.SetupTheme, row.from);
+        EXPECT_EQ(takeoff->Given.SetupTheme, row.given == -1 ? row.from : row.given);
         EXPECT_EQ(applied, row.applied ? 1 : 0);
         if (row.told) {
             ASSERT_EQ(shown.size(), 1u);
@@ -303,9 +306,12 @@ TEST_F(HelpAndWebEntries, TheBrowserCommandStartsOnlyItsProgram)
         bool result;
         const char *program;
         const char *message;
+        bool desktopBrowser = true;
     };
     const Row rows[] = {
-        {"no browser registered", nullptr, 42, false, "", "Error opening browser - no browser found in registry"},
+        {"no browser registered: the desktop's", nullptr, 42, true, "", ""},
+        {"no browser registered nor on the desktop", nullptr, 42, false, "",
+         "Error opening browser - no browser found in registry", false},
         {"a quoted program with arguments", "\"/opt/web browser/browse.exe\" -osint -url \"%1\"", 42, true,
          "/opt/web browser/browse.exe", ""},
         {"an unquoted program", "/usr/bin/browse.bin %1", 42, true, "/usr/bin/browse.bin", ""},
@@ -332,8 +338,10 @@ TEST_F(HelpAndWebEntries, TheBrowserCommandStartsOnlyItsProgram)
             EXPECT_TRUE(arguments.isEmpty());
             return row.launchAnswer;
         };
+        UrlRecorder desktop(row.desktopBrowser);
         EXPECT_EQ(form->digitize_BrowseDwgFile(), row.result);
         EXPECT_EQ(started, *row.program ? QStringList{QString::fromUtf8(row.program)} : QStringList());
+        EXPECT_EQ(desktop.opened, row.command ? QStringList() : QStringList{QStringLiteral("about:blank")});
         if (*row.message) {
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_EQ(shown[0].caption, QStringLiteral("Browse for Drawing"));
@@ -390,19 +398,27 @@ TEST_F(HelpAndWebEntries, TheAboutBoxShowsTheControlAndTheAddIn)
     EXPECT_EQ(credits, 1);
 }
 
-TEST_F(HelpAndWebEntries, CopyImageHandsOutTheListsImages)
+// The control's twenty toolbar pictures are drawn when it is made; CopyImage puts one on the
+// clipboard, and an index outside the list an empty picture.
+TEST_F(HelpAndWebEntries, CopyImageHandsOutTheToolbarPictures)
 {
-    EXPECT_THROW(form->CopyImage(0), rtl::Exception);
-    QImage red(16, 16, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    form->ImageList1 = {red};
+    ASSERT_EQ(form->ImageList1.size(), 20);
+    for (const QImage &image : form->ImageList1) {
+        ASSERT_EQ(image.size(), QSize(16, 16));
+        int inked = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                inked += image.pixelColor(x, y).alpha() > 128;
+        EXPECT_GT(inked, 8);
+    }
     struct Row
     {
         const char *name;
         int index;
         bool empty;
     };
-    const Row rows[] = {{"in the list", 0, false}, {"past the list", 1, true}, {"negative", -1, true}};
+    const Row rows[] = {
+        {"the first", 0, false}, {"the last", 19, false}, {"past the list", 20, true}, {"negative", -1, true}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         form->CopyImage(row.index);

@@ -17,7 +17,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -242,7 +244,7 @@ TEST(CrashLogTraces, AnExceptionWhereAnEarlierOneLayGetsItsOwnTrace)
     const void *first = nullptr;
     for (int i = 0; i < 5; ++i) {
         try {
-            form.CopyImage(0); // the form has no images to copy
+            form.ShellToWeb(1); // no web host is set
         } catch (const std::exception &e) {
             first = &e;
         }

@@ -415,8 +415,10 @@ TEST(ZavUpdate, WithoutItsAccountTheServiceIsNeverAsked)
          notConfigured},
         {"no install folder", QStringLiteral("updates.example"), QStringLiteral("u"), QStringLiteral("pw"), kApp,
          QString(), false, QStringLiteral("Internal error. ") + TZavWebUpdate_V3::kSupportContact},
+        {"no product name, silent", QStringLiteral("updates.example"), QStringLiteral("u"), QStringLiteral("pw"),
+         QString(), kAppPath, true, QString()},
         {"no product name", QStringLiteral("updates.example"), QStringLiteral("u"), QStringLiteral("pw"), QString(),
-         kAppPath, true, QStringLiteral("Internal error. ") + TZavWebUpdate_V3::kSupportContact},
+         kAppPath, false, QStringLiteral("Internal error. ") + TZavWebUpdate_V3::kSupportContact},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -176,6 +176,11 @@ TEST(DriveMapper, SystemProviderRunsTheHelperWithoutAShell)
     QTemporaryDir dir;
     SystemMountProvider p;
     p.MountTable = dir.filePath(QStringLiteral("mounts"));
+    // The administrator's way, with neither the desktop nor a table entry to go through.
+    p.DesktopShares = dir.filePath(QStringLiteral("gvfs"));
+    p.GioProgram = dir.filePath(QStringLiteral("no-gio"));
+    p.Fstab = dir.filePath(QStringLiteral("no-fstab"));
+    p.SystemMountPermitted = true;
     p.MountProgram = QStringLiteral("true");
     p.MountArguments = {QStringLiteral("{remote}; rm -rf {mountpoint}")}; // one argument, never a command line
     EXPECT_EQ(p.Connect(QStringLiteral("\\\\srv\\share"), dir.filePath(QStringLiteral("Z"))), 0);
@@ -193,4 +198,121 @@ TEST(DriveMapper, SystemProviderRunsTheHelperWithoutAShell)
     EXPECT_EQ(p.Disconnect(dir.filePath(QStringLiteral("Z"))), ERROR_DEVICE_IN_USE);
     p.UnmountProgram = QStringLiteral("true");
     EXPECT_EQ(p.Disconnect(dir.filePath(QStringLiteral("Z"))), 0);
+}
+
+namespace {
+
+// A helper program standing in for "gio" or "mount": it writes its arguments to a log and runs
+// the given shell lines.
+QString helperScript(const QTemporaryDir &dir, const QString &name, const QString &body)
+{
+    const QString path = dir.filePath(name);
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly))
+        return {};
+    script.write(
+        ("#!/bin/sh\necho \"" + name + " $*\" >> \"" + dir.filePath(QStringLiteral("log")) + "\"\n" + body + "\n")
+            .toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+QStringList helperLog(const QTemporaryDir &dir)
+{
+    QFile log(dir.filePath(QStringLiteral("log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// Connections as an ordinary user has them: a share the desktop already opened is used as it
+// is; a new one is opened through the desktop (an argument list, never a shell line), else
+// through a file-system-table entry the user may mount; "mount -t cifs" is tried only where the
+// system permits it, and a refusal is reported, never passed over.
+TEST(DriveMapper, OrdinaryUsersConnectThroughTheDesktopOrTheirOwnEntries)
+{
+    struct Row
+    {
+        const char *name;
+        QString gio; // shell lines of the desktop's helper; empty: no helper installed
+        QString fstab;
+        bool permitted;
+        QString path;
+        QString expected; // below the temporary folder; empty: refused
+        QStringList ran;
+    };
+    const Row rows[] = {
+        {"a share the desktop opened",
+         QString(),
+         QString(),
+         false,
+         QStringLiteral("\\\\SRV\\Plans\\Tower\\"),
+         QStringLiteral("gvfs/smb-share:server=srv,share=plans/Tower/"),
+         {}},
+        {"opened through the desktop",
+         QStringLiteral("mkdir -p \"$DESK/smb-share:server=srv,share=new\""),
+         QString(),
+         false,
+         QStringLiteral("\\\\srv\\new\\jobs\\"),
+         QStringLiteral("gvfs/smb-share:server=srv,share=new/jobs/"),
+         {QStringLiteral("gio mount smb://srv/new")}},
+        {"a user entry of the file-system table",
+         QStringLiteral("exit 2"),
+         QStringLiteral("# office\n//srv/user /mnt/office cifs user,noauto 0 0\n"),
+         false,
+         QStringLiteral("\\\\srv\\user\\a\\"),
+         QStringLiteral("/mnt/office/a/"),
+         {QStringLiteral("gio mount smb://srv/user"), QStringLiteral("mount /mnt/office")}},
+        {"refused",
+         QStringLiteral("exit 2"),
+         QStringLiteral("//srv/other /mnt/o cifs noauto 0 0\n"),
+         false,
+         QStringLiteral("\\\\srv\\user\\a\\"),
+         QString(),
+         {QStringLiteral("gio mount smb://srv/user")}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString desk = dir.filePath(QStringLiteral("gvfs"));
+        QDir().mkpath(desk + QStringLiteral("/smb-share:server=srv,share=plans"));
+        QDir().mkpath(desk + QStringLiteral("/ftp:host=srv")); // not a network share the mapper knows
+        auto provider = std::make_shared<SystemMountProvider>();
+        provider->DesktopShares = desk;
+        provider->MountTable = dir.filePath(QStringLiteral("mounts"));
+        provider->GioProgram = row.gio.isEmpty()
+            ? dir.filePath(QStringLiteral("no-gio"))
+            : helperScript(dir, QStringLiteral("gio"), QStringLiteral("DESK=\"") + desk + u'"' + u'\n' + row.gio);
+        // The helper "mount" records what it mounted in the mount table.
+        provider->MountProgram =
+            helperScript(dir, QStringLiteral("mount"),
+                         QStringLiteral("echo \"//srv/user $1 cifs rw 0 0\" >> \"") + provider->MountTable + u'"');
+        provider->UnmountProgram = helperScript(dir, QStringLiteral("umount"), QString());
+        provider->SystemMountPermitted = row.permitted;
+        provider->Fstab = dir.filePath(QStringLiteral("fstab"));
+        QFile fstab(provider->Fstab);
+        ASSERT_TRUE(fstab.open(QIODevice::WriteOnly));
+        fstab.write(row.fstab.toUtf8());
+        fstab.close();
+
+        TZavDriveMapper mapper(nullptr, provider);
+        QStringList messages;
+        mapper.OnMessageEvent = [&](const QString &caption, const QString &message, rtl::TMsgDlgType,
+                                    rtl::TMsgDlgButtons, int, rtl::TMsgDlgBtn, int &,
+                                    QObject *) { messages << caption + QLatin1String(": ") + message; };
+        const QString mapped = mapper.MapDrive(row.path);
+        if (row.expected.isEmpty()) {
+            EXPECT_EQ(mapped, QString());
+            EXPECT_EQ(messages,
+                      QStringList{QStringLiteral("Map Drive Error: Error 5 mapping drive to \"") + row.path + u'"'});
+        } else {
+            EXPECT_EQ(mapped, row.expected.startsWith(u'/') ? row.expected : dir.filePath(row.expected));
+            EXPECT_TRUE(messages.isEmpty());
+        }
+        EXPECT_EQ(helperLog(dir), row.ran);
+    }
 }

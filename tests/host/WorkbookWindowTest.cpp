@@ -8,10 +8,13 @@
 #include "host/WorkbookFile.h"
 #include "host/WorkbookWindow.h"
 #include "platform/rtl/MessageService.h"
+#include "platform/shell/TopLevelWindows.h"
 
 #include "common/TestFiles.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTabBar>
 #include <QTableWidget>
 
@@ -130,4 +133,19 @@ TEST_F(WorkbookWindowTest, ASavedWorkbookOpensWithItsSheetsAndQuantities)
     ASSERT_EQ(window->table()->rowCount(), 2);
     EXPECT_EQ(quantityShown(0), QStringLiteral("100"));
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("job.svwb - ")));
+}
+
+// The workbook's window is found under the spreadsheet's window class, and a close request
+// (the update downloader's, before it installs) closes it as its close box would.
+TEST_F(WorkbookWindowTest, TheUpdaterFindsTheWorkbookAndAsksItToClose)
+{
+    window->show();
+    shell::ListeningTopLevelWindows windows;
+    EXPECT_TRUE(windows.FindWindow(QStringLiteral("XlMain")));
+    EXPECT_TRUE(windows.PostCloseMessage(QStringLiteral("XlMain")));
+    QElapsedTimer waited;
+    waited.start();
+    while (window->isVisible() && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(window->isVisible());
 }

@@ -104,7 +104,8 @@ const std::vector<TakeoffShortcutSource> &TakeoffShortcutSources()
 {
     static const std::vector<TakeoffShortcutSource> sources = {
         {QStringLiteral("actFitInWindow"), QStringLiteral("actZoomMax")},
-        {QStringLiteral("actZoomSel"), QStringLiteral("actZoomSel")},
+        // The takeoff window names its zoom to the selection differently.
+        {QStringLiteral("actZoomSel"), QStringLiteral("actZoomSelection")},
         {QStringLiteral("actAddComment"), QStringLiteral("actAnnotate")},
         {QStringLiteral("actSelectObject"), QStringLiteral("actSelectObject")},
         {QStringLiteral("actAddHighlightPolygon"), QStringLiteral("actHighlight")},

@@ -273,4 +273,6 @@ private:
     TZavRubberband *fRubberBand = nullptr;
     TZavViewerMouseIF *fMouseIF = nullptr;
     QMenu *fDrawingPopup = nullptr;
+    QAction *fLayersSeparator = nullptr;
+    QAction *fPopupShowLayers = nullptr;
 };

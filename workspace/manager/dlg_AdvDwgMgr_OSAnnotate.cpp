@@ -110,6 +110,14 @@ void TdlgAdvDwgMgr_OS::createAnnotations()
     fDrawingPopup->addSeparator();
     fDrawingPopup->addAction(Action(QStringLiteral("actFitInWindow")));
     fDrawingPopup->addAction(Action(QStringLiteral("actZoomSel")));
+    // The layer list closes the menu; it is offered only for drawings that have layers.
+    // The menu's own item stands for the tool bars' one, whose visibility the tool bars keep.
+    fLayersSeparator = fDrawingPopup->addSeparator();
+    fPopupShowLayers = fDrawingPopup->addAction(Action(QStringLiteral("actShowLayers"))->text());
+    fPopupShowLayers->setObjectName(QStringLiteral("popShowLayers"));
+    fPopupShowLayers->setCheckable(true);
+    connect(fPopupShowLayers, &QAction::triggered, this,
+            [this] { Action(QStringLiteral("actShowLayers"))->trigger(); });
     connect(fDrawingPopup, &QMenu::aboutToShow, this, [this] { popupOpening(); });
 
     setActionHandler(QStringLiteral("actAddComment"), [this] { addComment(); });
@@ -321,6 +329,12 @@ void TdlgAdvDwgMgr_OS::selectObject()
 
 void TdlgAdvDwgMgr_OS::popupOpening()
 {
+    const bool layers = !tbCAD->isHidden() || !tbVectorPDF->isHidden();
+    const QAction *showLayers = Action(QStringLiteral("actShowLayers"));
+    fLayersSeparator->setVisible(layers);
+    fPopupShowLayers->setVisible(layers);
+    fPopupShowLayers->setEnabled(showLayers->isEnabled());
+    fPopupShowLayers->setChecked(showLayers->isChecked());
     const bool selecting = fSelectionCursor;
     const bool selected = fAnnotation->Selected() != ats_None;
     QAction *move = Action(QStringLiteral("actMoveObject"));

@@ -64,12 +64,12 @@ TEST(DrawingManagerWindow, SetToTakeoffWindowMovesATakenShortcut)
     f.manager->OnGetShortcut = [&](const QString &name, int &shortcut, QObject *sender) {
         EXPECT_EQ(sender, f.manager.get());
         asked.push_back(name);
-        if (name == "actZoomSel")
+        if (name == "actZoomSelection")
             shortcut = scAlt | 'S';
     };
     f.manager->SetShortcutsToTakeoffWindow();
     EXPECT_EQ(asked,
-              (std::vector<QString>{"actZoomMax", "actZoomSel", "actAnnotate", "actSelectObject", "actHighlight",
+              (std::vector<QString>{"actZoomMax", "actZoomSelection", "actAnnotate", "actSelectObject", "actHighlight",
                                     "actClose", "actCancel"}));
     EXPECT_TRUE(f.manager->Action("actScaleDrawing")->shortcut().isEmpty()) << "Scale... lost Alt+S";
     EXPECT_EQ(ShortCutToText(ShortCutFromKeySequence(f.manager->Action("actZoomSel")->shortcut())), "Alt+S");
@@ -240,7 +240,7 @@ TEST(DrawingManagerWindow, TheOwnersCallingOrderRaisesEachEventWithTheManagerAsS
     m.ShowSelectedDrawing(true);
     const std::vector<QString> expected{"defaults",
                                         "shortcut actZoomMax",
-                                        "shortcut actZoomSel",
+                                        "shortcut actZoomSelection",
                                         "shortcut actAnnotate",
                                         "shortcut actSelectObject",
                                         "shortcut actHighlight",
