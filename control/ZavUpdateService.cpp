@@ -24,6 +24,7 @@ void seedFromInstalledCopy(const QString &installFolder, const QString &userFile
     if (installFolder.isEmpty() || !in.open(QIODevice::ReadOnly) || in.size() > ini::kMaxIniFileBytes)
         return;
     const QByteArray bytes = in.readAll();
+    QDir().mkpath(QFileInfo(userFile).absolutePath());
     rtl::WriteFileAtomically(userFile, bytes, 0600);
 }
 

@@ -91,6 +91,9 @@ int writeTemp(const RotationNames &names, const QByteArray &bytes)
         code = errno;
     if (::close(fd) != 0 && code == 0)
         code = errno;
+    // A part-written file is no copy of anything: it goes, and the file it was to replace stays.
+    if (code != 0)
+        (void)::unlink(temp.constData());
     return code;
 }
 

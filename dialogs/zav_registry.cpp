@@ -3,6 +3,7 @@
 #include "platform/rtl/Rounding.h"
 #include "platform/rtl/UserFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
@@ -448,6 +449,7 @@ bool TZavRegistry::SaveKey(const QString &Key, const QString &FileName)
     QByteArray bytes;
     if (!store().exportKey(m_root, resolve(Key), bytes))
         return false;
+    QDir().mkpath(QFileInfo(FileName).absolutePath());
     return bool(rtl::WriteFileAtomically(FileName, bytes));
 }
 

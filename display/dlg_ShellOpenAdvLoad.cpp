@@ -41,13 +41,13 @@ QString localPath(const QString &APath, const QString &ADrawingFolder)
     return QDir::cleanPath(QDir(ADrawingFolder).filePath(local));
 }
 
-// The library's code says that the file could not be opened; the system says why (missing,
-// a folder, a device, no access), after the code's text.
+// The library's code says that a file that is there could not be opened; the system says why (a
+// folder, a device, a pipe, no access), after the code's text. A missing file is told by the code.
 QString fileReason(int pdfCode, const QString &FileName)
 {
-    if (pdfCode != pdfkit::pkeFileNotFound && pdfCode != pdfkit::pkeCannotOpen)
-        return QString();
     const QString local = rtl::ToLocalPath(FileName);
+    if ((pdfCode != pdfkit::pkeFileNotFound && pdfCode != pdfkit::pkeCannotOpen) || !QFileInfo::exists(local))
+        return QString();
     QString why = rtl::NotARegularFileReason(local);
     if (why.isEmpty()) {
         QFile probe(local);

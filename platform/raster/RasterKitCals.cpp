@@ -8,6 +8,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -174,7 +175,14 @@ int writeCals(const QString &fileName, const RasterKitImage &image, int, int)
         return writeEncodedFile(
             fileName, QByteArray::fromRawData(static_cast<const char *>(blob.data()), qsizetype(blob.length())));
     } catch (const std::exception &e) {
-        return magickError(e) == NoMemory ? NoMemory : FileWriteError;
+        if (magickError(e) == NoMemory)
+            return NoMemory;
+        // The library writes the encoded picture through a file of its own: a full disk fails there,
+        // and the system's words say it better than the library's.
+        const int error = errno;
+        const bool diskError = error == ENOSPC || error == EFBIG || error == EDQUOT || error == EIO;
+        setLastFileReason(diskError ? qt_error_string(error) : QString::fromLocal8Bit(e.what()));
+        return FileWriteError;
     }
 }
 

@@ -78,8 +78,6 @@ FileWriteResult WriteFileAtomically(const QString &fileName, const QByteArray &b
     }
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
-    if (!QDir().mkpath(folder))
-        return failed(errno ? errno : EACCES);
 
     struct stat old = {};
     const QByteArray targetPath = QFile::encodeName(info.absoluteFilePath());

@@ -16,8 +16,8 @@ struct FileWriteResult
 // Writes the bytes to a temporary file beside `fileName`, checks every write, flushes them to the
 // disk and only then puts the new file in place of the old one. On any failure the old file is
 // left exactly as it was, the temporary file is removed and the reason is the system's own. The
-// folder is created when missing; an existing file keeps its permissions, a new one gets
-// `newFilePermissions` (unix mode bits) when that is not negative.
+// folder must exist; an existing file keeps its permissions, a new one gets `newFilePermissions`
+// (unix mode bits) when that is not negative.
 FileWriteResult WriteFileAtomically(const QString &fileName, const QByteArray &bytes, int newFilePermissions = -1);
 
 // Empty when `fileName` names a regular file (or a link to one) that may be opened for reading

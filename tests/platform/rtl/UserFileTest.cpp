@@ -75,7 +75,7 @@ TEST(UserFile, AReplacedFileKeepsItsRightsAndALinkStaysALink)
                    QFile::WriteOther),
               QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
 
-    const QString fresh = dir.filePath(QStringLiteral("sub/UpdateService.ini"));
+    const QString fresh = dir.filePath(QStringLiteral("UpdateService.ini"));
     ASSERT_TRUE(rtl::WriteFileAtomically(fresh, "x", 0600));
     EXPECT_EQ(QFileInfo(fresh).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
               QFile::Permissions());
