@@ -82,10 +82,6 @@ QString nonFinite(double value)
     return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
 }
 
-} // namespace
-
-namespace {
-
 // Lays the digits out as FloatToStr does: scientific ("1.5E20", "1E-5") when the decimal
 // exponent lies past `precision` or below -3, else fixed.
 QString generalLayout(double value, const Digits &d, int precision, QChar decimalMark)
@@ -155,6 +151,8 @@ QString FloatToStr(double value, int precision, QChar decimalMark)
     return generalLayout(value, decimalDigits(value, precision), precision, decimalMark);
 }
 
+// For a normal double whose 15-digit form reads back exactly, the shortest digits are those 15
+// without their trailing zeros, so older texts keep their form; a subnormal may come out shorter.
 QString FloatToStrExact(double value)
 {
     if (!std::isfinite(value))

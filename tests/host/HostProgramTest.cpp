@@ -80,13 +80,6 @@ private:
     QString m_out, m_err;
 };
 
-QString cellDescription(const Workbook &workbook, const QString &reference)
-{
-    const WorkbookSheet *sheet = workbook.FindSheet(QStringLiteral("Takeoff"));
-    const WorkbookCell *cell = sheet ? sheet->Find(reference) : nullptr;
-    return cell ? cell->Description : QStringLiteral("(no cell)");
-}
-
 } // namespace
 
 TEST(HostProgram, AWorkbookOpenedAndSavedUnchangedKeepsEveryByte)
@@ -138,7 +131,9 @@ TEST(HostProgram, ASecondHostsSaveDoesNotReplaceTheFirstsChangeWithoutAQuestion)
                                                      "was changed on disk")))
         << second.out().toStdString();
     EXPECT_EQ(testsupport::ReadFileBytes(path), afterFirst) << "the first host's save is on disk whole";
-    const Workbook onDisk = OpenWorkbookFile(path);
-    EXPECT_EQ(cellDescription(onDisk, QStringLiteral("B3")), QStringLiteral("changed by A"));
-    EXPECT_EQ(cellDescription(onDisk, QStringLiteral("B2")), QStringLiteral("Plan: light fittings"));
+    Workbook onDisk = OpenWorkbookFile(path);
+    EXPECT_EQ(onDisk.CellAt(QStringLiteral("Takeoff"), QStringLiteral("B3")).Description,
+              QStringLiteral("changed by A"));
+    EXPECT_EQ(onDisk.CellAt(QStringLiteral("Takeoff"), QStringLiteral("B2")).Description,
+              QStringLiteral("Plan: light fittings"));
 }

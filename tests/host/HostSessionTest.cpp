@@ -37,13 +37,6 @@ protected:
     std::unique_ptr<HostSession> session;
 };
 
-QString cellDescription(const Workbook &workbook, const QString &reference)
-{
-    const WorkbookSheet *sheet = workbook.FindSheet(QStringLiteral("Takeoff"));
-    const WorkbookCell *cell = sheet ? sheet->Find(reference) : nullptr;
-    return cell ? cell->Description : QStringLiteral("(no cell)");
-}
-
 } // namespace
 
 TEST_F(HostSessionTest, StartingAnnouncesTheHostsVersion)
@@ -231,13 +224,16 @@ TEST_F(HostSessionTest, SavingOverAnotherSaveAsksFirst)
                                      "is as it was."));
         }
         EXPECT_EQ(questions.size(), row.questions);
-        if (!questions.isEmpty())
+        if (!questions.isEmpty()) {
             EXPECT_TRUE(questions.front().startsWith(QStringLiteral("Save Workbook: The workbook \"job.svwb\" was "
                                                                     "changed on disk")));
-        if (row.saved)
-            EXPECT_EQ(cellDescription(OpenWorkbookFile(path), QStringLiteral("B3")), QString::fromLatin1(row.name));
-        else
+        }
+        if (row.saved) {
+            EXPECT_EQ(OpenWorkbookFile(path).CellAt(QStringLiteral("Takeoff"), QStringLiteral("B3")).Description,
+                      QString::fromLatin1(row.name));
+        } else {
             EXPECT_EQ(testsupport::ReadFileBytes(path), before);
+        }
         // Once saved here, the next save is this session's own again.
         if (row.saved) {
             session->SaveWorkbook(path);

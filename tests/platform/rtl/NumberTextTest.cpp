@@ -1,11 +1,16 @@
 // Invariants: stored numbers are written and read with "." whatever LC_NUMERIC says; general
-// format has 15 significant digits; Round ties go to even; conversions saturate.
+// format has 15 significant digits; the exact general format reads back to the same double
+// bit for bit in the fewest digits and is the general format wherever that one is exact; Round
+// ties go to even; conversions saturate.
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Rounding.h"
 
 #include "common/CommaLocale.h"
 
+#include <bit>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
@@ -45,6 +50,41 @@ TEST(NumberText, GeneralFormatMatchesStoredForms)
 {
     for (const auto &c : kGeneral)
         EXPECT_EQ(FloatToStr(c.value).toStdString(), c.text) << c.value;
+}
+
+TEST(NumberText, ExactGeneralFormatReadsBackBitForBit)
+{
+    const GeneralCase named[] = {
+        {2.0 / 3.0, "0.6666666666666666"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {-0.0, "-0"},
+        {1e15, "1E15"},
+        {1234567890123456.0, "1.234567890123456E15"},
+        {5e-324, "5E-324"},
+        {1.7976931348623157e308, "1.7976931348623157E308"},
+        {0.0001, "0.0001"},
+    };
+    for (const auto &c : named)
+        EXPECT_EQ(FloatToStrExact(c.value).toStdString(), c.text) << c.value;
+
+    // Bit patterns spread over every exponent, subnormals included, the same on every run.
+    std::uint64_t state = 0x2545F4914F6CDD1Dull;
+    for (int i = 0; i < 20000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const double value = std::bit_cast<double>(state);
+        if (!std::isfinite(value))
+            continue;
+        const QString text = FloatToStrExact(value);
+        double back = 0;
+        ASSERT_TRUE(TryStrToFloat(text, back)) << text.toStdString();
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(back), state) << text.toStdString();
+        const QString general = FloatToStr(value);
+        double generalBack = 0;
+        if (std::isnormal(value) && TryStrToFloat(general, generalBack) && generalBack == value)
+            EXPECT_EQ(text, general);
+    }
 }
 
 TEST(NumberText, FixedFormatRoundsHalfUpOnDecimalDigits)
@@ -184,6 +224,7 @@ TEST(NumberText, CommaLocaleChangesNothing)
     CommaLocale comma;
     ASSERT_TRUE(comma.active()) << "no locale with a decimal comma is installed: run scripts/install-deps";
     EXPECT_EQ(FloatToStr(1.5), "1.5");
+    EXPECT_EQ(FloatToStrExact(2.0 / 3.0), "0.6666666666666666");
     EXPECT_EQ(FormatFixed(2.25, 2), "2.25");
     EXPECT_EQ(StrToFloatDef("3.75", 0), 3.75);
     EXPECT_EQ(StrToFloatDef("3,75", -1), -1);
