@@ -224,8 +224,8 @@ TEST(DigitizerRealWindow, ADeletedObjectIsGoneFromTheFieldsAndTheQuantityHandedB
                                                  : r.component.Digitize_Area(quantity);
         EXPECT_EQ(result, 1);
         EXPECT_NEAR(quantity, row.expected, row.mode == taArea ? 0.5 : 0.05);
-        EXPECT_NE(both, firstOnly);
-        EXPECT_EQ(afterDelete, firstOnly);
+        EXPECT_NE(both.toStdString(), firstOnly.toStdString());
+        EXPECT_EQ(afterDelete.toStdString(), firstOnly.toStdString());
         EXPECT_TRUE(r.messages.asked.empty());
     }
 }
