@@ -15,12 +15,18 @@ OUTDIR/Plans/scan.tif   a 1-bit scan, CCITT G4, 2200 x 1700 pixels at 200 dpi (1
 OUTDIR/Plans/site.dxf   millimetre units, model space 1:1: on layer WALLS a room 10000 x 6000 from
                         (0, 0) to (10000, 6000) (60 m2) and a wall from (0, 8000) to (8000, 8000)
                         (8 m); on layer FIXTURES 5 circles of radius 150 at (12000..16000, 5000).
-OUTDIR/Sample Project.svwb   the workbook: the project header, the folder and the three drawing
+OUTDIR/Plans/section.pdf  the plan's sheet again, measured at two scales: 1:100 across and 1:50
+                        up, so its room is 10 m x 3 m (30 m2).
+OUTDIR/Sample Project.svwb   the workbook: the project header, the folder and the four drawing
                         lines with their scales, and a sheet with one cell per measurement.
-OUTDIR/sample.hostscript     the session: a count, a length and an area on each drawing, checked
-                        against the dimensions above, with pictures of the takeoff window over each
-                        drawing and of the workbook in OUTDIR/Screenshots, then the workbook saved
-                        under a new name.
+OUTDIR/sample.hostscript     the session: a count, a length and an area on each of the first three
+                        drawings, checked against the dimensions above, with pictures of the
+                        takeoff window over each drawing and of the workbook in OUTDIR/Screenshots;
+                        then beyond the happy path: a line whose last point is taken back with
+                        Backspace (Delete Last Point), the scan's room less a store cut out with
+                        Negative area (the Edit menu's command, by its key), a measured length edited
+                        by adding a wall to it, and the section's room as a dual-scale cell, each
+                        checked against its own quantity; then the workbook saved under a new name.
 OUTDIR/sample-reopen.hostscript  a new session on the saved workbook: each takeoff measured again.
 OUTDIR/sample-print.hostscript   the plan's room printed to OUTDIR/Printed/plan room.pdf.
 """
@@ -184,12 +190,16 @@ def float_text(value):
     return text.upper()
 
 
-def drawing_line(name, path_index, number, dpi, width, height, units, scale, factor, viewer_type, description):
-    """A drawing information line in the control's form: the key, then values 1 to 43."""
+def drawing_line(name, path_index, number, dpi, width, height, units, scale, factor, viewer_type, description,
+                 scale_y=None, factor_y=None):
+    """A drawing information line in the control's form: the key, then values 1 to 43. A vertical
+    scale and factor make the drawing dual-scale (values 33, 35 and 36)."""
+    dual = scale_y is not None
     values = [
         number, dpi, dpi, width, height, 0, units, scale, float_text(factor),
         0, 0, 0, 0, 1, 4, 0, 0, 0, 3, 1, "", -1, "0", 0, 0, 1, viewer_type, "0", 0, 4, description, "",
-        0, "0", "", "0", 0, 200, 280, 0, "0", "", 1,
+        1 if dual else 0, "0", scale_y if dual else "", float_text(factor_y) if dual else "0", 0, 200, 280, 0, "0",
+        "", 1,
     ]
     assert len(values) == 43
     # Pages count from 1 for PDF and TIFF files; a CAD drawing's is its layout, 0 for the model.
@@ -205,7 +215,7 @@ folder = plans + "/"
 header = "\r\n".join([
     "//Drawing Data//", "Source=OS", "Job=Scribvane Sample Project", "Location=Sample Street 1",
     "Measurement=Ground floor", "Version=3", "Created With Version=1.0.0.0", "Updated With Version=1.0.0.0",
-    "LastDrawing=0", "Last Manager Tab=0", "DualScale=0", "ProjectUnits=2", "DrawingCount=3",
+    "LastDrawing=0", "Last Manager Tab=0", "DualScale=0", "ProjectUnits=2", "DrawingCount=4",
     "ShowPrintTitleDialog=0", ""])
 # Viewer kinds: 2 the PDF viewer, 1 the raster viewer, 3 the CAD viewer. Units: 2 metric, 1
 # architectural. The factors are those of the standard scale tables: real length per unit of
@@ -216,11 +226,15 @@ drawings = [
                  2, "Ground floor plan"),
     drawing_line("scan.tif", 0, 1, SCAN_DPI, SCAN_W, SCAN_H, 1, '1/4" = 1\'', 48.0, 1, "Scanned sheet"),
     drawing_line("site.dxf", 0, 2, 0, 0, 0, 2, "1:1", 10 / 2.54, 3, "Site model"),
+    drawing_line("section.pdf", 0, 3, 72, round(PAGE_W * MM), round(PAGE_H * MM), 2, "1:100", 100.0,
+                 2, "Section at two scales", "1:50", 50.0),
 ]
 cells = [
     ("B2", "Plan: light fittings"), ("B3", "Plan: wall"), ("B4", "Plan: room"),
     ("B5", "Scan: columns"), ("B6", "Scan: wall"), ("B7", "Scan: room"),
     ("B8", "Site: manholes"), ("B9", "Site: wall"), ("B10", "Site: room"),
+    ("B11", "Plan: wall, last point taken back"), ("B12", "Scan: room less the store"),
+    ("B13", "Scan: walls, edited"), ("B14", "Section: room at two scales"),
 ]
 lines = ["Scribvane Host Workbook", "Version\t1", "Header\t" + escaped(header), "Folders\t" + escaped(folder + "\r\n")]
 lines += ["Drawing\t" + escaped(d) for d in drawings]
@@ -263,6 +277,28 @@ script += measure("B8", 2, "count", ["%d 5000" % (12000 + 1000 * i) for i in ran
 script += measure("B9", 2, "sectional-length", ["0 8000", "8000 8000"], 8, LENGTH_TOLERANCE)
 script += measure("B10", 2, "area", ["0 0", "10000 0", "10000 6000", "0 6000"], 60, AREA_TOLERANCE,
                   "site takeoff.png")
+
+# Beyond the happy path. A delete: the plan's wall taken as a continuous line with a leg too many,
+# the leg taken back with Backspace (Delete Last Point) before the line is ended: 8 m.
+script += ["", "select Takeoff!B11", "put VisibleDrawingIndex 0",
+           "click " + px(50, 150), "click " + px(130, 150), "click " + px(130, 200), "key Backspace",
+           "key Return", "key End", "continuous-length", "expect result 1",
+           "expect quantity 8 %s" % LENGTH_TOLERANCE]
+# A menu command: the scan's room (240 sq ft) with a store of 10 ft x 6 ft cut out by the Edit
+# menu's "Negative area or line", given by its key (keypad minus): 180 sq ft.
+store = ["200 200", "700 200", "700 500", "200 500"]
+script += ["", "select Takeoff!B12", "put VisibleDrawingIndex 1"]
+script += ["click " + p for p in ["200 200", "1200 200", "1200 800", "200 800"]] + ["key Return", "key Num+-"]
+script += ["click " + p for p in store] + ["key Return", "key End", "area", "expect result 1",
+                                          "expect quantity 180 %s" % (2 * AREA_TOLERANCE)]
+# An edit: a length measured (the room's top wall, 20 ft), then the same cell taken up again and
+# the bottom wall added to it: 40 ft.
+script += measure("B13", 1, "sectional-length", ["200 200", "1200 200"], 20, LENGTH_TOLERANCE)
+script += ["", "select Takeoff!B13", "put VisibleDrawingIndex 1", "click 200 800", "click 1200 800", "key End",
+           "sectional-length", "expect result 1", "expect quantity 40 %s" % (2 * LENGTH_TOLERANCE)]
+# A dual-scale cell: the section's room, 100 mm across at 1:100 and 60 mm up at 1:50: 30 m2.
+script += measure("B14", 3, "area", [px(50, 50), px(150, 50), px(150, 110), px(50, 110)], 30, AREA_TOLERANCE)
+
 script += ["", 'screenshot "Screenshots/workbook.png"', 'save "Sample Project measured.svwb"', ""]
 
 # The saved workbook opened by a new session: every cell's takeoff shows again in the window and,
@@ -274,12 +310,15 @@ for cell, drawing, command, quantity, tolerance in [
         ("B4", 0, "area", 60, AREA_TOLERANCE), ("B5", 1, "count", 6, 0),
         ("B6", 1, "sectional-length", 26, LENGTH_TOLERANCE), ("B7", 1, "area", 240, AREA_TOLERANCE),
         ("B8", 2, "count", 5, 0), ("B9", 2, "sectional-length", 8, LENGTH_TOLERANCE),
-        ("B10", 2, "area", 60, AREA_TOLERANCE)]:
+        ("B10", 2, "area", 60, AREA_TOLERANCE), ("B11", 0, "continuous-length", 8, LENGTH_TOLERANCE),
+        ("B12", 1, "area", 180, 2 * AREA_TOLERANCE), ("B13", 1, "sectional-length", 40, 2 * LENGTH_TOLERANCE),
+        ("B14", 3, "area", 30, AREA_TOLERANCE)]:
     reopen += ["", "select Takeoff!%s" % cell, "put VisibleDrawingIndex %d" % drawing, "key End", command,
                "expect result 1", "expect quantity %s %s" % (quantity, tolerance)]
 reopen += [""]
 
 write(os.path.join(plans, "plan.pdf"), make_pdf())
+write(os.path.join(plans, "section.pdf"), make_pdf())
 write(os.path.join(plans, "scan.tif"), make_scan(os.path.join(plans, "scan.tif")))
 write(os.path.join(plans, "site.dxf"), make_dxf(os.path.join(plans, "site.dxf")))
 write(os.path.join(out, "Sample Project.svwb"), workbook)

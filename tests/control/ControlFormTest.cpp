@@ -39,6 +39,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -62,16 +63,23 @@ QString drawingLine(const QString &file, int page)
     return list.Strings(0);
 }
 
-// A stored cell's drawing data as the control writes it: an area of three points.
-QString storedCell(const QString &ref, int drawing, double factor, int units = 1)
+// A stored cell's drawing data as the control writes it: three points of a takeoff of the kind
+// (an area by default); a vertical factor makes it a dual-scale cell.
+QString storedCell(const QString &ref, int drawing, double factor, int units = 1, TTabletAction kind = taArea,
+                   double factorY = 0)
 {
     TZavCellInfoOS cell(units);
     cell.CellRef = ref;
     cell.DrawingIndex = drawing;
-    cell.TabletAction = taArea;
+    cell.TabletAction = kind;
     cell.Units = units;
     cell.Scale = QStringLiteral("1/8\" = 1'");
     cell.Factor = factor;
+    if (factorY > 0) {
+        cell.DualScale = true;
+        cell.ScaleY = QStringLiteral("1/4\" = 1'");
+        cell.FactorY = factorY;
+    }
     cell.MinX = 100;
     cell.MaxX = 400;
     cell.MinY = 100;
@@ -471,6 +479,97 @@ TEST_F(ControlForm, CellTextsAreToldApart)
         SysFreeString(factor);
         SysFreeString(type);
     }
+}
+
+// Every kind of stored takeoff is named by its own cell type, both by the selected cell and by
+// the host's check of a cell's text.
+TEST_F(ControlForm, EachTakeoffKindHasItsCellType)
+{
+    make();
+    ASSERT_EQ(method(QStringLiteral("NewProject")), S_OK);
+    struct Row
+    {
+        const char *name;
+        const char *ref;
+        TTabletAction kind;
+        QString cellType;
+    };
+    const Row rows[] = {
+        {"count", "B3", taCount, QStringLiteral("Count")},
+        {"continuous length", "B4", taContLine, QStringLiteral("Cont. Ln.")},
+        {"sectional length", "B5", taSecLine, QStringLiteral("Sec. Ln.")},
+        {"area", "B6", taArea, QStringLiteral("Area")},
+    };
+    QList<std::pair<QString, QString>> cells;
+    for (const Row &row : rows)
+        cells.append({QStringLiteral("Sheet1!") + QLatin1String(row.ref),
+                      storedCell(QLatin1String(row.ref), 0, 96, 1, row.kind)});
+    openProject({drawingLine(QStringLiteral("plan.pdf"), 1)}, cells);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        put(QStringLiteral("SRC"), {String(QStringLiteral("Sheet1!") + QLatin1String(row.ref))});
+        EXPECT_EQ(text(QStringLiteral("CellType")), row.cellType);
+
+        LONG drawing = -5;
+        BSTR scale = nullptr, factor = nullptr, type = nullptr;
+        VARIANT_BOOL isNew = VARIANT_TRUE;
+        Call call;
+        Invoke(call, control.Get(), IdOf(control.Get(), QStringLiteral("IsScribvaneCell")), DISPATCH_METHOD,
+               {String(storedCell(QLatin1String(row.ref), 0, 96, 1, row.kind)), Ref(VT_I4, &drawing),
+                Ref(VT_BSTR, &scale), Ref(VT_BSTR, &factor), Ref(VT_BSTR, &type), Ref(VT_BOOL, &isNew)});
+        EXPECT_EQ(call.hr, S_OK);
+        EXPECT_EQ(FromBstr(type), row.cellType);
+        EXPECT_EQ(isNew, VARIANT_FALSE);
+        SysFreeString(scale);
+        SysFreeString(factor);
+        SysFreeString(type);
+    }
+}
+
+// A new scale for a dual-scale cell measures its figure again with the horizontal factor across
+// and the vertical one up: a quarter inch to the foot either way and an eighth the other measures
+// half of what an eighth both ways measures.
+TEST_F(ControlForm, ChangingTheScaleOfADualScaleCellUsesBothFactors)
+{
+    // The cell's drawing on disk, as the line describes it: 3000 x 2000 pixels at 150 dpi.
+    QTemporaryDir plans;
+    ASSERT_TRUE(plans.isValid());
+    QImage sheet(3000, 2000, QImage::Format_Grayscale8);
+    sheet.fill(255);
+    sheet.setDotsPerMeterX(5906);
+    sheet.setDotsPerMeterY(5906);
+    ASSERT_TRUE(sheet.save(plans.filePath(QStringLiteral("A-101.png"))));
+    // A closed rectangle of 300 x 200 pixels.
+    QString data = storedCell(QStringLiteral("B3"), 0, 96, 1, taArea, 48);
+    data.truncate(data.indexOf(QStringLiteral("\r\n3,")) + 2);
+    data += QStringLiteral("3,1,100,100\r\n3,3,400,100\r\n3,3,400,300\r\n3,3,100,300\r\n3,4,100,100\r\n");
+    make();
+    ASSERT_EQ(method(QStringLiteral("NewProject")), S_OK);
+    openProject({drawingLine(QStringLiteral("A-101.png"), 1)}, {{QStringLiteral("Sheet1!B3"), data}},
+                plans.path() + u'/');
+    put(QStringLiteral("SRC"), {String(QStringLiteral("Sheet1!B3"))});
+    ASSERT_EQ(text(QStringLiteral("CellType")), QStringLiteral("Area"));
+    std::vector<TMessageRequest> asked;
+    const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
+        asked.push_back(request);
+        return int(rtl::mrCancel);
+    });
+    auto rescaled = [&](const QString &scale, const QString &scaleY, double factor, double factorY) {
+        Call call;
+        Invoke(call, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_ChangeScale")), DISPATCH_METHOD,
+               {Long(1), String(scale), String(scaleY), Double(factor), Double(factorY)});
+        EXPECT_EQ(call.hr, S_OK) << FromBstr(call.exception.bstrDescription).toStdString();
+        return call.result.vt == VT_R8 ? call.result.dblVal : -1.0;
+    };
+    const double eighthBoth = rescaled(QStringLiteral("1/8\""), QStringLiteral("1/8\""), 96, 96);
+    const double quarterAcross = rescaled(QStringLiteral("1/4\""), QStringLiteral("1/8\""), 48, 96);
+    const double quarterUp = rescaled(QStringLiteral("1/8\""), QStringLiteral("1/4\""), 96, 48);
+    TZavAdvMessageDlg::SetMessageScript(previous);
+    for (const TMessageRequest &request : asked)
+        ADD_FAILURE() << request.caption.toStdString() << ": " << request.message.toStdString();
+    ASSERT_GT(eighthBoth, 0);
+    EXPECT_NEAR(quarterAcross / eighthBoth, 0.5, 1e-6);
+    EXPECT_NEAR(quarterUp / eighthBoth, 0.5, 1e-6);
 }
 
 TEST_F(ControlForm, SettingsFilesAreMadeWhereTheControlKeepsThem)

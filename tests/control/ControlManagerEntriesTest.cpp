@@ -1,15 +1,19 @@
 // The control form runs the project and drawing manager and adds drawings. Invariants: the
 // manager opens with the project's fields, drawings and cell counts and works on its own copy,
-// so Cancel changes no project field; OK takes fields and drawings back; the manager's requests
-// are answered through the project and the takeoff component, and a request that fails is shown
-// without ending the manager; the manager's transfers work only while it runs; a drawing is
-// added once (a second add of the same file and page selects it), gets the project's defaults
-// and the viewer kind of its file, and a drawing the user refuses to open for a cell leaves no
-// trace; a scale asked for after adding keeps the cell's own takeoff.
+// so Cancel (its button too) changes no project field; OK takes fields and drawings back; the
+// manager's requests are answered through the project and the takeoff component, and a request
+// that fails is shown without ending the manager; the manager's transfers work only while it
+// runs; a drawing is added once (a second add of the same file and page selects it), gets the
+// project's defaults and the viewer kind of its file, and a drawing the user refuses to open for
+// a cell leaves no trace; a scale asked for after adding keeps the cell's own takeoff.
 #include "ControlFormFakes.h"
 
 #include "display/dlg_ShellOpenAdv.h"
 #include "workspace/manager/dlg_AdvDwgMgr_OS.h"
+
+#include <QAbstractButton>
+#include <QTimer>
+#include <QToolBar>
 
 using namespace controlfakes;
 
@@ -63,6 +67,48 @@ TEST_F(ManagerEntries, TheManagerOpensWithTheProjectAndCancelChangesNothing)
     EXPECT_EQ(headerValue(header, QStringLiteral("ProjectUnits")), QStringLiteral("2"));
     EXPECT_EQ(form->VisibleDescription(0), QString());
     EXPECT_TRUE(shown.empty());
+}
+
+// The manager run as the form runs it, closed with its own buttons on either page: Cancel
+// leaves the project as it was, OK takes the change back.
+TEST_F(ManagerEntries, TheManagersCancelAndOkButtonsCloseAsTheySay)
+{
+    struct Row
+    {
+        const char *name;
+        const char *action;
+        bool drawingsPage;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {"Cancel on the project page", "actCancel", false, false},
+        {"Cancel on the drawings page", "actCancel", true, false},
+        {"OK on the project page", "actOK", false, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        const auto made = form->Runs.DrawingManagerMade;
+        bool clicked = false;
+        form->Runs.DrawingManagerMade = [&](TdlgAdvDwgMgr_OS &manager) {
+            made(manager);
+            QTimer::singleShot(0, &manager, [&] {
+                manager.pager->setCurrentWidget(row.drawingsPage ? manager.tabDrawings : manager.tabProject);
+                manager.setJob(QStringLiteral("Changed"));
+                QToolBar *bar = row.drawingsPage ? manager.tbFinishDrawings : manager.tbFinishProject;
+                auto *button =
+                    qobject_cast<QAbstractButton *>(bar->widgetForAction(manager.Action(QLatin1String(row.action))));
+                ASSERT_NE(button, nullptr);
+                clicked = true;
+                button->click();
+            });
+        };
+        EXPECT_EQ(form->digitize_ManageDrawings(false), row.accepted);
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(headerValue(form->DefaultHeader(), QStringLiteral("Job")),
+                  row.accepted ? QStringLiteral("Changed") : QStringLiteral("Hall"));
+    }
 }
 
 TEST_F(ManagerEntries, OkTakesTheProjectBackAndChoosesTheCurrentDrawing)

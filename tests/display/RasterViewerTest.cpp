@@ -9,11 +9,14 @@
 //   rectangle brings its middle to the middle of the view;
 // - a middle-button drag pans with Ctrl's pan tool, never pulling an outside edge in, and the
 //   scroll bars follow; a thumb drag pans at once or only when let go, as set; bar steps pan;
-// - rotations add up, quarter turns without the busy window and other angles with it;
+// - rotations add up, quarter turns without the busy window and other angles with it; a
+//   positive quarter turn is counterclockwise on the screen, a negative one clockwise;
 // - the drawing description and the refused operations are the raster viewer's own texts.
 #include "ViewerFixtures.h"
 
 #include "platform/rtl/NumberText.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QCursor>
@@ -277,6 +280,37 @@ TEST(RasterViewer, RotationsAddUpAndOnlyOddAnglesShowTheBusyWindow)
     EXPECT_EQ(v.Rotation(), 22500);
     EXPECT_GT(v.SizeX(), 400);
     EXPECT_TRUE(v.Restored());
+}
+
+// A mark in the sheet's top left corner shows which way a quarter turn went: counterclockwise
+// takes it to the bottom left, clockwise to the top right.
+TEST(RasterViewer, AQuarterTurnTurnsTheWayItsSignSays)
+{
+    struct Row
+    {
+        const char *name;
+        int rotation;
+        QPoint markAt, notAt; // in the turned 200 x 400 sheet
+    };
+    const Row rows[] = {
+        {"counterclockwise", 9000, {20, 375}, {180, 25}},
+        {"clockwise", -9000, {180, 25}, {20, 375}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QImage sheet(400, 200, QImage::Format_Grayscale8);
+        sheet.fill(255);
+        for (int y = 10; y < 30; ++y)
+            std::fill_n(sheet.scanLine(y) + 10, 30, uchar(0));
+        ShownViewer s;
+        LoadPicture(s.image, sheet, 200);
+        s.Attach(tv_Raster);
+        s.viewer.doRotate(row.rotation, rtl::clWhite);
+        const QImage turned = s.image.BitmapHdl().image();
+        ASSERT_EQ(turned.size(), QSize(200, 400));
+        EXPECT_TRUE(dark(turned, row.markAt.x(), row.markAt.y()));
+        EXPECT_FALSE(dark(turned, row.notAt.x(), row.notAt.y()));
+    }
 }
 
 TEST(RasterViewer, DrawingInfoDescribesTheSheet)

@@ -1,14 +1,18 @@
 // Invariants: the build's sample project is whole: its workbook opens in the host, names one
-// folder holding the three drawings and a drawing line for each with its scale; the scan is a
-// 1-bit G4 TIFF of the stated size and resolution, the plan a PDF with the layers "Walls" and
-// "Fixtures" and its title block, the site a DXF with its two layers; the session script parses
-// and measures a count, a length and an area on each drawing.
+// folder holding the four drawings and a drawing line for each with its scale (the section's
+// two); the scan is a 1-bit G4 TIFF of the stated size and resolution, the plan a PDF with the
+// layers "Walls" and "Fixtures" and its title block, the site a DXF with its two layers; the
+// session script parses, measures a count, a length and an area on each of the first three
+// drawings, then takes a point back with Backspace, cuts a negative area with the Edit menu's key,
+// edits a measured length and measures the dual-scale section, every takeoff followed by its
+// expected quantity.
 #include "host/HostScript.h"
 #include "host/WorkbookFile.h"
 
 #include "common/TestFiles.h"
 
 #include <QDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <tiffio.h>
@@ -19,15 +23,19 @@ const QString kSample = QStringLiteral(SCRIBVANE_SAMPLE_DIR);
 
 } // namespace
 
-TEST(SampleProject, TheWorkbookNamesTheThreeDrawingsInItsFolder)
+TEST(SampleProject, TheWorkbookNamesTheFourDrawingsInItsFolder)
 {
     const Workbook workbook = OpenWorkbookFile(kSample + QStringLiteral("/Sample Project.svwb"));
     const QString folder = workbook.PathData.section(QStringLiteral("\r\n"), 0, 0);
     EXPECT_EQ(QDir(folder).absolutePath(), QDir(kSample + QStringLiteral("/Plans")).absolutePath());
-    ASSERT_EQ(workbook.DrawingLines.size(), 3);
-    const QStringList names{QStringLiteral("plan.pdf"), QStringLiteral("scan.tif"), QStringLiteral("site.dxf")};
-    const QStringList scales{QStringLiteral("1:100"), QStringLiteral("1/4\" = 1'"), QStringLiteral("1:1")};
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(workbook.DrawingLines.size(), 4);
+    const QStringList names{QStringLiteral("plan.pdf"), QStringLiteral("scan.tif"), QStringLiteral("site.dxf"),
+                            QStringLiteral("section.pdf")};
+    const QStringList scales{QStringLiteral("1:100"), QStringLiteral("1/4\" = 1'"), QStringLiteral("1:1"),
+                             QStringLiteral("1:100")};
+    // Values 33, 35 and 36: dual scale, the vertical scale and its factor.
+    const QStringList verticalScales{QString(), QString(), QString(), QStringLiteral("1:50")};
+    for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(names[i].toStdString());
         const QString line = workbook.DrawingLines[i];
         EXPECT_EQ(line.section(u',', 0, 0), names[i]);
@@ -36,10 +44,12 @@ TEST(SampleProject, TheWorkbookNamesTheThreeDrawingsInItsFolder)
         ASSERT_EQ(values.size(), 43);
         EXPECT_EQ(values[0], QString::number(i));
         EXPECT_EQ(values[7], scales[i]);
+        EXPECT_EQ(values[32], verticalScales[i].isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
+        EXPECT_EQ(values[34], verticalScales[i]);
     }
     EXPECT_TRUE(workbook.ProjectHeader.startsWith(QStringLiteral("//Drawing Data//\r\nSource=OS\r\n")));
     ASSERT_EQ(workbook.Sheets.size(), 1u);
-    EXPECT_EQ(workbook.Sheets.front().Cells.size(), 9u);
+    EXPECT_EQ(workbook.Sheets.front().Cells.size(), 13u);
 }
 
 TEST(SampleProject, TheScanIsAOneBitG4SheetOfTheStatedSize)
@@ -75,7 +85,7 @@ TEST(SampleProject, ThePlanHasTwoLayersAndATitleAndTheSiteTwoLayers)
     EXPECT_TRUE(site.contains("\nFIXTURES\n"));
 }
 
-TEST(SampleProject, TheSessionMeasuresACountALengthAndAnAreaOnEachDrawing)
+TEST(SampleProject, TheSessionGoesBeyondTheHappyPathAndChecksEveryQuantity)
 {
     const std::vector<ScriptStep> steps =
         ParseHostScript(QString::fromUtf8(testsupport::ReadFileBytes(kSample + QStringLiteral("/sample.hostscript"))));
@@ -83,17 +93,37 @@ TEST(SampleProject, TheSessionMeasuresACountALengthAndAnAreaOnEachDrawing)
     EXPECT_EQ(steps.front().Action, ScriptAction::Open);
     int drawing = -1;
     std::map<int, std::vector<HostCommand>> measured;
-    for (const ScriptStep &step : steps) {
+    std::vector<int> keys;
+    int takeoffs = 0, quantitiesChecked = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const ScriptStep &step = steps[i];
         if (step.Action == ScriptAction::Put && step.Entry == QLatin1String("VisibleDrawingIndex"))
             drawing = std::get<int>(step.Arguments.back());
-        if (step.Action == ScriptAction::Command)
+        if (step.Action == ScriptAction::Input && step.Input.Kind == svi_Key)
+            keys.push_back(step.Input.KeyCode);
+        if (step.Action == ScriptAction::Command) {
             measured[drawing].push_back(step.Command);
+            ++takeoffs;
+            // Each takeoff is followed by its result and then its quantity.
+            ASSERT_LT(i + 2, steps.size());
+            EXPECT_EQ(steps[i + 1].Action, ScriptAction::ExpectResult);
+            quantitiesChecked += steps[i + 2].Action == ScriptAction::ExpectQuantity;
+        }
     }
+    EXPECT_EQ(quantitiesChecked, takeoffs);
     const std::vector<HostCommand> each{HostCommand::Count, HostCommand::SectionalLength, HostCommand::Area};
-    ASSERT_EQ(measured.size(), 3u);
-    for (const auto &[index, commands] : measured) {
+    ASSERT_EQ(measured.size(), 4u);
+    for (int index = 0; index < 3; ++index) {
         SCOPED_TRACE(index);
-        EXPECT_EQ(commands, each);
+        ASSERT_GE(measured[index].size(), 3u);
+        EXPECT_EQ(std::vector<HostCommand>(measured[index].begin(), measured[index].begin() + 3), each);
     }
+    EXPECT_EQ(measured[3], std::vector<HostCommand>{HostCommand::Area}) << "the dual-scale section";
+    // Delete Last Point and the Edit menu's Negative area, by their keys.
+    const auto has = [&](QKeyCombination key) {
+        return std::find(keys.begin(), keys.end(), key.toCombined()) != keys.end();
+    };
+    EXPECT_TRUE(has(QKeyCombination(Qt::Key_Backspace)));
+    EXPECT_TRUE(has(QKeyCombination(Qt::KeypadModifier, Qt::Key_Minus)));
     EXPECT_EQ(steps.back().Action, ScriptAction::Save);
 }

@@ -1,13 +1,15 @@
 // Invariants: a point line is "action,x,y" with exactly three fields and "." as the only
 // decimal mark in any locale; whole coordinates are plain integers (saturated at the 64-bit
 // ends), others have three decimals; unreadable fields read as 0 / daNone; a deletion removes
-// exactly the figure of the deleted point; bad indexes raise "Invalid Point List index".
+// exactly the figure of the deleted point, whichever of a circle's or rectangle's points it was;
+// bad indexes raise "Invalid Point List index".
 #include "common/CommaLocale.h"
 #include "model/ZavPointList.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -162,6 +164,59 @@ TEST(PointList, FiguresFindAndDelete)
         l.DeletePoint(c.del);
         EXPECT_EQ(l.Count(), c.left) << "deleting " << c.del;
         EXPECT_LE(l.Index(), l.Count() - 1);
+    }
+}
+
+// A circle or rectangle is deleted whole from whichever of its three points was picked: the
+// figures before and after it stay, each with its own codes.
+TEST(PointList, ACircleOrRectangleGoesWholeFromAnyOfItsPoints)
+{
+    struct Row
+    {
+        const char *name;
+        std::initializer_list<TDrawAction> codes;
+        int del;
+        std::vector<TDrawAction> left;
+    };
+    const Row rows[] = {
+        {"circle picked at its first point",
+         {daPoint, daCircle1, daCircle2, daCircle3, daNegPoint},
+         1,
+         {daPoint, daNegPoint}},
+        {"circle picked at its second point",
+         {daPoint, daCircle1, daCircle2, daCircle3, daNegPoint},
+         2,
+         {daPoint, daNegPoint}},
+        {"circle picked at its third point",
+         {daPoint, daCircle1, daCircle2, daCircle3, daNegPoint},
+         3,
+         {daPoint, daNegPoint}},
+        {"rectangle picked at its second point",
+         {daNegPoint, daRect1, daRect2, daRect3, daPoint},
+         2,
+         {daNegPoint, daPoint}},
+        {"rectangle picked at its third point",
+         {daNegPoint, daRect1, daRect2, daRect3, daPoint},
+         3,
+         {daNegPoint, daPoint}},
+        {"negative circle picked at its second point",
+         {daNegCircle1, daCircle2, daCircle3, daRect1, daRect2, daRect3},
+         1,
+         {daRect1, daRect2, daRect3}},
+        {"rectangle after a circle, picked at its second point",
+         {daCircle1, daCircle2, daCircle3, daRect1, daRect2, daRect3},
+         4,
+         {daCircle1, daCircle2, daCircle3}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TZavPointList list;
+        fill(list, row.codes);
+        list.DeletePoint(row.del);
+        std::vector<TDrawAction> left;
+        for (int i = 0; i < list.Count(); ++i)
+            left.push_back(TZavPointList::LineAction(list[i]));
+        EXPECT_EQ(left, row.left);
     }
 }
 

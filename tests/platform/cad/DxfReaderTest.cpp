@@ -355,6 +355,38 @@ TEST(ExternalReferences, FoundThroughSearchFoldersOrTheResolver)
     EXPECT_EQ(asked, "C:\\Plans\\site.dxf");
 }
 
+// An insert stretches its block by its own X and Y scales (groups 41 and 42), turned by its
+// angle: a block of a 10 x 20 rectangle from the origin, inserted at (100, 50), frames exactly the
+// stretched rectangle.
+TEST(DxfReader, AnInsertsExtentsFollowItsXAndYScales)
+{
+    const QByteArray rectangle =
+        "0\nLWPOLYLINE\n90\n4\n70\n1\n10\n0\n20\n0\n10\n10\n20\n0\n10\n10\n20\n20\n10\n0\n20\n20\n";
+    const struct
+    {
+        const char *name;
+        QByteArray scales; // groups 41, 42 and 50 of the insert
+        TFBox expected;
+    } rows[] = {
+        {"unscaled", "", {100, 50, 110, 70}},
+        {"X scale only", "41\n3\n", {100, 50, 130, 70}},
+        {"Y scale only", "42\n3\n", {100, 50, 110, 110}},
+        {"X and Y scales", "41\n2\n42\n5\n", {100, 50, 120, 150}},
+        {"X and Y scales turned a quarter", "41\n2\n42\n5\n50\n90\n", {0, 50, 100, 70}},
+        {"mirrored in X", "41\n-2\n42\n1\n", {80, 50, 100, 70}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto d =
+            DxfReader::readData(Entities("0\nINSERT\n2\nR\n10\n100\n20\n50\n" + row.scales, Block("R", rectangle)));
+        const TFBox box = d->extents(0);
+        EXPECT_NEAR(box.MinX, row.expected.MinX, 1e-9);
+        EXPECT_NEAR(box.MinY, row.expected.MinY, 1e-9);
+        EXPECT_NEAR(box.MaxX, row.expected.MaxX, 1e-9);
+        EXPECT_NEAR(box.MaxY, row.expected.MaxY, 1e-9);
+    }
+}
+
 TEST(EntityWalk, ExpandsInsertsWithTheirLayersAndTransforms)
 {
     auto d = DxfReader::readData(

@@ -2,7 +2,9 @@
 // opened through the control's open dialog is measured with clicks on the window's raster viewer
 // and the area comes back with 1; with no drawing shown the area entry answers 2 without ever
 // opening the window; measuring the scale on the drawing names the standard scale the clicked
-// distance gives; the print preview paints the window's own viewer.
+// distance gives; the print preview paints the window's own viewer; a figure deleted with Delete
+// Selected Object is gone from the quantity OK hands back and from the window's fields at once;
+// setup's "Use Vector PDF" reaches the window that opens the next PDF.
 #include "../WorkspaceTestSupport.h"
 #include "common/ScopedFoldersRoot.h"
 #include "dialogs/TestSupport.h"
@@ -15,10 +17,14 @@
 #include "workspace/interface/ZavAdvDigitizer_InterfaceOSM.h"
 #include "workspace/multi/fAdvOSTakeoffMulti.h"
 #include "workspace/scale/dlg_AdvScaleDist.h"
+#include "workspace/setup/dlg_AdvSetup_Base.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,4 +175,83 @@ TEST(DigitizerRealWindow, MeasuringTheScaleNamesTheStandardScale)
     EXPECT_EQ(scale, "1/4\"");
     EXPECT_EQ(units, kUnitsArchitectural);
     EXPECT_NEAR(skew, 0, 1e-9);
+}
+
+// Two figures taken, the second picked at one of its points and deleted with Delete Selected
+// Object, then OK: the workbook gets the first figure's quantity, and the window's length field
+// (an area's perimeter) shows the first figure's value as soon as the second is gone.
+TEST(DigitizerRealWindow, ADeletedObjectIsGoneFromTheFieldsAndTheQuantityHandedBack)
+{
+    struct Row
+    {
+        const char *name;
+        TTabletAction mode;
+        std::vector<std::vector<QPoint>> figures; // drawing pixels, 100 to the inch
+        double expected; // the first figure alone, in feet or square feet at 1/4" = 1'
+    };
+    const Row rows[] = {
+        {"sectional length", taSecLine, {{{100, 100}, {400, 100}}, {{100, 300}, {100, 500}}}, 12},
+        {"continuous length", taContLine, {{{100, 100}, {400, 100}, {400, 250}}, {{600, 300}, {600, 500}}}, 18},
+        {"area", taArea, {{{100, 100}, {400, 100}, {400, 400}, {100, 400}}, {{600, 100}, {800, 100}, {800, 300}}}, 144},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        RealWindow r;
+        r.openSheet(QStringLiteral("1/4\""));
+        QString firstOnly, both, afterDelete;
+        r.playOnViewer([&](TZavAdvVectorViewer &v) {
+            TfrmAdvOSTakeoffMulti &w = r.form();
+            v.ZoomCenter(250, 250, 100);
+            for (const std::vector<QPoint> &figure : row.figures) {
+                for (const QPoint &p : figure)
+                    clickAt(v, p.x(), p.y());
+                if (row.mode != taSecLine)
+                    QTest::keyClick(&w, Qt::Key_Return);
+                if (firstOnly.isEmpty())
+                    firstOnly = w.edtLength->text();
+            }
+            both = w.edtLength->text();
+            w.actSelectObject->trigger();
+            clickAt(v, row.figures[1].back().x(), row.figures[1].back().y());
+            ASSERT_GE(w.ZavDrawListOS1->SelectedPoint, 0) << "the second figure is picked";
+            w.actToDelSelObj->trigger();
+            afterDelete = w.edtLength->text();
+            QTest::keyClick(&w, Qt::Key_End);
+        });
+        double quantity = -1;
+        const int result = row.mode == taSecLine ? r.component.Digitize_SecLength(quantity)
+            : row.mode == taContLine             ? r.component.Digitize_ContLength(quantity)
+                                                 : r.component.Digitize_Area(quantity);
+        EXPECT_EQ(result, 1);
+        EXPECT_NEAR(quantity, row.expected, row.mode == taArea ? 0.5 : 0.05);
+        EXPECT_NE(both.toStdString(), firstOnly.toStdString());
+        EXPECT_EQ(afterDelete.toStdString(), firstOnly.toStdString());
+        EXPECT_TRUE(r.messages.asked.empty());
+    }
+}
+
+// Setup's "Use Vector PDF" as the estimator leaves it is what the real window holds afterwards,
+// switched off and on again.
+TEST(DigitizerRealWindow, SetupsUseVectorPdfReachesTheWindow)
+{
+    RealWindow r;
+    r.component.Restore();
+    for (const bool useVector : {false, true}) {
+        SCOPED_TRACE(useVector ? "switched on" : "switched off");
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto *form = qobject_cast<TdlgAdvSetup_Base *>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            opened = true;
+            SetupOptions options = form->options();
+            options.UseVector = useVector;
+            options.UseAcrobat = false;
+            form->setOptions(options);
+            form->done(rtl::mrOk);
+        });
+        EXPECT_EQ(r.component.Digitize_Setup(), int(rtl::mrOk));
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(r.form().UseVector(), useVector);
+        EXPECT_EQ(r.component.UseVector(), useVector);
+    }
 }

@@ -1,10 +1,12 @@
 // The drawing manager's list: hidden drawings are listed only with "Show Hidden", each item reads
 // "<file>, Page <n>", the list keeps its position across Show Hidden, hiding, Hide All and Show
-// All, a setting reaches every selected drawing, commas never reach a description, and the index
-// conversions fall back to the manager's own list when the owner assigned none.
+// All, a setting reaches every selected drawing and each CAD box sets only its own setting,
+// commas never reach a description, and the index conversions fall back to the manager's own list
+// when the owner assigned none.
 #include "workspace/manager/ManagerFixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -125,6 +127,59 @@ TEST(DrawingManagerList, ASettingReachesEverySelectedDrawing)
         list->setDrawingNo(i);
         EXPECT_FALSE(list->RoundUp_Dwg());
         EXPECT_EQ(list->Units_Dwg(), kUnitsArchitectural);
+    }
+}
+
+// Each CAD box sets its own display setting and no other: on the drawings page for the selected
+// drawing, on the project page for the drawings opened afterwards.
+TEST(DrawingManagerList, EachCadBoxSetsItsOwnSetting)
+{
+    using Getter = bool (TZavDrawingListOS::*)() const;
+    struct Row
+    {
+        const char *name;
+        QCheckBox *TdlgAdvDwgMgr_OS::*drawingBox;
+        QCheckBox *TdlgAdvDwgMgr_OS::*projectBox;
+    };
+    const Row rows[] = {
+        {"Color", &TdlgAdvDwgMgr_OS::cbCADColor_Dwg, &TdlgAdvDwgMgr_OS::cbCADColor},
+        {"Thick Lines", &TdlgAdvDwgMgr_OS::cbCADThickLines_Dwg, &TdlgAdvDwgMgr_OS::cbCADThickLines},
+        {"Black on White", &TdlgAdvDwgMgr_OS::cbCADBonW_Dwg, &TdlgAdvDwgMgr_OS::cbCADBonW},
+    };
+    const Getter getters[] = {&TZavDrawingListOS::ShowColors_Dwg, &TZavDrawingListOS::ShowThickLines_Dwg,
+                              &TZavDrawingListOS::WhiteBackground_Dwg};
+    for (size_t which = 0; which < std::size(rows); ++which) {
+        const Row &row = rows[which];
+        SCOPED_TRACE(row.name);
+        ManagerFixture f;
+        TdlgAdvDwgMgr_OS &m = *f.manager;
+        f.fill(Plans(2));
+        auto *list = m.DrawingList();
+        for (int i = 0; i < 2; ++i) {
+            list->setDrawingNo(i);
+            list->setShowColors(false);
+            list->setShowThickLines(false);
+            list->setWhiteBackground(false);
+        }
+        m.SetDrawingIndex(0);
+        m.SelectPositions({0});
+        QCheckBox *box = m.*row.drawingBox;
+        box->setEnabled(true);
+        box->setChecked(false);
+        box->click();
+        list->setDrawingNo(0);
+        for (size_t g = 0; g < std::size(getters); ++g)
+            EXPECT_EQ((list->*getters[g])(), g == which) << "drawings page, setting " << g;
+
+        // The project page's boxes give a drawing opened through the manager its settings.
+        for (const Row &other : rows)
+            (m.*other.projectBox)->setChecked(&other == &row);
+        m.OnOpenDrawing = [&](QObject *) { m.setDrawingInfo(2, QStringLiteral("new.dxf,0,0=")); };
+        m.Execute(QStringLiteral("actOpenDrawing"));
+        ASSERT_EQ(list->Count(), 3);
+        list->setDrawingNo(2);
+        for (size_t g = 0; g < std::size(getters); ++g)
+            EXPECT_EQ((list->*getters[g])(), g == which) << "project page, setting " << g;
     }
 }
 
