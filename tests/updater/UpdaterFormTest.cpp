@@ -646,27 +646,29 @@ TEST_F(UpdaterForm, TheCheckOffersAVersionAndOnlyThatVersionIsStarted)
             EXPECT_TRUE(QDir(downloads()).entryList(QDir::Files).isEmpty());
         }
     }
-    // A file that cannot be written during the download is shown as the system shows file errors;
-    // nothing is started and the window stays open for the user to close.
-    TEST_F(UpdaterForm, AFileThatCannotBeWrittenIsShownAndTheWindowStaysOpen)
-    {
-        serveUpdate(QStringLiteral("Update.exe"), &maker);
-        // A folder where the download's partial file would go: no file can be made there, whoever runs.
-        ASSERT_TRUE(QDir().mkpath(QDir(downloads()).filePath(QStringLiteral("Update.exe.part"))));
-        QStringList shown;
-        rtl::SetMessageService([&](const QString &, const QString &text, rtl::TMsgDlgType, rtl::TMsgDlgButtons) {
-            shown << text;
-            return static_cast<int>(rtl::mrOk);
-        });
-        auto form = showUntilFirstPage(parameters());
-        form->btnOK->click();
-        form->btnOK->click();
-        rtl::SetMessageService([](const QString &caption, const QString &text, rtl::TMsgDlgType, rtl::TMsgDlgButtons) {
-            ADD_FAILURE() << "unexpected message box: " << caption.toStdString() << ": " << text.toStdString();
-            return static_cast<int>(rtl::mrOk);
-        });
-        ASSERT_EQ(shown.size(), 1);
-        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Cannot create file"))) << shown[0].toStdString();
-        EXPECT_TRUE(starts.empty());
-        EXPECT_TRUE(form->isVisible());
-    }
+}
+
+// A file that cannot be written during the download is shown as the system shows file errors;
+// nothing is started and the window stays open for the user to close.
+TEST_F(UpdaterForm, AFileThatCannotBeWrittenIsShownAndTheWindowStaysOpen)
+{
+    serveUpdate(QStringLiteral("Update.exe"), &maker);
+    // A folder where the download's partial file would go: no file can be made there, whoever runs.
+    ASSERT_TRUE(QDir().mkpath(QDir(downloads()).filePath(QStringLiteral("Update.exe.part"))));
+    QStringList shown;
+    rtl::SetMessageService([&](const QString &, const QString &text, rtl::TMsgDlgType, rtl::TMsgDlgButtons) {
+        shown << text;
+        return static_cast<int>(rtl::mrOk);
+    });
+    auto form = showUntilFirstPage(parameters());
+    form->btnOK->click();
+    form->btnOK->click();
+    rtl::SetMessageService([](const QString &caption, const QString &text, rtl::TMsgDlgType, rtl::TMsgDlgButtons) {
+        ADD_FAILURE() << "unexpected message box: " << caption.toStdString() << ": " << text.toStdString();
+        return static_cast<int>(rtl::mrOk);
+    });
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Cannot create file"))) << shown[0].toStdString();
+    EXPECT_TRUE(starts.empty());
+    EXPECT_TRUE(form->isVisible());
+}
