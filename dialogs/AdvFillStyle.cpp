@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int kSolidCell = 53;
-constexpr int kCellCount = 56;
 
 } // namespace
 

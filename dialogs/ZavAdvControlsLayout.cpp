@@ -60,17 +60,17 @@ int TZavAlignLayout::indexOfControl(const QWidget *control) const
     return -1;
 }
 
-void TZavAlignLayout::setAlign(QWidget *control, TAlign align)
+void TZavAlignLayout::setAlign(QWidget *control, TAlign edge)
 {
     const int i = indexOfControl(control);
-    if (align == alNone) {
+    if (edge == alNone) {
         if (i >= 0)
             delete takeAt(i);
         return;
     }
     Entry e;
-    e.align = align;
-    e.extent = isHorizontalEdge(align) ? control->height() : control->width();
+    e.align = edge;
+    e.extent = isHorizontalEdge(edge) ? control->height() : control->width();
     e.assigned = control->size();
     if (i >= 0) {
         // Aligned again: it joins the end of its edge's order, as a newly aligned control does.

@@ -24,7 +24,7 @@ public:
     explicit TZavAlignLayout(QWidget *parent = nullptr);
     ~TZavAlignLayout() override;
 
-    void setAlign(QWidget *control, TAlign align);
+    void setAlign(QWidget *control, TAlign edge);
     TAlign align(const QWidget *control) const;
     // Scales the kept heights and widths of the edge controls by M / D (a new screen resolution).
     void scaleExtents(int M, int D);
