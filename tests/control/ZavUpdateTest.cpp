@@ -793,8 +793,9 @@ TEST(ZavUpdateLoopback, AFailedInquirySaysWhyBesideItsCode)
         const QString &text = check.messages[0].text;
         EXPECT_TRUE(text.startsWith(row.text)) << text.toStdString();
         EXPECT_TRUE(text.endsWith(u'\n' + TZavWebUpdate_V3::kSupportContact)) << text.toStdString();
-        if (row.libraryWords)
+        if (row.libraryWords) {
             EXPECT_GT(text.size(), row.text.size() + TZavWebUpdate_V3::kSupportContact.size() + 2);
+        }
         // The account never shows in what the user is told.
         EXPECT_FALSE(text.contains(check.Password));
     }

@@ -442,18 +442,33 @@ TEST_F(UpdaterForm, FailedDownloadsShowTheirMessageWithTheReasonAndStartNothing)
         std::function<void(TUpdaterEnvironment &)> adjust;
     };
     const Row rows[] = {
-        {"not on the service", QStringLiteral("/updates/Missing.exe"), QStringLiteral("Missing.exe"),
-         QStringLiteral("Error 2 downloading update file.\nThe service answered with status 404.")},
-        {"a location on another host", QStringLiteral("https://elsewhere.example/updates/Update.exe"),
+        {"not on the service",
+         QStringLiteral("/updates/Missing.exe"),
+         QStringLiteral("Missing.exe"),
+         QStringLiteral("Error 2 downloading update file.\nThe service answered with status 404."),
+         {},
+         {}},
+        {"a location on another host",
+         QStringLiteral("https://elsewhere.example/updates/Update.exe"),
          QStringLiteral("Update.exe"),
          QStringLiteral("Error downloading https://elsewhere.example/updates/Update.exe.\nHTTP Error 12005.\nThe "
-                        "address is not a location on the update service.")},
-        {"a file name that is not plain", QStringLiteral("/updates/Update.exe"), QStringLiteral("Up date.exe"),
-         QStringLiteral("Error 123 downloading update file.")},
-        {"a redirect to another host", QStringLiteral("/updates/Moved.exe"), QStringLiteral("Moved.exe"),
+                        "address is not a location on the update service."),
+         {},
+         {}},
+        {"a file name that is not plain",
+         QStringLiteral("/updates/Update.exe"),
+         QStringLiteral("Up date.exe"),
+         QStringLiteral("Error 123 downloading update file."),
+         {},
+         {}},
+        {"a redirect to another host",
+         QStringLiteral("/updates/Moved.exe"),
+         QStringLiteral("Moved.exe"),
          QStringLiteral("Error downloading update file.\nHTTP Error 12156.\nA redirect to another scheme, host or "
                         "port was refused. (to https://localhost:") +
-             QString::number(server.port()) + u')'},
+             QString::number(server.port()) + u')',
+         {},
+         {}},
         {"a certificate for another name", QStringLiteral("/updates/Update.exe"), QStringLiteral("Update.exe"),
          QStringLiteral("Error downloading update file.\nHTTP Error 12038.\nThe service's certificate is for another "
                         "name."),
@@ -466,9 +481,12 @@ TEST_F(UpdaterForm, FailedDownloadsShowTheirMessageWithTheReasonAndStartNothing)
          QStringLiteral("Error downloading update file.\nHTTP Error 12029.\nThe connection was refused or the "
                         "service could not be reached."),
          QStringLiteral(" ("), [refusedPort](TUpdaterEnvironment &env) { env.Service.Port = refusedPort; }},
-        {"a service that does not answer", QStringLiteral("/updates/Silent.exe"), QStringLiteral("Silent.exe"),
+        {"a service that does not answer",
+         QStringLiteral("/updates/Silent.exe"),
+         QStringLiteral("Silent.exe"),
          QStringLiteral("Error downloading update file.\nHTTP Error 12002.\nThe service did not answer in time."),
-         QStringLiteral(" (")},
+         QStringLiteral(" ("),
+         {}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

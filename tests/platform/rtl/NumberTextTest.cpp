@@ -82,8 +82,9 @@ TEST(NumberText, ExactGeneralFormatReadsBackBitForBit)
         ASSERT_EQ(std::bit_cast<std::uint64_t>(back), state) << text.toStdString();
         const QString general = FloatToStr(value);
         double generalBack = 0;
-        if (std::isnormal(value) && TryStrToFloat(general, generalBack) && generalBack == value)
+        if (std::isnormal(value) && TryStrToFloat(general, generalBack) && generalBack == value) {
             EXPECT_EQ(text, general);
+        }
     }
 }
 
