@@ -23,11 +23,12 @@ OUTDIR/expected.txt         one line per measurement: cell, drawing, object, exp
 """
 import math
 import os
-import subprocess
 import sys
-import tempfile
 
 import ezdxf
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "host", "sample"))
+from g4_tiff import g4_tiff  # noqa: E402
 
 out = os.path.abspath(sys.argv[1])
 plans = os.path.join(out, "Plans")
@@ -147,36 +148,7 @@ def make_scan(path, turn):
     for i in range(len(S_CORRIDOR) - 1):
         segment(S_CORRIDOR[i], S_CORRIDOR[i + 1])
 
-    entries = [
-        (256, 4, 1, SCAN_W), (257, 4, 1, SCAN_H), (258, 3, 1, 1), (259, 3, 1, 1), (262, 3, 1, 0),
-        (273, 4, 1, 0), (277, 3, 1, 1), (278, 4, 1, SCAN_H), (279, 4, 1, len(bits)),
-        (282, 5, 1, 0), (283, 5, 1, 0), (296, 3, 1, 2),
-    ]
-    ifd_offset = 8
-    ifd_size = 2 + 12 * len(entries) + 4
-    rational_offset = ifd_offset + ifd_size
-    data_offset = rational_offset + 16
-    header = bytearray(b"II*\x00" + ifd_offset.to_bytes(4, "little"))
-    ifd = bytearray(len(entries).to_bytes(2, "little"))
-    for tag, kind, count, value in entries:
-        if tag == 273:
-            value = data_offset
-        elif tag == 282:
-            value = rational_offset
-        elif tag == 283:
-            value = rational_offset + 8
-        ifd += tag.to_bytes(2, "little") + kind.to_bytes(2, "little") + count.to_bytes(4, "little")
-        ifd += value.to_bytes(2, "little") + b"\x00\x00" if kind == 3 else value.to_bytes(4, "little")
-    ifd += (0).to_bytes(4, "little")
-    rationals = (SCAN_DPI.to_bytes(4, "little") + (1).to_bytes(4, "little")) * 2
-    with tempfile.TemporaryDirectory() as tmp:
-        raw = os.path.join(tmp, "raw.tif")
-        with open(raw, "wb") as f:
-            f.write(bytes(header + ifd + rationals + bits))
-        g4 = os.path.join(tmp, "g4.tif")
-        subprocess.run(["tiffcp", "-c", "g4", raw, g4], check=True)
-        with open(g4, "rb") as f:
-            return f.read()
+    return g4_tiff(bits, SCAN_W, SCAN_H, SCAN_DPI)
 
 
 # The site in world units of its file: millimetres, or feet for the twin.
