@@ -7,6 +7,7 @@
 #include "common/ScopedFoldersRoot.h"
 #include "control/SVXLWhatsNewHook.h"
 #include "control/ScribvaneIF_Adv.h"
+#include "dialogs/ZavAdvBaseDlgNPForm.h"
 #include "dialogs/ZavAdvMessageDlg.h"
 #include "workspace/interface/MultiDrawingDigitizerWindow.h"
 #include "workspace/interface/ZavAdvDigitizer_InterfaceOSM.h"
@@ -39,6 +40,8 @@ public:
             said.push_back(request);
             return answer ? answer(request) : int(rtl::mrOk);
         });
+        m_previousHelp = TdlgAdvBaseNP::SetHelpRouter(
+            [this](const QString &file, int context) { helps.push_back(file + QStringLiteral(" #%1").arg(context)); });
         form = std::make_unique<TScribvane_IF_Adv>();
         window().resize(1200, 800);
     }
@@ -47,6 +50,7 @@ public:
         form.reset();
         QCoreApplication::processEvents();
         TZavAdvMessageDlg::SetMessageScript(m_previousScript);
+        TdlgAdvBaseNP::SetHelpRouter(m_previousHelp);
         ResetWhatsNewHook();
     }
     RealTakeoffWindow(const RealTakeoffWindow &) = delete;
@@ -80,9 +84,12 @@ public:
     // set).
     std::vector<TMessageRequest> said;
     std::function<int(const TMessageRequest &)> answer;
+    // Every help topic opened: the help file and the topic's number.
+    std::vector<QString> helps;
 
 private:
     TZavAdvMessageDlg::TMessageScript m_previousScript;
+    THelpRouter m_previousHelp;
 };
 
 } // namespace realwindow

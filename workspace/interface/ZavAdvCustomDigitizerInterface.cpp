@@ -410,3 +410,27 @@ void TZavAdvCustomDigitizerInterface::setAllCells(bool value)
     TfrmAdvDigCtrl_VB &form = fWindow->Form();
     (value ? form.actViewTakeoffAll : form.actViewTakeoffCurrent)->trigger();
 }
+
+void TZavAdvCustomDigitizerInterface::setOnHelpAbout(std::function<void(QObject *)> handler)
+{
+    if (fWindow)
+        fWindow->Form().OnHelpAbout = std::move(handler);
+}
+
+void TZavAdvCustomDigitizerInterface::setOnHelpContents(std::function<void(QObject *)> handler)
+{
+    if (fWindow)
+        fWindow->Form().OnHelpContents = std::move(handler);
+}
+
+void TZavAdvCustomDigitizerInterface::setOnHelpIndex(std::function<void(QObject *)> handler)
+{
+    if (fWindow)
+        fWindow->Form().OnHelpIndex = std::move(handler);
+}
+
+void TZavAdvCustomDigitizerInterface::setOnHelpDigitizerInfo(std::function<void(QObject *)> handler)
+{
+    if (fWindow)
+        fWindow->Form().OnHelpDigitizerInfo = std::move(handler);
+}

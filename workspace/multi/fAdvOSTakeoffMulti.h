@@ -121,6 +121,8 @@ public:
     // Properties.
     TdlgShellOpenAdv *OpenDialog() const { return fOpenDialog; }
     void setOpenDialog(TdlgShellOpenAdv *value);
+    // The viewers' magnifier and pan windows keep their places in the window's settings file.
+    void setINIFile(const QString &value) override;
     bool EnableAutoScroll() const { return fEnableAutoScroll; }
     void setEnableAutoScroll(bool value) { fEnableAutoScroll = value; }
     bool EnableTrace() const { return FEnableTrace; }
