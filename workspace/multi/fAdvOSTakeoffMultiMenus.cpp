@@ -28,14 +28,6 @@ QAction *checkItem(QMenu *menu, const QString &caption, int tag = 0)
     item->setData(tag);
     return item;
 }
-
-QMenu *subMenuNamed(QMenu *menu, const QString &title)
-{
-    for (QAction *a : menu->actions())
-        if (a->menu() && a->text() == title)
-            return a->menu();
-    return menu->addMenu(title);
-}
 } // namespace
 
 void TfrmAdvOSTakeoffMulti::buildActions()
