@@ -84,12 +84,15 @@ QString state(TfrmAdvOSTakeoffMulti &w, const QAction *own, const QString &setti
       << QString::number(w.EnableTrace()) << QString::number(w.TraceResolution())
       << QString::number(w.RubberbandWidth()) << QString::number(w.DrawList()->NumberPoints)
       << QString::number(w.ZavDrawListOS1->DrawGrid()) << QString::number(w.LastCursor())
-      << QString::number(w.DrawList()->AllCells) << QString::number(w.HideEmptyLayers());
+      << QString::number(w.DrawList()->Negative) << QString::number(w.DrawList()->AllCells)
+      << QString::number(w.HideEmptyLayers());
     if (TZavCustomViewer *v = w.SelectedViewer())
         s << QString::number(v->EntitySnap()) << QString::number(v->SelectEntity())
           << QString::number(v->SelectEntityEnable()) << QString::number(v->PanContDisplay())
           << QString::number(v->MagWindowVisible()) << QString::number(v->PanWindowVisible())
           << QString::number(v->ShowTakeoffWhilePanning()) << QString::number(v->ViewScrollBars());
+    s << QString::number(w.DXFViewer->DisplayColor()) << QString::number(w.DXFViewer->DisplayWeighted())
+      << QString::number(w.DXFViewer->DisplayWhiteBackground());
     for (QFrame *bar : w.findChildren<QFrame *>())
         if (bar->objectName().startsWith(QLatin1String("atb")))
             s << bar->objectName() + QString::number(bar->isVisible());
@@ -126,18 +129,14 @@ const std::set<QString> kKnownWithoutMark = {
     "plan.pdf: Menu/View/Drawing Comments",
     "plan.pdf: Menu/View/Grid/2'",
     "plan.pdf: Menu/View/Grid/4'",
-    "plan.pdf: Menu/View/Scroll Bars",
     "plan.pdf: Menu/Zoom/Zoom and Pan Off",
     "plan.pdf: Tool bar/Comment",
-    "plan.pdf: Tool bar/Negative area or line",
-    "plan.pdf: Tool bar/Scroll Bars",
     "scan.tif: Context menu/Cancel Select Object",
     "scan.tif: Context menu/Comment",
     "scan.tif: Context menu/Delete Invalid Areas",
     "scan.tif: Context menu/Zoom and Pan Off",
     "scan.tif: Menu/Delete Invalid Areas",
     "scan.tif: Menu/Edit/Comment",
-    "scan.tif: Menu/Edit/Negative area or line",
     "scan.tif: Menu/Help/Contents...",
     "scan.tif: Menu/Help/Index...",
     "scan.tif: Menu/Options/Length Rounding/None",
@@ -149,20 +148,15 @@ const std::set<QString> kKnownWithoutMark = {
     "scan.tif: Menu/View/Grid/2'",
     "scan.tif: Menu/View/Grid/4'",
     "scan.tif: Menu/View/Magnifier Window",
-    "scan.tif: Menu/View/Scroll Bars",
     "scan.tif: Menu/Zoom/Zoom and Pan Off",
     "scan.tif: Tool bar/Comment",
-    "scan.tif: Tool bar/Negative area or line",
     "scan.tif: Tool bar/Restore to Full Size",
-    "scan.tif: Tool bar/Scroll Bars",
     "site.dxf: Context menu/Cancel Select Object",
     "site.dxf: Context menu/Comment",
     "site.dxf: Context menu/Delete Invalid Areas",
     "site.dxf: Context menu/Zoom and Pan Off",
     "site.dxf: Menu/CAD/Black on White",
-    "site.dxf: Menu/CAD/Monochrome",
     "site.dxf: Menu/CAD/Select layout/Model",
-    "site.dxf: Menu/CAD/Thin Lines",
     "site.dxf: Menu/Delete Invalid Areas",
     "site.dxf: Menu/Edit/Comment",
     "site.dxf: Menu/Help/Contents...",
@@ -175,15 +169,8 @@ const std::set<QString> kKnownWithoutMark = {
     "site.dxf: Menu/View/Drawing Comments",
     "site.dxf: Menu/View/Grid/2'",
     "site.dxf: Menu/View/Grid/4'",
-    "site.dxf: Menu/View/Scroll Bars",
     "site.dxf: Menu/Zoom/Zoom and Pan Off",
-    "site.dxf: Tool bar/Color",
     "site.dxf: Tool bar/Comment",
-    "site.dxf: Tool bar/Monochrome",
-    "site.dxf: Tool bar/Negative area or line",
-    "site.dxf: Tool bar/Scroll Bars",
-    "site.dxf: Tool bar/Thick Lines",
-    "site.dxf: Tool bar/Thin Lines",
 };
 
 } // namespace

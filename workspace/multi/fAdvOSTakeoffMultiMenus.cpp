@@ -63,6 +63,10 @@ void TfrmAdvOSTakeoffMulti::buildActions()
         }
         UpdateMultiStatusPanels();
     });
+    connect(actScrollBars, &QAction::triggered, this, [this](bool checked) {
+        if (fSelectedViewer)
+            fSelectedViewer->setViewScrollBars(checked);
+    });
     connect(actHideEmpty, &QAction::triggered, this, [this](bool checked) { setHideEmptyLayers(checked); });
     connect(actViewLayerList, &QAction::triggered, this, [this] { ApplyLayerPanelVisibility(); });
 

@@ -117,7 +117,11 @@ void TfrmAdvDigCtrl_VB::buildActions()
     onExecute(actArc, [this] { handle(TakeoffCommand::Arc); });
     onExecute(actCircle, [this] { handle(TakeoffCommand::Circle); });
     onExecute(actRectangle, [this] { handle(TakeoffCommand::Rectangle); });
-    onExecute(actNegative, [this] { handle(TakeoffCommand::Negative); });
+    // The one Negative button, menu item and context item: pressed while the figures subtract,
+    // they make the next figure add again.
+    onExecute(actNegative, [this] {
+        handle(Takeoff().Display.negativeChecked ? TakeoffCommand::Positive : TakeoffCommand::Negative);
+    });
     onExecute(actPositive, [this] { handle(TakeoffCommand::Positive); });
     onExecute(actHighlight, [this] { handle(TakeoffCommand::Highlight); });
     onExecute(actSelectObject, [this] { handle(TakeoffCommand::SelectObject); });
