@@ -2,11 +2,16 @@
 // running area takeoff:
 // - the one Negative command (button, Edit menu, context menu) subtracts the next figure when
 //   pressed once and adds again when pressed a second time, its check showing the state;
-// - Scroll Bars shows and hides the shown viewer's scroll bars.
+// - Scroll Bars shows and hides the shown viewer's scroll bars;
+// - Comment asks for the comment's text and places it at the next click, then the takeoff goes on.
 #include "control/RealTakeoffWindow.h"
+#include "dialogs/ZavAdvAnnotateDlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -91,6 +96,54 @@ TEST(TakeoffWindowCommands, ScrollBarsShowAndHideTheViewersScrollBars)
             EXPECT_EQ(w.actScrollBars->isChecked(), !before);
             w.actScrollBars->trigger();
             EXPECT_EQ(viewer->ViewScrollBars(), before);
+        });
+    }
+}
+
+// Comment: the comment dialog shows; on OK with text the next click on the drawing places the
+// comment in the cell (its start at the click, its font, its lines, its end) and the takeoff goes
+// on as before; Cancel leaves the takeoff as it was.
+TEST(TakeoffWindowCommands, CommentPlacesTheWrittenTextAtTheNextClick)
+{
+    RealTakeoffWindow real;
+    ASSERT_TRUE(real.open("plan.pdf"));
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept ? "OK" : "Cancel");
+        duringAreaTakeoff(real, [accept](TfrmAdvOSTakeoffMulti &w) {
+            const int linesBefore = w.DrawList()->CurrentList() ? w.DrawList()->CurrentList()->count() : 0;
+            bool dialogShown = false;
+            QTimer::singleShot(50, &w, [&] {
+                auto *dialog = qobject_cast<TdlgAdvAnnotate *>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                dialogShown = true;
+                dialog->memAnnotate->setPlainText(QStringLiteral("Verify wall height\nwith the architect"));
+                if (accept)
+                    dialog->btnOK->click();
+                else
+                    dialog->reject();
+            });
+            w.actAnnotate->trigger();
+            ASSERT_TRUE(dialogShown) << "the comment dialog did not show";
+            if (!accept) {
+                EXPECT_EQ(w.TabletAction(), taArea);
+                EXPECT_FALSE(w.actAnnotate->isChecked());
+                return;
+            }
+            EXPECT_EQ(w.TabletAction(), taAnnotate);
+            EXPECT_TRUE(w.actAnnotate->isChecked());
+            EXPECT_TRUE(w.ZavDrawListOS1->DrawAnnotateCursor) << "a box follows the pointer";
+            TZavCustomViewer *viewer = w.SelectedViewer();
+            const QPoint at = viewer->PointDrawingToScreen({300, 200});
+            QTest::mouseClick(viewer->PointerSurface(), Qt::LeftButton, Qt::NoModifier, at);
+            EXPECT_EQ(w.TabletAction(), taArea) << "the area takeoff goes on";
+            EXPECT_FALSE(w.actAnnotate->isChecked());
+            EXPECT_FALSE(w.ZavDrawListOS1->DrawAnnotateCursor);
+            const QString text = w.DrawList()->compressDrawing();
+            EXPECT_TRUE(text.contains(QStringLiteral("Verify wall height"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("with the architect"))) << text.toStdString();
+            ASSERT_NE(w.DrawList()->CurrentList(), nullptr);
+            EXPECT_EQ(w.DrawList()->CurrentList()->count(), linesBefore + 5) << "start, font, two lines, end";
         });
     }
 }

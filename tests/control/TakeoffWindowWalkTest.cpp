@@ -108,17 +108,15 @@ QString state(TfrmAdvOSTakeoffMulti &w, const QAction *own, const QString &setti
 }
 
 // Commands that still leave no mark the walk can see: some have no effect yet in this window
-// (Comment, Cancel Select Object, the CAD display pairs on the tool bar, Help Contents and Index
-// without a help book), others act only on what this walk does not set up (nothing to delete,
-// zoom already off, the choice already made in a menu without a check, a grid or comments only
-// repainted). Each is listed in the table as known; any other command without a mark fails.
+// (Cancel Select Object, Help Contents and Index without a help book), others act only on what this
+// walk does not set up (nothing to delete, zoom already off, the choice already made in a menu
+// without a check, a grid or comments only repainted). Each is listed in the table as known; any
+// other command without a mark fails.
 const std::set<QString> kKnownWithoutMark = {
     "plan.pdf: Context menu/Cancel Select Object",
-    "plan.pdf: Context menu/Comment",
     "plan.pdf: Context menu/Delete Invalid Areas",
     "plan.pdf: Context menu/Zoom and Pan Off",
     "plan.pdf: Menu/Delete Invalid Areas",
-    "plan.pdf: Menu/Edit/Comment",
     "plan.pdf: Menu/Help/Contents...",
     "plan.pdf: Menu/Help/Index...",
     "plan.pdf: Menu/Options/Length Rounding/None",
@@ -130,13 +128,10 @@ const std::set<QString> kKnownWithoutMark = {
     "plan.pdf: Menu/View/Grid/2'",
     "plan.pdf: Menu/View/Grid/4'",
     "plan.pdf: Menu/Zoom/Zoom and Pan Off",
-    "plan.pdf: Tool bar/Comment",
     "scan.tif: Context menu/Cancel Select Object",
-    "scan.tif: Context menu/Comment",
     "scan.tif: Context menu/Delete Invalid Areas",
     "scan.tif: Context menu/Zoom and Pan Off",
     "scan.tif: Menu/Delete Invalid Areas",
-    "scan.tif: Menu/Edit/Comment",
     "scan.tif: Menu/Help/Contents...",
     "scan.tif: Menu/Help/Index...",
     "scan.tif: Menu/Options/Length Rounding/None",
@@ -149,16 +144,13 @@ const std::set<QString> kKnownWithoutMark = {
     "scan.tif: Menu/View/Grid/4'",
     "scan.tif: Menu/View/Magnifier Window",
     "scan.tif: Menu/Zoom/Zoom and Pan Off",
-    "scan.tif: Tool bar/Comment",
     "scan.tif: Tool bar/Restore to Full Size",
     "site.dxf: Context menu/Cancel Select Object",
-    "site.dxf: Context menu/Comment",
     "site.dxf: Context menu/Delete Invalid Areas",
     "site.dxf: Context menu/Zoom and Pan Off",
     "site.dxf: Menu/CAD/Black on White",
     "site.dxf: Menu/CAD/Select layout/Model",
     "site.dxf: Menu/Delete Invalid Areas",
-    "site.dxf: Menu/Edit/Comment",
     "site.dxf: Menu/Help/Contents...",
     "site.dxf: Menu/Help/Index...",
     "site.dxf: Menu/Options/Length Rounding/None",
@@ -170,7 +162,6 @@ const std::set<QString> kKnownWithoutMark = {
     "site.dxf: Menu/View/Grid/2'",
     "site.dxf: Menu/View/Grid/4'",
     "site.dxf: Menu/Zoom/Zoom and Pan Off",
-    "site.dxf: Tool bar/Comment",
 };
 
 } // namespace

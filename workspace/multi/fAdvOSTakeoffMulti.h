@@ -261,6 +261,8 @@ public:
     void SelectEntityAsTakeoff();
     void ViewerIteratePoint(cad::TFPoint &thePoint, bool FirstPoint, bool LastPoint, int PointType);
     void CheckTakeoffSize();
+    void AnnotateCell();
+    void UpdateDisplay() override;
 
     // Takeoff actions and finishing, object editing, the context menus, layer selection and the
     // CAD display (fAdvOSTakeoffMulti{Finishing,Editing,Layers,Entities}.cpp).

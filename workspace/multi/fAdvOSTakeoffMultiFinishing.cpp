@@ -1,9 +1,11 @@
 #include "workspace/multi/fAdvOSTakeoffMulti.h"
 
+#include "dialogs/ZavAdvAnnotateDlg.h"
 #include "display/ZavAdvDXFViewer.h"
 #include "display/ZavAdvVectorViewer.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/shell/CursorGuard.h"
+#include "platform/shell/ScreenMetrics.h"
 
 #include <QAction>
 #include <QLabel>
@@ -48,9 +50,48 @@ void TfrmAdvOSTakeoffMulti::buildFinishing()
         }
         CheckTakeoffSize();
     });
+    disconnect(actAnnotate, &QAction::triggered, this, nullptr);
+    connect(actAnnotate, &QAction::triggered, this, [this] { AnnotateCell(); });
     Takeoff().OnDeskew = [this](const RXYCoord &p0, const RXYCoord &p1) {
         DeskewByLine(TZavRealPoint{p0.X, p0.Y}, TZavRealPoint{p1.X, p1.Y});
     };
+}
+
+// A comment on the cell: the figure in progress is closed, the comment is written in the
+// comment dialog, and the next click places it where the box that follows the pointer shows.
+void TfrmAdvOSTakeoffMulti::AnnotateCell()
+{
+    ZavDrawListOS1->SetCursor(-1, -1);
+    actCloseArea_EndLine->trigger();
+    actAnnotate->setChecked(true);
+    AnnotateDlg->Clear();
+    AnnotateDlg->LineColor = ZavDrawListOS1->LineColor();
+    AnnotateDlg->TakeoffCell = true;
+    if (fSelectedViewer) {
+        // The dialog shows the comment at the size it will have on the drawing at this zoom.
+        const double factor =
+            fSelectedViewer == LEADViewer ? fSelectedViewer->Scale() / 100 * 2 : fSelectedViewer->Scale() * 0.5;
+        const double ppi = std::max(1, shell::ScreenMetrics().pixelsPerInch());
+        AnnotateDlg->Zoom = factor * (fSelectedViewer->DpiX() / ppi);
+    }
+    if (AnnotateDlg->Execute() && AnnotateDlg->Count() > 0 && TabletAction() != taAnnotate) {
+        Takeoff().State.savedMode = Takeoff().State.mode;
+        Takeoff().State.mode = taAnnotate;
+    }
+    if (TabletAction() == taAnnotate) {
+        ZavDrawListOS1->AnnotateCursor = AnnotateDlg->AnnotateRect();
+        ZavDrawListOS1->DrawAnnotateCursor = true;
+    }
+    Takeoff().UpdateTakeoffActions();
+    UpdateDisplay();
+}
+
+void TfrmAdvOSTakeoffMulti::UpdateDisplay()
+{
+    // The box that shows where a comment goes lives only while the comment waits for its click.
+    if (TabletAction() != taAnnotate)
+        ZavDrawListOS1->DrawAnnotateCursor = false;
+    TfrmAdvOSTakeoff_Base::UpdateDisplay();
 }
 
 // The warning for a cell whose takeoff grows too large to store.

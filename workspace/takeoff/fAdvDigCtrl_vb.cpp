@@ -324,6 +324,7 @@ void TfrmAdvDigCtrl_VB::UpdateDisplay()
     actNegative->setChecked(d.negativeChecked);
     actPositive->setEnabled(d.negative);
     actAnnotate->setEnabled(d.comment);
+    actAnnotate->setChecked(fTakeoff->State.mode == taAnnotate);
     actHighlight->setEnabled(d.highlight);
     actHighlight->setChecked(fTakeoff->State.highlightChecked);
     actSelectObject->setEnabled(d.selectObject);

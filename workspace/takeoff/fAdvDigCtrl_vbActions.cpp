@@ -103,8 +103,8 @@ void TfrmAdvDigCtrl_VB::buildActions()
     SetHelpContext(actNegative, 1450);
     SetHelpContext(actPositive, 1450);
 
-    for (QAction *a : {actArc, actNegative, actCircle, actRectangle, actHighlight, actSelectObject, actViewTakeoffAll,
-                       actViewTakeoffCurrent})
+    for (QAction *a : {actArc, actNegative, actCircle, actRectangle, actHighlight, actSelectObject, actAnnotate,
+                       actViewTakeoffAll, actViewTakeoffCurrent})
         a->setCheckable(true);
     auto *view = new QActionGroup(this);
     view->addAction(actViewTakeoffAll);
