@@ -1,6 +1,7 @@
 #include "control/ScribvaneIF_Adv.h"
 #include "control/getVer.h"
 #include "dialogs/ZavAdvAbout.h"
+#include "dialogs/ZavAdvBaseDlgNPForm.h"
 #include "dialogs/ZavAdvCredits.h"
 #include "platform/shell/CursorGuard.h"
 #include "platform/shell/Help.h"
@@ -77,15 +78,17 @@ void TScribvane_IF_Adv::ShowAboutBox()
         AboutBox->Execute();
 }
 
+// The help goes where every other help request of the control goes, so a host or a test that
+// routes help sees these too.
 void TScribvane_IF_Adv::HelpContents()
 {
-    shell::ShowHelp(fHelpFile, 0);
+    TdlgAdvBaseNP::OpenHelp(fHelpFile, 0);
 }
 
 void TScribvane_IF_Adv::HelpIndex()
 {
     // A help book has no index of its own: its contents page is where the user searches.
-    shell::ShowHelp(fHelpFile, 0);
+    TdlgAdvBaseNP::OpenHelp(fHelpFile, 0);
 }
 
 void TScribvane_IF_Adv::FillImageList()

@@ -147,3 +147,37 @@ TEST(TakeoffWindowCommands, CommentPlacesTheWrittenTextAtTheNextClick)
         });
     }
 }
+
+// While objects are being selected the context menu offers one "Cancel Select Object", which
+// ends the selection; outside it the item is not offered.
+TEST(TakeoffWindowCommands, TheContextMenuCancelsObjectSelectionOnce)
+{
+    RealTakeoffWindow real;
+    ASSERT_TRUE(real.open("site.dxf"));
+    duringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
+        QMenu *menu = w.SelectedViewer()->ViewPopupMenu();
+        auto offered = [&] {
+            Q_EMIT menu->aboutToShow();
+            QList<QAction *> found;
+            for (QAction *item : menu->actions())
+                if (item->isVisible() && item->text() == QStringLiteral("Cancel Select Object"))
+                    found.append(item);
+            return found;
+        };
+        EXPECT_TRUE(offered().isEmpty()) << "nothing to cancel yet";
+        // One closed area to select.
+        TZavCustomViewer *viewer = w.SelectedViewer();
+        for (const TZavRealPoint &p : {TZavRealPoint{10, 10}, TZavRealPoint{40, 10}, TZavRealPoint{40, 30}})
+            QTest::mouseClick(viewer->PointerSurface(), Qt::LeftButton, Qt::NoModifier,
+                              viewer->PointDrawingToScreen(p));
+        w.actCloseArea_EndLine->trigger();
+        ASSERT_TRUE(w.actSelectObject->isEnabled());
+        w.actSelectObject->trigger();
+        ASSERT_TRUE(w.DrawList()->ShowPoints());
+        const QList<QAction *> items = offered();
+        ASSERT_EQ(items.size(), 1);
+        items.first()->trigger();
+        EXPECT_FALSE(w.DrawList()->ShowPoints());
+        EXPECT_FALSE(w.actSelectObject->isChecked());
+    });
+}

@@ -269,7 +269,7 @@ public:
     QAction *actTOEditFinish, *actTOEditCancel, *actTOEditDeletePoint, *actTOEditArc, *actTOEditUndo,
         *actTOEditMoveToFirstPoint, *actTOEditRepairArea, *actTOCopy, *actTOMove, *actTOCancelMove, *actTOStopCopy,
         *actTORotateCCW90, *actTORotateCW90, *actTORotateCW180, *actTOMirrorHoriz, *actTOMirrorVert;
-    QAction *popViewChangeSign, *popViewCheckComplexArea, *popViewCancelSelect, *popViewSelectLayer;
+    QAction *popViewChangeSign, *popViewCheckComplexArea, *popViewSelectLayer;
     QAction *apmCopyMoveStop;
     QAction *actCADShowHatches;
     // The layer-selection menu's items, in menu order (separators left out).

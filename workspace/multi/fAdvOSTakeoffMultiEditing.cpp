@@ -77,14 +77,15 @@ void TfrmAdvOSTakeoffMulti::buildEditingActions()
 
     popViewChangeSign = new QAction(QStringLiteral("Change Sign"), this);
     popViewCheckComplexArea = new QAction(QStringLiteral("Check Complex Area"), this);
-    popViewCancelSelect = new QAction(QStringLiteral("Cancel Select Object"), this);
+    // The layers' Cancel of the selection is the menu's last item, named for what it ends.
+    popViewCancel->setText(QStringLiteral("Cancel Select Object"));
     popViewSelectLayer = actSelectLayers;
     // The layers' context menu holds the takeoff items; the object and layer commands follow.
     popView->addSeparator();
     popView->addActions({actToDeleteInvalid, actSelectLayers, actTOCopy, actTOMove});
     QMenu *rotate = popView->addMenu(QStringLiteral("Rotate Selected Object"));
     rotate->addActions({actTORotateCCW90, actTORotateCW90, actTORotateCW180, actTOMirrorHoriz, actTOMirrorVert});
-    popView->addActions({popViewChangeSign, popViewCheckComplexArea, popViewCancelSelect});
+    popView->addActions({popViewChangeSign, popViewCheckComplexArea});
     connect(popView, &QMenu::aboutToShow, this, [this] { popViewPopup(); });
 
     apmViewEdit->addActions({actTOEditMoveToFirstPoint, actTOEditDeletePoint, actTOEditArc, actTOEditRepairArea});
@@ -165,10 +166,6 @@ void TfrmAdvOSTakeoffMulti::buildEditingActions()
                 [this](const QString &caption, const QString &text, rtl::TMsgDlgType type, rtl::TMsgDlgButtons buttons,
                        int help, rtl::TMsgDlgBtn def, int &answer,
                        QObject *) { answer = MessageDlg->ZavMessageDlg(caption, text, type, buttons, help, def); });
-    });
-    connect(popViewCancelSelect, &QAction::triggered, this, [this] {
-        if (actSelectObject->isChecked())
-            actSelectObject->trigger();
     });
 }
 
