@@ -309,6 +309,22 @@ void ArcToPolyline(TNewPolyArray &poly, int &count, const RXYCoord &start, const
     AppendVertex(poly, count, end);
 }
 
+RXYCoord BezierPoint(const RXYCoord &start, const RXYCoord &c1, const RXYCoord &c2, const RXYCoord &end, double t)
+{
+    const double u = 1 - t;
+    const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    return RXYCoord{a * start.X + b * c1.X + c * c2.X + d * end.X, a * start.Y + b * c1.Y + c * c2.Y + d * end.Y};
+}
+
+void BezierToPolyline(TNewPolyArray &poly, int &count, const RXYCoord &start, const RXYCoord &c1, const RXYCoord &c2,
+                      const RXYCoord &end)
+{
+    count = ClampCount(poly, count);
+    for (int k = 1; k < kBezierPieces; ++k)
+        AppendVertex(poly, count, BezierPoint(start, c1, c2, end, double(k) / kBezierPieces));
+    AppendVertex(poly, count, end);
+}
+
 int BuildEdgeList(TLineArray &lines, const TNewPolyArray &poly, int count)
 {
     lines.clear();

@@ -43,6 +43,20 @@ void ArcSteps(int &n, double &startAngle, double &step, RCircle &circle, const R
 // advances Count. Collinear points append End only.
 void ArcToPolyline(TNewPolyArray &poly, int &count, const RXYCoord &start, const RXYCoord &mid, const RXYCoord &end);
 
+// The pieces a cubic Bezier curve is measured and outlined by: enough that a quarter circle drawn
+// as one curve comes within a hundred-thousandth of its length and area.
+constexpr int kBezierPieces = 64;
+
+// The point at T (0 to 1) of the cubic Bezier curve from Start through the control points C1 and
+// C2 to End.
+RXYCoord BezierPoint(const RXYCoord &start, const RXYCoord &c1, const RXYCoord &c2, const RXYCoord &end, double t);
+
+// Appends the curve from Start through the control points C1 and C2 to End after vertex Count
+// as kBezierPieces straight pieces, End last; Start is not appended (the caller holds it as the
+// last vertex). The control points themselves are never vertices.
+void BezierToPolyline(TNewPolyArray &poly, int &count, const RXYCoord &start, const RXYCoord &c1, const RXYCoord &c2,
+                      const RXYCoord &end);
+
 // Edges between consecutive distinct vertices 1..Count, plus a closing edge when the outline is
 // open and has at least two edges. Returns the number of edges.
 int BuildEdgeList(TLineArray &lines, const TNewPolyArray &poly, int count);

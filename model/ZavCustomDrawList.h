@@ -457,6 +457,9 @@ protected:
     void finishRun(int k, double &subTotal, int &run);
     double circleLength(int a, bool negative, double &subTotal, int &run);
     double arcLength(int a, bool negative);
+    // The length of the cubic Bezier curve whose start is line A and whose control points and end
+    // follow it.
+    double bezierLength(int a, bool negative);
     double figureArea(int s, int e, int r, bool showErrors);
     double rectangleArea(int s);
     double circleArea(int s);

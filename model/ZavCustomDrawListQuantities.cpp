@@ -500,6 +500,22 @@ double TZavCustomDrawList::circleLength(int a, bool negative, double &subTotal, 
     return subTotal;
 }
 
+double TZavCustomDrawList::bezierLength(int a, bool negative)
+{
+    const RXYCoord start = rxyAt(a), c1 = rxyAt(a + 1), c2 = rxyAt(a + 2), end = rxyAt(a + 3);
+    double length = 0;
+    RXYCoord prev = start;
+    for (int k = 1; k <= kBezierPieces; ++k) {
+        const RXYCoord next = k == kBezierPieces ? end : BezierPoint(start, c1, c2, end, double(k) / kBezierPieces);
+        length += DualDistance(prev, next);
+        prev = next;
+    }
+    if (negative && TabletAction() != taArea)
+        length = -length;
+    fHasSegment = false;
+    return length;
+}
+
 double TZavCustomDrawList::arcLength(int a, bool negative)
 {
     const RXYCoord start = rxyAt(a), mid = rxyAt(a + 1), end = rxyAt(a + 2);
@@ -606,6 +622,12 @@ int TZavCustomDrawList::CalcContLength()
                     r += 3;
                 }
                 break;
+            case daBez4:
+                if (i >= 3) {
+                    subTotal += bezierLength(i - 3, negative);
+                    r += 3;
+                }
+                break;
             case daCircle1:
             case daRect1:
                 if (r > 1)
@@ -678,7 +700,7 @@ double TZavCustomDrawList::figureArea(int s, int e, int r, bool showErrors)
     // Room for one vertex per line; only arcs grow the outline further.
     poly.resize(static_cast<size_t>(std::max(e - s + 2, 1)));
     int count = 0;
-    RXYCoord mid;
+    RXYCoord mid, control1, control2;
     const DecodedLine *lines = fDecoded.data();
     for (int i = s; i <= e; ++i) {
         const int action = lines[i].action;
@@ -688,6 +710,13 @@ double TZavCustomDrawList::figureArea(int s, int e, int r, bool showErrors)
         } else if (action == daArc3 && count > 0) {
             const RXYCoord start = poly[count].Coord;
             ArcToPolyline(poly, count, start, mid, RXYCoord{p.X, p.Y});
+        } else if (action == daBez2) {
+            control1 = RXYCoord{p.X, p.Y};
+        } else if (action == daBez3) {
+            control2 = RXYCoord{p.X, p.Y};
+        } else if (action == daBez4 && count > 0) {
+            const RXYCoord start = poly[count].Coord;
+            BezierToPolyline(poly, count, start, control1, control2, RXYCoord{p.X, p.Y});
         } else {
             appendVertex(poly, count, p.X, p.Y);
         }

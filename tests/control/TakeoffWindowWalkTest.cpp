@@ -124,6 +124,7 @@ const std::set<QString> kKnownWithoutMark = {
     "plan.pdf: Menu/View/Drawing Comments",
     "plan.pdf: Menu/View/Grid/2'",
     "plan.pdf: Menu/View/Grid/4'",
+    "plan.pdf: Menu/View/Magnifier Window",
     "plan.pdf: Menu/Zoom/Zoom and Pan Off",
     "scan.tif: Context menu/Delete Invalid Areas",
     "scan.tif: Context menu/Zoom and Pan Off",

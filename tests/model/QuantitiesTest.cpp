@@ -424,3 +424,29 @@ TEST_F(EngineTest, CountsAndTheirTexts)
     draw->CurrentList()->add("22");
     EXPECT_EQ(draw->digCount(), 4);
 }
+
+// A figure taken whole from a drawing keeps its Bezier curves: the curve is measured, its control
+// points are never corners. A disc of radius 4 ft drawn as the usual four curves measures its
+// area and circumference within the curves' own difference from a true circle (0.03%); taken
+// through the control points as corners it would measure 14.6% more.
+TEST_F(EngineTest, BezierCurvesAreMeasuredAlongTheCurve)
+{
+    const double k = 0.5522847498 * 100; // the control distance of a quarter circle of radius 100
+    const std::initializer_list<TakeoffPoint> disc = {
+        {daMove, 100, 0},  {daBez2, 100, k},  {daBez3, k, 100},   {daBez4, 0, 100},   {daBez2, -k, 100},
+        {daBez3, -100, k}, {daBez4, -100, 0}, {daBez2, -100, -k}, {daBez3, -k, -100}, {daBez4, 0, -100},
+        {daBez2, k, -100}, {daBez3, 100, -k}, {daBez4, 100, 0},   {daClose, 100, 0}};
+    setKind(taArea);
+    setPoints(disc);
+    EXPECT_EQ(draw->CalcArea(true), 1);
+    EXPECT_NEAR(draw->digArea(), 16 * kPi, 16 * kPi * 3e-4);
+    EXPECT_FALSE(draw->ComplexAreaDetected());
+    setKind(taContLine);
+    setPoints(disc);
+    EXPECT_EQ(draw->CalcContLength(), 2);
+    EXPECT_NEAR(draw->digLength(), 8 * kPi, 8 * kPi * 3e-4);
+    // A line after a curve measures from the curve's end.
+    setPoints({{daMove, 100, 0}, {daBez2, 100, k}, {daBez3, k, 100}, {daBez4, 0, 100}, {daLine, 0, 200}});
+    EXPECT_EQ(draw->CalcContLength(), 2);
+    EXPECT_NEAR(draw->digLength(), 2 * kPi + 4, 2 * kPi * 3e-4);
+}

@@ -183,9 +183,44 @@ void TfrmAdvOSTakeoffMulti::SelectEntityAsTakeoff()
     v->Invalidate();
 }
 
-void TfrmAdvOSTakeoffMulti::ViewerIteratePoint(cad::TFPoint &thePoint, bool FirstPoint, bool LastPoint, int)
+namespace {
+
+// The draw action a point of an entity's outline keeps when it belongs to a curve: the control
+// points and end of a Bezier piece, the middle and end of an arc. Points of straight pieces
+// have none and are taken as clicked points are.
+TDrawAction curveAction(int pointType)
 {
-    switch (TabletAction()) {
+    switch (pointType) {
+    case ept_Curve2:
+        return daBez2;
+    case ept_Curve3:
+        return daBez3;
+    case ept_Curve4:
+        return daBez4;
+    case ept_Arc2:
+        return daArc2;
+    case ept_Arc3:
+        return daArc3;
+    default:
+        return daNone;
+    }
+}
+
+} // namespace
+
+void TfrmAdvOSTakeoffMulti::ViewerIteratePoint(cad::TFPoint &thePoint, bool FirstPoint, bool LastPoint, int PointType)
+{
+    const TTabletAction mode = TabletAction();
+    if (const TDrawAction curve = FirstPoint ? daNone : curveAction(PointType);
+        curve != daNone && (mode == taContLine || mode == taArea)) {
+        // A curve is measured as the curve it is, never through its control points.
+        ZavDrawListOS1->AddPoint(thePoint.X, thePoint.Y, curve);
+        Takeoff().SetLastDrawAction(curve);
+        if (LastPoint && mode == taArea)
+            Takeoff().Handle({TakeoffCommand::CloseFigure, ba_Stop, {thePoint.X, thePoint.Y}});
+        return;
+    }
+    switch (mode) {
     case taCount:
     case taContLine:
         Takeoff().HandlePoint(false, thePoint.X, thePoint.Y);

@@ -271,8 +271,11 @@ void TfrmAdvOSTakeoffMulti::PrepareTakeoff()
     const bool active = TabletAction() != taNone;
     mnuViewPanWindow->setEnabled(active);
     mnuViewMagnifierWindow->setEnabled(active);
-    actSnapEntityPoint->setEnabled(active && actLayers->isEnabled());
-    actSelectEntity->setEnabled(active && actLayers->isEnabled());
+    // Every takeoff on a drawing with entities can snap to them and take them whole, whether or
+    // not the layer list shows; a scan has nothing to snap to.
+    const bool entities = fSelectedViewer && fSelectedViewer->SupportsEntitySnap();
+    actSnapEntityPoint->setEnabled(active && entities);
+    actSelectEntity->setEnabled(active && entities);
     if (fSelectedViewer) {
         // Re-applied to the viewer by switching off and on again.
         if (actSnapEntityPoint->isEnabled() && actSnapEntityPoint->isChecked())

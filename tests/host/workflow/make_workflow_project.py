@@ -237,9 +237,11 @@ PX = {
     4: lambda p: "%.3f %.3f" % p,
     5: lambda p: "%.6f %.6f" % (p[0] * K_FT, p[1] * K_FT),
 }
-# Relative tolerances. Clicks land on whole screen pixels of the fitted view (about 2 PDF points
-# a pixel in the offscreen window), and a circle through three points magnifies their error.
-TOL = {0: 0.02, 1: 0.02, 2: 0.01, 3: 0.01, 4: 0.02, 5: 0.02}
+# Relative tolerances. On a PDF page and a CAD drawing a click snaps to the drawing's own points,
+# so the plan's figures come out as drawn (a tenth of a percent). A scan has nothing to snap to:
+# its clicks land on whole screen pixels of the fitted view, and a circle through three points
+# magnifies their error.
+TOL = {0: 0.001, 1: 0.001, 2: 0.01, 3: 0.01, 4: 0.001, 5: 0.001}
 SQFT, FOOT = 0.3048 ** 2, 0.3048
 
 
