@@ -7,6 +7,7 @@
 // Damaged graphics (cut records, a string without its end) never read past their end.
 #include "common/CadFixtures.h"
 #include "platform/cad/CadProxyGraphics.h"
+#include "platform/cad/CadSnapper.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,18 @@ TEST(ProxyExplode, ManyPiecesBecomePolylinesCirclesArcsAndTexts)
     EXPECT_NEAR(arc.B, 0, 1e-9);
     EXPECT_NEAR(arc.C, 90, 1e-9);
     EXPECT_NEAR(arc.Box.MaxY, 20, 1e-9) << "the arc's box is its own";
+    // The pieces snap as what they are: the swing to its centre, the room to its corner.
+    const CadViewTransform view{0.5, 0, 20, 300};
+    const CadSnapResult centre =
+        CadSnapper::snap(*d, d->modelLayout(), view, view.toDevice({501, 1, 0}), 10, SnapBit(CadSnapMode::Center));
+    ASSERT_TRUE(centre.Found);
+    EXPECT_EQ(centre.Entity, &arc);
+    EXPECT_EQ(centre.Point, (TFPoint{500, 0, 0}));
+    const CadSnapResult corner =
+        CadSnapper::snap(*d, d->modelLayout(), view, view.toDevice({99, 49, 0}), 10, SnapBit(CadSnapMode::EndPoint));
+    ASSERT_TRUE(corner.Found);
+    EXPECT_EQ(corner.Entity, &c.Entities[0]);
+    EXPECT_EQ(corner.Point, (TFPoint{100, 50, 0}));
 
     struct TextRow
     {
