@@ -77,6 +77,26 @@ QByteArray textFrame(const cad::TFPoint &at, double rotationDeg)
     return b;
 }
 
+// The body of a text record without style: frame, height, width factor 1, no slant, the string.
+QByteArray plainText(const cad::TFPoint &at, double height, double rotationDeg, const QString &text, bool utf16)
+{
+    QByteArray b = textFrame(at, rotationDeg);
+    putF64(b, height);
+    putF64(b, 1);
+    putF64(b, 0);
+    putString(b, text, utf16, 0);
+    return b;
+}
+
+QByteArray vertices(const std::vector<cad::TFPoint> &points)
+{
+    QByteArray b;
+    putU32(b, uint32_t(points.size()));
+    for (const cad::TFPoint &p : points)
+        putPoint(b, p);
+    return b;
+}
+
 } // namespace
 
 void ProxyGraphicsWriter::record(uint32_t type, const QByteArray &body)
@@ -89,21 +109,13 @@ void ProxyGraphicsWriter::record(uint32_t type, const QByteArray &body)
 
 ProxyGraphicsWriter &ProxyGraphicsWriter::polyline(const std::vector<cad::TFPoint> &points)
 {
-    QByteArray b;
-    putU32(b, uint32_t(points.size()));
-    for (const cad::TFPoint &p : points)
-        putPoint(b, p);
-    record(6, b);
+    record(6, vertices(points));
     return *this;
 }
 
 ProxyGraphicsWriter &ProxyGraphicsWriter::polygon(const std::vector<cad::TFPoint> &points)
 {
-    QByteArray b;
-    putU32(b, uint32_t(points.size()));
-    for (const cad::TFPoint &p : points)
-        putPoint(b, p);
-    record(7, b);
+    record(7, vertices(points));
     return *this;
 }
 
@@ -135,12 +147,7 @@ ProxyGraphicsWriter &ProxyGraphicsWriter::arc(const cad::TFPoint &centre, double
 ProxyGraphicsWriter &ProxyGraphicsWriter::text(const cad::TFPoint &at, double height, double rotationDeg,
                                                const QString &text)
 {
-    QByteArray b = textFrame(at, rotationDeg);
-    putF64(b, height);
-    putF64(b, 1); // width factor
-    putF64(b, 0); // oblique
-    putString(b, text, false, 0);
-    record(10, b);
+    record(10, plainText(at, height, rotationDeg, text, false));
     return *this;
 }
 
@@ -164,12 +171,7 @@ ProxyGraphicsWriter &ProxyGraphicsWriter::text2(const cad::TFPoint &at, double h
 ProxyGraphicsWriter &ProxyGraphicsWriter::unicodeText(const cad::TFPoint &at, double height, double rotationDeg,
                                                       const QString &text)
 {
-    QByteArray b = textFrame(at, rotationDeg);
-    putF64(b, height);
-    putF64(b, 1);
-    putF64(b, 0);
-    putString(b, text, true, 0);
-    record(36, b);
+    record(36, plainText(at, height, rotationDeg, text, true));
     return *this;
 }
 
