@@ -13,7 +13,6 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
-#include <QPainter>
 #include <QProcess>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -33,50 +32,10 @@ const QString kEighth = QStringLiteral("1/8\" = 1'");
 // 200-dpi raster sheet measured in feet and inches at 1/8" = 1'.
 QString drawingLine(const QString &file, int width, int height)
 {
-    const QStringList values = {"0",
-                                QString::number(kDpi),
-                                QString::number(kDpi),
-                                QString::number(width),
-                                QString::number(height),
-                                "0",
-                                "1",
-                                kEighth,
-                                "96",
-                                "0",
-                                "0",
-                                "0",
-                                "0",
-                                "1",
-                                "4",
-                                "0",
-                                "0",
-                                "0",
-                                "3",
-                                "1",
-                                "",
-                                "-1",
-                                "0",
-                                "0",
-                                "0",
-                                "1",
-                                "1",
-                                "0",
-                                "0",
-                                "4",
-                                "Ground floor",
-                                "",
-                                "0",
-                                "0",
-                                "",
-                                "0",
-                                "0",
-                                "200",
-                                "280",
-                                "0",
-                                "0",
-                                "",
-                                "1"};
-    return file + QStringLiteral(",1,0=") + values.join(u',');
+    return file +
+        QStringLiteral(",1,0=0,%1,%1,%2,%3,0,1,%4,96,0,0,0,0,1,4,0,0,0,3,1,,-1,0,0,0,1,1,0,0,4,Ground floor,,0,0,,"
+                       "0,0,200,280,0,0,,1")
+            .arg(QString::number(kDpi), QString::number(width), QString::number(height), kEighth);
 }
 
 // A sectional length in red: the 10 ft wall and a 48 ft one above it that makes 1/8" = 1' the
