@@ -517,8 +517,9 @@ bool TdlgShellOpenAdv::SelectCADPage(int Index)
         return true;
     const shell::CursorGuard busy;
     try {
-        // A drawing's proxies are drawn from their own graphics by the CAD kit, so a drawing page
-        // needs no preparation; a sheet set's pages are its layouts.
+        // The CAD kit splits a drawing's large proxies into entities of their own as it reads the
+        // file, for every layout, so a drawing page needs no preparation; a sheet set's pages are
+        // its layouts.
         if (FileTypeOfName(fLoadedFileCAD) == svft_CAD2) {
             const auto &picture = fCADPanel->Picture();
             if (!picture || Index < 0 || size_t(Index) >= picture->Layouts.size())

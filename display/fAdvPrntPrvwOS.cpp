@@ -2,9 +2,12 @@
 
 #include "model/ZavAdvDrawlistOS.h"
 
+#include "platform/paint/Canvas.h"
 #include "platform/report/SystemPrinter.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/shell/ScreenMetrics.h"
+
+#include <QScopeGuard>
 
 TfrmAdvPrintPrvwOS::TfrmAdvPrintPrvwOS(TZavAdvCustomDrawListVB *drawlist, QWidget *parent)
     : TfrmAdvPrintPrvw(drawlist, parent)
@@ -100,6 +103,14 @@ bool TfrmAdvPrintPrvwOS::PrintDrawList(int OriginX, int OriginY, const QString &
     fDrawlist->PrintStyle_2nd = fPrintStyle_2nd;
     fDrawlist->PrintStyleLegend = sbStyles->isEnabled() && sbStyles->isChecked();
     fDrawlist->PrintMarkup = true;
+    // The printed texts, the title block's and the measurements', take the font of the canvas the
+    // draw list draws on; the preview hands it one only while painting the screen, so the print
+    // gets one that carries the chosen print font and paints nothing itself.
+    paint::TCanvas printFont;
+    printFont.Font = fPrintFont;
+    paint::TCanvas *const shown = fDrawlist->DrawCanvas();
+    fDrawlist->SetDrawCanvas(&printFont);
+    const auto restore = qScopeGuard([this, shown] { fDrawlist->SetDrawCanvas(shown); });
     return fDrawlist->NewPrint(Rotated(), OriginX, OriginY, fPrintScale, fPrintFactor, Export, FileName,
                                report::PrinterIndex());
 }

@@ -76,8 +76,9 @@ double MTextDropShare(int attachment);
 //     efSolidFill.
 //   Dimension: P0 definition point, Extra holds the picture block and the measurement text.
 //   Image: P0 insertion, P1 U vector (one pixel), P2 V vector, Extra the definition and pixel size.
-//   Proxy: Extra holds the class name; its graphics are decoded into the pool as polylines
-//     when they are simple, else it shows nothing.
+//   Proxy: a proxy left whole (too few pieces, or a shape the kit makes no entity of): Extra
+//     holds the class name and the loop sizes of its lines, circles and arcs, flattened into the
+//     pool. A larger proxy is read as entities of its own and leaves no Proxy.
 struct CadEntity
 {
     CadEntityKind Kind = CadEntityKind::Point;

@@ -1,5 +1,6 @@
 #include "platform/cad/DxfReader.h"
 #include "platform/cad/CadLimits.h"
+#include "platform/cad/CadProxyGraphics.h"
 #include "platform/cad/DxfTokenizer.h"
 #include "platform/rtl/MemoryPages.h"
 #include "platform/rtl/ParallelFor.h"
@@ -729,67 +730,6 @@ QByteArray BinaryData(const std::vector<DxfGroup> &gs, int code)
     return out;
 }
 
-// Decodes the simple shapes of a proxy entity's graphics (circles, arcs, polylines, polygons)
-// into polylines; other records are skipped by their size.
-std::vector<std::vector<TFPoint>> ProxyGraphics(const QByteArray &data)
-{
-    std::vector<std::vector<TFPoint>> out;
-    auto u32 = [&](qsizetype at) {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= uint32_t(uint8_t(data[at + i])) << (8 * i);
-        return v;
-    };
-    auto f64 = [&](qsizetype at) {
-        uint64_t bits = 0;
-        for (int i = 0; i < 8; ++i)
-            bits |= uint64_t(uint8_t(data[at + i])) << (8 * i);
-        double d;
-        std::memcpy(&d, &bits, 8);
-        return std::isfinite(d) && std::fabs(d) <= kMaxCoordinate ? d : 0.0;
-    };
-    auto pt = [&](qsizetype at) { return TFPoint{f64(at), f64(at + 8), f64(at + 16)}; };
-    if (data.size() < 8)
-        return out;
-    qsizetype at = 8;
-    const uint32_t count = u32(4);
-    for (uint32_t n = 0; n < count && at + 8 <= data.size(); ++n) {
-        const uint32_t size = u32(at), type = u32(at + 4);
-        if (size < 8 || qsizetype(size) > data.size() - at)
-            break;
-        const qsizetype body = at + 8, end = at + qsizetype(size);
-        auto fits = [&](qsizetype bytes) { return body + bytes <= end; };
-        if ((type == 2 || type == 4) && fits(type == 2 ? 56 : 92)) {
-            const TFPoint c = pt(body);
-            const double r = std::fabs(f64(body + 24));
-            double a0 = 0, sweep = 2 * std::numbers::pi;
-            if (type == 4) {
-                const TFPoint start = pt(body + 56);
-                a0 = std::atan2(start.Y, start.X);
-                sweep = std::clamp(f64(body + 80), -2 * std::numbers::pi, 2 * std::numbers::pi);
-            }
-            std::vector<TFPoint> arc;
-            for (int i = 0; i <= 64; ++i) {
-                const double a = a0 + sweep * i / 64;
-                arc.push_back({c.X + r * std::cos(a), c.Y + r * std::sin(a), c.Z});
-            }
-            out.push_back(std::move(arc));
-        } else if ((type == 6 || type == 7 || type == 34) && fits(4)) {
-            const uint32_t k = u32(body);
-            if (qsizetype(k) <= (end - body - 4) / 24) {
-                std::vector<TFPoint> pl;
-                for (uint32_t i = 0; i < k; ++i)
-                    pl.push_back(pt(body + 4 + qsizetype(i) * 24));
-                if (type == 7 && !pl.empty())
-                    pl.push_back(pl.front());
-                out.push_back(std::move(pl));
-            }
-        }
-        at = end;
-    }
-    return out;
-}
-
 // Reads entities until the given terminator type (ENDSEC or ENDBLK) and returns true with it
 // consumed, or returns false when the next record begins at or past stop.
 bool ReadEntities(ReaderState &st, int blockIndex, const char *terminator, bool entitiesSection, size_t stop = SIZE_MAX)
@@ -1162,9 +1102,49 @@ void ReadImage(EntityRecord &r)
         x.ImageDef = st.imageDef(Key(def->Text));
 }
 
+// A proxy of many pieces is split into entities of their own, which snap, highlight and count
+// like any other; a small one, or one with a shape the kit makes no entity of, stays and draws
+// its lines, circles and arcs itself.
 void ReadProxy(EntityRecord &r)
 {
-    const std::vector<std::vector<TFPoint>> shapes = ProxyGraphics(BinaryData(r.gs(), 310));
+    const std::vector<ProxySubEntity> subs = DecodeProxyGraphics(BinaryData(r.gs(), 310), DxfReader::MaxPoints);
+    const ProxyExplosion split = ExplodeProxy(subs);
+    for (const ProxyPiece &piece : split.pieces) {
+        const ProxySubEntity &s = piece.shape;
+        switch (piece.kind) {
+        case ProxyPiece::Kind::Polyline: {
+            r.b.begin(CadEntityKind::Polyline3D, r.cm);
+            for (const TFPoint &p : piece.points)
+                r.b.add(r.last(), p);
+            break;
+        }
+        case ProxyPiece::Kind::Circle:
+        case ProxyPiece::Kind::Arc: {
+            r.b.begin(piece.kind == ProxyPiece::Kind::Circle ? CadEntityKind::Circle : CadEntityKind::Arc, r.cm);
+            r.b.add(r.last(), s.centre);
+            CadEntity &e = r.last();
+            e.A = s.radius;
+            e.B = s.startDeg;
+            e.C = s.endDeg;
+            break;
+        }
+        case ProxyPiece::Kind::Text: {
+            r.b.begin(CadEntityKind::Text, r.cm);
+            r.b.add(r.last(), s.centre);
+            CadEntity &e = r.last();
+            e.A = s.height > 0 ? s.height : 1;
+            e.B = s.rotationDeg;
+            e.C = s.widthFactor;
+            CadEntityExtra &x = r.b.extra(r.last());
+            x.Text = s.text;
+            x.Oblique = s.obliqueDeg;
+            break;
+        }
+        }
+    }
+    if (!split.keepProxy)
+        return;
+    const std::vector<std::vector<TFPoint>> shapes = ProxyOutlines(subs);
     r.b.begin(CadEntityKind::Proxy, r.cm);
     CadEntityExtra &x = r.b.extra(r.last());
     x.Text = QStringLiteral("ACAD_PROXY_ENTITY");

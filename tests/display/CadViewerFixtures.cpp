@@ -42,7 +42,7 @@ std::shared_ptr<cad::CadDrawing> loadViewerDxf()
     return cad::CadLoader::load(viewerDxf());
 }
 
-ShownViewer::ShownViewer()
+ShownViewer::ShownViewer(const QString &file)
 {
     window = std::make_unique<QWidget>();
     window->resize(800, 600);
@@ -52,8 +52,9 @@ ShownViewer::ShownViewer()
     layout->addWidget(viewer);
     window->show();
     (void)QTest::qWaitForWindowExposed(window.get());
-    drawing = loadViewerDxf();
-    viewer->setFileNamePaged(viewerDxf(), 0, drawing);
+    const QString shown = file.isEmpty() ? viewerDxf() : file;
+    drawing = cad::CadLoader::load(shown);
+    viewer->setFileNamePaged(shown, 0, drawing);
     // A new size shows the old picture until the window has settled.
     const QTimer *settling = viewer->ZavImage()->Navigator()->ResizeTimer();
     (void)QTest::qWaitFor([settling] { return !settling->isActive(); }, 2000);

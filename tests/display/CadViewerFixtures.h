@@ -12,10 +12,11 @@ namespace cadviewerfixtures {
 QString viewerDxf();
 std::shared_ptr<cad::CadDrawing> loadViewerDxf();
 
-// A CAD viewer 800 x 600 on screen (offscreen), showing the whole of viewer.dxf's model space.
+// A CAD viewer 800 x 600 on screen (offscreen), showing the whole of viewer.dxf's model space, or
+// of another drawing file when one is named.
 struct ShownViewer
 {
-    ShownViewer();
+    explicit ShownViewer(const QString &file = QString());
     ~ShownViewer();
     std::unique_ptr<QWidget> window;
     TZavAdvDXFViewer *viewer = nullptr;
