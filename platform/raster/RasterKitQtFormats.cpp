@@ -180,6 +180,19 @@ int qtLoad(const RasterSource &source, const QByteArray &head, RasterKitImage &i
         if (!claimBackedByData(local.format, head, *device, local.width, local.height))
             return NoMemory;
     }
+    QImage direct;
+    if (local.format == FormatJpeg && loadJpegDirect(source, direct)) {
+        image.setImage(direct);
+        image.xResolution = int(direct.dotsPerMeterX() * 0.0254 + 0.5);
+        image.yResolution = int(direct.dotsPerMeterY() * 0.0254 + 0.5);
+        image.viewPerspective = TopLeft;
+        if (info) {
+            *info = local;
+            info->xResolution = image.xResolution;
+            info->yResolution = image.yResolution;
+        }
+        return Success;
+    }
     OpenReader open;
     if (!openReader(source, open))
         return FileOpenError;
