@@ -3,8 +3,8 @@
 // exact or optimised palette for colour ones), with the file's resolution; the kit's load at the
 // file's own depth gives Qt's decode itself (24-bit colour or 8-bit grey). This holds for baseline,
 // progressive and optimised files, subsampled sizes that are not whole blocks, few and many colours,
-// files with and without a stated density, a quarter turn stated in the file's EXIF orientation,
-// and a file cut short.
+// files with and without a stated density (per inch or per centimetre), a quarter turn stated in
+// the file's EXIF orientation, a file cut short and one with noise in its coded data.
 #include "common/RasterFixtures.h"
 #include "display/LeadImage.h"
 
@@ -27,6 +27,8 @@ struct JpegCase
     int dpi = 0; // 0: no density stated
     int exifOrientation = 0; // 0: no EXIF block
     int cutTo = 0; // bytes kept of the file, 0 for all
+    int garbleFrom = 0; // 200 bytes of noise written over the coded data from here, 0 for none
+    bool perCentimetre = false; // the density stated in dots per centimetre
 };
 
 // A scan-like colour picture: paper with noise, coloured lines and a flat red block.
@@ -90,6 +92,19 @@ QString writeCase(const JpegCase &c)
         if (jfif > 0)
             bytes[jfif + 7] = 0;
     }
+    if (c.perCentimetre) {
+        // 118 dots per centimetre, about 300 dpi.
+        const int jfif = int(bytes.indexOf(QByteArray("JFIF\0", 5)));
+        if (jfif > 0) {
+            bytes[jfif + 7] = 2;
+            bytes[jfif + 8] = 0;
+            bytes[jfif + 9] = 118;
+            bytes[jfif + 10] = 0;
+            bytes[jfif + 11] = 118;
+        }
+    }
+    for (int i = 0; c.garbleFrom > 0 && i < 200 && c.garbleFrom + i < bytes.size() - 2; ++i)
+        bytes[c.garbleFrom + i] = char((i * 97 + 31) & 0xFF);
     if (c.exifOrientation > 0)
         bytes.insert(2, exifOrientationBlock(c.exifOrientation));
     if (c.cutTo > 0)
@@ -135,6 +150,8 @@ std::vector<JpegCase> cases()
         {"exif_upright", scan, 85, false, false, 200, 1},
         {"exif_quarter_turn", scan, 85, false, false, 200, 6},
         {"cut_short", scan, 85, false, false, 200, 0, 3000},
+        {"noise_in_the_coded_data", scan, 85, false, false, 200, 0, 0, 2500},
+        {"density_per_centimetre", scan, 85, false, false, 200, 0, 0, 0, true},
         {"one_pixel", scanLike(1, 1)},
     };
 }
