@@ -28,9 +28,9 @@ using esize::SheetHeight;
 using esize::sheetPath;
 using esize::SheetWidth;
 
-void BM_OpenToDisplayable(benchmark::State &state)
+// Opens the file as the viewer opens it, to its 8-bit picture, once per round.
+void openToDisplayable(benchmark::State &state, const QString &path)
 {
-    const QString path = sheetPath();
     for (auto _ : state) {
         TZavLEADImage img;
         if (!img.LoadFile(path, 1)) {
@@ -40,6 +40,11 @@ void BM_OpenToDisplayable(benchmark::State &state)
         img.UpdateDrawingBitmap();
         benchmark::DoNotOptimize(img.DrawingBitmap().constBits());
     }
+}
+
+void BM_OpenToDisplayable(benchmark::State &state)
+{
+    openToDisplayable(state, sheetPath());
 }
 BENCHMARK(BM_OpenToDisplayable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -89,19 +94,10 @@ const QString &scanPath(int grey)
     return grey ? scanjpeg::greyPath() : scanjpeg::colourPath();
 }
 
-// Arg 0: the colour scan, 1: the grey one. Opened as the viewer opens it, to its 8-bit picture.
+// Arg 0: the colour scan, 1: the grey one.
 void BM_JpegOpenToDisplayable(benchmark::State &state)
 {
-    const QString &path = scanPath(int(state.range(0)));
-    for (auto _ : state) {
-        TZavLEADImage img;
-        if (!img.LoadFile(path, 1)) {
-            state.SkipWithError("load failed");
-            break;
-        }
-        img.UpdateDrawingBitmap();
-        benchmark::DoNotOptimize(img.DrawingBitmap().constBits());
-    }
+    openToDisplayable(state, scanPath(int(state.range(0))));
 }
 BENCHMARK(BM_JpegOpenToDisplayable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
