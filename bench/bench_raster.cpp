@@ -1,9 +1,11 @@
 // Raster sheet speed: an E-size sheet (14400 x 10800 pixels, 400 dpi, bilevel G4) written by
-// this program, opened to a displayable 8-bit picture, side by side with tiffcp decoding the
-// same file in the same run; a quarter turn; painting a 1920 x 1080 viewport at 10, 50 and
-// 100 percent. Peak memory: run one benchmark alone under /usr/bin/time -v, e.g.
+// this program, opened to a displayable 8-bit picture, side by side with tiffcp and `tiffinfo -D`
+// decoding the same file in the same run; a 7000 x 7000 JPEG scan in colour and in grey opened
+// the same way beside djpeg decoding it; a quarter turn; painting a 1920 x 1080 viewport at 10,
+// 50 and 100 percent. Peak memory: run one benchmark alone under /usr/bin/time -v, e.g.
 //   /usr/bin/time -v bench_raster --benchmark_filter=Open
 #include "ESizeSheet.h"
+#include "ScanJpeg.h"
 #include "display/LeadImage.h"
 
 #include "BenchSupport.h"
@@ -26,9 +28,9 @@ using esize::SheetHeight;
 using esize::sheetPath;
 using esize::SheetWidth;
 
-void BM_OpenToDisplayable(benchmark::State &state)
+// Opens the file as the viewer opens it, to its 8-bit picture, once per round.
+void openToDisplayable(benchmark::State &state, const QString &path)
 {
-    const QString path = sheetPath();
     for (auto _ : state) {
         TZavLEADImage img;
         if (!img.LoadFile(path, 1)) {
@@ -38,6 +40,11 @@ void BM_OpenToDisplayable(benchmark::State &state)
         img.UpdateDrawingBitmap();
         benchmark::DoNotOptimize(img.DrawingBitmap().constBits());
     }
+}
+
+void BM_OpenToDisplayable(benchmark::State &state)
+{
+    openToDisplayable(state, sheetPath());
 }
 BENCHMARK(BM_OpenToDisplayable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -74,6 +81,32 @@ void BM_TiffcpDecode(benchmark::State &state)
     state.counters["g4_kB"] = double(QFileInfo(path).size()) / 1024.0;
 }
 BENCHMARK(BM_TiffcpDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The reference the issue names for the sheet: libtiff's lister reading every strip's data.
+void BM_TiffinfoDecode(benchmark::State &state)
+{
+    benchsupport::runReferenceTool(state, QStringLiteral("tiffinfo"), {QStringLiteral("-D"), sheetPath()});
+}
+BENCHMARK(BM_TiffinfoDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+const QString &scanPath(int grey)
+{
+    return grey ? scanjpeg::greyPath() : scanjpeg::colourPath();
+}
+
+// Arg 0: the colour scan, 1: the grey one.
+void BM_JpegOpenToDisplayable(benchmark::State &state)
+{
+    openToDisplayable(state, scanPath(int(state.range(0))));
+}
+BENCHMARK(BM_JpegOpenToDisplayable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The floor: libjpeg-turbo's own decoder writing the scan as a PPM/PGM to nowhere.
+void BM_JpegDjpeg(benchmark::State &state)
+{
+    benchsupport::runReferenceTool(state, QStringLiteral("djpeg"), {scanPath(int(state.range(0)))});
+}
+BENCHMARK(BM_JpegDjpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 TZavLEADImage &loadedSheet()
 {

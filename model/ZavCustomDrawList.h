@@ -3,6 +3,7 @@
 #include "model/LinkedControl.h"
 #include "model/PrintTarget.h"
 #include "model/TakeoffConstants.h"
+#include "model/ZavPointList.h"
 
 #include "platform/paint/Canvas.h"
 #include "platform/paint/Graphics.h"
@@ -406,6 +407,8 @@ protected:
     }
     int lineCount() const;
     QString lineAt(int i) const;
+    // Every line of the list decoded, read again only where the lines changed since the last call.
+    const std::vector<TDecodedPointLine> &decodedLines(const TZavPointList &list) const;
     TDrawAction actionAt(int i) const;
     // The point of line i in device units (rounded to 4 decimals) and in drawing units. While a
     // calculation runs they come from lines decoded once at its start.

@@ -483,13 +483,7 @@ void TZavCustomDrawList::DrawCell()
     DrawStyleScope style(*this, fShowPoints ? std::optional<rtl::TColor>(SelectionColor) : std::nullopt,
                          fShowPoints ? std::optional<int>(1) : std::nullopt);
     CellGraphicsScope pass(*this);
-    std::vector<DecodedLine> lines(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        int action;
-        ParsePointLine((*list)[i], action, lines[static_cast<size_t>(i)].point);
-        lines[static_cast<size_t>(i)].action =
-            (action >= 0 && action < kDrawActionCount) ? static_cast<TDrawAction>(action) : daNone;
-    }
+    const std::vector<TDecodedPointLine> &lines = decodedLines(*list);
     QStringList annotationLines;
     bool negative = false;
     if (TabletAction() == taArea) {
@@ -529,7 +523,7 @@ void TZavCustomDrawList::DrawCell()
                 const TZavRealPoint *before2 = i >= 2 ? &lines[static_cast<size_t>(i) - 2].point : nullptr;
                 const TZavRealPoint *before1 = i >= 2 ? &lines[static_cast<size_t>(i) - 1].point : nullptr;
                 if (!gatherPiece(a, p, before2, before1, buffer, negative) && isAnnotationLine(a))
-                    annotationLines.append((*list)[i]);
+                    annotationLines.append(std::as_const(*list)[i]);
                 break;
             }
             }
@@ -579,7 +573,7 @@ void TZavCustomDrawList::DrawCell()
                 break;
             default:
                 if (isAnnotationLine(a))
-                    annotationLines.append((*list)[i]);
+                    annotationLines.append(std::as_const(*list)[i]);
                 break;
             }
         }

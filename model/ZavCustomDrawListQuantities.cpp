@@ -241,6 +241,28 @@ TZavCustomDrawList::DecodedScope::~DecodedScope()
         m_engine.fDecodedValid = false;
 }
 
+const std::vector<TDecodedPointLine> &TZavCustomDrawList::decodedLines(const TZavPointList &list) const
+{
+    std::vector<TDecodedPointLine> &decoded = list.DecodedLines;
+    if (list.DecodedStamp == list.stamp() && list.DecodedStamp != 0)
+        return decoded;
+    const size_t known =
+        list.DecodedStamp != 0 && list.onlyAddedSince(list.DecodedStamp) && decoded.size() <= size_t(list.count())
+        ? decoded.size()
+        : 0;
+    const int n = list.count();
+    decoded.resize(size_t(n));
+    for (int i = static_cast<int>(known); i < n; ++i) {
+        const TPointLineValues v = ReadPointLine(list[i]);
+        // The same reading as the point list's: an unknown code is no action.
+        decoded[size_t(i)].action =
+            (v.action >= 0 && v.action < kDrawActionCount) ? static_cast<TDrawAction>(v.action) : daNone;
+        decoded[size_t(i)].point = TZavRealPoint{round4(v.x), round4(v.y)};
+    }
+    list.DecodedStamp = list.stamp();
+    return decoded;
+}
+
 void TZavCustomDrawList::ParsePointLine(const QString &sLine, int &action, TZavRealPoint &point) const
 {
     const TPointLineValues v = ReadPointLine(sLine);

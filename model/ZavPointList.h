@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <QString>
+#include <vector>
 
 // The number format a record was given. Stored lines always carry "." whatever this says:
 // a "," mark would split a coordinate into two comma-separated fields.
@@ -14,6 +15,14 @@ struct TZavFormatSettings
 
 // The point actions that end a figure (or stand before any): the next point starts a new one.
 bool IsFinishedAction(TDrawAction action);
+
+// A point line decoded as painting reads it: its action (daNone for a code that names none) and
+// its point rounded to four decimals.
+struct TDecodedPointLine
+{
+    TDrawAction action = daNone;
+    TZavRealPoint point;
+};
 
 // The digitized points of one takeoff cell, one line "action,x,y" per point, with one decoded
 // current point. Consecutive lines form figures (polyline, area, circle, rectangle, highlight)
@@ -37,6 +46,11 @@ public:
 
     int PointCount = 0;
     TZavFormatSettings LocaleSettings;
+    // The lines as painting decoded them, kept with the lines so that a redraw reads each cell's
+    // text once per change of it: valid while DecodedStamp is stamp(), and the first entries stay
+    // valid while lines were only added since.
+    mutable std::vector<TDecodedPointLine> DecodedLines;
+    mutable quint64 DecodedStamp = 0;
 
     void AddPoint(TDrawAction theAction, const TZavRealPoint &thePoint);
     void DeletePoint(int iIndex);

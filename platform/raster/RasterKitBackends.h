@@ -28,6 +28,11 @@ extern const RasterReader CalsReader;
 extern const RasterReader WmfReader;
 extern const RasterReader PostScriptReader;
 
+// A JPEG decoded straight into 8-bit grey or 24-bit colour, with the resolution it states, the
+// pixels being those of Qt's reader; false for a file left to Qt's reader (four channels, turned
+// by its EXIF orientation, refused by the library). The caller has checked the claimed size.
+bool loadJpegDirect(const RasterSource &source, QImage &picture);
+
 // jpegQuality is Qt's 1..100 scale; format is the file-format code written.
 using RasterWriter = int (*)(const QString &fileName, const RasterKitImage &image, int format, int jpegQuality);
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -421,18 +422,32 @@ QList<QRgb> medianCutPalette(const std::vector<uint32_t> &hist, int colours)
 
 QImage reduceTo8(const QImage &source)
 {
-    QImage rgb = toRgb32(source);
+    // A 24-bit picture (a decoded JPEG or colour TIFF) is read a row at a time: a sheet-sized
+    // RGB32 copy would cost more than the reduction.
+    const bool packed = source.format() == QImage::Format_RGB888;
+    const QImage rgb = packed ? source : toRgb32(source);
     if (rgb.isNull())
         return {};
     const int w = rgb.width(), h = rgb.height();
+    // Row y as RGB32, through line (w entries) when the picture is 24-bit.
+    auto row = [&](int y, std::vector<QRgb> &line) {
+        if (!packed)
+            return reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        line.resize(size_t(w));
+        const uchar *p = rgb.constScanLine(y);
+        for (int x = 0; x < w; ++x, p += 3)
+            line[size_t(x)] = qRgb(p[0], p[1], p[2]);
+        return static_cast<const QRgb *>(line.data());
+    };
     QImage out = newImage(w, h, QImage::Format_Indexed8);
     if (out.isNull())
         return {};
     // Exact palette when the picture has 256 colours or fewer.
     std::unordered_map<QRgb, int> exact;
     bool fits = true;
+    std::vector<QRgb> line;
     for (int y = 0; y < h && fits; ++y) {
-        const QRgb *s = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        const QRgb *s = row(y, line);
         QRgb last = ~s[0];
         for (int x = 0; x < w; ++x) {
             QRgb c = s[x] | 0xff000000u;
@@ -448,59 +463,88 @@ QImage reduceTo8(const QImage &source)
             }
         }
     }
+    // Bands of rows go to the kit's threads; each band keeps its own row buffer.
+    constexpr int BandRows = 64;
     if (fits) {
         QList<QRgb> table(int(exact.size()));
         for (auto &[c, i] : exact)
             table[i] = c;
         out.setColorTable(table);
-        for (int y = 0; y < h; ++y) {
-            const QRgb *s = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-            uchar *d = out.scanLine(y);
-            QRgb last = 0;
-            int lastIndex = -1;
-            for (int x = 0; x < w; ++x) {
-                QRgb c = s[x] | 0xff000000u;
-                if (c != last || lastIndex < 0) {
-                    last = c;
-                    lastIndex = exact[c];
+        parallelRowBands(h, BandRows, [&](int y0, int y1) {
+            std::vector<QRgb> band;
+            for (int y = y0; y < y1; ++y) {
+                const QRgb *s = row(y, band);
+                uchar *d = out.scanLine(y);
+                QRgb last = 0;
+                int lastIndex = -1;
+                for (int x = 0; x < w; ++x) {
+                    QRgb c = s[x] | 0xff000000u;
+                    if (c != last || lastIndex < 0) {
+                        last = c;
+                        lastIndex = exact.find(c)->second;
+                    }
+                    d[x] = uchar(lastIndex);
                 }
-                d[x] = uchar(lastIndex);
             }
-        }
+        });
         return out;
     }
-    std::vector<uint32_t> hist(32768, 0);
     auto key = [](QRgb c) { return ((qRed(c) >> 3) << 10) | ((qGreen(c) >> 3) << 5) | (qBlue(c) >> 3); };
-    for (int y = 0; y < h; ++y) {
-        const QRgb *s = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            uint32_t &slot = hist[key(s[x])];
-            if (slot != UINT32_MAX)
-                ++slot;
+    auto packedKey = [](const uchar *p) { return ((p[0] >> 3) << 10) | ((p[1] >> 3) << 5) | (p[2] >> 3); };
+    // Counts per band, added into the whole; a count stops at the largest value a slot holds.
+    std::vector<uint32_t> hist(32768, 0);
+    std::mutex histLock;
+    parallelRowBands(h, BandRows, [&](int y0, int y1) {
+        std::vector<uint32_t> local(32768, 0);
+        std::vector<QRgb> band;
+        for (int y = y0; y < y1; ++y) {
+            if (packed) {
+                const uchar *p = rgb.constScanLine(y);
+                for (int x = 0; x < w; ++x, p += 3)
+                    ++local[packedKey(p)];
+                continue;
+            }
+            const QRgb *s = row(y, band);
+            for (int x = 0; x < w; ++x)
+                ++local[key(s[x])];
         }
-    }
+        std::lock_guard<std::mutex> lock(histLock);
+        for (size_t k = 0; k < hist.size(); ++k)
+            hist[k] = uint32_t(std::min<uint64_t>(uint64_t(hist[k]) + local[k], UINT32_MAX));
+    });
     QList<QRgb> palette = medianCutPalette(hist, 256);
     std::vector<uint8_t> lut(32768);
-    for (int k = 0; k < 32768; ++k) {
-        int r = ((k >> 10) & 31) * 8 + 4, g = ((k >> 5) & 31) * 8 + 4, b = (k & 31) * 8 + 4;
-        int best = 0, bestD = INT32_MAX;
-        for (int i = 0; i < palette.size(); ++i) {
-            int dr = qRed(palette[i]) - r, dg = qGreen(palette[i]) - g, db = qBlue(palette[i]) - b;
-            int d = dr * dr + dg * dg + db * db;
-            if (d < bestD) {
-                bestD = d;
-                best = i;
+    parallelRowBands(32768, 1024, [&](int k0, int k1) {
+        for (int k = k0; k < k1; ++k) {
+            int r = ((k >> 10) & 31) * 8 + 4, g = ((k >> 5) & 31) * 8 + 4, b = (k & 31) * 8 + 4;
+            int best = 0, bestD = INT32_MAX;
+            for (int i = 0; i < palette.size(); ++i) {
+                int dr = qRed(palette[i]) - r, dg = qGreen(palette[i]) - g, db = qBlue(palette[i]) - b;
+                int d = dr * dr + dg * dg + db * db;
+                if (d < bestD) {
+                    bestD = d;
+                    best = i;
+                }
             }
+            lut[size_t(k)] = uint8_t(best);
         }
-        lut[k] = uint8_t(best);
-    }
+    });
     out.setColorTable(palette);
-    for (int y = 0; y < h; ++y) {
-        const QRgb *s = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        uchar *d = out.scanLine(y);
-        for (int x = 0; x < w; ++x)
-            d[x] = lut[key(s[x])];
-    }
+    parallelRowBands(h, BandRows, [&](int y0, int y1) {
+        std::vector<QRgb> band;
+        for (int y = y0; y < y1; ++y) {
+            uchar *d = out.scanLine(y);
+            if (packed) {
+                const uchar *p = rgb.constScanLine(y);
+                for (int x = 0; x < w; ++x, p += 3)
+                    d[x] = lut[packedKey(p)];
+                continue;
+            }
+            const QRgb *s = row(y, band);
+            for (int x = 0; x < w; ++x)
+                d[x] = lut[key(s[x])];
+        }
+    });
     return out;
 }
 

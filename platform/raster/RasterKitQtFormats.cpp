@@ -165,6 +165,22 @@ int qtInfo(const RasterSource &source, const QByteArray &, FileInfo &info, bool 
     return Success;
 }
 
+// Keeps the picture as loaded, with the resolution the decoded one states.
+int keepPicture(const QImage &picture, const QImage &decoded, const FileInfo &local, RasterKitImage &image,
+                FileInfo *info)
+{
+    image.setImage(picture);
+    image.xResolution = int(decoded.dotsPerMeterX() * 0.0254 + 0.5);
+    image.yResolution = int(decoded.dotsPerMeterY() * 0.0254 + 0.5);
+    image.viewPerspective = TopLeft;
+    if (info) {
+        *info = local;
+        info->xResolution = image.xResolution;
+        info->yResolution = image.yResolution;
+    }
+    return Success;
+}
+
 int qtLoad(const RasterSource &source, const QByteArray &head, RasterKitImage &image, int page, FileInfo *info)
 {
     FileInfo local;
@@ -180,6 +196,9 @@ int qtLoad(const RasterSource &source, const QByteArray &head, RasterKitImage &i
         if (!claimBackedByData(local.format, head, *device, local.width, local.height))
             return NoMemory;
     }
+    QImage direct;
+    if (local.format == FormatJpeg && loadJpegDirect(source, direct))
+        return keepPicture(direct, direct, local, image, info);
     OpenReader open;
     if (!openReader(source, open))
         return FileOpenError;
@@ -211,16 +230,7 @@ int qtLoad(const RasterSource &source, const QByteArray &head, RasterKitImage &i
     }
     if (out.isNull())
         return NoMemory;
-    image.setImage(out);
-    image.xResolution = int(img.dotsPerMeterX() * 0.0254 + 0.5);
-    image.yResolution = int(img.dotsPerMeterY() * 0.0254 + 0.5);
-    image.viewPerspective = TopLeft;
-    if (info) {
-        *info = local;
-        info->xResolution = image.xResolution;
-        info->yResolution = image.yResolution;
-    }
-    return Success;
+    return keepPicture(out, img, local, image, info);
 }
 
 bool recognisesQtFormat(const QByteArray &head)

@@ -1,0 +1,164 @@
+// Invariants: a full redraw of many takeoff cells (areas hatched in every fill style, lengths in
+// every line style, pens one to three pixels wide, arcs and circles among them) paints exactly
+// the picture kept in the fixtures, pixel for pixel; painting the same cells again paints the
+// same picture; a point added to a cell after a redraw is painted as if the cell had always had
+// it, and so is a cell whose lines are rewritten in place.
+#include "model/GeometryKernel.h"
+#include "model/ZavAdvDrawlistN.h"
+#include "model/ZavCellList.h"
+#include "model/ZavPointList.h"
+
+#include "platform/paint/Canvas.h"
+#include "platform/rtl/Rounding.h"
+
+#include <QDir>
+#include <QImage>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr int Cells = 160;
+constexpr int Points = 60;
+constexpr QSize View(960, 540);
+// Drawing pixels per screen pixel.
+constexpr double Shrink = 8.0;
+
+const QString GoldenPath = QStringLiteral(SCRIBVANE_FIXTURES_DIR "/redraw/takeoffs.png");
+
+struct Scene
+{
+    TZavAdvDrawListN draw;
+
+    // extra: a point added to cell 7 after its points, as the last one digitized.
+    explicit Scene(bool extra = false)
+    {
+        SetGeometryTolerance(0.00001);
+        draw.setDrawingFileInfo("/plans/A-101.tif", 1, 200, 200, 17000, 22000);
+        draw.OnGetScaledPoint = [](double x, double y, bool, QPoint &p, QObject *) {
+            p = QPoint(rtl::RoundToInt(x / Shrink), rtl::RoundToInt(y / Shrink));
+        };
+        draw.AllCells = true;
+        std::mt19937 random(29);
+        std::uniform_real_distribution<double> unit(0, 1);
+        for (int c = 0; c < Cells; ++c) {
+            draw.setSRC(QStringLiteral("Sheet1!$C$%1").arg(c + 1));
+            TZavCustomCellList *cells = draw.CurrentCellList();
+            const int kind = c % 4; // 0, 2: area; 1: length; 3: length with arcs and a circle
+            const bool area = kind == 0 || kind == 2;
+            cells->setTabletAction(area ? taArea : taContLine);
+            cells->setScaleInfo(kUnitsArchitectural, QStringLiteral("1/4\""), 48);
+            cells->setLineColor(rtl::RGB(c * 37 % 256, c * 91 % 256, c * 53 % 256));
+            cells->setLineWidth(1 + c % 3);
+            cells->setLineStyle(area ? c / 4 % 5 : c % 5);
+            cells->setFillStyle(area ? 2 + c % 52 : 1);
+            TZavPointList *points = draw.CurrentList();
+            const double cx = (40 + unit(random) * (View.width() - 80)) * Shrink;
+            const double cy = (40 + unit(random) * (View.height() - 80)) * Shrink;
+            const double radius = (15 + unit(random) * 45) * Shrink;
+            for (int i = 0; i < Points; ++i) {
+                TZavRealPoint p;
+                TDrawAction action = i == 0 ? daMove : daLine;
+                if (area) {
+                    const double a = 2 * M_PI * i / (Points - 1);
+                    const double r = radius * (0.8 + 0.2 * std::sin(5 * a));
+                    p = {std::round(cx + r * std::cos(a)), std::round(cy + r * std::sin(a))};
+                    if (i == Points - 1) {
+                        p = {std::round(cx + radius * 0.8), std::round(cy)};
+                        action = daClose;
+                    }
+                } else {
+                    p = {std::round(cx + radius * (2.0 * i / Points - 1)),
+                         std::round(cy + radius * 0.5 * std::sin(i * 0.3))};
+                    if (kind == 3 && i % 10 == 8)
+                        action = daArc2;
+                    else if (kind == 3 && i % 10 == 9)
+                        action = daArc3;
+                }
+                points->AddPoint(action, p);
+            }
+            if (kind == 3) {
+                points->AddPoint(daCircle1, {cx, cy});
+                points->AddPoint(daCircle2, {cx + radius / 3, cy});
+                points->AddPoint(daCircle3, {cx, cy + radius / 3});
+            }
+            if (extra && c == 7)
+                points->AddPoint(daLine, {std::round(cx), std::round(cy + radius)});
+        }
+    }
+
+    QImage paint()
+    {
+        QImage view(View, QImage::Format_RGB32);
+        view.fill(Qt::white);
+        paint::TCanvas canvas(&view);
+        draw.SetDrawCanvas(&canvas);
+        draw.Draw();
+        canvas.release();
+        draw.SetDrawCanvas(nullptr);
+        return view;
+    }
+};
+
+// Differing pixels; the picture is kept beside the fixture when any differ.
+int differingPixels(const QImage &actual, const QImage &expected, const QString &name)
+{
+    if (actual.size() != expected.size())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x)
+            differing += (actual.pixel(x, y) & 0xFFFFFF) != (expected.pixel(x, y) & 0xFFFFFF);
+    if (differing)
+        actual.save(QDir::tempPath() + QStringLiteral("/") + name + QStringLiteral(".png"));
+    return differing;
+}
+
+} // namespace
+
+TEST(TakeoffRedrawPixels, RedrawPaintsTheKeptPictureEveryTime)
+{
+    Scene scene;
+    const QImage first = scene.paint();
+    if (qEnvironmentVariableIsSet("SCRIBVANE_WRITE_REDRAW_PICTURE")) {
+        QDir().mkpath(QFileInfo(GoldenPath).path());
+        ASSERT_TRUE(first.save(GoldenPath));
+    }
+    const QImage kept(GoldenPath);
+    ASSERT_FALSE(kept.isNull()) << GoldenPath.toStdString();
+    EXPECT_EQ(differingPixels(first, kept, QStringLiteral("redraw-first")), 0);
+    EXPECT_EQ(differingPixels(scene.paint(), kept, QStringLiteral("redraw-again")), 0);
+}
+
+TEST(TakeoffRedrawPixels, ChangedCellsArePaintedAsNew)
+{
+    Scene changed;
+    (void)changed.paint();
+    changed.draw.setSRC(QStringLiteral("Sheet1!$C$8"));
+    const TZavPointList *points = changed.draw.CurrentList();
+    ASSERT_NE(points, nullptr);
+    const TZavRealPoint last = [&] {
+        Scene fresh(true);
+        fresh.draw.setSRC(QStringLiteral("Sheet1!$C$8"));
+        QStringList parts = std::as_const(*fresh.draw.CurrentList())[fresh.draw.CurrentList()->count() - 1].split(',');
+        return TZavRealPoint{parts[1].toDouble(), parts[2].toDouble()};
+    }();
+    changed.draw.CurrentList()->AddPoint(daLine, last);
+    // The current cell is painted last, on top: the same one in both.
+    changed.draw.setSRC(QStringLiteral("Sheet1!$C$%1").arg(Cells));
+    Scene fresh(true);
+    EXPECT_EQ(differingPixels(changed.paint(), fresh.paint(), QStringLiteral("redraw-added")), 0);
+
+    // A line rewritten in place: cell 8 takes cell 7's extra point as its fourth point too.
+    Scene rewritten(true);
+    Scene expected(true);
+    (void)rewritten.paint();
+    for (Scene *s : {&rewritten, &expected}) {
+        s->draw.setSRC(QStringLiteral("Sheet1!$C$9"));
+        TZavPointList &list = *s->draw.CurrentList();
+        list[3] = std::as_const(list)[4];
+    }
+    EXPECT_EQ(differingPixels(rewritten.paint(), expected.paint(), QStringLiteral("redraw-rewritten")), 0);
+}
