@@ -3,17 +3,23 @@
 // - the one Negative command (button, Edit menu, context menu) subtracts the next figure when
 //   pressed once and adds again when pressed a second time, its check showing the state;
 // - Scroll Bars shows and hides the shown viewer's scroll bars;
-// - Comment asks for the comment's text and places it at the next click, then the takeoff goes on.
+// - Comment asks for the comment's text and places it at the next click, then the takeoff goes on;
+// - a curve of a PDF taken whole measures along the curve.
+#include "common/PdfFixtures.h"
 #include "control/RealTakeoffWindow.h"
 #include "dialogs/ZavAdvAnnotateDlg.h"
+#include "display/ZavAdvVectorViewer.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <numbers>
 
 using realwindow::RealTakeoffWindow;
 
@@ -180,4 +186,51 @@ TEST(TakeoffWindowCommands, TheContextMenuCancelsObjectSelectionOnce)
         EXPECT_FALSE(w.DrawList()->ShowPoints());
         EXPECT_FALSE(w.actSelectObject->isChecked());
     });
+}
+
+// A circle drawn in a PDF as four Bezier curves, taken whole as an area by clicking its outline
+// with Select Entity on, measures as the circle (within the curves' own 0.03%), never through the
+// curves' control points (which would make it 14.6% larger).
+TEST(TakeoffWindowCommands, ACircleTakenWholeFromAPdfMeasuresAsTheCircle)
+{
+    RealTakeoffWindow real;
+    // Radius 36 points (half an inch) about the middle of a 200 x 100 page.
+    const QByteArray circle = "1 w 136 50 m 136 69.882 119.882 86 100 86 c 80.118 86 64 69.882 64 50 c "
+                              "64 30.118 80.118 14 100 14 c 119.882 14 136 30.118 136 50 c S";
+    QFile file(real.plans.filePath(QStringLiteral("circle.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pdffixtures::OnePage(circle));
+    file.close();
+    ASSERT_TRUE(real.open("circle.pdf"));
+    TZavAdvDigitizer_InterfaceOSM &c = real.component();
+    TfrmAdvOSTakeoffMulti &w = real.window();
+    c.setSRC(QStringLiteral("Sheet1!$B$2"));
+    c.setUnits(kUnitsArchitectural);
+    c.setScale(QStringLiteral("1/4\""));
+    w.Settings.scalePrompt = false;
+    bool taken = false;
+    QTimer::singleShot(0, &w, [&] {
+        const auto finish = qScopeGuard([&] { w.actClose->trigger(); });
+        ASSERT_TRUE(w.actSelectEntity->isEnabled()) << "entities can be taken whole on a PDF page";
+        if (!w.actSelectEntity->isChecked())
+            w.actSelectEntity->trigger();
+        // The viewer indexes the page's points once the view has settled after painting.
+        w.LEADViewer->BuildSnapMatrix();
+        TZavCustomViewer *viewer = w.SelectedViewer();
+        QWidget *surface = viewer->PointerSurface();
+        // Drawing units are pixels at the drawing's resolution; the page's are points.
+        const double perPoint = viewer->DpiX() / 72.0;
+        const QPoint onOutline = viewer->PointDrawingToScreen({136 * perPoint, 50 * perPoint});
+        QMouseEvent move(QEvent::MouseMove, QPointF(onOutline), surface->mapToGlobal(QPointF(onOutline)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(surface, &move);
+        ASSERT_NE(viewer->EntityType(), QStringLiteral("No Entity Selected"));
+        QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, onOutline);
+        taken = true;
+    });
+    double area = 0;
+    EXPECT_EQ(c.Digitize_Area(area), 1);
+    ASSERT_TRUE(taken);
+    // At 1/4" = 1' the radius is 2 ft.
+    EXPECT_NEAR(area, 4 * std::numbers::pi, 4 * std::numbers::pi * 3e-4);
 }
