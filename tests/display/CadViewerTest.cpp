@@ -416,12 +416,12 @@ TEST(CadViewer, PagesAreRecordedAndLayoutsChangedByName)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("(DWF V06.00)");
     f.close();
-    v->setFileNamePaged(dwf, 1, s.drawing);
+    v->setFileNamePaged(dwf, 1, nullptr);
     EXPECT_FALSE(v->DrawingLoaded());
     EXPECT_TRUE(v->DrawingLoadError());
     QString message;
     EXPECT_TRUE(v->Error(message));
-    EXPECT_TRUE(message.startsWith("DWF drawings cannot be opened")) << message.toStdString();
+    EXPECT_TRUE(message.contains("is a classic DWF drawing, which cannot be opened")) << message.toStdString();
     EXPECT_EQ(v->LayerCount(), 0);
 }
 
