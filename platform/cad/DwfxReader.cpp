@@ -184,6 +184,12 @@ std::unique_ptr<CadDrawing> readPackage(const QString &path, const QByteArray &z
     d->Version = QStringLiteral("DWFx");
     d->Units = 1; // inches: a sheet keeps its printed size
     d->addLayer(QStringLiteral("0"));
+    // Layout n is sheet n, as the owners select a sheet set's pages: layout 0 is an empty model
+    // space, which is not a sheet and is not listed among the layouts worth showing.
+    CadLayout model;
+    model.Name = QStringLiteral("Model");
+    model.Block = d->addBlock(QStringLiteral("*Model_Space"));
+    d->Layouts.push_back(model);
     size_t budget = DrawnEntityLimit(size_t(zip.size()), PdfPageVectors::MaxEntities);
     int sheets = 0;
     const guint documents = gxps_file_get_n_documents(xps.get());
@@ -219,6 +225,7 @@ std::unique_ptr<CadDrawing> readPackage(const QString &path, const QByteArray &z
     }
     if (sheets == 0)
         throw CadLoadError(QStringLiteral("The DWFx sheet set \"%1\" holds no sheets.").arg(shownName(fileName)));
+    d->CurrentLayout = 1;
     d->MaxDrawnEntities = DrawnEntityLimit(size_t(zip.size()), d->MaxDrawnEntities);
     d->finish();
     return d;

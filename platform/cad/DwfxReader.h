@@ -9,8 +9,9 @@ namespace cad {
 // Reads DWFx sheet sets: XPS packages (a zip of fixed-page markup) whose every page is a sheet.
 // Each page is drawn by the XPS library onto a PDF page of the same size and its paths are read
 // back as entities (PdfPageVectors), one paper-space layout per sheet, in inches from the sheet's
-// bottom-left corner. Classic binary DWF is refused with a message that says what to open
-// instead. Every failure is a CadLoadError; a failed load leaves nothing behind.
+// bottom-left corner. Layout n is sheet n; layout 0 is an empty model space that is no sheet. Classic binary DWF is
+// refused with a message that says what to open instead. Every failure is a CadLoadError; a failed load leaves nothing
+// behind.
 class DwfxReader
 {
 public:

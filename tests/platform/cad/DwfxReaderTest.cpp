@@ -1,5 +1,6 @@
 // Invariants of DWFx sheet sets (XPS packages built by the test):
-// - every fixed page is a layout of its own, in order, named by its sheet number; a sheet's
+// - every fixed page is a layout of its own, in order, named by its sheet number, layout n being
+//   sheet n (layout 0 an empty model space, not listed among the layouts worth showing); a sheet's
 //   coordinates are inches from its bottom-left corner, so a path's ends land exactly where the
 //   page's size and the path's XPS units (1/96 inch) put them, and its length is exact;
 // - a stroked line is one line entity that snaps at its ends to the exact point; curves keep
@@ -63,31 +64,32 @@ TEST(DwfxReader, EachSheetIsALayoutWhosePathsLandInInchesFromItsCorner)
     ASSERT_TRUE(WriteFile(file, Dwfx(TwoSheets())));
     const auto d = CadLoader::load(file);
 
-    ASSERT_EQ(d->Layouts.size(), 2u);
-    EXPECT_EQ(d->Layouts[0].Name, "Sheet 1");
-    EXPECT_EQ(d->Layouts[1].Name, "Sheet 2");
-    EXPECT_EQ(d->nonEmptyLayouts(), (std::vector<int>{0, 1}));
+    ASSERT_EQ(d->Layouts.size(), 3u);
+    EXPECT_EQ(d->Layouts[1].Name, "Sheet 1");
+    EXPECT_EQ(d->Layouts[2].Name, "Sheet 2");
+    EXPECT_EQ(d->nonEmptyLayouts(), (std::vector<int>{1, 2})) << "the empty model space is no sheet";
+    EXPECT_EQ(d->CurrentLayout, 1);
     EXPECT_EQ(d->Units, 1);
 
-    const auto lines1 = EntitiesOf(*d, 0, CadEntityKind::Line);
+    const auto lines1 = EntitiesOf(*d, 1, CadEntityKind::Line);
     ASSERT_EQ(lines1.size(), 1u);
-    const CadContainer &c1 = d->layoutContent(0);
+    const CadContainer &c1 = d->layoutContent(1);
     EXPECT_EQ(c1.point(*lines1[0], 0), (TFPoint{0.5, 7.5, 0}));
     EXPECT_EQ(c1.point(*lines1[0], 1), (TFPoint{10.5, 7.5, 0}));
     EXPECT_GT(lines1[0]->LineWeight, 0);
 
-    const CadContainer &c2 = d->layoutContent(1);
-    const auto lines2 = EntitiesOf(*d, 1, CadEntityKind::Line);
+    const CadContainer &c2 = d->layoutContent(2);
+    const auto lines2 = EntitiesOf(*d, 2, CadEntityKind::Line);
     ASSERT_EQ(lines2.size(), 1u);
     EXPECT_EQ(c2.point(*lines2[0], 0), (TFPoint{1.5, 1, 0}));
     EXPECT_EQ(c2.point(*lines2[0], 1), (TFPoint{1.5, 6, 0}));
-    const auto fills = EntitiesOf(*d, 1, CadEntityKind::Hatch);
+    const auto fills = EntitiesOf(*d, 2, CadEntityKind::Hatch);
     ASSERT_EQ(fills.size(), 1u);
     EXPECT_TRUE(fills[0]->Flags & efSolidFill);
     EXPECT_EQ(fills[0]->TrueColor, 0x808080);
     EXPECT_NEAR(fills[0]->Box.MinX, 5, 1e-9);
     EXPECT_NEAR(fills[0]->Box.MaxY, 6, 1e-9);
-    const auto curves = EntitiesOf(*d, 1, CadEntityKind::Polyline2D);
+    const auto curves = EntitiesOf(*d, 2, CadEntityKind::Polyline2D);
     ASSERT_EQ(curves.size(), 1u);
     ASSERT_GT(curves[0]->Count, 4u);
     EXPECT_NEAR(c2.point(*curves[0], 0).X, 12.5, 1e-9);
@@ -112,7 +114,7 @@ TEST(DwfxReader, ALineSnapsAtItsEndsAndIsDrawnWhereItLies)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         const CadSnapResult r =
-            CadSnapper::snap(*d, 0, view, view.toDevice(row.near), 10, SnapBit(CadSnapMode::EndPoint));
+            CadSnapper::snap(*d, 1, view, view.toDevice(row.near), 10, SnapBit(CadSnapMode::EndPoint));
         ASSERT_TRUE(r.Found);
         EXPECT_EQ(r.Point.X, row.expected.X);
         EXPECT_EQ(r.Point.Y, row.expected.Y);
@@ -122,7 +124,7 @@ TEST(DwfxReader, ALineSnapsAtItsEndsAndIsDrawnWhereItLies)
     img.fill(Qt::white);
     QPainter p(&img);
     CadRenderOptions o;
-    o.Layout = 0;
+    o.Layout = 1;
     CadRenderer::draw(p, *d, view, device, o);
     p.end();
     EXPECT_TRUE(cadfixtures::Inked(img, view.toDevice({5.5, 7.5, 0}), 1));
