@@ -154,10 +154,12 @@ def near(p, dx, dy):
 
 
 def scale(cell, drawing, bar):
-    """The scale dialog's AutoScale, its prompt answered, the bar's two ends, its length typed and
-    accepted, then the scale dialog's OK."""
+    """The notice that a DWF sheet's own scales cannot be trusted accepted (it has no default
+    button: its OK is reached by the keyboard, Cancel coming first), the scale dialog's AutoScale,
+    its prompt answered, the bar's two ends, its length typed and accepted, then the scale
+    dialog's OK."""
     return ["", 'select Takeoff!%s "scale by the bar"' % cell, "put VisibleDrawingIndex %d" % drawing,
-            "key Alt+A", "key Return", near(bar[0], 1, -1), near(bar[1], -1, 1),
+            "key Tab", "key Tab", "key Space", "key Alt+A", "key Return", near(bar[0], 1, -1), near(bar[1], -1, 1),
             "key 1", "key 0", "key Return", "key Return", "scale", "expect result 1"]
 
 
