@@ -152,6 +152,12 @@ void TZavDXFViewer_Base::ChangeLayout(const CadLayout *newLayout)
         nav->beginUpdate();
         const auto done = qScopeGuard([nav] { nav->endUpdate(); });
         nav->setLayout(int(i));
+        // A sheet set's pages are its sheets, layout n being sheet n: the sheet chosen is the
+        // page the viewer shows, as the drawing list knows it.
+        if (FileTypeOfName(fFileName) == svft_CAD2) {
+            fPage = int(i);
+            fDXFImage->PageNo = int(i);
+        }
         fDXFImage->OpenDrawing();
         CountEntitiesByLayer();
         refreshOverlay();
