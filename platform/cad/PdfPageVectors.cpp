@@ -153,8 +153,6 @@ private:
             m_gs.stroke = 0;
         } else if (op == "cs") {
             m_gs.fill = 0;
-        } else if (op == "BT") {
-            leftOut(QStringLiteral("The sheets' text is not shown."));
         } else if (op == "Do" || op == "BI") {
             leftOut(QStringLiteral("The sheets' images are not shown."));
         } else if (op == "sh") {
@@ -271,6 +269,46 @@ private:
         m_path.clear();
     }
 
+public:
+    // A word as a text entity: its baseline starts at the lower left of its box (turned with the
+    // word), its height that of the capitals of a font filling the box.
+    void word(const pdfkit::PdfKitWord &w, double pageHeight)
+    {
+        const QRectF &b = w.Box;
+        const bool upright = w.QuarterTurns % 2 == 0;
+        const double size = (upright ? b.height() : b.width()) / FontBoxShare;
+        if (!(size > 0) || !std::isfinite(size))
+            return;
+        const double descent = size * DescentShare;
+        TFPoint at;
+        switch (w.QuarterTurns & 3) {
+        case 1: // top to bottom
+            at = {b.left() + descent, b.top(), 0};
+            break;
+        case 2:
+            at = {b.right(), b.top() + descent, 0};
+            break;
+        case 3: // bottom to top
+            at = {b.right() - descent, b.bottom(), 0};
+            break;
+        default:
+            at = {b.left(), b.bottom() - descent, 0};
+            break;
+        }
+        CadEntity e = styled(CadEntityKind::Text, m_gs.fill);
+        e.TrueColor = 0;
+        e.A = size * CapShare / PointsPerInch;
+        e.B = -90.0 * (w.QuarterTurns & 3);
+        e.C = 1;
+        CadEntityExtra x;
+        x.Text = w.Text;
+        add(e, {{at.X, pageHeight - at.Y, 0}}, &x);
+    }
+
+private:
+    // A word's box holds the font's ascent and descent; its capitals stand about 0.72 of the size.
+    static constexpr double FontBoxShare = 1.16, DescentShare = 0.22, CapShare = 0.72;
+
     void leftOut(const QString &what)
     {
         if (!m_log.contains(what))
@@ -310,7 +348,17 @@ void PdfPageVectors::read(const QByteArray &pdf, int pageNumber, CadDrawing &d, 
     const QByteArray content = doc->pageContent(pageNumber, &contentError);
     if (!contentError.isEmpty())
         throw CadLoadError(QStringLiteral("The sheet's drawing could not be read: %1").arg(contentError));
-    PageInterpreter(d, block, budget, log).run(content);
+    PageInterpreter page(d, block, budget, log);
+    page.run(content);
+    // The text comes from the renderer, which knows the fonts' characters; a page whose text it
+    // cannot read keeps its drawing and says so.
+    QString wordsError;
+    const std::vector<pdfkit::PdfKitWord> words = doc->words(pageNumber, wordsError);
+    if (!wordsError.isEmpty())
+        log << QStringLiteral("The sheet's text could not be read: %1").arg(wordsError);
+    const double pageHeight = pdfkit::PdfKitDocument::pageGeometry(doc->page(pageNumber), pdfkit::pkbCropBox).height();
+    for (const pdfkit::PdfKitWord &w : words)
+        page.word(w, pageHeight);
 }
 
 } // namespace cad

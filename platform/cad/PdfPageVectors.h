@@ -8,10 +8,10 @@ namespace cad {
 
 // Turns the vector paths of one PDF page into entities of a drawing's block: stroked paths
 // become lines and polylines, filled ones solid hatches, curves flattened finely enough that
-// their ends and corners stay exact. Coordinates are the page's in inches from its bottom-left
-// corner, so a sheet keeps its printed size. Text, images and shadings are not turned into
-// entities; what was left out is named in the log once. A page whose content cannot be read
-// throws CadLoadError.
+// their ends and corners stay exact, and its words text entities. Coordinates are the page's in
+// inches from its bottom-left corner, so a sheet keeps its printed size. Images and shadings are
+// not turned into entities; what was left out is named in the log once. A page whose content
+// cannot be read throws CadLoadError.
 class PdfPageVectors
 {
 public:

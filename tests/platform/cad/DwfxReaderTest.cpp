@@ -5,6 +5,7 @@
 //   page's size and the path's XPS units (1/96 inch) put them, and its length is exact;
 // - a stroked line is one line entity that snaps at its ends to the exact point; curves keep
 //   their ends; a filled outline is a solid hatch; the sheet draws its lines where they are;
+// - a sheet's words are text entities on their baselines at the font's capital height;
 // - a classic binary DWF, a package that is no DWFx, a damaged or truncated package and one whose
 //   parts would unpack beyond the limit are refused with a message that says which and why.
 #include "platform/cad/DwfxReader.h"
@@ -14,6 +15,7 @@
 #include "platform/cad/CadRenderer.h"
 #include "platform/cad/CadSnapper.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -180,4 +182,29 @@ TEST(DwfxReader, ClassicDamagedAndOversizedPackagesAreRefusedWithTheirReason)
         EXPECT_TRUE(message.contains(row.expected)) << message.toStdString();
         EXPECT_TRUE(message.contains(file)) << message.toStdString();
     }
+}
+
+// The words of a sheet, drawn in a font the package carries, are text entities where they stand:
+// their baselines start at the glyphs' origin, their capitals as tall as the font's.
+TEST(DwfxReader, ASheetsWordsAreTextsWhereTheyStand)
+{
+    QFile font(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    ASSERT_TRUE(font.open(QIODevice::ReadOnly)) << "fonts-dejavu-core is installed by scripts/install-deps";
+    // 18 pt (24 XPS units) text whose baseline starts 1 in from the left and 2 in from the top.
+    auto parts = DwfxParts({{1056, 816,
+                             "<Glyphs OriginX=\"96\" OriginY=\"192\" FontRenderingEmSize=\"24\" "
+                             "FontUri=\"/fonts/DejaVuSans.ttf\" UnicodeString=\"Room 101\" Fill=\"#FF000000\" />"}});
+    parts.push_back({"fonts/DejaVuSans.ttf", font.readAll()});
+    const auto d = DwfxReader::readData(StoredZip(parts), QStringLiteral("words.dwfx"));
+    const auto texts = EntitiesOf(*d, 1, CadEntityKind::Text);
+    ASSERT_EQ(texts.size(), 2u);
+    const CadContainer &c = d->layoutContent(1);
+    EXPECT_EQ(c.extra(*texts[0])->Text, "Room");
+    EXPECT_EQ(c.extra(*texts[1])->Text, "101");
+    EXPECT_NEAR(c.point(*texts[0], 0).X, 1.0, 0.03);
+    EXPECT_NEAR(c.point(*texts[0], 0).Y, 6.5, 0.03);
+    EXPECT_NEAR(texts[0]->A, 0.25 * 0.72, 0.03);
+    EXPECT_EQ(texts[0]->B, 0);
+    EXPECT_GT(c.point(*texts[1], 0).X, c.point(*texts[0], 0).X + 0.5);
+    EXPECT_NEAR(c.point(*texts[1], 0).Y, 6.5, 0.03);
 }
