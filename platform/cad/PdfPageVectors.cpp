@@ -64,7 +64,7 @@ class PageInterpreter
 {
 public:
     PageInterpreter(CadDrawing &d, int block, size_t &budget, QStringList &log)
-        : m_d(d), m_c(d.Blocks[size_t(block)].Content), m_budget(budget), m_log(log), m_layer(d.addLayer("0"))
+        : m_c(d.Blocks[size_t(block)].Content), m_budget(budget), m_log(log), m_layer(d.addLayer("0"))
     { }
 
     void run(const QByteArray &content)
@@ -321,7 +321,6 @@ private:
         bool closed = false;
     };
 
-    CadDrawing &m_d;
     CadContainer &m_c;
     size_t &m_budget;
     QStringList &m_log;
