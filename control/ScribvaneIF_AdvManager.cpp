@@ -56,7 +56,7 @@ TdlgShellOpenAdv *TScribvane_IF_Adv::OpenDialog()
         fOpenDialog->setINIFile(fSettingsFile);
         fOpenDialog->setINISection(QStringLiteral("Open Dialog"));
         fOpenDialog->setFilter(QStringLiteral(
-            "AutoCAD DWF |*.dwf|AutoCAD DWG |*.dwg|AutoCAD DXF |*.dxf|CALS |*.cal|Hewlett-Packard HPGL |*.plt|"
+            "AutoCAD DWF |*.dwf;*.dwfx|AutoCAD DWG |*.dwg|AutoCAD DXF |*.dxf|CALS |*.cal|Hewlett-Packard HPGL |*.plt|"
             "LEAD CMP |*.cmp|JPEG |*.jpeg;*.jpg|Portable Document |*.pdf|Portable Network Graphics |*.png|"
             "PostScript |*.eps;*.ps|Tagged Image File (TIFF) |*.tif;*.tiff|Windows Bitmap |*.bmp|"
             "Windows Metafile |*.wmf|All |*.*|"));

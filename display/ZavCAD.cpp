@@ -552,9 +552,14 @@ void TZavsgImage::LoadFromFile(const QString &AFileName, bool ADraw)
 bool TZavsgImage::OpenDrawing()
 {
     const auto &d = FNav->Picture();
-    if (d && FNav->layout() >= 0 && size_t(FNav->layout()) < d->Layouts.size() &&
-        d->Layouts[size_t(FNav->layout())].IsModel)
+    if (!d || FNav->layout() < 0 || size_t(FNav->layout()) >= d->Layouts.size())
+        return true;
+    // Model space opens on its active viewport; a sheet (a paper layout, a sheet set's page) has
+    // none and is shown whole.
+    if (d->Layouts[size_t(FNav->layout())].IsModel)
         FNav->OpenVPort();
+    else
+        FNav->FitToSize();
     return true;
 }
 

@@ -62,16 +62,15 @@ void TZavDXFViewer_Base::setFileNamePaged(const QString &AFileName, int APage, s
     fClosestPt = {};
     fLastEntity = {};
     FEntitiesByLayer.clear();
-    if (FileTypeOfName(AFileName) == svft_CAD2) {
-        // No reader exists for sheet sets: the view stays empty with the kit's own reason.
+    if (!ACADGraphic && FileTypeOfName(AFileName) == svft_CAD2) {
+        // A sheet set handed over without its picture is read here, so that one that cannot be
+        // read (a classic DWF, a damaged package) leaves the view empty with the kit's own reason.
         try {
-            CadLoader::load(AFileName);
+            ACADGraphic = CadLoader::load(AFileName);
         } catch (const rtl::Exception &e) {
             fLoadError = e.message();
+            return;
         }
-        if (fLoadError.isEmpty())
-            fLoadError = QStringLiteral("The drawing \"%1\" cannot be shown.").arg(AFileName);
-        return;
     }
     if (ACADGraphic) {
         fDXFImage->setPicture(ACADGraphic);
@@ -153,6 +152,12 @@ void TZavDXFViewer_Base::ChangeLayout(const CadLayout *newLayout)
         nav->beginUpdate();
         const auto done = qScopeGuard([nav] { nav->endUpdate(); });
         nav->setLayout(int(i));
+        // A sheet set's pages are its sheets, layout n being sheet n: the sheet chosen is the
+        // page the viewer shows, as the drawing list knows it.
+        if (FileTypeOfName(fFileName) == svft_CAD2) {
+            fPage = int(i);
+            fDXFImage->PageNo = int(i);
+        }
         fDXFImage->OpenDrawing();
         CountEntitiesByLayer();
         refreshOverlay();

@@ -13,7 +13,7 @@ namespace {
 // (".d", ".hp") counts too. An empty extension is never found.
 const QString kCadPatterns =
     QStringLiteral("*.dwg;*.dxf,*.plt;*.hgl;*.hg;*.hpg;*.plo;*.hp;*.hp1,*.hp;*.hpgl2;*.gl2;*.prn;*.spl");
-const QString kCadPackagePatterns = QStringLiteral("*.dwf");
+const QString kCadPackagePatterns = QStringLiteral("*.dwf;*.dwfx");
 const QString kPdfPatterns = QStringLiteral("*.pdf");
 } // namespace
 

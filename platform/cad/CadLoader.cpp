@@ -1,4 +1,5 @@
 #include "platform/cad/CadLoader.h"
+#include "platform/cad/DwfxReader.h"
 #include "platform/cad/DwgConverter.h"
 #include "platform/cad/DxfReader.h"
 #include "platform/cad/HpglReader.h"
@@ -26,9 +27,17 @@ std::unique_ptr<CadDrawing> CadLoader::load(const QString &fileName)
             throw CadLoadError(QStringLiteral("The drawing \"%1\" is not a DWG file.").arg(fileName));
         return DwgConverter::load(fileName);
     }
-    if (head.startsWith("(DWF V") || ext == QLatin1String("dwf") || ext == QLatin1String("dwfx"))
-        throw CadLoadError(
-            QStringLiteral("DWF drawings cannot be opened: \"%1\". Save the drawing as DXF or DWG.").arg(fileName));
+    // DWFx sheet sets are zip packages, whatever their name says; a classic DWF is refused.
+    if (DwfxReader::looksLikeClassicDwf(head))
+        throw CadLoadError(DwfxReader::classicDwfMessage(fileName));
+    if (ext == QLatin1String("dwf") || ext == QLatin1String("dwfx")) {
+        if (!DwfxReader::looksLikePackage(head))
+            throw CadLoadError(
+                QStringLiteral("\"%1\" is neither a DWFx sheet set nor a DWF drawing that can be opened. "
+                               "Publish the sheets as DWFx, PDF or DXF and open that file instead.")
+                    .arg(fileName));
+        return DwfxReader::readFile(fileName);
+    }
     if (ext == QLatin1String("dxf") || head.startsWith("AutoCAD Binary DXF"))
         return DxfReader::readFile(fileName);
     static const QStringList plotExtensions = {QStringLiteral("plt"), QStringLiteral("hgl"),  QStringLiteral("hg"),

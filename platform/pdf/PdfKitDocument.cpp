@@ -478,6 +478,43 @@ QSize PdfKitDocument::bitmapSize(const PdfKitPageGeometry &g, double dpi)
     return QSize(mx, my);
 }
 
+std::vector<PdfKitWord> PdfKitDocument::words(int pageNumber, QString &error)
+{
+    std::vector<PdfKitWord> found;
+    try {
+        Poppler::Document *doc = popplerFor(m_defaultHidden, error);
+        if (!doc)
+            return found;
+        std::unique_ptr<Poppler::Page> page =
+            pageNumber >= 1 && pageNumber <= m_pageCount ? doc->page(pageNumber - 1) : nullptr;
+        if (!page) {
+            error = QStringLiteral("Page %1 could not be read by the renderer").arg(pageNumber);
+            return found;
+        }
+        for (const std::unique_ptr<Poppler::TextBox> &box : page->textList()) {
+            if (!box || box->text().trimmed().isEmpty())
+                continue;
+            // The direction from the first character to the last; a single character reads upright.
+            int turns = 0;
+            const int last = int(box->text().size()) - 1;
+            if (last > 0) {
+                const QPointF d = box->charBoundingBox(last).center() - box->charBoundingBox(0).center();
+                if (std::abs(d.y()) > std::abs(d.x()))
+                    turns = d.y() > 0 ? 1 : 3;
+                else
+                    turns = d.x() < 0 ? 2 : 0;
+            }
+            found.push_back({box->text(), box->boundingBox(), turns});
+        }
+    } catch (const std::bad_alloc &) {
+        throw;
+    } catch (const std::exception &e) {
+        error = QString::fromLocal8Bit(e.what());
+        found.clear();
+    }
+    return found;
+}
+
 Poppler::Document *PdfKitDocument::popplerFor(const std::set<int> &hiddenGroups, QString &error)
 {
     if (m_poppler && m_popplerHidden == hiddenGroups)

@@ -2,6 +2,7 @@
 #include "platform/pdf/PdfKitObject.h"
 #include <QByteArray>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <map>
 #include <memory>
@@ -42,6 +43,15 @@ struct PdfKitPageGeometry
     int Rotation = 0; // 0, 90, 180 or 270, clockwise as displayed
     double width() const { return Right - Left; }
     double height() const { return Top - Bottom; }
+};
+
+// One word of a page's text as the renderer reads it: its box in points from the top-left corner
+// of the page's crop box, and its direction in quarter turns clockwise (0: left to right).
+struct PdfKitWord
+{
+    QString Text;
+    QRectF Box;
+    int QuarterTurns = 0;
 };
 
 // Page box names by their kit numbers: 1 MediaBox, 2 CropBox, 3 BleedBox, 4 TrimBox, 5 ArtBox.
@@ -104,6 +114,9 @@ public:
     // apart from where the whole page puts it: callers that show the page render it whole. A page
     // whose size the renderer rounds to another bitmap size is always rendered whole.
     QImage render(int pageNumber, double dpi, const std::set<int> &hiddenGroups, QString &error, int bands = 1);
+    // The words of page 1..pageCount() in reading order, with the default configuration's layers;
+    // empty with error set when the renderer cannot read the page.
+    std::vector<PdfKitWord> words(int pageNumber, QString &error);
     // How many bands the last successful render() drew.
     int lastRenderBands() const { return m_lastRenderBands; }
 

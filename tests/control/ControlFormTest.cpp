@@ -11,6 +11,7 @@
 // pipe or a device is refused with a message that says so, and never opened (a pipe would keep
 // the takeoff waiting for ever).
 #include "common/CadFixtures.h"
+#include "common/DwfxFixtures.h"
 #include "common/ScopedFoldersRoot.h"
 #include "control/IFScribvaneXL.h"
 #include "control/SVXLWhatsNewHook.h"
@@ -753,6 +754,62 @@ TEST_F(ControlForm, ADrawingThatIsNotAFileIsRefusedWithItsReason)
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown[0].caption, QLatin1String(row.caption));
         EXPECT_TRUE(shown[0].message.contains(QLatin1String(row.reason))) << shown[0].message.toStdString();
+        EXPECT_FALSE(QApplication::activeModalWidget());
+    }
+}
+
+// A classic DWF and a damaged DWFx under a project's drawing line are refused when a takeoff
+// opens them, with the reader's reason: which kind of file it is and what to open instead, or
+// what is damaged. The takeoff answers 2 and the quantity stays.
+TEST_F(ControlForm, AClassicDwfOrADamagedDwfxIsRefusedWithItsReason)
+{
+    const QByteArray sheets = dwfxfixtures::Dwfx({{1056, 816, dwfxfixtures::StrokedPath("M 48,96 L 1008,96")}});
+    struct Row
+    {
+        const char *name;
+        const char *file;
+        QByteArray bytes;
+        const char *reason;
+    };
+    const Row rows[] = {
+        {"classic DWF", "plan.dwf", "(DWF V06.00)PK\x03\x04 classic sheets",
+         "is a classic DWF drawing, which cannot be opened. Publish the sheets as DWFx, PDF or DXF"},
+        {"damaged DWFx", "plan.dwfx", sheets.left(sheets.size() - 30),
+         "is damaged and cannot be opened: its table of contents is missing."},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir plans;
+        ASSERT_TRUE(dwfxfixtures::WriteFile(plans.filePath(row.file), row.bytes));
+        TZavDrawingListOS list;
+        list.AddPath(plans.path() + u'/');
+        list.AddDrawingEntry(row.file, 1, 0, 0, 0, 0, 0);
+        list.setDrawingNo(0);
+        list.setScale(QStringLiteral("1/96\""));
+        list.setUnits(1);
+        list.setFactor(1200);
+        control.Reset();
+        make();
+        openProject({list.Strings(0)}, {}, plans.path() + u'/');
+        put(QStringLiteral("SRC"), {String(QStringLiteral("Takeoff!C5"))});
+        put(QStringLiteral("VisibleDrawingIndex"), {Long(0)});
+        std::vector<TMessageRequest> shown;
+        const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
+            shown.push_back(request);
+            return int(rtl::mrOk);
+        });
+        double length = 12.5;
+        Call call;
+        Invoke(call, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_ContLen")), DISPATCH_METHOD,
+               {Ref(VT_R8, &length)});
+        TZavAdvMessageDlg::SetMessageScript(previous);
+        EXPECT_EQ(call.hr, S_OK);
+        EXPECT_EQ(call.result.lVal, 2);
+        EXPECT_EQ(length, 12.5);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown[0].caption, QStringLiteral("Error Opening Drawing"));
+        EXPECT_TRUE(shown[0].message.contains(QLatin1String(row.reason))) << shown[0].message.toStdString();
+        EXPECT_TRUE(shown[0].message.contains(row.file)) << shown[0].message.toStdString();
         EXPECT_FALSE(QApplication::activeModalWidget());
     }
 }

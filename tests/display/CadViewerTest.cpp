@@ -4,9 +4,10 @@
 // (unless no layer is left); the entity under the pointer is highlighted through the owner's
 // drawing events and drawing it twice removes it; the entity walk hands every outline point with its first and last
 // marks; the wheel zooms by 1.2 or, with Ctrl, by 1.01; panning stops at the scroll area's edge and the scroll bars
-// follow; each tool shows its cursor; pages of DXF drawings are only recorded, sheet sets answer as a failed load with
-// the kit's reason; zooming about a centre is refused.
+// follow; each tool shows its cursor; pages of DXF drawings are only recorded, a classic DWF answers as a failed load
+// with the kit's reason; a DWFx sheet set's sheets are its pages, each shown whole; zooming about a centre is refused.
 #include "common/CadFixtures.h"
+#include "common/DwfxFixtures.h"
 #include "display/CadViewerFixtures.h"
 #include "platform/rtl/RtlException.h"
 
@@ -416,13 +417,45 @@ TEST(CadViewer, PagesAreRecordedAndLayoutsChangedByName)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("(DWF V06.00)");
     f.close();
-    v->setFileNamePaged(dwf, 1, s.drawing);
+    v->setFileNamePaged(dwf, 1, nullptr);
     EXPECT_FALSE(v->DrawingLoaded());
     EXPECT_TRUE(v->DrawingLoadError());
     QString message;
     EXPECT_TRUE(v->Error(message));
-    EXPECT_TRUE(message.startsWith("DWF drawings cannot be opened")) << message.toStdString();
+    EXPECT_TRUE(message.contains("is a classic DWF drawing, which cannot be opened")) << message.toStdString();
     EXPECT_EQ(v->LayerCount(), 0);
+}
+
+// A DWFx sheet set given by name is read by the viewer; each sheet is a layout, shown whole when
+// it is chosen and when the view is restored, and the sheet chosen is the viewer's page.
+TEST(CadViewer, ASheetSetsSheetIsItsPageAndIsShownWhole)
+{
+    ShownViewer s;
+    TZavAdvDXFViewer *v = s.viewer;
+    QTemporaryDir dir;
+    const QString file = dir.filePath("sheets.dwfx");
+    ASSERT_TRUE(
+        dwfxfixtures::WriteFile(file,
+                                dwfxfixtures::Dwfx({{1056, 816, dwfxfixtures::StrokedPath("M 48,96 L 1008,96")},
+                                                    {1632, 1056, dwfxfixtures::StrokedPath("M 144,960 L 144,480")}})));
+    v->setFileNamePaged(file, 1, nullptr);
+    ASSERT_TRUE(v->DrawingLoaded());
+    QString message;
+    EXPECT_FALSE(v->Error(message)) << message.toStdString();
+    for (const int sheet : {2, 1, 2}) {
+        SCOPED_TRACE(sheet);
+        v->ChangeLayout(v->getLayouts(sheet));
+        EXPECT_EQ(v->CurrentLayout()->Name, QStringLiteral("Sheet %1").arg(sheet));
+        EXPECT_EQ(v->PageNo(), sheet);
+        // Zoomed far in, then restored: the sheet's whole drawing is in view again.
+        v->ZoomAt(0, 0, 5000);
+        v->RestoreToFullSize();
+        const TFBox extents = v->CADGraphic()->extents(sheet);
+        const QRect view = v->ZavImage()->Navigator()->rect();
+        for (const TFPoint &corner : {TFPoint{extents.MinX, extents.MinY, 0}, TFPoint{extents.MaxX, extents.MaxY, 0}})
+            EXPECT_TRUE(view.adjusted(-1, -1, 1, 1).contains(Screen(v, corner.X, corner.Y)))
+                << corner.X << " " << corner.Y;
+    }
 }
 
 TEST(CadViewer, RefusesZoomingAboutACentreAndSettingThePictureRectangle)

@@ -25,7 +25,7 @@
 namespace {
 
 const QString kControlFilter = QStringLiteral(
-    "AutoCAD DWF |*.dwf|AutoCAD DWG |*.dwg|AutoCAD DXF |*.dxf|CALS |*.cal|Hewlett-Packard HPGL |*.plt|LEAD CMP "
+    "AutoCAD DWF |*.dwf;*.dwfx|AutoCAD DWG |*.dwg|AutoCAD DXF |*.dxf|CALS |*.cal|Hewlett-Packard HPGL |*.plt|LEAD CMP "
     "|*.cmp|JPEG |*.jpeg;*.jpg|Portable Document |*.pdf|Portable Network Graphics |*.png|PostScript |*.eps;*.ps|Tagged "
     "Image File (TIFF) |*.tif;*.tiff|Windows Bitmap |*.bmp|Windows Metafile |*.wmf|All |*.*|");
 
@@ -303,7 +303,7 @@ TEST(OpenDialogBrowse, TheFilterFillsTheTypeBoxAndFiltersTheList)
     EXPECT_EQ(rig.dlg.TypeCb->count(), 14);
     EXPECT_EQ(rig.dlg.TypeCb->itemText(1), QStringLiteral("AutoCAD DWG (*.dwg)"));
     EXPECT_EQ(rig.dlg.TypeCb->currentText(), QStringLiteral("All (*.*)"));
-    EXPECT_TRUE(rig.dlg.Filter().startsWith(QStringLiteral("AutoCAD DWF (*.dwf)|AutoCAD DWG (*.dwg)|")));
+    EXPECT_TRUE(rig.dlg.Filter().startsWith(QStringLiteral("AutoCAD DWF (*.dwf;*.dwfx)|AutoCAD DWG (*.dwg)|")));
     rig.dlg.setFilterIndex(99);
     rig.dlg.setFilterIndex(-1);
     EXPECT_EQ(rig.dlg.FilterIndex(), 13);

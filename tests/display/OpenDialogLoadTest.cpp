@@ -253,11 +253,11 @@ TEST(OpenDialogLoad, PathsLongerThanTheOldBufferLoad)
 
 TEST(OpenDialogLoad, DrawingFilesAreEveryKindTheFilterOffers)
 {
-    // The control's filter: DWF, DWG, DXF, CALS, HPGL, CMP, JPEG, PDF, PNG, PostScript, TIFF,
+    // The control's filter: DWF and DWFx, DWG, DXF, CALS, HPGL, CMP, JPEG, PDF, PNG, PostScript, TIFF,
     // bitmaps and metafiles; and the plot-file names the CAD kit reads.
     for (const char *name :
-         {"a.dwf", "a.dwg", "a.DXF", "a.cal",  "a.plt", "a.cmp", "a.jpeg", "a.jpg", "a.pdf", "a.png",
-          "a.eps", "a.ps",  "a.tif", "a.tiff", "a.bmp", "a.wmf", "a.hpgl", "a.hgl", "a.gl2", "a.prn"})
+         {"a.dwf", "a.dwfx", "a.dwg", "a.DXF",  "a.cal", "a.plt", "a.cmp",  "a.jpeg", "a.jpg", "a.pdf", "a.png",
+          "a.eps", "a.ps",   "a.tif", "a.tiff", "a.bmp", "a.wmf", "a.hpgl", "a.hgl",  "a.gl2", "a.prn"})
         EXPECT_TRUE(TdlgShellOpenAdv::IsDrawingFile(name)) << name;
     for (const char *name : {"a.txt", "a.exe", "a.lnk", "a", "a.", "a.p", "a.tiffx"})
         EXPECT_FALSE(TdlgShellOpenAdv::IsDrawingFile(name)) << name;

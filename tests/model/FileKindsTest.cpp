@@ -13,17 +13,12 @@ TEST(FileKinds, KindByExtension)
         TsvFileType kind;
     };
     const Case cases[] = {
-        {"PLAN.DWG", svft_CAD},
-        {"a.dxf", svft_CAD},
-        {"a.gl2", svft_CAD},
-        {"a.plt", svft_CAD},
-        {"a.hp", svft_CAD},
-        {"a.d", svft_CAD},
-        {"a.dwf", svft_CAD2},
-        {"a.PDF", svft_PDF},
-        {"a.tif", svft_LEAD},
-        {"README", svft_LEAD},
-        {"C:\\dir.dxf\\README", svft_LEAD},
+        {"PLAN.DWG", svft_CAD}, {"a.dxf", svft_CAD},
+        {"a.gl2", svft_CAD},    {"a.plt", svft_CAD},
+        {"a.hp", svft_CAD},     {"a.d", svft_CAD},
+        {"a.dwf", svft_CAD2},   {"sheets.DWFx", svft_CAD2}, // a DWFx sheet set is a package of sheets too
+        {"a.PDF", svft_PDF},    {"a.tif", svft_LEAD},
+        {"README", svft_LEAD},  {"C:\\dir.dxf\\README", svft_LEAD},
         {"a.", svft_CAD}, // "." is in every pattern
     };
     for (const auto &c : cases)

@@ -98,7 +98,9 @@ TEST(CadLoader, RefusesDwfAndBrokenDwg)
         FAIL() << "DWF loaded";
     } catch (const CadLoadError &e) {
         EXPECT_EQ(e.message(),
-                  QStringLiteral("DWF drawings cannot be opened: \"%1\". Save the drawing as DXF or DWG.").arg(dwf));
+                  QStringLiteral("\"%1\" is a classic DWF drawing, which cannot be opened. Publish the "
+                                 "sheets as DWFx, PDF or DXF and open that file instead.")
+                      .arg(dwf));
     }
     ASSERT_TRUE(DwgConverter::available()) << "the DWG converter is not installed: " << InstallHint;
     const QString dwg = dir.filePath("broken.dwg");

@@ -1,0 +1,210 @@
+// Invariants of DWFx sheet sets (XPS packages built by the test):
+// - every fixed page is a layout of its own, in order, named by its sheet number, layout n being
+//   sheet n (layout 0 an empty model space, not listed among the layouts worth showing); a sheet's
+//   coordinates are inches from its bottom-left corner, so a path's ends land exactly where the
+//   page's size and the path's XPS units (1/96 inch) put them, and its length is exact;
+// - a stroked line is one line entity that snaps at its ends to the exact point; curves keep
+//   their ends; a filled outline is a solid hatch; the sheet draws its lines where they are;
+// - a sheet's words are text entities on their baselines at the font's capital height;
+// - a classic binary DWF, a package that is no DWFx, a damaged or truncated package and one whose
+//   parts would unpack beyond the limit are refused with a message that says which and why.
+#include "platform/cad/DwfxReader.h"
+#include "common/CadFixtures.h"
+#include "common/DwfxFixtures.h"
+#include "platform/cad/CadLoader.h"
+#include "platform/cad/CadRenderer.h"
+#include "platform/cad/CadSnapper.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace cad;
+using namespace dwfxfixtures;
+
+namespace {
+
+// Sheet 1: 11 x 8.5 in with a 10 in line 1 in below the top edge. Sheet 2: 17 x 11 in with a
+// vertical 5 in line, a filled square and a curve.
+std::vector<Sheet> TwoSheets()
+{
+    return {
+        {1056, 816, StrokedPath("M 48,96 L 1008,96")},
+        {1632, 1056,
+         StrokedPath("M 144,960 L 144,480") +
+             "<Path Data=\"M 480,480 L 960,480 L 960,960 L 480,960 Z\" Fill=\"#FF808080\" />" +
+             StrokedPath("M 1200,200 C 1300,100 1400,300 1500,200")},
+    };
+}
+
+std::vector<const CadEntity *> EntitiesOf(const CadDrawing &d, int layout, CadEntityKind kind)
+{
+    std::vector<const CadEntity *> found;
+    for (const CadEntity &e : d.layoutContent(layout).Entities)
+        if (e.Kind == kind)
+            found.push_back(&e);
+    return found;
+}
+
+QString LoadError(const QString &fileName)
+{
+    try {
+        CadLoader::load(fileName);
+    } catch (const CadLoadError &e) {
+        return e.message();
+    }
+    return QStringLiteral("(loaded)");
+}
+
+} // namespace
+
+TEST(DwfxReader, EachSheetIsALayoutWhosePathsLandInInchesFromItsCorner)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("sheets.dwfx");
+    ASSERT_TRUE(WriteFile(file, Dwfx(TwoSheets())));
+    const auto d = CadLoader::load(file);
+
+    ASSERT_EQ(d->Layouts.size(), 3u);
+    EXPECT_EQ(d->Layouts[1].Name, "Sheet 1");
+    EXPECT_EQ(d->Layouts[2].Name, "Sheet 2");
+    EXPECT_EQ(d->nonEmptyLayouts(), (std::vector<int>{1, 2})) << "the empty model space is no sheet";
+    EXPECT_EQ(d->CurrentLayout, 1);
+    EXPECT_EQ(d->Units, 1);
+
+    const auto lines1 = EntitiesOf(*d, 1, CadEntityKind::Line);
+    ASSERT_EQ(lines1.size(), 1u);
+    const CadContainer &c1 = d->layoutContent(1);
+    EXPECT_EQ(c1.point(*lines1[0], 0), (TFPoint{0.5, 7.5, 0}));
+    EXPECT_EQ(c1.point(*lines1[0], 1), (TFPoint{10.5, 7.5, 0}));
+    EXPECT_GT(lines1[0]->LineWeight, 0);
+
+    const CadContainer &c2 = d->layoutContent(2);
+    const auto lines2 = EntitiesOf(*d, 2, CadEntityKind::Line);
+    ASSERT_EQ(lines2.size(), 1u);
+    EXPECT_EQ(c2.point(*lines2[0], 0), (TFPoint{1.5, 1, 0}));
+    EXPECT_EQ(c2.point(*lines2[0], 1), (TFPoint{1.5, 6, 0}));
+    const auto fills = EntitiesOf(*d, 2, CadEntityKind::Hatch);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_TRUE(fills[0]->Flags & efSolidFill);
+    EXPECT_EQ(fills[0]->TrueColor, 0x808080);
+    EXPECT_NEAR(fills[0]->Box.MinX, 5, 1e-9);
+    EXPECT_NEAR(fills[0]->Box.MaxY, 6, 1e-9);
+    const auto curves = EntitiesOf(*d, 2, CadEntityKind::Polyline2D);
+    ASSERT_EQ(curves.size(), 1u);
+    ASSERT_GT(curves[0]->Count, 4u);
+    EXPECT_NEAR(c2.point(*curves[0], 0).X, 12.5, 1e-9);
+    EXPECT_NEAR(c2.point(*curves[0], 0).Y, 11 - 200 / 96.0, 1e-9);
+    EXPECT_NEAR(c2.point(*curves[0], curves[0]->Count - 1).X, 1500 / 96.0, 1e-9);
+}
+
+TEST(DwfxReader, ALineSnapsAtItsEndsAndIsDrawnWhereItLies)
+{
+    const auto d = DwfxReader::readData(Dwfx(TwoSheets()), QStringLiteral("sheets.dwfx"));
+    const QRectF device(0, 0, 440, 340);
+    const auto view = CadViewTransform::fit(TFBox{0, 0, 11, 8.5}, device, 0);
+    struct Row
+    {
+        const char *name;
+        TFPoint near, expected;
+    };
+    const Row rows[] = {
+        {"left end", {0.52, 7.47, 0}, {0.5, 7.5, 0}},
+        {"right end", {10.47, 7.53, 0}, {10.5, 7.5, 0}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const CadSnapResult r =
+            CadSnapper::snap(*d, 1, view, view.toDevice(row.near), 10, SnapBit(CadSnapMode::EndPoint));
+        ASSERT_TRUE(r.Found);
+        EXPECT_EQ(r.Point.X, row.expected.X);
+        EXPECT_EQ(r.Point.Y, row.expected.Y);
+    }
+
+    QImage img(device.size().toSize(), QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    CadRenderOptions o;
+    o.Layout = 1;
+    CadRenderer::draw(p, *d, view, device, o);
+    p.end();
+    EXPECT_TRUE(cadfixtures::Inked(img, view.toDevice({5.5, 7.5, 0}), 1));
+    EXPECT_FALSE(cadfixtures::Inked(img, view.toDevice({5.5, 4, 0}), 3));
+}
+
+TEST(DwfxReader, ClassicDamagedAndOversizedPackagesAreRefusedWithTheirReason)
+{
+    QTemporaryDir dir;
+    const QByteArray good = Dwfx(TwoSheets());
+    auto withoutPart = [](const char *name) {
+        auto parts = DwfxParts(TwoSheets());
+        std::erase_if(parts, [&](const auto &p) { return p.first == name; });
+        return StoredZip(parts);
+    };
+    QByteArray oversized = good;
+    {
+        // The first part's entry in the table of contents claims 3 GiB unpacked.
+        const qsizetype at = oversized.indexOf(QByteArray("PK\x01\x02", 4));
+        ASSERT_GT(at, 0);
+        oversized[at + 24] = char(0);
+        oversized[at + 25] = char(0);
+        oversized[at + 26] = char(0);
+        oversized[at + 27] = char(0xc0);
+    }
+    struct Row
+    {
+        const char *name;
+        const char *file;
+        QByteArray bytes;
+        QString expected;
+    };
+    const QString classic = QStringLiteral("is a classic DWF drawing, which cannot be opened. Publish the sheets as "
+                                           "DWFx, PDF or DXF and open that file instead.");
+    const Row rows[] = {
+        {"classic DWF", "plan.dwf", "(DWF V06.00)PK\x03\x04....", classic},
+        {"classic DWF named DWFx", "plan.dwfx", "(DWF V00.55)....", classic},
+        {"neither", "plan.dwf", "just some text",
+         QStringLiteral("is neither a DWFx sheet set nor a DWF drawing that can be opened. Publish the sheets as "
+                        "DWFx, PDF or DXF")},
+        {"truncated package", "cut.dwfx", good.left(good.size() / 2),
+         QStringLiteral("is damaged and cannot be opened: its table of contents is missing.")},
+        {"no fixed pages", "bare.dwfx", withoutPart("_rels/.rels"), QStringLiteral("is damaged and cannot be opened")},
+        {"a sheet's page missing", "hole.dwfx", withoutPart("dwf/documents/D0C5E7A1/sections/S2/sheet.fpage"),
+         QStringLiteral("is damaged and cannot be opened: sheet 2")},
+        {"unpacks beyond the limit", "bomb.dwfx", oversized, QStringLiteral("unpacks to more than can be opened.")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString file = dir.filePath(row.file);
+        ASSERT_TRUE(WriteFile(file, row.bytes));
+        const QString message = LoadError(file);
+        EXPECT_TRUE(message.contains(row.expected)) << message.toStdString();
+        EXPECT_TRUE(message.contains(file)) << message.toStdString();
+    }
+}
+
+// The words of a sheet, drawn in a font the package carries, are text entities where they stand:
+// their baselines start at the glyphs' origin, their capitals as tall as the font's.
+TEST(DwfxReader, ASheetsWordsAreTextsWhereTheyStand)
+{
+    QFile font(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    ASSERT_TRUE(font.open(QIODevice::ReadOnly)) << "fonts-dejavu-core is installed by scripts/install-deps";
+    // 18 pt (24 XPS units) text whose baseline starts 1 in from the left and 2 in from the top.
+    auto parts = DwfxParts({{1056, 816,
+                             "<Glyphs OriginX=\"96\" OriginY=\"192\" FontRenderingEmSize=\"24\" "
+                             "FontUri=\"/fonts/DejaVuSans.ttf\" UnicodeString=\"Room 101\" Fill=\"#FF000000\" />"}});
+    parts.push_back({"fonts/DejaVuSans.ttf", font.readAll()});
+    const auto d = DwfxReader::readData(StoredZip(parts), QStringLiteral("words.dwfx"));
+    const auto texts = EntitiesOf(*d, 1, CadEntityKind::Text);
+    ASSERT_EQ(texts.size(), 2u);
+    const CadContainer &c = d->layoutContent(1);
+    EXPECT_EQ(c.extra(*texts[0])->Text, "Room");
+    EXPECT_EQ(c.extra(*texts[1])->Text, "101");
+    EXPECT_NEAR(c.point(*texts[0], 0).X, 1.0, 0.03);
+    EXPECT_NEAR(c.point(*texts[0], 0).Y, 6.5, 0.03);
+    EXPECT_NEAR(texts[0]->A, 0.25 * 0.72, 0.03);
+    EXPECT_EQ(texts[0]->B, 0);
+    EXPECT_GT(c.point(*texts[1], 0).X, c.point(*texts[0], 0).X + 0.5);
+    EXPECT_NEAR(c.point(*texts[1], 0).Y, 6.5, 0.03);
+}
