@@ -9,7 +9,8 @@
 // said once and never stop the control; entries whose windows are not built yet fail with a
 // clear message instead of answering as if they had worked; a drawing whose name is a folder, a
 // pipe or a device is refused with a message that says so, and never opened (a pipe would keep
-// the takeoff waiting for ever).
+// the takeoff waiting for ever); a control made in a new process measures with the engine's
+// tolerance, which it sets itself.
 #include "common/CadFixtures.h"
 #include "common/ScopedFoldersRoot.h"
 #include "control/IFScribvaneXL.h"
@@ -22,6 +23,7 @@
 #include "dialogs/ZavAdvMessageDlg.h"
 #include "display/ScreenCursors.h"
 #include "display/ZavAdvDXFViewer.h"
+#include "model/GeometryKernel.h"
 #include "model/ZavCellInfo.h"
 #include "model/ZavDrawingList.h"
 #include "platform/com/ComBstr.h"
@@ -242,6 +244,48 @@ protected:
         for (const auto &[ref, data] : cells)
             EXPECT_EQ(method(QStringLiteral("Append"), {String(ref), String(data)}), S_OK);
         EXPECT_EQ(method(QStringLiteral("ApplyDefaults")), S_OK);
+    }
+
+    // The feet a control, made afresh in a process whose engine has no tolerance yet, measures
+    // for a stored continuous length: a line of 300 pixels from (100, 100), then an arc from
+    // its end through mid to end ("x,y" as stored).
+    double lengthThroughArc(bool dual, const QString &mid, const QString &end)
+    {
+        SetGeometryTolerance(0);
+        make();
+        EXPECT_EQ(GeometryTolerance(), 0.00001) << "the control sets the engine's tolerance when it is created";
+        EXPECT_EQ(method(QStringLiteral("digitize_setVersion"), {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)}),
+                  S_OK);
+        EXPECT_EQ(method(QStringLiteral("NewProject")), S_OK);
+        TZavCellInfoOS cell(1);
+        cell.CellRef = QStringLiteral("B3");
+        cell.DrawingIndex = 0;
+        cell.TabletAction = taContLine;
+        cell.Units = 1;
+        cell.Scale = QStringLiteral("1/8\" = 1'");
+        cell.Factor = 96;
+        cell.DualScale = dual;
+        cell.ScaleY = cell.Scale;
+        cell.FactorY = 96;
+        const QString data = QStringLiteral("//Drawing Data//") + kCrLf + QStringLiteral("1,=1,1/8\" = 1',96,4,OS") +
+            kCrLf + QStringLiteral("2,") + cell.MakeCellInfoString(4) + kCrLf +
+            QStringLiteral("3,%1,100,100").arg(int(daMove)) + kCrLf + QStringLiteral("3,%1,400,100").arg(int(daLine)) +
+            kCrLf + QStringLiteral("3,%1,").arg(int(daArc2)) + mid + kCrLf + QStringLiteral("3,%1,").arg(int(daArc3)) +
+            end + kCrLf;
+        QTemporaryDir plans;
+        EXPECT_TRUE(plans.isValid());
+        openProject({blankPlan(plans)}, {{QStringLiteral("Sheet1!B3"), data}}, plans.path() + u'/');
+        put(QStringLiteral("SRC"), {String(QStringLiteral("Sheet1!B3"))});
+        const auto previous =
+            TZavAdvMessageDlg::SetMessageScript([](const TMessageRequest &) { return int(rtl::mrOk); });
+        Call measured;
+        Invoke(measured, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_ChangeScale")), DISPATCH_METHOD,
+               {Long(1), String(cell.Scale), String(cell.Scale), Double(96), Double(96)});
+        TZavAdvMessageDlg::SetMessageScript(previous);
+        control.Reset();
+        EXPECT_EQ(measured.hr, S_OK) << FromBstr(measured.exception.bstrDescription).toStdString();
+        EXPECT_EQ(measured.result.vt, VT_R8);
+        return measured.result.vt == VT_R8 ? measured.result.dblVal : -1;
     }
 
     ScopedFoldersRoot root;
@@ -883,54 +927,31 @@ TEST_F(ControlForm, ManagerAndWebEntriesReachTheForm)
 }
 
 // A continuous length stored by an earlier session: a line of 300 pixels along the sheet (at 150
-// pixels an inch and 1/8" = 1', 16 feet), then an arc that ends where it began. The end differs
-// from the start only in the last digits, as points met through two zooms or a snap do. The
-// control measures such an arc as nothing, in single and in dual scale; without the engine's
-// tolerance it would be a whole circle and the cell would read several times its length.
+// pixels an inch and 1/8" = 1', 16 feet), then an arc. The end differs from the start only in
+// the last digits, as points met through two zooms or a snap do. The control measures such an
+// arc as nothing, in single and in dual scale; without the engine's tolerance it would be a
+// whole circle and the cell would read several times its length.
 TEST_F(ControlForm, AnArcEndingWhereItBeganAddsNothingToALength)
 {
-    struct Row
-    {
-        const char *name;
-        bool dual;
-    };
-    const Row rows[] = {{"single scale", false}, {"dual scale", true}};
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        make();
-        ASSERT_EQ(method(QStringLiteral("digitize_setVersion"), {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)}),
-                  S_OK);
-        ASSERT_EQ(method(QStringLiteral("NewProject")), S_OK);
-        TZavCellInfoOS cell(1);
-        cell.CellRef = QStringLiteral("B3");
-        cell.DrawingIndex = 0;
-        cell.TabletAction = taContLine;
-        cell.Units = 1;
-        cell.Scale = QStringLiteral("1/8\" = 1'");
-        cell.Factor = 96;
-        cell.DualScale = row.dual;
-        cell.ScaleY = cell.Scale;
-        cell.FactorY = 96;
-        const QString data = QStringLiteral("//Drawing Data//") + kCrLf + QStringLiteral("1,=1,1/8\" = 1',96,4,OS") +
-            kCrLf + QStringLiteral("2,") + cell.MakeCellInfoString(4) + kCrLf +
-            QStringLiteral("3,%1,100,100").arg(int(daMove)) + kCrLf + QStringLiteral("3,%1,400,100").arg(int(daLine)) +
-            kCrLf + QStringLiteral("3,%1,400,400").arg(int(daArc2)) + kCrLf +
-            QStringLiteral("3,%1,400.0000000001,100").arg(int(daArc3)) + kCrLf;
-        QTemporaryDir plans;
-        ASSERT_TRUE(plans.isValid());
-        openProject({blankPlan(plans)}, {{QStringLiteral("Sheet1!B3"), data}}, plans.path() + u'/');
-        put(QStringLiteral("SRC"), {String(QStringLiteral("Sheet1!B3"))});
-        const auto previous =
-            TZavAdvMessageDlg::SetMessageScript([](const TMessageRequest &) { return int(rtl::mrOk); });
+    for (const bool dual : {false, true}) {
+        SCOPED_TRACE(dual ? "dual scale" : "single scale");
+        EXPECT_NEAR(lengthThroughArc(dual, QStringLiteral("400,400"), QStringLiteral("400.0000000001,100")), 16.0,
+                    1e-6);
+    }
+}
 
-        Call measured;
-        Invoke(measured, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_ChangeScale")), DISPATCH_METHOD,
-               {Long(1), String(cell.Scale), String(cell.Scale), Double(96), Double(96)});
-        TZavAdvMessageDlg::SetMessageScript(previous);
-        ASSERT_EQ(measured.hr, S_OK) << FromBstr(measured.exception.bstrDescription).toStdString();
-        ASSERT_EQ(measured.result.vt, VT_R8);
-        EXPECT_NEAR(measured.result.dblVal, 16.0, 1e-6);
-        control.Reset();
+// The same length with an arc whose three points lie on one line, a straight wall taken with
+// the arc tool: from (400, 100) through (445, 160) to (580, 340), a chord of 300 pixels, 16
+// feet. The control, created as the host creates it in a new process (whose engine starts
+// without a tolerance), measures the arc as that chord, 32 feet in all; without the tolerance
+// the control sets, the points' decimals (the engine works in inches) leave the three points a
+// hair off the line and, in single scale, the arc is measured on a circle of some 10^15 inches,
+// as 48 feet.
+TEST_F(ControlForm, AnArcThroughThreePointsOnALineIsMeasuredAsItsChord)
+{
+    for (const bool dual : {false, true}) {
+        SCOPED_TRACE(dual ? "dual scale" : "single scale");
+        EXPECT_NEAR(lengthThroughArc(dual, QStringLiteral("445,160"), QStringLiteral("580,340")), 32.0, 1e-6);
     }
 }
 
