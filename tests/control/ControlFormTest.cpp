@@ -42,11 +42,15 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <cerrno>
+#include <deque>
 #include <sys/stat.h>
 
 using namespace com;
@@ -953,6 +957,115 @@ TEST_F(ControlForm, AnArcThroughThreePointsOnALineIsMeasuredAsItsChord)
         SCOPED_TRACE(dual ? "dual scale" : "single scale");
         EXPECT_NEAR(lengthThroughArc(dual, QStringLiteral("445,160"), QStringLiteral("580,340")), 32.0, 1e-6);
     }
+}
+
+// With dual scales the vertical scale dialog has the last word on the units and the skew: the
+// cell keeps what that dialog accepted, and so does the takeoff component, whose values the next
+// scale run starts from. The stored cell is in engineering units with a skew of 0.25 while the
+// project is in architectural units: the horizontal dialog starts with the project's units and
+// the cell's skew and is accepted as it stands; the vertical one starts with the component's
+// units (which it cannot change) and, once a scale is chosen in it, no skew.
+TEST_F(ControlForm, TheVerticalScaleDialogHasTheLastWordOnUnitsAndSkew)
+{
+    make();
+    ASSERT_EQ(method(QStringLiteral("digitize_setVersion"), {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)}),
+              S_OK);
+    ASSERT_EQ(method(QStringLiteral("NewProject")), S_OK);
+    TZavCellInfoOS stored(3);
+    stored.CellRef = QStringLiteral("B3");
+    stored.DrawingIndex = 0;
+    stored.TabletAction = taContLine;
+    stored.Units = 3;
+    stored.Scale = QStringLiteral("1\" = 10'");
+    stored.Factor = 120;
+    stored.DualScale = true;
+    stored.ScaleSkew = 0.25;
+    stored.ScaleY = QStringLiteral("1\" = 20'");
+    stored.FactorY = 240;
+    const QString data = QStringLiteral("//Drawing Data//") + kCrLf + QStringLiteral("1,=3,1\" = 10',120,4,OS") +
+        kCrLf + QStringLiteral("2,") + stored.MakeCellInfoString(4) + kCrLf +
+        QStringLiteral("3,%1,100,100").arg(int(daMove)) + kCrLf + QStringLiteral("3,%1,400,100").arg(int(daLine)) +
+        kCrLf;
+    QTemporaryDir plans;
+    ASSERT_TRUE(plans.isValid());
+    openProject({blankPlan(plans, true)}, {{QStringLiteral("Sheet1!B3"), data}}, plans.path() + u'/');
+    put(QStringLiteral("SRC"), {String(QStringLiteral("Sheet1!B3"))});
+
+    // What each scale dialog showed when it opened, and what is done in it.
+    struct Shown
+    {
+        bool horizontal;
+        int units;
+        double skew;
+        bool unitsEnabled;
+    };
+    std::vector<Shown> shown;
+    std::deque<std::function<void(TdlgAdvScale_base &)>> steps;
+    QPointer<QWidget> handled;
+    QTimer driver;
+    driver.setInterval(5);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<TdlgAdvScale_base *>(QApplication::activeModalWidget());
+        if (!dialog || dialog == handled || !dialog->isVisible() || steps.empty())
+            return;
+        handled = dialog;
+        shown.push_back({dialog->XScale(), dialog->Units(), dialog->ScaleSkew(), dialog->rbMetric->isEnabled()});
+        auto step = std::move(steps.front());
+        steps.pop_front();
+        step(*dialog);
+    });
+    driver.start();
+    const auto accept = [](TdlgAdvScale_base &dialog) { dialog.btnOK->click(); };
+    const auto chooseAndAccept = [](TdlgAdvScale_base &dialog) {
+        dialog.cmbScale->setFocus();
+        QTest::keyClick(dialog.cmbScale, Qt::Key_Down);
+        dialog.btnOK->click();
+    };
+    const auto cancel = [](TdlgAdvScale_base &dialog) { dialog.btnCancel->click(); };
+    QStringList asked;
+    const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
+        asked << request.caption + u':' + request.message;
+        return int(request.caption == QLatin1String("Multiple Scales") ? rtl::mrYes : rtl::mrOk);
+    });
+    const auto restore = qScopeGuard([&] { TZavAdvMessageDlg::SetMessageScript(previous); });
+
+    steps = {accept, chooseAndAccept};
+    Call first;
+    Invoke(first, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_Scale")), DISPATCH_METHOD, {});
+    ASSERT_EQ(first.hr, S_OK) << FromBstr(first.exception.bstrDescription).toStdString();
+    EXPECT_EQ(first.result.lVal, 1);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Multiple Scales:")));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].horizontal);
+    EXPECT_EQ(shown[0].units, 1) << "the horizontal dialog starts with the project's units";
+    EXPECT_DOUBLE_EQ(shown[0].skew, 0.25);
+    EXPECT_FALSE(shown[1].horizontal);
+    EXPECT_EQ(shown[1].units, 3) << "the vertical dialog starts with the component's units";
+    EXPECT_FALSE(shown[1].unitsEnabled);
+
+    TZavCellInfoOS kept(1);
+    const QStringList lines = text(QStringLiteral("DrawingData")).split(kCrLf);
+    const auto info = std::find_if(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith(u"2,"); });
+    ASSERT_NE(info, lines.end());
+    kept.ExtractFromString(4, info->mid(2));
+    EXPECT_EQ(kept.Units, 3);
+    EXPECT_EQ(kept.ScaleSkew, 0.0);
+    EXPECT_TRUE(kept.DualScale);
+    EXPECT_EQ(number(QStringLiteral("Units")), 3);
+
+    // The next run starts from the component: no skew in the horizontal dialog, its units in the
+    // vertical one.
+    shown.clear();
+    handled = nullptr;
+    steps = {accept, cancel};
+    Call second;
+    Invoke(second, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_Scale")), DISPATCH_METHOD, {});
+    EXPECT_EQ(second.result.lVal, 3) << "the scale dialogs' Cancel answers Abort";
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].skew, 0.0);
+    EXPECT_EQ(shown[1].units, 3);
+    driver.stop();
 }
 
 // At every start-up completion the control checks for updates as its settings say: a silent
