@@ -23,6 +23,7 @@
 #include "dialogs/ZavAdvMessageDlg.h"
 #include "display/ScreenCursors.h"
 #include "display/ZavAdvDXFViewer.h"
+#include "display/fAdvPrntPrvwOSM.h"
 #include "model/GeometryKernel.h"
 #include "model/ZavCellInfo.h"
 #include "model/ZavDrawingList.h"
@@ -1066,6 +1067,75 @@ TEST_F(ControlForm, TheVerticalScaleDialogHasTheLastWordOnUnitsAndSkew)
     EXPECT_EQ(shown[0].skew, 0.0);
     EXPECT_EQ(shown[1].units, 3);
     driver.stop();
+}
+
+// A print from the workbook heads its report with the project's captions, and afterwards the
+// takeoff component has the user's own report titles back, which the window's own prints use. The
+// drawing is shown once by a takeoff left at once; the print job is filled as the host fills it
+// and its preview is closed as soon as it shows.
+TEST_F(ControlForm, APrintGivesTheComponentTheUsersReportTitlesBack)
+{
+    make();
+    ASSERT_EQ(method(QStringLiteral("digitize_setVersion"), {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)}),
+              S_OK);
+    QTemporaryDir plans;
+    ASSERT_TRUE(plans.isValid());
+    put(QStringLiteral("DefaultHeader"),
+        {String(QStringLiteral("//Drawing Data//\r\nJob=Hall\r\nLocation=North\r\nVersion=3\r\nLastDrawing=0\r\n"
+                               "PrintCaption1=Job:\r\nPrintCaption2=Where:\r\nPrintCaption3=Who:\r\n"
+                               "ShowPrintTitleDialog=0\r\n"))});
+    put(QStringLiteral("PathData"), {String(plans.path() + u'/')});
+    put(QStringLiteral("DrawingInfo"), {Long(0), String(blankPlan(plans))});
+    const QString cell = storedCell(QStringLiteral("B3"), 0, 96, 1, taCount);
+    EXPECT_EQ(method(QStringLiteral("Append"), {String(QStringLiteral("Sheet1!B3")), String(cell)}), S_OK);
+    EXPECT_EQ(method(QStringLiteral("ApplyDefaults")), S_OK);
+    put(QStringLiteral("SRC"), {String(QStringLiteral("Sheet1!B3"))});
+    TScribvane_IF_Adv *form = nullptr;
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *made = qobject_cast<TScribvane_IF_Adv *>(widget))
+            form = made;
+    ASSERT_TRUE(form);
+    TZavAdvDigitizer_InterfaceOSM &component = form->IF_Takeoff();
+    const auto titles = [&component] {
+        return QStringList{component.ReportTitle1, component.ReportTitle2, component.ReportTitle3}.join(u'|');
+    };
+    const QString users = titles();
+    EXPECT_TRUE(users.startsWith(QStringLiteral("Project:|"))) << users.toStdString();
+
+    QString previewed;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window || !window->isVisible() || !component.Window() || !component.Window()->DrawingLoaded())
+            return;
+        if (qobject_cast<TfrmAdvPrintPrvwOSM *>(window))
+            previewed = titles();
+        window->close();
+    });
+    driver.start();
+    QStringList asked;
+    const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
+        asked << request.caption + QStringLiteral(": ") + request.message;
+        return int(rtl::mrOk);
+    });
+    const auto restore = qScopeGuard([&] { TZavAdvMessageDlg::SetMessageScript(previous); });
+    double count = 0;
+    Call takeoff;
+    Invoke(takeoff, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_Count")), DISPATCH_METHOD,
+           {Ref(VT_R8, &count)});
+    ASSERT_TRUE(component.Window() && component.Window()->DrawingLoaded());
+
+    EXPECT_EQ(method(QStringLiteral("Print_Initiate")), S_OK);
+    EXPECT_EQ(method(QStringLiteral("Print_Setup")), S_OK);
+    EXPECT_EQ(method(QStringLiteral("Print_Append"), {String(cell)}), S_OK);
+    Call print;
+    Invoke(print, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_Print")), DISPATCH_METHOD, {});
+    driver.stop();
+    EXPECT_EQ(print.result.lVal, 1);
+    EXPECT_EQ(previewed, QStringLiteral("Job:|Where:|Who:"));
+    EXPECT_EQ(titles(), users);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
 }
 
 // At every start-up completion the control checks for updates as its settings say: a silent
