@@ -49,9 +49,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <cerrno>
 #include <deque>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace com;
@@ -1136,6 +1138,51 @@ TEST_F(ControlForm, APrintGivesTheComponentTheUsersReportTitlesBack)
     EXPECT_EQ(previewed, QStringLiteral("Job:|Where:|Who:"));
     EXPECT_EQ(titles(), users);
     EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+}
+
+// The host's hint switch reaches the control's dialogs: with ShowHints off no control of the
+// scale dialog shows its tooltip, with it on the tooltip shows.
+TEST_F(ControlForm, TheHintSwitchTurnsTheDialogsTooltipsOnAndOff)
+{
+    for (const bool hints : {false, true}) {
+        SCOPED_TRACE(hints ? "hints on" : "hints off");
+        make();
+        ASSERT_EQ(method(QStringLiteral("digitize_setVersion"), {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)}),
+                  S_OK);
+        QTemporaryDir plans;
+        ASSERT_TRUE(plans.isValid());
+        openProject({blankPlan(plans)}, {{QStringLiteral("Sheet1!B3"), storedCell(QStringLiteral("B3"), 0, 96)}},
+                    plans.path() + u'/');
+        put(QStringLiteral("SRC"), {String(QStringLiteral("Sheet1!B3"))});
+        put(QStringLiteral("ShowHints"), {Bool(hints ? VARIANT_TRUE : VARIANT_FALSE)});
+        std::optional<bool> tooltipShown;
+        QTimer driver;
+        driver.setInterval(5);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<TdlgAdvScale_base *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible() || tooltipShown)
+                return;
+            QToolTip::hideText();
+            QWidget *button = dialog->btnAutoScale;
+            button->setToolTip(QStringLiteral("Measure a known distance"));
+            const QPoint at = button->rect().center();
+            QHelpEvent help(QEvent::ToolTip, at, button->mapToGlobal(at));
+            QApplication::sendEvent(button, &help);
+            tooltipShown = QToolTip::isVisible() && QToolTip::text() == button->toolTip();
+            QToolTip::hideText();
+            dialog->btnCancel->click();
+        });
+        driver.start();
+        const auto previous =
+            TZavAdvMessageDlg::SetMessageScript([](const TMessageRequest &) { return int(rtl::mrOk); });
+        Call scale;
+        Invoke(scale, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_Scale")), DISPATCH_METHOD, {});
+        TZavAdvMessageDlg::SetMessageScript(previous);
+        driver.stop();
+        ASSERT_TRUE(tooltipShown.has_value());
+        EXPECT_EQ(*tooltipShown, hints);
+        control.Reset();
+    }
 }
 
 // At every start-up completion the control checks for updates as its settings say: a silent
