@@ -113,6 +113,18 @@ TScribvane_IF_Adv::TScribvane_IF_Adv(QWidget *parent)
     SetUpScaleDialogs();
     IF_Takeoff().setAppProgram(QStringLiteral("Created with Scribvane XL from Brennaveld, Inc."));
     IF_Takeoff().OnExecuteTitleDialog = [this](int &result, QObject *) { ExecuteTitleDialog(result); };
+    // The takeoff window's Help menu is the control's help.
+    // A failure of the about box ends in a message: it cannot pass through the window's menu.
+    IF_Takeoff().setOnHelpAbout([this](QObject *) {
+        try {
+            ShowAboutBox();
+        } catch (const rtl::Exception &e) {
+            TZavAdvMessageDlg(this).ZavMessageDlg(QStringLiteral("About Scribvane XL"), e.message(),
+                                                  rtl::TMsgDlgType::mtError, {rtl::mbOK}, 0);
+        }
+    });
+    IF_Takeoff().setOnHelpContents([this](QObject *) { HelpContents(); });
+    IF_Takeoff().setOnHelpIndex([this](QObject *) { HelpIndex(); });
     // The window loads every drawing through the control's one open dialog.
     IF_Takeoff().setOpenDialog(OpenDialog());
 

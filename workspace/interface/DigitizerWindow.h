@@ -2,13 +2,15 @@
 // What the takeoff interface component reaches of its takeoff window beyond the public face of the
 // window's first two layers: the drawing the window shows, the multi-drawing operations and the
 // window flags those layers do not publish. The component owns one through this class, so a test
-// can stand a window of its own (derived from the on-screen layer) in place of the real one.
+// can stand a window of its own (derived from the on-screen layer) in place of the real one. Every
+// operation is the window's own: a window that leaves one out does not build.
 #include "dialogs/ZavAdvControls.h"
 #include "model/FileKinds.h"
 #include "model/TakeoffConstants.h"
 #include "workspace/takeoff/fAdvOSTakeoff_Base.h"
 
 #include <QString>
+#include <functional>
 
 class TZavAdvStyleSet;
 class TZavCustomViewer;
@@ -23,77 +25,74 @@ public:
     virtual TfrmAdvOSTakeoff_Base &Form() = 0;
 
     // Runs a scale measurement with the caption: the window's answer once it has closed.
-    virtual int MeasureScale(const QString &caption) { return Form().StartFunction(caption, taScale); }
+    virtual int MeasureScale(const QString &caption) = 0;
 
     // The drawing shown.
     virtual bool DrawingLoaded() const = 0;
     virtual bool LoadDrawingFile(const QString &sFileName, int iPage, bool bPreview) = 0;
     virtual QString FileName() const = 0;
     virtual int PageNo() const = 0;
-    virtual void doRestoretoFullSize() { }
-    virtual TZavCustomViewer *SelectedViewer() const { return nullptr; }
-    virtual TsvFileType File_Type() const { return FileTypeOfName(FileName()); }
+    virtual void doRestoretoFullSize() = 0;
+    virtual TZavCustomViewer *SelectedViewer() const = 0;
+    virtual TsvFileType File_Type() const = 0;
 
     // Several drawings per workbook.
-    virtual int DrawingIndex() const { return -1; }
-    virtual void setDrawingIndex(int) { }
-    virtual QString DrawingScale() const { return {}; }
-    virtual bool UseAutoScale() const { return false; }
-    virtual void InitDrawingData() { }
-    virtual int SelectDrawing(int) { return 0; }
-    virtual void PurgeCache() { }
-    virtual int BrowseDrawingFile(QString &, int &, bool, bool) { return 0; }
-    virtual bool DoReplaceDrawing() { return false; }
-    virtual bool IsSameDrawingType(int &) { return false; }
-    virtual bool SaveDialog(QString &) { return false; }
-    virtual int VisibleToAbsolute(int iDrawing) const { return iDrawing; }
-    virtual int AbsoluteToVisible(int iDrawing) const { return iDrawing; }
+    virtual int DrawingIndex() const = 0;
+    virtual void setDrawingIndex(int value) = 0;
+    virtual QString DrawingScale() const = 0;
+    // The loaded drawing's format supplies its own scale.
+    virtual bool UseAutoScale() const = 0;
+    virtual void InitDrawingData() = 0;
+    virtual int SelectDrawing(int drawing) = 0;
+    virtual void PurgeCache() = 0;
+    virtual int BrowseDrawingFile(QString &sFileName, int &iPage, bool SingleDrawing, bool DrawingManager) = 0;
+    virtual bool DoReplaceDrawing() = 0;
+    virtual bool IsSameDrawingType(int &OldType) = 0;
+    virtual bool SaveDialog(QString &sFileName) = 0;
+    virtual int VisibleToAbsolute(int iDrawing) const = 0;
+    virtual int AbsoluteToVisible(int iDrawing) const = 0;
     // The next cell to print: its takeoff text and the text it is appended under; an empty text
     // when none is left.
-    virtual void GetNextPrintCell(QString &text, QString &appendCell)
-    {
-        text.clear();
-        appendCell.clear();
-    }
-    virtual int IsAlreadyOpened(const QString &, int) { return -1; }
-    virtual void DrawingInfo() { }
-    virtual int DwgFileUpdateType() const { return 0; }
-    virtual void setDwgFileUpdateType(int) { }
-    virtual void setSuppressLoadMessages(bool) { }
+    virtual void GetNextPrintCell(QString &text, QString &appendCell) = 0;
+    // The window's "Print..." asks its owner to print the cells it hands out.
+    virtual void setOnPrintFromTakeoff(std::function<void()> handler) = 0;
+    // The drawing of the file and page in the drawing list; -1 when it is not there.
+    virtual int IsAlreadyOpened(const QString &fileName, int page) = 0;
+    virtual void DrawingInfo() = 0;
+    virtual int DwgFileUpdateType() const = 0;
+    virtual void setDwgFileUpdateType(int value) = 0;
+    virtual void setSuppressLoadMessages(bool value) = 0;
 
     // Window settings of the multi-drawing layer.
-    virtual bool EnableAcrobat() const { return false; }
-    virtual bool UseAcrobat() const { return false; }
-    virtual void setUseAcrobat(bool) { }
-    virtual bool UseVector() const { return true; }
-    virtual void setUseVector(bool) { }
-    virtual bool CADScaling() const { return false; }
-    virtual int DPI() const { return 200; }
-    virtual bool EnableScrollBars() const { return true; }
-    virtual bool HideEmptyLayers() const { return false; }
-    virtual void setHideEmptyLayers(bool) { }
-    virtual TdlgShellOpenAdv *OpenDialog() const { return nullptr; }
-    virtual void setOpenDialog(TdlgShellOpenAdv *) { }
+    virtual bool EnableAcrobat() const = 0;
+    virtual bool UseAcrobat() const = 0;
+    virtual void setUseAcrobat(bool value) = 0;
+    virtual bool UseVector() const = 0;
+    virtual void setUseVector(bool value) = 0;
+    virtual bool CADScaling() const = 0;
+    virtual int DPI() const = 0;
+    virtual bool EnableScrollBars() const = 0;
+    virtual bool HideEmptyLayers() const = 0;
+    virtual void setHideEmptyLayers(bool value) = 0;
+    virtual TdlgShellOpenAdv *OpenDialog() const = 0;
+    virtual void setOpenDialog(TdlgShellOpenAdv *value) = 0;
 
-    // Window flags the component hands over and reads back; kept here until the window holds
-    // them itself.
-    virtual TZavAdvStyleSet *StyleSetControl() const { return nullptr; }
-    virtual bool UseStyles() const { return m_useStyles; }
-    virtual void setUseStyles(bool value) { m_useStyles = value; }
-    virtual QString HelpFile() const { return m_helpFile; }
-    virtual void setHelpFile(const QString &value) { m_helpFile = value; }
-    virtual TTMSStyle Theme() const { return m_theme; }
-    virtual void setTheme(TTMSStyle value) { m_theme = value; }
-    virtual QString StyleFile() const { return m_styleFile; }
-    virtual void setStyleFile(const QString &value) { m_styleFile = value; }
-    virtual QString InternalStyleFile() const { return m_internalStyleFile; }
-    virtual void setInternalStyleFile(const QString &value) { m_internalStyleFile = value; }
-    bool ShowHint = false;
-    bool FastMode = false;
-    bool OnlyShowTitleNew = false;
-
-private:
-    bool m_useStyles = false;
-    QString m_helpFile, m_styleFile, m_internalStyleFile;
-    TTMSStyle m_theme = tsWindows10;
+    // Window flags the component hands over and reads back.
+    virtual TZavAdvStyleSet *StyleSetControl() const = 0;
+    virtual bool UseStyles() const = 0;
+    virtual void setUseStyles(bool value) = 0;
+    virtual QString HelpFile() const = 0;
+    virtual void setHelpFile(const QString &value) = 0;
+    virtual TTMSStyle Theme() const = 0;
+    virtual void setTheme(TTMSStyle value) = 0;
+    virtual QString StyleFile() const = 0;
+    virtual void setStyleFile(const QString &value) = 0;
+    virtual QString InternalStyleFile() const = 0;
+    virtual void setInternalStyleFile(const QString &value) = 0;
+    virtual bool ShowHint() const = 0;
+    virtual void setShowHint(bool value) = 0;
+    virtual bool FastMode() const = 0;
+    virtual void setFastMode(bool value) = 0;
+    virtual bool OnlyShowTitleNew() const = 0;
+    virtual void setOnlyShowTitleNew(bool value) = 0;
 };

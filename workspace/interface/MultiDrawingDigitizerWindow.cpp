@@ -1,5 +1,6 @@
 #include "workspace/interface/MultiDrawingDigitizerWindow.h"
 
+#include "model/ZavDrawingList.h"
 #include "workspace/multi/fAdvOSTakeoffMulti.h"
 
 MultiDrawingDigitizerWindow::MultiDrawingDigitizerWindow() : m_form(std::make_unique<TfrmAdvOSTakeoffMulti>()) { }
@@ -166,4 +167,136 @@ bool MultiDrawingDigitizerWindow::UseStyles() const
 void MultiDrawingDigitizerWindow::setUseStyles(bool value)
 {
     m_form->setUseStyles(value);
+}
+
+bool MultiDrawingDigitizerWindow::UseAutoScale() const
+{
+    return m_form->UseAutoScale();
+}
+
+void MultiDrawingDigitizerWindow::InitDrawingData()
+{
+    m_form->InitDrawingData();
+}
+
+int MultiDrawingDigitizerWindow::VisibleToAbsolute(int iDrawing) const
+{
+    const TZavDrawingListOS *drawings = m_form->DrawingList();
+    return drawings ? drawings->VisibleToAbsolute(iDrawing) : iDrawing;
+}
+
+int MultiDrawingDigitizerWindow::AbsoluteToVisible(int iDrawing) const
+{
+    const TZavDrawingListOS *drawings = m_form->DrawingList();
+    return drawings ? drawings->AbsoluteToVisible(iDrawing) : iDrawing;
+}
+
+void MultiDrawingDigitizerWindow::GetNextPrintCell(QString &text, QString &appendCell)
+{
+    m_form->GetNextPrintCell(text, appendCell);
+}
+
+void MultiDrawingDigitizerWindow::setOnPrintFromTakeoff(std::function<void()> handler)
+{
+    m_form->OnPrintFromTakeoff = std::move(handler);
+}
+
+int MultiDrawingDigitizerWindow::IsAlreadyOpened(const QString &fileName, int page)
+{
+    return m_form->IsAlreadyOpened(fileName, page);
+}
+
+void MultiDrawingDigitizerWindow::DrawingInfo()
+{
+    m_form->DrawingInfo();
+}
+
+void MultiDrawingDigitizerWindow::setDwgFileUpdateType(int value)
+{
+    m_form->setDwgFileUpdateType(value);
+}
+
+void MultiDrawingDigitizerWindow::setSuppressLoadMessages(bool value)
+{
+    m_form->setSuppressLoadMessages(value);
+}
+
+bool MultiDrawingDigitizerWindow::EnableScrollBars() const
+{
+    return m_form->EnableScrollBars();
+}
+
+TZavAdvStyleSet *MultiDrawingDigitizerWindow::StyleSetControl() const
+{
+    return m_form->ZavStyleSet1;
+}
+
+QString MultiDrawingDigitizerWindow::HelpFile() const
+{
+    return m_form->HelpFile;
+}
+
+void MultiDrawingDigitizerWindow::setHelpFile(const QString &value)
+{
+    m_form->HelpFile = value;
+}
+
+TTMSStyle MultiDrawingDigitizerWindow::Theme() const
+{
+    return m_form->Theme();
+}
+
+void MultiDrawingDigitizerWindow::setTheme(TTMSStyle value)
+{
+    m_form->setTheme(value);
+}
+
+QString MultiDrawingDigitizerWindow::StyleFile() const
+{
+    return m_form->StyleFile();
+}
+
+void MultiDrawingDigitizerWindow::setStyleFile(const QString &value)
+{
+    m_form->setStyleFile(value);
+}
+
+QString MultiDrawingDigitizerWindow::InternalStyleFile() const
+{
+    return m_form->InternalStyleFile();
+}
+
+void MultiDrawingDigitizerWindow::setInternalStyleFile(const QString &value)
+{
+    m_form->setInternalStyleFile(value);
+}
+
+bool MultiDrawingDigitizerWindow::ShowHint() const
+{
+    return m_form->ShowHint();
+}
+
+void MultiDrawingDigitizerWindow::setShowHint(bool value)
+{
+    m_form->setShowHint(value);
+}
+
+bool MultiDrawingDigitizerWindow::FastMode() const
+{
+    return m_form->FastMode();
+}
+
+void MultiDrawingDigitizerWindow::setFastMode(bool value)
+{
+    m_form->setFastMode(value);
+}
+
+bool MultiDrawingDigitizerWindow::OnlyShowTitleNew() const
+{
+    return m_form->OnlyShowTitleNew();
+}
+
+void MultiDrawingDigitizerWindow::setOnlyShowTitleNew(bool value)
+{
+    m_form->setOnlyShowTitleNew(value);
 }

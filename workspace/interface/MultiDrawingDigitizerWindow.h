@@ -47,6 +47,32 @@ public:
     void setOpenDialog(TdlgShellOpenAdv *value) override;
     bool UseStyles() const override;
     void setUseStyles(bool value) override;
+    bool UseAutoScale() const override;
+    void InitDrawingData() override;
+    int VisibleToAbsolute(int iDrawing) const override;
+    int AbsoluteToVisible(int iDrawing) const override;
+    void GetNextPrintCell(QString &text, QString &appendCell) override;
+    void setOnPrintFromTakeoff(std::function<void()> handler) override;
+    int IsAlreadyOpened(const QString &fileName, int page) override;
+    void DrawingInfo() override;
+    void setDwgFileUpdateType(int value) override;
+    void setSuppressLoadMessages(bool value) override;
+    bool EnableScrollBars() const override;
+    TZavAdvStyleSet *StyleSetControl() const override;
+    QString HelpFile() const override;
+    void setHelpFile(const QString &value) override;
+    TTMSStyle Theme() const override;
+    void setTheme(TTMSStyle value) override;
+    QString StyleFile() const override;
+    void setStyleFile(const QString &value) override;
+    QString InternalStyleFile() const override;
+    void setInternalStyleFile(const QString &value) override;
+    bool ShowHint() const override;
+    void setShowHint(bool value) override;
+    bool FastMode() const override;
+    void setFastMode(bool value) override;
+    bool OnlyShowTitleNew() const override;
+    void setOnlyShowTitleNew(bool value) override;
 
 private:
     std::unique_ptr<TfrmAdvOSTakeoffMulti> m_form;

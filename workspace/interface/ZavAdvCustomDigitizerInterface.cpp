@@ -107,7 +107,7 @@ int TZavAdvCustomDigitizerInterface::StartFunction(const QString &Suffix, TTable
     if (!Digitize_Test())
         return 3;
     fWindow->setHelpFile(HelpFile());
-    fWindow->ShowHint = ShowHint;
+    fWindow->setShowHint(ShowHint);
     return fWindow->Form().StartFunction(Caption + Suffix, Mode);
 }
 
@@ -169,7 +169,7 @@ double TZavAdvCustomDigitizerInterface::Digitize_ChangeScale()
                 {rtl::mbOK});
         return 0;
     }
-    fWindow->ShowHint = ShowHint;
+    fWindow->setShowHint(ShowHint);
     return fWindow->Form().Takeoff().ReScale();
 }
 
@@ -318,13 +318,13 @@ void TZavAdvCustomDigitizerInterface::setStyle(TTMSStyle value)
 
 bool TZavAdvCustomDigitizerInterface::OnlyShowTitleNew() const
 {
-    return fWindow && fWindow->OnlyShowTitleNew;
+    return fWindow && fWindow->OnlyShowTitleNew();
 }
 
 void TZavAdvCustomDigitizerInterface::setOnlyShowTitleNew(bool value)
 {
     if (fWindow)
-        fWindow->OnlyShowTitleNew = value;
+        fWindow->setOnlyShowTitleNew(value);
 }
 
 QString TZavAdvCustomDigitizerInterface::InternalStyleFile() const
@@ -388,13 +388,13 @@ void TZavAdvCustomDigitizerInterface::setSelectionColor(rtl::TColor value)
 
 bool TZavAdvCustomDigitizerInterface::FastMode() const
 {
-    return fWindow && fWindow->FastMode;
+    return fWindow && fWindow->FastMode();
 }
 
 void TZavAdvCustomDigitizerInterface::setFastMode(bool value)
 {
     if (fWindow)
-        fWindow->FastMode = value;
+        fWindow->setFastMode(value);
 }
 
 bool TZavAdvCustomDigitizerInterface::AllCells() const
@@ -409,4 +409,28 @@ void TZavAdvCustomDigitizerInterface::setAllCells(bool value)
         return;
     TfrmAdvDigCtrl_VB &form = fWindow->Form();
     (value ? form.actViewTakeoffAll : form.actViewTakeoffCurrent)->trigger();
+}
+
+void TZavAdvCustomDigitizerInterface::setOnHelpAbout(std::function<void(QObject *)> handler)
+{
+    if (fWindow)
+        fWindow->Form().OnHelpAbout = std::move(handler);
+}
+
+void TZavAdvCustomDigitizerInterface::setOnHelpContents(std::function<void(QObject *)> handler)
+{
+    if (fWindow)
+        fWindow->Form().OnHelpContents = std::move(handler);
+}
+
+void TZavAdvCustomDigitizerInterface::setOnHelpIndex(std::function<void(QObject *)> handler)
+{
+    if (fWindow)
+        fWindow->Form().OnHelpIndex = std::move(handler);
+}
+
+void TZavAdvCustomDigitizerInterface::setOnHelpDigitizerInfo(std::function<void(QObject *)> handler)
+{
+    if (fWindow)
+        fWindow->Form().OnHelpDigitizerInfo = std::move(handler);
 }

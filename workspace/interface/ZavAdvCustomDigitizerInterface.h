@@ -105,6 +105,12 @@ public:
     void setSelectionColor(rtl::TColor value);
     bool FastMode() const;
     void setFastMode(bool value);
+    // The handlers of the window's Help menu items About, Contents, Index and Digitizer Info; the
+    // window keeps them (the window is the sender).
+    void setOnHelpAbout(std::function<void(QObject *)> handler);
+    void setOnHelpContents(std::function<void(QObject *)> handler);
+    void setOnHelpIndex(std::function<void(QObject *)> handler);
+    void setOnHelpDigitizerInfo(std::function<void(QObject *)> handler);
     bool AllCells() const;
     void setAllCells(bool value);
     int Version() const;

@@ -34,6 +34,9 @@ TZavAdvDigitizer_InterfaceOSM::TZavAdvDigitizer_InterfaceOSM(QObject *owner, con
     setObjectName(QStringLiteral("ZavDigitizer_InterfaceOSM"));
     if (windowFactory)
         setWindow(windowFactory());
+    // "Print..." in the window prints the cells it hands out through this component.
+    if (window())
+        window()->setOnPrintFromTakeoff([this] { PrintFromTakeoff(); });
 }
 
 // The preview paints the window's own bitmap, so it goes first.

@@ -100,6 +100,6 @@ void TZavAdvDigitizer_InterfaceOSM_Base::PrintInitiate()
     preview->setPrintMetaFiles(false);
     preview->setPrintStyle_2nd(form.Settings.printStyle2nd);
     preview->setCompressPDF(form.Settings.compressPdf);
-    preview->setShowHint(window()->ShowHint);
+    preview->setShowHint(window()->ShowHint());
     preview->Initialize();
 }

@@ -40,7 +40,6 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget *parent) : TfrmAdvOSTakeoff
     DrawingCache->MaxCacheCount = 2;
     fEditObject = std::make_unique<TZavEditObject>();
     Annotation1 = new TAnnotation(this);
-    ZavRubberband = new TZavRubberband(this);
     timScroll = new QTimer(this);
     timScroll->setSingleShot(false);
     timSelect = new QTimer(this);

@@ -87,17 +87,15 @@ public:
     QSplitter *splLayers;
     TZavDrawingCache *DrawingCache;
     TZavAdvDrawListN *ZavDrawListOS1;
-    TZavRubberband *ZavRubberband;
     TAnnotation *Annotation1;
     QTimer *timScroll, *timSelect;
     TAdvBusyDialog *BusyDialog1;
-    QMenu *popView, *apmViewEdit, *apmCopyMove, *apmSelectLayer;
-    QWidget *atbVector, *atbCAD;
-    QComboBox *cmbLayouts;
-    QMenu *mnuFile, *mnuDrawing, *mnuCAD, *mnuVector, *mnuSelectLayout;
-    QAction *mnuFileSave, *mnuFileSaveAs;
-    QAction *mnuDrawingRotate, *mnuDrawingOther, *mnuDrawingDeskew, *mnuDrawingModifyPalette, *mnuDrawingRestorePalette,
-        *mnuDrawingInfo;
+    // The takeoff context menu, the CAD tool bar and its layout box, the File and Drawing menus and
+    // the Rotate submenu are the layers' own; this class adds its items to them.
+    QMenu *apmViewEdit, *apmCopyMove, *apmSelectLayer;
+    QWidget *atbVector;
+    QMenu *mnuCAD, *mnuVector, *mnuSelectLayout;
+    QAction *mnuDrawingOther, *mnuDrawingDeskew, *mnuDrawingModifyPalette, *mnuDrawingRestorePalette, *mnuDrawingInfo;
     QAction *mnuViewMagnifierWindow, *mnuViewPanWindow, *mnuViewStylePalette, *mnuViewDrawingComments,
         *mnuViewPointNumbers, *mnuViewAliasing, *mnuViewLayerPanel;
     QMenu *mnuViewGrid;
@@ -110,8 +108,7 @@ public:
     QAction *mnuOptPanningContinuous, *mnuOptPanningDelayed, *mnuOptPanningShowTakeoff;
     QAction *mnuOptAutoScroll, *mnuOptEnableTracing;
     std::array<QAction *, 3> mnuOptTraceResolutions{};
-    QAction *actViewTakeoffSelection, *actHideEmpty, *actViewLayerList, *actSnapEntityPoint, *actSelectEntity,
-        *actSelectLayers, *actLayers, *actToDeleteInvalid;
+    QAction *actHideEmpty, *actViewLayerList, *actSelectLayers;
 
     // The prompts of opening and saving.
     MultiOpeningPrompts OpeningPrompts = MultiOpeningPrompts::Dialogs();
@@ -122,9 +119,10 @@ public:
     int ViewerWaitMs = 30000;
 
     // Properties.
-    TZavCustomViewer *SelectedViewer() const { return fSelectedViewer; }
     TdlgShellOpenAdv *OpenDialog() const { return fOpenDialog; }
     void setOpenDialog(TdlgShellOpenAdv *value);
+    // The viewers' magnifier and pan windows keep their places in the window's settings file.
+    void setINIFile(const QString &value) override;
     bool EnableAutoScroll() const { return fEnableAutoScroll; }
     void setEnableAutoScroll(bool value) { fEnableAutoScroll = value; }
     bool EnableTrace() const { return FEnableTrace; }
@@ -158,8 +156,8 @@ public:
     bool EnableAcrobat() const;
     bool SnapEntityPoint() const;
     void setSnapEntityPoint(bool value);
-    bool UseStyles() const;
-    void setUseStyles(bool value);
+    bool UseStyles() const override;
+    void setUseStyles(bool value) override;
     int Style() const;
     void setStyle(int value);
     QString DrawingData();
@@ -170,6 +168,7 @@ public:
     bool HaveSaved() const { return fHaveSaved; }
     bool FileSaved() const { return fFileSaved; }
     int DwgFileUpdateType() const { return fDwgFileUpdateType; }
+    void setDwgFileUpdateType(int value) { fDwgFileUpdateType = value; }
     TNotifyEvent OnAfterRotate;
 
     // Operations of the frame.
@@ -180,7 +179,7 @@ public:
     void ShowDrawingName(const QString &Text, int Page, TZavViewerType ViewerKind);
     void RubberbandOff() override;
     void InvalidateDrawing() override;
-    void ChangeLineColor(rtl::TColor Value);
+    void ChangeLineColor(rtl::TColor Value) override;
     // The Grid submenu opened: three sizes from the drawing's factor, the check on the one drawn.
     void mnuViewGridClick();
     void mnuViewGridItemClick(int tag);
@@ -230,6 +229,8 @@ public:
     TZavViewerType NewDrawingViewerType(TsvFileType kind);
     void SelectCADLayout(int Page);
     QString DrawingInfoText(bool withMemory) const;
+    // "Drawing Information", or with Shift held "Memory Information", in a message.
+    void ShowDrawingInfo() override;
 
     // Opening files and pages, the opener, and saving a changed drawing.
     void OpenFiles(const QString &StartDir, const QString &FileExt, bool DrawingManager);
@@ -263,13 +264,12 @@ public:
 
     // Takeoff actions and finishing, object editing, the context menus, layer selection and the
     // CAD display (fAdvOSTakeoffMulti{Finishing,Editing,Layers,Entities}.cpp).
-    QAction *actTOEdit, *actTOEditFinish, *actTOEditCancel, *actTOEditDeletePoint, *actTOEditArc, *actTOEditUndo,
+    QAction *actTOEditFinish, *actTOEditCancel, *actTOEditDeletePoint, *actTOEditArc, *actTOEditUndo,
         *actTOEditMoveToFirstPoint, *actTOEditRepairArea, *actTOCopy, *actTOMove, *actTOCancelMove, *actTOStopCopy,
         *actTORotateCCW90, *actTORotateCW90, *actTORotateCW180, *actTOMirrorHoriz, *actTOMirrorVert;
-    QAction *popViewChangeSign, *popViewCheckComplexArea, *popViewCancel, *popViewSelectLayer;
+    QAction *popViewChangeSign, *popViewCheckComplexArea, *popViewCancelSelect, *popViewSelectLayer;
     QAction *apmCopyMoveStop;
-    QAction *actCADColor, *actCADMono, *ACTCADThickLines, *actCADThinLines, *actCADBonW, *actCADWonB,
-        *actCADShowHatches;
+    QAction *actCADShowHatches;
     // The layer-selection menu's items, in menu order (separators left out).
     QAction *apmSelectLayerHideOtherLayers, *apmSelectLayerHideLayer, *apmSelectLayerShowAll,
         *apmSelectLayerFreezeOtherLayers, *apmSelectLayerFreezeLayer, *apmSelectLayerThawAllLayers,
@@ -355,7 +355,6 @@ private:
     int message(const QString &caption, const QString &text, rtl::TMsgDlgType type, rtl::TMsgDlgButtons buttons);
 
     std::unique_ptr<TZavAdvDrawListN> fOwnedDrawList;
-    QPointer<TZavCustomViewer> fSelectedViewer;
     QPointer<TdlgShellOpenAdv> fOpenDialog;
     std::unique_ptr<TZavEditObject> fEditObject;
     MultiTakeoffSettings fSettings;

@@ -27,7 +27,7 @@ void TfrmAdvOSTakeoffMulti::buildEditingActions()
 {
     const QString select = QStringLiteral("Takeoff Select");
     const QString edit = QStringLiteral("Takeoff Edit");
-    actTOEdit = makeAction(QStringLiteral("actTOEdit"), select, QStringLiteral("Edit Selected Object"), {});
+    actTOEdit->setText(QStringLiteral("Edit Selected Object"));
     actTOCopy = makeAction(QStringLiteral("actTOCopy"), select, QStringLiteral("Copy Selected Object"), {});
     actTOMove = makeAction(QStringLiteral("actTOMove"), select, QStringLiteral("Move Selected Object"), {});
     actTORotateCCW90 =
@@ -77,15 +77,14 @@ void TfrmAdvOSTakeoffMulti::buildEditingActions()
 
     popViewChangeSign = new QAction(QStringLiteral("Change Sign"), this);
     popViewCheckComplexArea = new QAction(QStringLiteral("Check Complex Area"), this);
-    popViewCancel = new QAction(QStringLiteral("Cancel Select Object"), this);
+    popViewCancelSelect = new QAction(QStringLiteral("Cancel Select Object"), this);
     popViewSelectLayer = actSelectLayers;
-    popView->addActions({actCloseArea_EndLine, actNegative, actArc, actCircle, actRectangle, actZoomSelection,
-                         actDeleteLast, actDeleteAll, actToDeleteInvalid, actSelectLayers});
+    // The layers' context menu holds the takeoff items; the object and layer commands follow.
     popView->addSeparator();
-    popView->addActions({actTOEdit, actTOCopy, actTOMove});
+    popView->addActions({actToDeleteInvalid, actSelectLayers, actTOCopy, actTOMove});
     QMenu *rotate = popView->addMenu(QStringLiteral("Rotate Selected Object"));
     rotate->addActions({actTORotateCCW90, actTORotateCW90, actTORotateCW180, actTOMirrorHoriz, actTOMirrorVert});
-    popView->addActions({actToDelSelObj, popViewChangeSign, popViewCheckComplexArea, popViewCancel});
+    popView->addActions({popViewChangeSign, popViewCheckComplexArea, popViewCancelSelect});
     connect(popView, &QMenu::aboutToShow, this, [this] { popViewPopup(); });
 
     apmViewEdit->addActions({actTOEditMoveToFirstPoint, actTOEditDeletePoint, actTOEditArc, actTOEditRepairArea});
@@ -97,7 +96,10 @@ void TfrmAdvOSTakeoffMulti::buildEditingActions()
     connect(apmViewEdit, &QMenu::aboutToShow, this, [this] { apmViewEditPopup(); });
     connect(apmCopyMove, &QMenu::aboutToShow, this, [this] { apmViewEditPopup(); });
 
-    connect(actTOEdit, &QAction::triggered, this, [this] {
+    // Editing the selected object replaces the layers' comment editing: a comment is still edited
+    // as a comment.
+    disconnect(actTOEdit, &QAction::triggered, this, nullptr);
+    onExecute(actTOEdit, [this] {
         const shell::CursorGuard busy;
         // A comment is edited as a comment, not point by point.
         if (fObjectEditing->StartEdit())
@@ -164,7 +166,7 @@ void TfrmAdvOSTakeoffMulti::buildEditingActions()
                        int help, rtl::TMsgDlgBtn def, int &answer,
                        QObject *) { answer = MessageDlg->ZavMessageDlg(caption, text, type, buttons, help, def); });
     });
-    connect(popViewCancel, &QAction::triggered, this, [this] {
+    connect(popViewCancelSelect, &QAction::triggered, this, [this] {
         if (actSelectObject->isChecked())
             actSelectObject->trigger();
     });

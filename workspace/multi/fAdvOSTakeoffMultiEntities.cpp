@@ -1,5 +1,6 @@
 #include "workspace/multi/fAdvOSTakeoffMulti.h"
 
+#include "dialogs/AdvShortcutEditor.h"
 #include "display/ZavAdvDXFViewer.h"
 #include "display/ZavAdvVectorViewer.h"
 #include "display/ZavRubberband.h"
@@ -29,12 +30,11 @@ private:
 void TfrmAdvOSTakeoffMulti::buildCadDisplay()
 {
     const QString cad = QStringLiteral("CAD");
-    actCADColor = makeAction(QStringLiteral("actCADColor"), cad, QStringLiteral("Color"), {}, 1001);
-    actCADMono = makeAction(QStringLiteral("actCADMono"), cad, QStringLiteral("Monochrome"), {}, 1000);
-    ACTCADThickLines = makeAction(QStringLiteral("ACTCADThickLines"), cad, QStringLiteral("Thick Lines"), {}, 1001);
-    actCADThinLines = makeAction(QStringLiteral("actCADThinLines"), cad, QStringLiteral("Thin Lines"), {}, 1000);
-    actCADBonW = makeAction(QStringLiteral("actCADBonW"), cad, QStringLiteral("Black on White"), {}, 1001);
-    actCADWonB = makeAction(QStringLiteral("actCADWonB"), cad, QStringLiteral("White on Black"), {}, 1000);
+    // The display pairs are the layers' actions; their tags name the side of each pair.
+    for (QAction *on : {actCADColor, ACTCADThickLines, actCADBonW})
+        on->setProperty(kActionTagProperty, 1001);
+    for (QAction *off : {actCADMono, actCADThinLines, actCADWonB})
+        off->setProperty(kActionTagProperty, 1000);
     actCADShowHatches = makeAction(QStringLiteral("actCADShowHatches"), cad, QStringLiteral("Show Hatches"), {});
     for (QAction *a :
          {actCADColor, actCADMono, ACTCADThickLines, actCADThinLines, actCADBonW, actCADWonB, actCADShowHatches})

@@ -294,6 +294,7 @@ bool TfrmAdvOSTakeoffMulti::loadVectorPDF(const QString &sDisplayName, const QSt
     ZavDrawListOS1->GridStart = {0, 0};
     ZavDrawListOS1->GridEnd = {double(list->SizeX()), double(list->SizeY())};
     SelectViewer(LEADViewer);
+    setUseAutoScale(true);
     ShowDrawingName(sDisplayName, iDisplayPage, list->ViewerType());
     LEADViewer->setEnableResizeTimer(true);
     return true;
@@ -363,6 +364,7 @@ bool TfrmAdvOSTakeoffMulti::loadRaster(const QString &sDisplayName, const QStrin
     ShowDrawingName(sDisplayName, iDisplayPage, kind);
     setMaxZoom();
     UpdateTraceSpacing();
+    setUseAutoScale(true);
     return true;
 }
 
@@ -373,6 +375,7 @@ bool TfrmAdvOSTakeoffMulti::loadAcrobat(const QString &sDisplayName, const QStri
     list->setViewerType(tv_Acrobat);
     if (!fFirstTime)
         fOpenDialog->setAcrobatMultiplier(list->Acrobat_Multiplier());
+    setUseAutoScale(true);
     LEADViewer->setViewerType(tv_Acrobat);
     SelectViewer(LEADViewer);
     fOpenDialog->EnableAcrobat = fOpenDialog->AcrobatEnabled() && fUseAcrobat;
@@ -401,6 +404,8 @@ bool TfrmAdvOSTakeoffMulti::loadCAD(const QString &sDisplayName, const QString &
                                     int &iLoadPage, bool reload)
 {
     TZavDrawingListOS *list = DrawingList();
+    // Plotter files and DWF packages carry no drawing units of their own.
+    setUseAutoScale(sLoadName.endsWith(QStringLiteral(".plt"), Qt::CaseInsensitive) || fFileType == svft_CAD2);
     list->setViewerType(tv_CAD);
     SelectViewer(DXFViewer);
     if (fFileType == svft_CAD2 && DXFViewer->FullFileName().compare(sLoadName, Qt::CaseInsensitive) == 0) {

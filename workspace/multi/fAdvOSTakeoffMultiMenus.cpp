@@ -8,6 +8,7 @@
 #include "display/dlg_ShellOpenAdv.h"
 #include "platform/rtl/Color.h"
 #include "workspace/multi/GridMenuSizes.h"
+#include "workspace/prompts/dlg_AdvRotate.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -27,37 +28,16 @@ QAction *checkItem(QMenu *menu, const QString &caption, int tag = 0)
     item->setData(tag);
     return item;
 }
-
-QMenu *subMenuNamed(QMenu *menu, const QString &title)
-{
-    for (QAction *a : menu->actions())
-        if (a->menu() && a->text() == title)
-            return a->menu();
-    return menu->addMenu(title);
-}
 } // namespace
 
 void TfrmAdvOSTakeoffMulti::buildActions()
 {
-    const QString view = QStringLiteral("View");
     const QString cad = QStringLiteral("CAD");
-    actViewTakeoffSelection =
-        makeAction(QStringLiteral("actViewTakeoffSelection"), view, QStringLiteral("Selection"), {});
-    actViewTakeoffSelection->setCheckable(true);
-    auto *takeoffView = new QActionGroup(this);
-    for (QAction *a : {actViewTakeoffAll, actViewTakeoffCurrent, actViewTakeoffSelection}) {
-        a->setCheckable(true);
-        takeoffView->addAction(a);
-    }
-    actHideEmpty = makeAction(QStringLiteral("actHideEmpty"), cad, QStringLiteral("Hide Empty Layers"), {});
+    actHideEmpty = makeAction(QStringLiteral("actHideEmpty"), cad, QStringLiteral("Hide Empty"), {});
     actViewLayerList = makeAction(QStringLiteral("actViewLayerList"), cad, QStringLiteral("Layer List"), {});
-    actSnapEntityPoint =
-        makeAction(QStringLiteral("actSnapEntityPoint"), cad, QStringLiteral("Snap to Entity Pt."), {});
-    actSelectEntity = makeAction(QStringLiteral("actSelectEntity"), cad, QStringLiteral("Select Entity"), {});
     actSelectLayers = makeAction(QStringLiteral("actSelectLayers"), cad, QStringLiteral("Select Layers"), {});
-    actLayers = makeAction(QStringLiteral("actLayers"), cad, QStringLiteral("Layers..."), {});
-    actToDeleteInvalid = makeAction(QStringLiteral("actToDeleteInvalid"), QStringLiteral("Takeoff"),
-                                    QStringLiteral("Delete Invalid Lines"), {});
+    actLayers->setText(QStringLiteral("Layers..."));
+    actToDeleteInvalid->setText(QStringLiteral("Delete Invalid Lines"));
     for (QAction *a : {actHideEmpty, actViewLayerList, actSnapEntityPoint, actSelectEntity, actSelectLayers})
         a->setCheckable(true);
     actViewLayerList->setChecked(true);
@@ -92,17 +72,10 @@ void TfrmAdvOSTakeoffMulti::buildActions()
     vectorBar->setContentsMargins(0, 0, 0, 0);
     for (QAction *a : {actViewLayerList, actLayers, actSelectLayers, actSelectEntity, actSnapEntityPoint})
         vectorBar->addWidget(toolButton(a));
-    atbCAD = new QWidget(this);
-    atbCAD->setObjectName(QStringLiteral("atbCAD"));
-    auto *cadBar = new QHBoxLayout(atbCAD);
-    cadBar->setContentsMargins(0, 0, 0, 0);
-    cmbLayouts = new QComboBox(atbCAD);
-    cmbLayouts->setFocusPolicy(Qt::NoFocus);
-    cadBar->addWidget(cmbLayouts);
-    for (QAction *a : {actViewLayerList, actLayers, actSelectLayers, actSelectEntity, actSnapEntityPoint})
-        cadBar->addWidget(toolButton(a));
+    // The CAD tool bar of the layers takes the layer and entity buttons after its own.
+    for (QAction *a : {actViewLayerList, actSelectLayers, actSelectEntity, actSnapEntityPoint})
+        addToToolBar(atbCAD, toolButton(a));
     toolBarLayout->insertWidget(toolBarLayout->count() - 3, atbVector);
-    toolBarLayout->insertWidget(toolBarLayout->count() - 3, atbCAD);
     atbVector->hide();
     atbCAD->hide();
     connect(cmbLayouts, &QComboBox::activated, this, [this](int index) {
@@ -116,13 +89,10 @@ void TfrmAdvOSTakeoffMulti::buildActions()
 
 void TfrmAdvOSTakeoffMulti::buildMenus()
 {
-    popView = new QMenu(this);
     apmViewEdit = new QMenu(this);
     apmCopyMove = new QMenu(this);
     apmSelectLayer = new QMenu(this);
 
-    QMenu *takeoffView = subMenuNamed(mnuView, QStringLiteral("Takeoff"));
-    takeoffView->addAction(actViewTakeoffSelection);
     mnuViewMagnifierWindow = checkItem(mnuView, QStringLiteral("&Magnifier Window"));
     mnuViewPanWindow = checkItem(mnuView, QStringLiteral("&Pan Window"));
     mnuViewStylePalette = checkItem(mnuView, QStringLiteral("Style Palette"));
@@ -265,23 +235,39 @@ void TfrmAdvOSTakeoffMulti::buildMenus()
                                                    : QStringLiteral("Delete Invalid Lines"));
     });
 
-    mnuFile = subMenuNamed(mnuMain, QStringLiteral("File"));
-    mnuFileSave = new QAction(QStringLiteral("Save..."), this);
-    mnuFileSaveAs = new QAction(QStringLiteral("Save As..."), this);
-    mnuFile->insertActions(mnuFile->actions().value(0), {mnuFileSave, mnuFileSaveAs});
     connect(mnuFile, &QMenu::aboutToShow, this, [this] { mnuFileClick(); });
-    connect(mnuFileSaveAs, &QAction::triggered, this, [this] {
+    connect(actFileSaveAs, &QAction::triggered, this, [this] {
         if (SaveDrawingChanges())
             fFileSaved = true;
     });
-    connect(mnuFileSave, &QAction::triggered, this, [this] {
+    connect(actFileSave, &QAction::triggered, this, [this] {
         if (SaveDrawingChanges())
             fFileSaved = true;
     });
 
-    mnuDrawing = mnuMain->addMenu(QStringLiteral("Drawing"));
-    mnuDrawingRotate = mnuDrawing->addAction(QStringLiteral("&Rotate"));
-    mnuDrawingOther = mnuDrawing->addAction(QStringLiteral("Other..."));
+    // Rotations in hundredths of a degree, counterclockwise positive.
+    const std::initializer_list<std::pair<const char *, int>> turns = {
+        {"Counterclockwise 90", 9000}, {"Clockwise 90", -9000}, {"Clockwise 180", 18000}};
+    for (const auto &turnItem : turns) {
+        QAction *turn = mnuDrawingRotate->addAction(QString::fromLatin1(turnItem.first));
+        connect(turn, &QAction::triggered, this, [this, angle = turnItem.second] { RotateDrawing(angle); });
+    }
+    mnuDrawingOther = mnuDrawingRotate->addAction(QStringLiteral("Other..."));
+    connect(mnuDrawingOther, &QAction::triggered, this, [this] {
+        TdlgAdvRotate prompt(this);
+        prompt.HelpFile = HelpFile;
+        if (prompt.exec() == QDialog::Accepted)
+            RotateDrawing(prompt.Rotation());
+    });
+    QAction *reset = mnuDrawingRotate->addAction(QStringLiteral("Reset"));
+    connect(reset, &QAction::triggered, this, [this] {
+        if (!fSelectedViewer)
+            return;
+        fSelectedViewer->ResetDrawing();
+        DoRestoreToFullSize();
+        ZavDrawListOS1->setRotation(fSelectedViewer->Rotation());
+        InvalidateDrawing();
+    });
     mnuDrawingDeskew = mnuDrawing->addAction(QStringLiteral("&Deskew..."));
     mnuDrawingModifyPalette = mnuDrawing->addAction(QStringLiteral("Modify Palette..."));
     mnuDrawingRestorePalette = mnuDrawing->addAction(QStringLiteral("Restore Palette"));
@@ -289,11 +275,7 @@ void TfrmAdvOSTakeoffMulti::buildMenus()
     mnuDrawingRestorePalette->setVisible(false);
     mnuDrawingInfo = mnuDrawing->addAction(QStringLiteral("Drawing Info..."));
     connect(mnuDrawing, &QMenu::aboutToShow, this, [this] { mnuDrawingClick(); });
-    connect(mnuDrawingInfo, &QAction::triggered, this, [this] {
-        const bool memory = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
-        MessageDlg->ZavMessageDlg(memory ? QStringLiteral("Memory Information") : QStringLiteral("Drawing Information"),
-                                  DrawingInfoText(memory), rtl::TMsgDlgType::mtInformation, {rtl::mbOK}, 0);
-    });
+    connect(mnuDrawingInfo, &QAction::triggered, this, [this] { ShowDrawingInfo(); });
 
     mnuCAD = mnuMain->addMenu(QStringLiteral("CAD"));
     mnuSelectLayout = mnuCAD->addMenu(QStringLiteral("Select layout"));
@@ -305,6 +287,13 @@ void TfrmAdvOSTakeoffMulti::buildMenus()
     mnuCAD->menuAction()->setVisible(false);
     mnuVector->menuAction()->setVisible(false);
     mnuMain->addAction(actToDeleteInvalid);
+}
+
+void TfrmAdvOSTakeoffMulti::ShowDrawingInfo()
+{
+    const bool memory = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+    MessageDlg->ZavMessageDlg(memory ? QStringLiteral("Memory Information") : QStringLiteral("Drawing Information"),
+                              DrawingInfoText(memory), rtl::TMsgDlgType::mtInformation, {rtl::mbOK}, 0);
 }
 
 void TfrmAdvOSTakeoffMulti::mnuViewClick()
@@ -331,14 +320,15 @@ void TfrmAdvOSTakeoffMulti::mnuOptClick()
 
 void TfrmAdvOSTakeoffMulti::mnuFileClick()
 {
-    mnuFileSaveAs->setEnabled(CanSaveDrawing());
-    mnuFileSave->setEnabled(mnuFileSaveAs->isEnabled() && fFileSaved);
+    actFileSaveAs->setEnabled(CanSaveDrawing());
+    actFileSave->setEnabled(actFileSaveAs->isEnabled() && fFileSaved);
 }
 
 void TfrmAdvOSTakeoffMulti::mnuDrawingClick()
 {
-    mnuDrawingRotate->setEnabled(mnuDrawingRotate->isEnabled() && fFileType != svft_CAD2 &&
-                                 !(fSelectedViewer == LEADViewer && LEADViewer->IsVector()));
+    QAction *rotate = mnuDrawingRotate->menuAction();
+    rotate->setEnabled(rotate->isEnabled() && fFileType != svft_CAD2 &&
+                       !(fSelectedViewer == LEADViewer && LEADViewer->IsVector()));
     mnuDrawingOther->setEnabled(fSelectedViewer == LEADViewer && LEADViewer->DrawingLoaded());
     mnuDrawingDeskew->setEnabled(mnuDrawingOther->isEnabled());
     const int palette = LEADViewer->PaletteSize();

@@ -365,7 +365,7 @@ bool TfrmAdvOSTakeoffMulti::SaveDialog(QString &sFileName)
     LEADViewer->setPageNo(1);
     fHaveSaved = true;
     fPaletteModified = false;
-    mnuFileSave->setEnabled(true);
+    actFileSave->setEnabled(true);
     return true;
 }
 

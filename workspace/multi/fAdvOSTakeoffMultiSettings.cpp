@@ -94,3 +94,10 @@ void TfrmAdvOSTakeoffMulti::FormPosSaver1Saving()
     s.traceResolution = FTraceResolution;
     s.Save(*FormPosSaver1, UseStyles());
 }
+
+void TfrmAdvOSTakeoffMulti::setINIFile(const QString &value)
+{
+    TfrmAdvOSTakeoff_Base::setINIFile(value);
+    LEADViewer->setININame(value);
+    DXFViewer->setININame(value);
+}

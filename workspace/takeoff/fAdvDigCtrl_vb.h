@@ -157,6 +157,17 @@ public:
     void setAllowWriting(bool value);
     QString InternalStyleFile() const { return fInternalStyleFile; }
     void setInternalStyleFile(const QString &value);
+    // The style-sets file the control names (its folder as the user sees it).
+    QString StyleFile() const { return fStyleFile; }
+    void setStyleFile(const QString &value) { fStyleFile = value; }
+    // Flags the window keeps for the interface component: hints shown, fast comment scanning and
+    // the report-title dialog only for new projects.
+    bool ShowHint() const { return fShowHint; }
+    void setShowHint(bool value) { fShowHint = value; }
+    bool FastMode() const { return fFastMode; }
+    void setFastMode(bool value) { fFastMode = value; }
+    bool OnlyShowTitleNew() const { return fOnlyShowTitleNew; }
+    void setOnlyShowTitleNew(bool value) { fOnlyShowTitleNew = value; }
     // The dock shows while the palette is wanted, styles are used and a measuring takeoff runs;
     // the palette shows with it unless it hides itself automatically.
     virtual void UpdateStylePalette();
@@ -265,7 +276,10 @@ private:
     bool fUseStyles = false;
     bool fPaletteDockMarked = false;
     int fWidthDelta = 0;
-    QString fInternalStyleFile;
+    QString fInternalStyleFile, fStyleFile;
+    bool fShowHint = false;
+    bool fFastMode = false;
+    bool fOnlyShowTitleNew = false;
     TTMSStyle fTheme = tsWindows10;
     int FCurrentDPI = 96;
     bool fPlacementScaled = false;

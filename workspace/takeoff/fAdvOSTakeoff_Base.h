@@ -3,12 +3,14 @@
 // turned into drawing points, snapping, zoom and pan through the navigation helper, the Current
 // field and the status panels, its own settings and the save prompt for a changed drawing on OK.
 // What needs a concrete viewer or a loaded drawing is left to the final class.
+#include "display/ZavCustomViewer.h"
 #include "workspace/takeoff/TakeoffNavigation.h"
 #include "workspace/takeoff/fAdvDigCtrl_vb.h"
 
+#include <QPointer>
+
 class QComboBox;
 class QTimer;
-class TZavCustomViewer;
 class TZavRubberband;
 
 class TfrmAdvOSTakeoff_Base : public TfrmAdvDigCtrl_VB
@@ -76,6 +78,13 @@ public:
     bool ShowRoundingToolbar() const { return Settings.showRoundingToolbar; }
     void setShowRoundingToolbar(bool value) { Settings.showRoundingToolbar = value; }
     double Skew() const { return Takeoff().State.skew; }
+    // The loaded drawing's format supplies its own scale (set by the loaders, read by the scale
+    // prompts).
+    bool UseAutoScale() const { return fUseAutoScale; }
+    void setUseAutoScale(bool value) { fUseAutoScale = value; }
+    // Loading messages are held back while the control sets the cell.
+    bool SuppressLoadMessages() const { return fSuppressLoadMessages; }
+    void setSuppressLoadMessages(bool value) { fSuppressLoadMessages = value; }
 
     // The rubber band of the selected viewer: the final class gives it its canvas and its point
     // conversion. Its origin is the last point taken.
@@ -142,6 +151,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // The viewer that shows the drawing; the final class selects it.
+    QPointer<TZavCustomViewer> fSelectedViewer;
+
 private:
     void buildOnScreenActions();
     void buildOnScreenMenus();
@@ -155,7 +167,8 @@ private:
     // false keeps the window open.
     bool saveChangedDrawing();
     TButtonAction fPointerButton = ba_NoButton;
-    TZavCustomViewer *fSelectedViewer = nullptr;
     int fLastCursor = 1782;
     bool fBandSnap = false;
+    bool fUseAutoScale = false;
+    bool fSuppressLoadMessages = false;
 };

@@ -20,7 +20,10 @@ OUTDIR/workflow.hostscript  the first session: scales set by the scale dialog's 
 OUTDIR/workflow-reopen.hostscript  a new process: every stored takeoff finished as it stands
                             measures the same; a new takeoff on each kind of drawing.
 OUTDIR/expected.txt         one line per measurement: cell, drawing, object, expected quantity.
+OUTDIR/screen.json          the screen the sessions run on (a 3840 x 2400 monitor).
+OUTDIR/ScribvaneXL.ini      the user's settings before the first session: the takeoff window's size.
 """
+import json
 import math
 import os
 import sys
@@ -244,10 +247,18 @@ def typed(number):
     return ["key " + c for c in number]
 
 
+# PDF pages and scans carry no scale of their own: the scale command first says so, in a notice
+# with no default button, so its OK is reached by the keyboard (Cancel comes first).
+SCALE_NOTICE = {0: True, 1: True, 2: True, 3: True, 4: False, 5: False}
+NOTICE_OK = ["key Tab", "key Tab", "key Space"]
+
+
 def scale_by_two_clicks(cell, drawing, a, b, distance):
-    """The scale dialog's AutoScale, its prompt answered, the two ends of a known distance, the
-    distance typed and accepted, then the scale dialog's OK."""
-    return ["", "select Takeoff!%s \"scale by two clicks\"" % cell, "put VisibleDrawingIndex %d" % drawing,
+    """The notice that the drawing's own scales cannot be trusted accepted, the scale dialog's
+    AutoScale, its prompt answered, the two ends of a known distance, the distance typed and
+    accepted, then the scale dialog's OK."""
+    return ["", "select Takeoff!%s \"scale by two clicks\"" % cell, "put VisibleDrawingIndex %d" % drawing] + (
+        NOTICE_OK if SCALE_NOTICE[drawing] else []) + [
             "key Alt+A", "key Return", "click " + PX[drawing](a), "click " + PX[drawing](b)] + typed(distance) + [
             "key Return", "key Return", "scale", "expect result 1"]
 
@@ -324,6 +335,15 @@ reopen += measure("C4", 3, "new corridor", "continuous-length", clicks(3, S_CORR
 reopen += measure("C5", 4, "new room less column", "area", area_with_deduction(4, D_ROOM, D_COLUMN), 59)
 reopen += [""]
 
+# The estimator works on a large monitor and left the takeoff window at 1900 x 1400 last time: a
+# fitted ARCH D sheet then gets about three times the pixels of the window's first size, so a
+# click lands within about an inch of the sheet's true point.
+write(os.path.join(out, "screen.json"), json.dumps({
+    "synchronousWindowSystemEvents": False, "windowFrameMargins": False,
+    "screens": [{"name": "monitor", "x": 0, "y": 0, "width": 3840, "height": 2400,
+                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}).encode("utf-8"))
+write(os.path.join(out, "ScribvaneXL.ini"),
+      b"[Main]\nTop=0\nLeft=0\nWidth=1900\nHeight=1400\nWindowState=0\n")
 write(os.path.join(out, "workflow.hostscript"), "\n".join(first).encode("utf-8"))
 write(os.path.join(out, "workflow-reopen.hostscript"), "\n".join(reopen).encode("utf-8"))
 write(os.path.join(out, "expected.txt"), ("\n".join(expected) + "\n").encode("utf-8"))

@@ -88,11 +88,11 @@ TEST(DigitizerTakeoff, TheWindowTakesTheHelpFileAndHintSettingBeforeATakeoff)
     InterfaceHarness h;
     h.component->setHelpFile(QStringLiteral("/help/takeoff.qch"));
     h.component->ShowHint = true;
-    h.window->ShowHint = false;
+    h.window->setShowHint(false);
     double count = 0;
     h.component->Digitize_Count(count);
     EXPECT_EQ(h.window->HelpFile(), "/help/takeoff.qch");
-    EXPECT_TRUE(h.window->ShowHint);
+    EXPECT_TRUE(h.window->ShowHint());
 }
 
 TEST(DigitizerTakeoff, PrintingInTheWindowHandsOverTheCellsWithThePrintSuffix)

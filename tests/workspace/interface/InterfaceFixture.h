@@ -66,6 +66,53 @@ public:
     bool UseAcrobat() const override { return useAcrobat; }
     void setUseAcrobat(bool value) override { useAcrobat = value; }
     void GetNextPrintCell(QString &text, QString &appendCell) override;
+    void setOnPrintFromTakeoff(std::function<void()> handler) override { printFromTakeoff = std::move(handler); }
+    int MeasureScale(const QString &caption) override { return form->StartFunction(caption, taScale); }
+    TZavCustomViewer *SelectedViewer() const override { return form->SelectedViewer(); }
+    TsvFileType File_Type() const override { return FileTypeOfName(FileName()); }
+    int DrawingIndex() const override { return drawingIndex; }
+    void setDrawingIndex(int value) override { drawingIndex = value; }
+    QString DrawingScale() const override { return {}; }
+    bool UseAutoScale() const override { return form->UseAutoScale(); }
+    void InitDrawingData() override { form->InitDrawingData(); }
+    int SelectDrawing(int) override { return 0; }
+    void PurgeCache() override { }
+    int BrowseDrawingFile(QString &, int &, bool, bool) override { return 0; }
+    bool DoReplaceDrawing() override { return false; }
+    bool IsSameDrawingType(int &) override { return false; }
+    bool SaveDialog(QString &) override { return false; }
+    int VisibleToAbsolute(int iDrawing) const override { return iDrawing; }
+    int AbsoluteToVisible(int iDrawing) const override { return iDrawing; }
+    int IsAlreadyOpened(const QString &fileName, int page) override { return form->IsAlreadyOpened(fileName, page); }
+    void DrawingInfo() override { form->DrawingInfo(); }
+    int DwgFileUpdateType() const override { return dwgFileUpdateType; }
+    void setDwgFileUpdateType(int value) override { dwgFileUpdateType = value; }
+    void setSuppressLoadMessages(bool value) override { form->setSuppressLoadMessages(value); }
+    bool EnableAcrobat() const override { return false; }
+    bool CADScaling() const override { return false; }
+    int DPI() const override { return 200; }
+    bool EnableScrollBars() const override { return form->EnableScrollBars(); }
+    bool HideEmptyLayers() const override { return hideEmptyLayers; }
+    void setHideEmptyLayers(bool value) override { hideEmptyLayers = value; }
+    TdlgShellOpenAdv *OpenDialog() const override { return openDialog; }
+    void setOpenDialog(TdlgShellOpenAdv *value) override { openDialog = value; }
+    TZavAdvStyleSet *StyleSetControl() const override { return form->ZavStyleSet1; }
+    bool UseStyles() const override { return form->UseStyles(); }
+    void setUseStyles(bool value) override { form->setUseStyles(value); }
+    QString HelpFile() const override { return form->HelpFile; }
+    void setHelpFile(const QString &value) override { form->HelpFile = value; }
+    TTMSStyle Theme() const override { return form->Theme(); }
+    void setTheme(TTMSStyle value) override { form->setTheme(value); }
+    QString StyleFile() const override { return form->StyleFile(); }
+    void setStyleFile(const QString &value) override { form->setStyleFile(value); }
+    QString InternalStyleFile() const override { return form->InternalStyleFile(); }
+    void setInternalStyleFile(const QString &value) override { form->setInternalStyleFile(value); }
+    bool ShowHint() const override { return form->ShowHint(); }
+    void setShowHint(bool value) override { form->setShowHint(value); }
+    bool FastMode() const override { return form->FastMode(); }
+    void setFastMode(bool value) override { form->setFastMode(value); }
+    bool OnlyShowTitleNew() const override { return form->OnlyShowTitleNew(); }
+    void setOnlyShowTitleNew(bool value) override { form->setOnlyShowTitleNew(value); }
 
     std::unique_ptr<TZavAdvDrawListN> draw;
     std::unique_ptr<FakeTakeoffForm> form;
@@ -73,7 +120,10 @@ public:
     std::function<int(FakeTakeoffForm &)> run = [](FakeTakeoffForm &) { return 2; };
     std::vector<WindowRun> runs;
     int restoredToFullSize = 0;
-    bool useVector = true, useAcrobat = false;
+    bool useVector = true, useAcrobat = false, hideEmptyLayers = false;
+    int drawingIndex = -1, dwgFileUpdateType = 0;
+    TdlgShellOpenAdv *openDialog = nullptr;
+    std::function<void()> printFromTakeoff;
     // Cells the window names for printing: takeoff text and the cell it is appended under.
     std::deque<std::pair<QString, QString>> printCells;
 };

@@ -103,7 +103,6 @@ TEST(MultiSettings, MissingKeysGiveTheDefaults)
 {
     Saver f;
     const MultiTakeoffSettings s = f.restore(false);
-    const MultiTakeoffSettings d;
     struct Row
     {
         const char *name;

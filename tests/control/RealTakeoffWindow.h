@@ -1,0 +1,95 @@
+#pragma once
+// The takeoff window as the control builds it: the control's own form, its takeoff interface
+// component and the multi-drawing window that component makes, with the sample drawings (a
+// scanned sheet, a PDF plan and a DXF site plan) copied into a folder of the test's own. Messages
+// are answered by a script that writes each one down; nothing here stands in for a part of the
+// composition.
+#include "common/ScopedFoldersRoot.h"
+#include "control/SVXLWhatsNewHook.h"
+#include "control/ScribvaneIF_Adv.h"
+#include "dialogs/ZavAdvBaseDlgNPForm.h"
+#include "dialogs/ZavAdvMessageDlg.h"
+#include "workspace/interface/MultiDrawingDigitizerWindow.h"
+#include "workspace/interface/ZavAdvDigitizer_InterfaceOSM.h"
+#include "workspace/multi/fAdvOSTakeoffMulti.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace realwindow {
+
+class RealTakeoffWindow
+{
+public:
+    RealTakeoffWindow()
+    {
+        ResetWhatsNewHook();
+        SetWhatsNewSources({[] { return QString(); }, {}, {}});
+        SetWhatsNewReady();
+        for (const char *name : {"scan.tif", "plan.pdf", "site.dxf"}) {
+            const QString source = QStringLiteral(SCRIBVANE_SAMPLE_DIR "/Plans/") + QLatin1String(name);
+            EXPECT_TRUE(QFile::copy(source, plans.filePath(QLatin1String(name)))) << source.toStdString();
+        }
+        m_previousScript = TZavAdvMessageDlg::SetMessageScript([this](const TMessageRequest &request) {
+            said.push_back(request);
+            return answer ? answer(request) : int(rtl::mrOk);
+        });
+        m_previousHelp = TdlgAdvBaseNP::SetHelpRouter(
+            [this](const QString &file, int context) { helps.push_back(file + QStringLiteral(" #%1").arg(context)); });
+        form = std::make_unique<TScribvane_IF_Adv>();
+        window().resize(1200, 800);
+    }
+    ~RealTakeoffWindow()
+    {
+        form.reset();
+        QCoreApplication::processEvents();
+        TZavAdvMessageDlg::SetMessageScript(m_previousScript);
+        TdlgAdvBaseNP::SetHelpRouter(m_previousHelp);
+        ResetWhatsNewHook();
+    }
+    RealTakeoffWindow(const RealTakeoffWindow &) = delete;
+    RealTakeoffWindow &operator=(const RealTakeoffWindow &) = delete;
+
+    TZavAdvDigitizer_InterfaceOSM &component() { return form->IF_Takeoff(); }
+    TfrmAdvOSTakeoffMulti &window()
+    {
+        return static_cast<MultiDrawingDigitizerWindow *>(component().Window())->Multi();
+    }
+    QString plan(const char *name) const { return plans.filePath(QLatin1String(name)); }
+
+    // Opens a sample drawing as the control does; the window's acceptance run is answered with
+    // its Close (OK) once it shows.
+    bool open(const char *name)
+    {
+        QTimer accept;
+        QObject::connect(&accept, &QTimer::timeout, &window(), [this] {
+            if (window().isVisible())
+                window().actClose->trigger();
+        });
+        accept.start(20);
+        const bool opened = component().Digitize_OpenDrawingFile(plan(name), 1, false);
+        return opened && component().DrawingLoaded();
+    }
+
+    ScopedFoldersRoot root;
+    QTemporaryDir plans;
+    std::unique_ptr<TScribvane_IF_Adv> form;
+    // Every message the control and its window showed, in order; answered by answer (OK unless
+    // set).
+    std::vector<TMessageRequest> said;
+    std::function<int(const TMessageRequest &)> answer;
+    // Every help topic opened: the help file and the topic's number.
+    std::vector<QString> helps;
+
+private:
+    TZavAdvMessageDlg::TMessageScript m_previousScript;
+    THelpRouter m_previousHelp;
+};
+
+} // namespace realwindow
