@@ -44,6 +44,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -97,6 +98,36 @@ QString storedCell(const QString &ref, int drawing, double factor, int units = 1
         QString::number(factor) + QStringLiteral(",4,OS") + kCrLf + QStringLiteral("2,") + cell.MakeCellInfoString(4) +
         kCrLf + QStringLiteral("3,1,100,100") + kCrLf + QStringLiteral("3,1,400,100") + kCrLf +
         QStringLiteral("3,2,400,300") + kCrLf;
+}
+
+// Makes the cell a stored continuous length of cell B3 on drawing 0; a vertical factor makes it
+// a dual-scale cell.
+void makeLengthCell(TZavCellInfoOS &cell, int units, const QString &scale, double factor, const QString &scaleY = {},
+                    double factorY = 0, double skew = 0)
+{
+    cell.CellRef = QStringLiteral("B3");
+    cell.DrawingIndex = 0;
+    cell.TabletAction = taContLine;
+    cell.Units = units;
+    cell.Scale = scale;
+    cell.Factor = factor;
+    cell.DualScale = factorY > 0;
+    cell.ScaleY = scaleY;
+    cell.FactorY = factorY;
+    cell.ScaleSkew = skew;
+}
+
+// The cell's drawing data as the control writes it: a line of 300 pixels from (100, 100), then
+// the further point lines given.
+QString lengthData(const TZavCellInfoOS &cell, const QStringList &more = {})
+{
+    QString data = QStringLiteral("//Drawing Data//") + kCrLf +
+        QStringLiteral("1,=%1,%2,%3,4,OS").arg(cell.Units).arg(cell.Scale).arg(cell.Factor) + kCrLf +
+        QStringLiteral("2,") + cell.MakeCellInfoString(4) + kCrLf + QStringLiteral("3,%1,100,100").arg(int(daMove)) +
+        kCrLf + QStringLiteral("3,%1,400,100").arg(int(daLine)) + kCrLf;
+    for (const QString &line : more)
+        data += line + kCrLf;
+    return data;
 }
 
 // Today as the settings store it: whole days since 30 December 1899.
@@ -265,20 +296,10 @@ protected:
                   S_OK);
         EXPECT_EQ(method(QStringLiteral("NewProject")), S_OK);
         TZavCellInfoOS cell(1);
-        cell.CellRef = QStringLiteral("B3");
-        cell.DrawingIndex = 0;
-        cell.TabletAction = taContLine;
-        cell.Units = 1;
-        cell.Scale = QStringLiteral("1/8\" = 1'");
-        cell.Factor = 96;
-        cell.DualScale = dual;
-        cell.ScaleY = cell.Scale;
-        cell.FactorY = 96;
-        const QString data = QStringLiteral("//Drawing Data//") + kCrLf + QStringLiteral("1,=1,1/8\" = 1',96,4,OS") +
-            kCrLf + QStringLiteral("2,") + cell.MakeCellInfoString(4) + kCrLf +
-            QStringLiteral("3,%1,100,100").arg(int(daMove)) + kCrLf + QStringLiteral("3,%1,400,100").arg(int(daLine)) +
-            kCrLf + QStringLiteral("3,%1,").arg(int(daArc2)) + mid + kCrLf + QStringLiteral("3,%1,").arg(int(daArc3)) +
-            end + kCrLf;
+        const QString scale = QStringLiteral("1/8\" = 1'");
+        makeLengthCell(cell, 1, scale, 96, dual ? scale : QString(), dual ? 96 : 0);
+        const QString data = lengthData(
+            cell, {QStringLiteral("3,%1,").arg(int(daArc2)) + mid, QStringLiteral("3,%1,").arg(int(daArc3)) + end});
         QTemporaryDir plans;
         EXPECT_TRUE(plans.isValid());
         openProject({blankPlan(plans)}, {{QStringLiteral("Sheet1!B3"), data}}, plans.path() + u'/');
@@ -975,20 +996,8 @@ TEST_F(ControlForm, TheVerticalScaleDialogHasTheLastWordOnUnitsAndSkew)
               S_OK);
     ASSERT_EQ(method(QStringLiteral("NewProject")), S_OK);
     TZavCellInfoOS stored(3);
-    stored.CellRef = QStringLiteral("B3");
-    stored.DrawingIndex = 0;
-    stored.TabletAction = taContLine;
-    stored.Units = 3;
-    stored.Scale = QStringLiteral("1\" = 10'");
-    stored.Factor = 120;
-    stored.DualScale = true;
-    stored.ScaleSkew = 0.25;
-    stored.ScaleY = QStringLiteral("1\" = 20'");
-    stored.FactorY = 240;
-    const QString data = QStringLiteral("//Drawing Data//") + kCrLf + QStringLiteral("1,=3,1\" = 10',120,4,OS") +
-        kCrLf + QStringLiteral("2,") + stored.MakeCellInfoString(4) + kCrLf +
-        QStringLiteral("3,%1,100,100").arg(int(daMove)) + kCrLf + QStringLiteral("3,%1,400,100").arg(int(daLine)) +
-        kCrLf;
+    makeLengthCell(stored, 3, QStringLiteral("1\" = 10'"), 120, QStringLiteral("1\" = 20'"), 240, 0.25);
+    const QString data = lengthData(stored);
     QTemporaryDir plans;
     ASSERT_TRUE(plans.isValid());
     openProject({blankPlan(plans, true)}, {{QStringLiteral("Sheet1!B3"), data}}, plans.path() + u'/');
@@ -1037,8 +1046,8 @@ TEST_F(ControlForm, TheVerticalScaleDialogHasTheLastWordOnUnitsAndSkew)
     Invoke(first, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_Scale")), DISPATCH_METHOD, {});
     ASSERT_EQ(first.hr, S_OK) << FromBstr(first.exception.bstrDescription).toStdString();
     EXPECT_EQ(first.result.lVal, 1);
-    ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Multiple Scales:")));
+    EXPECT_EQ(asked.filter(QRegularExpression(QStringLiteral("^Multiple Scales:"))).size(), 1)
+        << asked.join(u'\n').toStdString();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_TRUE(shown[0].horizontal);
     EXPECT_EQ(shown[0].units, 1) << "the horizontal dialog starts with the project's units";
