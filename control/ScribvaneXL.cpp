@@ -1,10 +1,15 @@
 // The library's exports and its start-up: the class factory is registered, then the crash log
 // is installed under the library's name; both are undone when the library is unloaded.
+#include "control/EventExceptionHandoff.h"
 #include "control/IFScribvaneXL.h"
 #include "control/ScribvaneIF_Adv.h"
 #include "control/ScriptedViewerInputQueue.h"
 #include "control/ZavCrashLog.h"
 #include "platform/com/ComServer.h"
+#include "platform/rtl/ApplicationExceptions.h"
+
+#include <exception>
+#include <type_traits>
 
 #define SCRIBVANE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -37,6 +42,15 @@ SCRIBVANE_EXPORT com::HRESULT ScribvaneQueueViewerInput(const ScribvaneViewerInp
 {
     return ScriptedViewerInputQueue::Instance().Queue(events, count);
 }
+
+// Called from inside the host's handler of the exception, so the exception being handled is the
+// one that escaped the event handler.
+SCRIBVANE_EXPORT void ScribvaneHandleEventException(QObject *receiver)
+{
+    rtl::HandleApplicationException(receiver, std::current_exception());
+}
+
+static_assert(std::is_same_v<decltype(&ScribvaneHandleEventException), ScribvaneHandleEventExceptionFunction>);
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "platform/shell/ScreenMetrics.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -28,10 +29,36 @@ TZavAdvGlowButton *makeButton(const QString &caption, int result, QWidget *paren
     return b;
 }
 
+// The form's hint switch: while it is off, no control of the form shows its tooltip. Tooltips go
+// to the control under the mouse, which shows its own unless it has none, so the switch watches
+// the application's events rather than the form's.
+class HintSwitch : public QObject
+{
+public:
+    explicit HintSwitch(TdlgAdvBaseNP *form) : QObject(form), m_form(form)
+    {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip || m_form->ShowHints)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        return widget && widget->window() == m_form;
+    }
+
+private:
+    TdlgAdvBaseNP *m_form;
+};
+
 } // namespace
 
 TdlgAdvBaseNP::TdlgAdvBaseNP(QWidget *parent) : QDialog(parent)
 {
+    new HintSwitch(this);
     setBorderStyle(bsDialog);
     QFont f(QStringLiteral("Tahoma"));
     f.setPointSize(8);

@@ -47,6 +47,7 @@ public:
     TZavMessageDialogEvent OnMessageEvent;
     int HelpContext = 0;
     QString HelpFile;
+    // Off: no control of the form shows its tooltip.
     bool ShowHints = true;
 
     TFormBorderStyle BorderStyle() const { return m_borderStyle; }

@@ -12,6 +12,7 @@
 // box, is closed and its step fails naming the window's title and texts.
 #include "control/ScribvaneXL_TLB.h"
 #include "host/ControlClient.h"
+#include "host/HostApplication.h"
 #include "host/HostScript.h"
 #include "host/HostSession.h"
 #include "host/WorkbookWindow.h"
@@ -23,6 +24,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTextStream>
 
 namespace {
@@ -64,7 +66,7 @@ int runScript(HostSession &session, ControlClient &control, const QString &scrip
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    HostApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Scribvane Host"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A workbook that drives the Scribvane XL control."));
@@ -133,6 +135,10 @@ int main(int argc, char **argv)
         } catch (const rtl::Exception &error) {
             return fatal(error.message());
         }
+        // An exception escaping an event handler goes to the control's crash log while the
+        // control is here.
+        app.HandEventExceptionsTo(control->LibraryPath());
+        const auto handOffEnds = qScopeGuard([&app] { app.HandEventExceptionsTo(QString()); });
         HostSession session(*control);
         try {
             session.StartControl();

@@ -9,7 +9,8 @@
 // said once and never stop the control; entries whose windows are not built yet fail with a
 // clear message instead of answering as if they had worked; a drawing whose name is a folder, a
 // pipe or a device is refused with a message that says so, and never opened (a pipe would keep
-// the takeoff waiting for ever).
+// the takeoff waiting for ever); a control made in a new process measures with the engine's
+// tolerance, which it sets itself.
 #include "common/CadFixtures.h"
 #include "common/DwfxFixtures.h"
 #include "common/ScopedFoldersRoot.h"
@@ -23,6 +24,8 @@
 #include "dialogs/ZavAdvMessageDlg.h"
 #include "display/ScreenCursors.h"
 #include "display/ZavAdvDXFViewer.h"
+#include "display/fAdvPrntPrvwOSM.h"
+#include "model/GeometryKernel.h"
 #include "model/ZavCellInfo.h"
 #include "model/ZavDrawingList.h"
 #include "platform/com/ComBstr.h"
@@ -41,11 +44,18 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <cerrno>
+#include <deque>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace com;
@@ -89,6 +99,36 @@ QString storedCell(const QString &ref, int drawing, double factor, int units = 1
         QString::number(factor) + QStringLiteral(",4,OS") + kCrLf + QStringLiteral("2,") + cell.MakeCellInfoString(4) +
         kCrLf + QStringLiteral("3,1,100,100") + kCrLf + QStringLiteral("3,1,400,100") + kCrLf +
         QStringLiteral("3,2,400,300") + kCrLf;
+}
+
+// Makes the cell a stored continuous length of cell B3 on drawing 0; a vertical factor makes it
+// a dual-scale cell.
+void makeLengthCell(TZavCellInfoOS &cell, int units, const QString &scale, double factor, const QString &scaleY = {},
+                    double factorY = 0, double skew = 0)
+{
+    cell.CellRef = QStringLiteral("B3");
+    cell.DrawingIndex = 0;
+    cell.TabletAction = taContLine;
+    cell.Units = units;
+    cell.Scale = scale;
+    cell.Factor = factor;
+    cell.DualScale = factorY > 0;
+    cell.ScaleY = scaleY;
+    cell.FactorY = factorY;
+    cell.ScaleSkew = skew;
+}
+
+// The cell's drawing data as the control writes it: a line of 300 pixels from (100, 100), then
+// the further point lines given.
+QString lengthData(const TZavCellInfoOS &cell, const QStringList &more = {})
+{
+    QString data = QStringLiteral("//Drawing Data//") + kCrLf +
+        QStringLiteral("1,=%1,%2,%3,4,OS").arg(cell.Units).arg(cell.Scale).arg(cell.Factor) + kCrLf +
+        QStringLiteral("2,") + cell.MakeCellInfoString(4) + kCrLf + QStringLiteral("3,%1,100,100").arg(int(daMove)) +
+        kCrLf + QStringLiteral("3,%1,400,100").arg(int(daLine)) + kCrLf;
+    for (const QString &line : more)
+        data += line + kCrLf;
+    return data;
 }
 
 // Today as the settings store it: whole days since 30 December 1899.
@@ -243,6 +283,38 @@ protected:
         for (const auto &[ref, data] : cells)
             EXPECT_EQ(method(QStringLiteral("Append"), {String(ref), String(data)}), S_OK);
         EXPECT_EQ(method(QStringLiteral("ApplyDefaults")), S_OK);
+    }
+
+    // The feet a control, made afresh in a process whose engine has no tolerance yet, measures
+    // for a stored continuous length: a line of 300 pixels from (100, 100), then an arc from
+    // its end through mid to end ("x,y" as stored).
+    double lengthThroughArc(bool dual, const QString &mid, const QString &end)
+    {
+        SetGeometryTolerance(0);
+        make();
+        EXPECT_EQ(GeometryTolerance(), 0.00001) << "the control sets the engine's tolerance when it is created";
+        EXPECT_EQ(method(QStringLiteral("digitize_setVersion"), {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)}),
+                  S_OK);
+        EXPECT_EQ(method(QStringLiteral("NewProject")), S_OK);
+        TZavCellInfoOS cell(1);
+        const QString scale = QStringLiteral("1/8\" = 1'");
+        makeLengthCell(cell, 1, scale, 96, dual ? scale : QString(), dual ? 96 : 0);
+        const QString data = lengthData(
+            cell, {QStringLiteral("3,%1,").arg(int(daArc2)) + mid, QStringLiteral("3,%1,").arg(int(daArc3)) + end});
+        QTemporaryDir plans;
+        EXPECT_TRUE(plans.isValid());
+        openProject({blankPlan(plans)}, {{QStringLiteral("Sheet1!B3"), data}}, plans.path() + u'/');
+        put(QStringLiteral("SRC"), {String(QStringLiteral("Sheet1!B3"))});
+        const auto previous =
+            TZavAdvMessageDlg::SetMessageScript([](const TMessageRequest &) { return int(rtl::mrOk); });
+        Call measured;
+        Invoke(measured, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_ChangeScale")), DISPATCH_METHOD,
+               {Long(1), String(cell.Scale), String(cell.Scale), Double(96), Double(96)});
+        TZavAdvMessageDlg::SetMessageScript(previous);
+        control.Reset();
+        EXPECT_EQ(measured.hr, S_OK) << FromBstr(measured.exception.bstrDescription).toStdString();
+        EXPECT_EQ(measured.result.vt, VT_R8);
+        return measured.result.vt == VT_R8 ? measured.result.dblVal : -1;
     }
 
     ScopedFoldersRoot root;
@@ -940,53 +1012,241 @@ TEST_F(ControlForm, ManagerAndWebEntriesReachTheForm)
 }
 
 // A continuous length stored by an earlier session: a line of 300 pixels along the sheet (at 150
-// pixels an inch and 1/8" = 1', 16 feet), then an arc that ends where it began. The end differs
-// from the start only in the last digits, as points met through two zooms or a snap do. The
-// control measures such an arc as nothing, in single and in dual scale; without the engine's
-// tolerance it would be a whole circle and the cell would read several times its length.
+// pixels an inch and 1/8" = 1', 16 feet), then an arc. The end differs from the start only in
+// the last digits, as points met through two zooms or a snap do. The control measures such an
+// arc as nothing, in single and in dual scale; without the engine's tolerance it would be a
+// whole circle and the cell would read several times its length.
 TEST_F(ControlForm, AnArcEndingWhereItBeganAddsNothingToALength)
 {
-    struct Row
+    for (const bool dual : {false, true}) {
+        SCOPED_TRACE(dual ? "dual scale" : "single scale");
+        EXPECT_NEAR(lengthThroughArc(dual, QStringLiteral("400,400"), QStringLiteral("400.0000000001,100")), 16.0,
+                    1e-6);
+    }
+}
+
+// The same length with an arc whose three points lie on one line, a straight wall taken with
+// the arc tool: from (400, 100) through (445, 160) to (580, 340), a chord of 300 pixels, 16
+// feet. The control, created as the host creates it in a new process (whose engine starts
+// without a tolerance), measures the arc as that chord, 32 feet in all; without the tolerance
+// the control sets, the points' decimals (the engine works in inches) leave the three points a
+// hair off the line and, in single scale, the arc is measured on a circle of some 10^15 inches,
+// as 48 feet.
+TEST_F(ControlForm, AnArcThroughThreePointsOnALineIsMeasuredAsItsChord)
+{
+    for (const bool dual : {false, true}) {
+        SCOPED_TRACE(dual ? "dual scale" : "single scale");
+        EXPECT_NEAR(lengthThroughArc(dual, QStringLiteral("445,160"), QStringLiteral("580,340")), 32.0, 1e-6);
+    }
+}
+
+// With dual scales the vertical scale dialog has the last word on the units and the skew: the
+// cell keeps what that dialog accepted, and so does the takeoff component, whose values the next
+// scale run starts from. The stored cell is in engineering units with a skew of 0.25 while the
+// project is in architectural units: the horizontal dialog starts with the project's units and
+// the cell's skew and is accepted as it stands; the vertical one starts with the component's
+// units (which it cannot change) and, once a scale is chosen in it, no skew.
+TEST_F(ControlForm, TheVerticalScaleDialogHasTheLastWordOnUnitsAndSkew)
+{
+    make();
+    ASSERT_EQ(method(QStringLiteral("digitize_setVersion"), {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)}),
+              S_OK);
+    ASSERT_EQ(method(QStringLiteral("NewProject")), S_OK);
+    TZavCellInfoOS stored(3);
+    makeLengthCell(stored, 3, QStringLiteral("1\" = 10'"), 120, QStringLiteral("1\" = 20'"), 240, 0.25);
+    const QString data = lengthData(stored);
+    QTemporaryDir plans;
+    ASSERT_TRUE(plans.isValid());
+    openProject({blankPlan(plans, true)}, {{QStringLiteral("Sheet1!B3"), data}}, plans.path() + u'/');
+    put(QStringLiteral("SRC"), {String(QStringLiteral("Sheet1!B3"))});
+
+    // What each scale dialog showed when it opened, and what is done in it.
+    struct Shown
     {
-        const char *name;
-        bool dual;
+        bool horizontal;
+        int units;
+        double skew;
+        bool unitsEnabled;
     };
-    const Row rows[] = {{"single scale", false}, {"dual scale", true}};
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
+    std::vector<Shown> shown;
+    std::deque<std::function<void(TdlgAdvScale_base &)>> steps;
+    QPointer<QWidget> handled;
+    QTimer driver;
+    driver.setInterval(5);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<TdlgAdvScale_base *>(QApplication::activeModalWidget());
+        if (!dialog || dialog == handled || !dialog->isVisible() || steps.empty())
+            return;
+        handled = dialog;
+        shown.push_back({dialog->XScale(), dialog->Units(), dialog->ScaleSkew(), dialog->rbMetric->isEnabled()});
+        auto step = std::move(steps.front());
+        steps.pop_front();
+        step(*dialog);
+    });
+    driver.start();
+    const auto accept = [](TdlgAdvScale_base &dialog) { dialog.btnOK->click(); };
+    const auto chooseAndAccept = [](TdlgAdvScale_base &dialog) {
+        dialog.cmbScale->setFocus();
+        QTest::keyClick(dialog.cmbScale, Qt::Key_Down);
+        dialog.btnOK->click();
+    };
+    const auto cancel = [](TdlgAdvScale_base &dialog) { dialog.btnCancel->click(); };
+    QStringList asked;
+    const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
+        asked << request.caption + u':' + request.message;
+        return int(request.caption == QLatin1String("Multiple Scales") ? rtl::mrYes : rtl::mrOk);
+    });
+    const auto restore = qScopeGuard([&] { TZavAdvMessageDlg::SetMessageScript(previous); });
+
+    steps = {accept, chooseAndAccept};
+    Call first;
+    Invoke(first, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_Scale")), DISPATCH_METHOD, {});
+    ASSERT_EQ(first.hr, S_OK) << FromBstr(first.exception.bstrDescription).toStdString();
+    EXPECT_EQ(first.result.lVal, 1);
+    EXPECT_EQ(asked.filter(QRegularExpression(QStringLiteral("^Multiple Scales:"))).size(), 1)
+        << asked.join(u'\n').toStdString();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].horizontal);
+    EXPECT_EQ(shown[0].units, 1) << "the horizontal dialog starts with the project's units";
+    EXPECT_DOUBLE_EQ(shown[0].skew, 0.25);
+    EXPECT_FALSE(shown[1].horizontal);
+    EXPECT_EQ(shown[1].units, 3) << "the vertical dialog starts with the component's units";
+    EXPECT_FALSE(shown[1].unitsEnabled);
+
+    TZavCellInfoOS kept(1);
+    const QStringList lines = text(QStringLiteral("DrawingData")).split(kCrLf);
+    const auto info = std::find_if(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith(u"2,"); });
+    ASSERT_NE(info, lines.end());
+    kept.ExtractFromString(4, info->mid(2));
+    EXPECT_EQ(kept.Units, 3);
+    EXPECT_EQ(kept.ScaleSkew, 0.0);
+    EXPECT_TRUE(kept.DualScale);
+    EXPECT_EQ(number(QStringLiteral("Units")), 3);
+
+    // The next run starts from the component: no skew in the horizontal dialog, its units in the
+    // vertical one.
+    shown.clear();
+    handled = nullptr;
+    steps = {accept, cancel};
+    Call second;
+    Invoke(second, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_Scale")), DISPATCH_METHOD, {});
+    EXPECT_EQ(second.result.lVal, 3) << "the scale dialogs' Cancel answers Abort";
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].skew, 0.0);
+    EXPECT_EQ(shown[1].units, 3);
+    driver.stop();
+}
+
+// A print from the workbook heads its report with the project's captions, and afterwards the
+// takeoff component has the user's own report titles back, which the window's own prints use. The
+// drawing is shown once by a takeoff left at once; the print job is filled as the host fills it
+// and its preview is closed as soon as it shows.
+TEST_F(ControlForm, APrintGivesTheComponentTheUsersReportTitlesBack)
+{
+    make();
+    ASSERT_EQ(method(QStringLiteral("digitize_setVersion"), {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)}),
+              S_OK);
+    QTemporaryDir plans;
+    ASSERT_TRUE(plans.isValid());
+    put(QStringLiteral("DefaultHeader"),
+        {String(QStringLiteral("//Drawing Data//\r\nJob=Hall\r\nLocation=North\r\nVersion=3\r\nLastDrawing=0\r\n"
+                               "PrintCaption1=Job:\r\nPrintCaption2=Where:\r\nPrintCaption3=Who:\r\n"
+                               "ShowPrintTitleDialog=0\r\n"))});
+    put(QStringLiteral("PathData"), {String(plans.path() + u'/')});
+    put(QStringLiteral("DrawingInfo"), {Long(0), String(blankPlan(plans))});
+    const QString cell = storedCell(QStringLiteral("B3"), 0, 96, 1, taCount);
+    EXPECT_EQ(method(QStringLiteral("Append"), {String(QStringLiteral("Sheet1!B3")), String(cell)}), S_OK);
+    EXPECT_EQ(method(QStringLiteral("ApplyDefaults")), S_OK);
+    put(QStringLiteral("SRC"), {String(QStringLiteral("Sheet1!B3"))});
+    TScribvane_IF_Adv *form = nullptr;
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *made = qobject_cast<TScribvane_IF_Adv *>(widget))
+            form = made;
+    ASSERT_TRUE(form);
+    TZavAdvDigitizer_InterfaceOSM &component = form->IF_Takeoff();
+    const auto titles = [&component] {
+        return QStringList{component.ReportTitle1, component.ReportTitle2, component.ReportTitle3}.join(u'|');
+    };
+    const QString users = titles();
+    EXPECT_TRUE(users.startsWith(QStringLiteral("Project:|"))) << users.toStdString();
+
+    QString previewed;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window || !window->isVisible() || !component.Window() || !component.Window()->DrawingLoaded())
+            return;
+        if (qobject_cast<TfrmAdvPrintPrvwOSM *>(window))
+            previewed = titles();
+        window->close();
+    });
+    driver.start();
+    QStringList asked;
+    const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
+        asked << request.caption + QStringLiteral(": ") + request.message;
+        return int(rtl::mrOk);
+    });
+    const auto restore = qScopeGuard([&] { TZavAdvMessageDlg::SetMessageScript(previous); });
+    double count = 0;
+    Call takeoff;
+    Invoke(takeoff, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_Count")), DISPATCH_METHOD,
+           {Ref(VT_R8, &count)});
+    ASSERT_TRUE(component.Window() && component.Window()->DrawingLoaded());
+
+    EXPECT_EQ(method(QStringLiteral("Print_Initiate")), S_OK);
+    EXPECT_EQ(method(QStringLiteral("Print_Setup")), S_OK);
+    EXPECT_EQ(method(QStringLiteral("Print_Append"), {String(cell)}), S_OK);
+    Call print;
+    Invoke(print, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_Print")), DISPATCH_METHOD, {});
+    driver.stop();
+    EXPECT_EQ(print.result.lVal, 1);
+    EXPECT_EQ(previewed, QStringLiteral("Job:|Where:|Who:"));
+    EXPECT_EQ(titles(), users);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+}
+
+// The host's hint switch reaches the control's dialogs: with ShowHints off no control of the
+// scale dialog shows its tooltip, with it on the tooltip shows.
+TEST_F(ControlForm, TheHintSwitchTurnsTheDialogsTooltipsOnAndOff)
+{
+    for (const bool hints : {false, true}) {
+        SCOPED_TRACE(hints ? "hints on" : "hints off");
         make();
         ASSERT_EQ(method(QStringLiteral("digitize_setVersion"), {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)}),
                   S_OK);
-        ASSERT_EQ(method(QStringLiteral("NewProject")), S_OK);
-        TZavCellInfoOS cell(1);
-        cell.CellRef = QStringLiteral("B3");
-        cell.DrawingIndex = 0;
-        cell.TabletAction = taContLine;
-        cell.Units = 1;
-        cell.Scale = QStringLiteral("1/8\" = 1'");
-        cell.Factor = 96;
-        cell.DualScale = row.dual;
-        cell.ScaleY = cell.Scale;
-        cell.FactorY = 96;
-        const QString data = QStringLiteral("//Drawing Data//") + kCrLf + QStringLiteral("1,=1,1/8\" = 1',96,4,OS") +
-            kCrLf + QStringLiteral("2,") + cell.MakeCellInfoString(4) + kCrLf +
-            QStringLiteral("3,%1,100,100").arg(int(daMove)) + kCrLf + QStringLiteral("3,%1,400,100").arg(int(daLine)) +
-            kCrLf + QStringLiteral("3,%1,400,400").arg(int(daArc2)) + kCrLf +
-            QStringLiteral("3,%1,400.0000000001,100").arg(int(daArc3)) + kCrLf;
         QTemporaryDir plans;
         ASSERT_TRUE(plans.isValid());
-        openProject({blankPlan(plans)}, {{QStringLiteral("Sheet1!B3"), data}}, plans.path() + u'/');
+        openProject({blankPlan(plans)}, {{QStringLiteral("Sheet1!B3"), storedCell(QStringLiteral("B3"), 0, 96)}},
+                    plans.path() + u'/');
         put(QStringLiteral("SRC"), {String(QStringLiteral("Sheet1!B3"))});
+        put(QStringLiteral("ShowHints"), {Bool(hints ? VARIANT_TRUE : VARIANT_FALSE)});
+        std::optional<bool> tooltipShown;
+        QTimer driver;
+        driver.setInterval(5);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<TdlgAdvScale_base *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible() || tooltipShown)
+                return;
+            QToolTip::hideText();
+            QWidget *button = dialog->btnAutoScale;
+            button->setToolTip(QStringLiteral("Measure a known distance"));
+            const QPoint at = button->rect().center();
+            QHelpEvent help(QEvent::ToolTip, at, button->mapToGlobal(at));
+            QApplication::sendEvent(button, &help);
+            tooltipShown = QToolTip::isVisible() && QToolTip::text() == button->toolTip();
+            QToolTip::hideText();
+            dialog->btnCancel->click();
+        });
+        driver.start();
         const auto previous =
             TZavAdvMessageDlg::SetMessageScript([](const TMessageRequest &) { return int(rtl::mrOk); });
-
-        Call measured;
-        Invoke(measured, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_ChangeScale")), DISPATCH_METHOD,
-               {Long(1), String(cell.Scale), String(cell.Scale), Double(96), Double(96)});
+        Call scale;
+        Invoke(scale, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_Scale")), DISPATCH_METHOD, {});
         TZavAdvMessageDlg::SetMessageScript(previous);
-        ASSERT_EQ(measured.hr, S_OK) << FromBstr(measured.exception.bstrDescription).toStdString();
-        ASSERT_EQ(measured.result.vt, VT_R8);
-        EXPECT_NEAR(measured.result.dblVal, 16.0, 1e-6);
+        driver.stop();
+        ASSERT_TRUE(tooltipShown.has_value());
+        EXPECT_EQ(*tooltipShown, hints);
         control.Reset();
     }
 }
