@@ -234,3 +234,27 @@ TEST(TakeoffWindowCommands, ACircleTakenWholeFromAPdfMeasuresAsTheCircle)
     // At 1/4" = 1' the radius is 2 ft.
     EXPECT_NEAR(area, 4 * std::numbers::pi, 4 * std::numbers::pi * 3e-4);
 }
+
+// Drawing Info with Shift held shows the memory figures after the drawing's information.
+TEST(TakeoffWindowCommands, DrawingInfoWithShiftShowsTheMemory)
+{
+    RealTakeoffWindow real;
+    ASSERT_TRUE(real.open("scan.tif"));
+    TfrmAdvOSTakeoffMulti &w = real.window();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    real.said.clear();
+    QTest::keyPress(w.windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
+    w.mnuDrawingInfo->trigger();
+    QTest::keyRelease(w.windowHandle(), Qt::Key_Shift, Qt::NoModifier);
+    w.mnuDrawingInfo->trigger();
+    w.hide();
+    ASSERT_EQ(real.said.size(), 2u);
+    EXPECT_EQ(real.said[0].caption, QStringLiteral("Memory Information"));
+    for (const char *figure : {"% memory in use", " MB of physical memory", " MB of available physical memory",
+                               " MB that can be stored in the paging file", " MB available in the paging file",
+                               " MB virtual memory", " MB available virtual memory"})
+        EXPECT_TRUE(real.said[0].message.contains(QLatin1String(figure))) << figure;
+    EXPECT_EQ(real.said[1].caption, QStringLiteral("Drawing Information"));
+    EXPECT_FALSE(real.said[1].message.contains(QStringLiteral("memory in use")));
+}
