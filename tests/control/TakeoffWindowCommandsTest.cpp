@@ -4,10 +4,13 @@
 //   pressed once and adds again when pressed a second time, its check showing the state;
 // - Scroll Bars shows and hides the shown viewer's scroll bars;
 // - Comment asks for the comment's text and places it at the next click, then the takeoff goes on;
-// - a curve of a PDF taken whole measures along the curve.
+// - a curve of a PDF taken whole measures along the curve;
+// - the fill-style picker opens from the Style menu and the fill field and sets the fill.
 #include "common/PdfFixtures.h"
 #include "control/RealTakeoffWindow.h"
+#include "dialogs/AdvFillStyle.h"
 #include "dialogs/ZavAdvAnnotateDlg.h"
+#include "dialogs/ZavAdvFillStyleLookup.h"
 #include "display/ZavAdvVectorViewer.h"
 
 #include <QAction>
@@ -18,6 +21,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 #include <numbers>
 
@@ -257,4 +261,52 @@ TEST(TakeoffWindowCommands, DrawingInfoWithShiftShowsTheMemory)
         EXPECT_TRUE(real.said[0].message.contains(QLatin1String(figure))) << figure;
     EXPECT_EQ(real.said[1].caption, QStringLiteral("Drawing Information"));
     EXPECT_FALSE(real.said[1].message.contains(QStringLiteral("memory in use")));
+}
+
+// The fill style is chosen in the fill-style picker, from the Style menu's "Fill Style ..." and
+// from the fill field's button alike: on OK the takeoff's fill and the field take the pattern;
+// Cancel changes nothing.
+TEST(TakeoffWindowCommands, TheFillPickerChoosesTheTakeoffsFill)
+{
+    RealTakeoffWindow real;
+    ASSERT_TRUE(real.open("plan.pdf"));
+    duringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
+        QAction *menuItem = nullptr;
+        for (QAction *a : w.mnuStyleSimple->actions())
+            if (a->text() == QStringLiteral("&Fill Style ..."))
+                menuItem = a;
+        ASSERT_NE(menuItem, nullptr) << "the Style menu offers the fill style";
+        struct Row
+        {
+            const char *name;
+            std::function<void()> open;
+            int pick;
+            bool accept;
+            int expected;
+        };
+        const Row rows[] = {
+            {"menu item, OK", [&] { menuItem->trigger(); }, 7, true, 7},
+            {"field's button, OK", [&] { w.FillStyleDisplay1->Button()->click(); }, 12, true, 12},
+            {"field's button, Cancel", [&] { w.FillStyleDisplay1->Button()->click(); }, 3, false, 12},
+        };
+        for (const Row &row : rows) {
+            SCOPED_TRACE(row.name);
+            bool shown = false;
+            QTimer::singleShot(50, &w, [&] {
+                auto *picker = qobject_cast<TdlgAdvFillStyle *>(QApplication::activeModalWidget());
+                if (!picker)
+                    return;
+                shown = true;
+                picker->setFillPattern(row.pick);
+                if (row.accept)
+                    picker->btnOK->click();
+                else
+                    picker->reject();
+            });
+            row.open();
+            EXPECT_TRUE(shown) << "the picker did not show";
+            EXPECT_EQ(w.DrawList()->FillStyle(), row.expected);
+            EXPECT_EQ(w.FillStyleDisplay1->SelectedFill(), row.expected);
+        }
+    });
 }
