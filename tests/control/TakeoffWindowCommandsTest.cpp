@@ -39,7 +39,7 @@ void duringAreaTakeoff(RealTakeoffWindow &real, const std::function<void(TfrmAdv
     c.setScale(QStringLiteral("1/4\" = 1'"));
     w.Settings.scalePrompt = false;
     bool ran = false;
-    QTimer::singleShot(0, &w, [&] {
+    real.whenShown([&] {
         step(w);
         ran = true;
         w.reject();
@@ -119,19 +119,16 @@ TEST(TakeoffWindowCommands, CommentPlacesTheWrittenTextAtTheNextClick)
     ASSERT_TRUE(real.open("plan.pdf"));
     for (const bool accept : {true, false}) {
         SCOPED_TRACE(accept ? "OK" : "Cancel");
-        duringAreaTakeoff(real, [accept](TfrmAdvOSTakeoffMulti &w) {
+        duringAreaTakeoff(real, [accept, &real](TfrmAdvOSTakeoffMulti &w) {
             const int linesBefore = w.DrawList()->CurrentList() ? w.DrawList()->CurrentList()->count() : 0;
             bool dialogShown = false;
-            QTimer::singleShot(50, &w, [&] {
-                auto *dialog = qobject_cast<TdlgAdvAnnotate *>(QApplication::activeModalWidget());
-                if (!dialog)
-                    return;
+            real.whenDialogShows<TdlgAdvAnnotate>([&](TdlgAdvAnnotate &dialog) {
                 dialogShown = true;
-                dialog->memAnnotate->setPlainText(QStringLiteral("Verify wall height\nwith the architect"));
+                dialog.memAnnotate->setPlainText(QStringLiteral("Verify wall height\nwith the architect"));
                 if (accept)
-                    dialog->btnOK->click();
+                    dialog.btnOK->click();
                 else
-                    dialog->reject();
+                    dialog.reject();
             });
             w.actAnnotate->trigger();
             ASSERT_TRUE(dialogShown) << "the comment dialog did not show";
@@ -213,7 +210,7 @@ TEST(TakeoffWindowCommands, ACircleTakenWholeFromAPdfMeasuresAsTheCircle)
     c.setScale(QStringLiteral("1/4\""));
     w.Settings.scalePrompt = false;
     bool taken = false;
-    QTimer::singleShot(0, &w, [&] {
+    real.whenShown([&] {
         const auto finish = qScopeGuard([&] { w.actClose->trigger(); });
         ASSERT_TRUE(w.actSelectEntity->isEnabled()) << "entities can be taken whole on a PDF page";
         if (!w.actSelectEntity->isChecked())
@@ -270,7 +267,7 @@ TEST(TakeoffWindowCommands, TheFillPickerChoosesTheTakeoffsFill)
 {
     RealTakeoffWindow real;
     ASSERT_TRUE(real.open("plan.pdf"));
-    duringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
+    duringAreaTakeoff(real, [&real](TfrmAdvOSTakeoffMulti &w) {
         QAction *menuItem = nullptr;
         for (QAction *a : w.mnuStyleSimple->actions())
             if (a->text() == QStringLiteral("&Fill Style ..."))
@@ -292,16 +289,13 @@ TEST(TakeoffWindowCommands, TheFillPickerChoosesTheTakeoffsFill)
         for (const Row &row : rows) {
             SCOPED_TRACE(row.name);
             bool shown = false;
-            QTimer::singleShot(50, &w, [&] {
-                auto *picker = qobject_cast<TdlgAdvFillStyle *>(QApplication::activeModalWidget());
-                if (!picker)
-                    return;
+            real.whenDialogShows<TdlgAdvFillStyle>([&](TdlgAdvFillStyle &picker) {
                 shown = true;
-                picker->setFillPattern(row.pick);
+                picker.setFillPattern(row.pick);
                 if (row.accept)
-                    picker->btnOK->click();
+                    picker.btnOK->click();
                 else
-                    picker->reject();
+                    picker.reject();
             });
             row.open();
             EXPECT_TRUE(shown) << "the picker did not show";
