@@ -13,11 +13,13 @@
 #include "workspace/interface/ZavAdvDigitizer_InterfaceOSM.h"
 #include "workspace/multi/fAdvOSTakeoffMulti.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -77,6 +79,22 @@ public:
         return opened && component().DrawingLoaded();
     }
 
+    // Runs step once the takeoff window shows as the modal window of the run that starts next;
+    // a drawing still loading lets events run before the window shows, so a step queued for the
+    // next turn of the loop could come too early and close a window not yet shown.
+    void whenShown(std::function<void()> step)
+    {
+        whenModal([this] { return QApplication::activeModalWidget() == &window() && window().isVisible(); },
+                  std::move(step));
+    }
+
+    // Runs answer with the modal dialog of type Dialog once it shows.
+    template <class Dialog> void whenDialogShows(std::function<void(Dialog &)> answer)
+    {
+        whenModal([] { return qobject_cast<Dialog *>(QApplication::activeModalWidget()) != nullptr; },
+                  [answer = std::move(answer)] { answer(*qobject_cast<Dialog *>(QApplication::activeModalWidget())); });
+    }
+
     ScopedFoldersRoot root;
     QTemporaryDir plans;
     std::unique_ptr<TScribvane_IF_Adv> form;
@@ -88,6 +106,19 @@ public:
     std::vector<QString> helps;
 
 private:
+    void whenModal(std::function<bool()> shown, std::function<void()> step)
+    {
+        auto *poll = new QTimer(&window());
+        QObject::connect(poll, &QTimer::timeout, &window(), [poll, shown = std::move(shown), step = std::move(step)] {
+            if (!shown())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            step();
+        });
+        poll->start(10);
+    }
+
     TZavAdvMessageDlg::TMessageScript m_previousScript;
     THelpRouter m_previousHelp;
 };

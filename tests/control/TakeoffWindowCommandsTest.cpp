@@ -4,10 +4,13 @@
 //   pressed once and adds again when pressed a second time, its check showing the state;
 // - Scroll Bars shows and hides the shown viewer's scroll bars;
 // - Comment asks for the comment's text and places it at the next click, then the takeoff goes on;
-// - a curve of a PDF taken whole measures along the curve.
+// - a curve of a PDF taken whole measures along the curve;
+// - the fill-style picker opens from the Style menu and the fill field and sets the fill.
 #include "common/PdfFixtures.h"
 #include "control/RealTakeoffWindow.h"
+#include "dialogs/AdvFillStyle.h"
 #include "dialogs/ZavAdvAnnotateDlg.h"
+#include "dialogs/ZavAdvFillStyleLookup.h"
 #include "display/ZavAdvVectorViewer.h"
 
 #include <QAction>
@@ -18,6 +21,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 #include <numbers>
 
@@ -35,7 +39,7 @@ void duringAreaTakeoff(RealTakeoffWindow &real, const std::function<void(TfrmAdv
     c.setScale(QStringLiteral("1/4\" = 1'"));
     w.Settings.scalePrompt = false;
     bool ran = false;
-    QTimer::singleShot(0, &w, [&] {
+    real.whenShown([&] {
         step(w);
         ran = true;
         w.reject();
@@ -115,19 +119,16 @@ TEST(TakeoffWindowCommands, CommentPlacesTheWrittenTextAtTheNextClick)
     ASSERT_TRUE(real.open("plan.pdf"));
     for (const bool accept : {true, false}) {
         SCOPED_TRACE(accept ? "OK" : "Cancel");
-        duringAreaTakeoff(real, [accept](TfrmAdvOSTakeoffMulti &w) {
+        duringAreaTakeoff(real, [accept, &real](TfrmAdvOSTakeoffMulti &w) {
             const int linesBefore = w.DrawList()->CurrentList() ? w.DrawList()->CurrentList()->count() : 0;
             bool dialogShown = false;
-            QTimer::singleShot(50, &w, [&] {
-                auto *dialog = qobject_cast<TdlgAdvAnnotate *>(QApplication::activeModalWidget());
-                if (!dialog)
-                    return;
+            real.whenDialogShows<TdlgAdvAnnotate>([&](TdlgAdvAnnotate &dialog) {
                 dialogShown = true;
-                dialog->memAnnotate->setPlainText(QStringLiteral("Verify wall height\nwith the architect"));
+                dialog.memAnnotate->setPlainText(QStringLiteral("Verify wall height\nwith the architect"));
                 if (accept)
-                    dialog->btnOK->click();
+                    dialog.btnOK->click();
                 else
-                    dialog->reject();
+                    dialog.reject();
             });
             w.actAnnotate->trigger();
             ASSERT_TRUE(dialogShown) << "the comment dialog did not show";
@@ -209,7 +210,7 @@ TEST(TakeoffWindowCommands, ACircleTakenWholeFromAPdfMeasuresAsTheCircle)
     c.setScale(QStringLiteral("1/4\""));
     w.Settings.scalePrompt = false;
     bool taken = false;
-    QTimer::singleShot(0, &w, [&] {
+    real.whenShown([&] {
         const auto finish = qScopeGuard([&] { w.actClose->trigger(); });
         ASSERT_TRUE(w.actSelectEntity->isEnabled()) << "entities can be taken whole on a PDF page";
         if (!w.actSelectEntity->isChecked())
@@ -233,4 +234,73 @@ TEST(TakeoffWindowCommands, ACircleTakenWholeFromAPdfMeasuresAsTheCircle)
     ASSERT_TRUE(taken);
     // At 1/4" = 1' the radius is 2 ft.
     EXPECT_NEAR(area, 4 * std::numbers::pi, 4 * std::numbers::pi * 3e-4);
+}
+
+// Drawing Info with Shift held shows the memory figures after the drawing's information.
+TEST(TakeoffWindowCommands, DrawingInfoWithShiftShowsTheMemory)
+{
+    RealTakeoffWindow real;
+    ASSERT_TRUE(real.open("scan.tif"));
+    TfrmAdvOSTakeoffMulti &w = real.window();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    real.said.clear();
+    QTest::keyPress(w.windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
+    w.mnuDrawingInfo->trigger();
+    QTest::keyRelease(w.windowHandle(), Qt::Key_Shift, Qt::NoModifier);
+    w.mnuDrawingInfo->trigger();
+    w.hide();
+    ASSERT_EQ(real.said.size(), 2u);
+    EXPECT_EQ(real.said[0].caption, QStringLiteral("Memory Information"));
+    for (const char *figure : {"% memory in use", " MB of physical memory", " MB of available physical memory",
+                               " MB that can be stored in the paging file", " MB available in the paging file",
+                               " MB virtual memory", " MB available virtual memory"})
+        EXPECT_TRUE(real.said[0].message.contains(QLatin1String(figure))) << figure;
+    EXPECT_EQ(real.said[1].caption, QStringLiteral("Drawing Information"));
+    EXPECT_FALSE(real.said[1].message.contains(QStringLiteral("memory in use")));
+}
+
+// The fill style is chosen in the fill-style picker, from the Style menu's "Fill Style ..." and
+// from the fill field's button alike: on OK the takeoff's fill and the field take the pattern;
+// Cancel changes nothing.
+TEST(TakeoffWindowCommands, TheFillPickerChoosesTheTakeoffsFill)
+{
+    RealTakeoffWindow real;
+    ASSERT_TRUE(real.open("plan.pdf"));
+    duringAreaTakeoff(real, [&real](TfrmAdvOSTakeoffMulti &w) {
+        QAction *menuItem = nullptr;
+        for (QAction *a : w.mnuStyleSimple->actions())
+            if (a->text() == QStringLiteral("&Fill Style ..."))
+                menuItem = a;
+        ASSERT_NE(menuItem, nullptr) << "the Style menu offers the fill style";
+        struct Row
+        {
+            const char *name;
+            std::function<void()> open;
+            int pick;
+            bool accept;
+            int expected;
+        };
+        const Row rows[] = {
+            {"menu item, OK", [&] { menuItem->trigger(); }, 7, true, 7},
+            {"field's button, OK", [&] { w.FillStyleDisplay1->Button()->click(); }, 12, true, 12},
+            {"field's button, Cancel", [&] { w.FillStyleDisplay1->Button()->click(); }, 3, false, 12},
+        };
+        for (const Row &row : rows) {
+            SCOPED_TRACE(row.name);
+            bool shown = false;
+            real.whenDialogShows<TdlgAdvFillStyle>([&](TdlgAdvFillStyle &picker) {
+                shown = true;
+                picker.setFillPattern(row.pick);
+                if (row.accept)
+                    picker.btnOK->click();
+                else
+                    picker.reject();
+            });
+            row.open();
+            EXPECT_TRUE(shown) << "the picker did not show";
+            EXPECT_EQ(w.DrawList()->FillStyle(), row.expected);
+            EXPECT_EQ(w.FillStyleDisplay1->SelectedFill(), row.expected);
+        }
+    });
 }

@@ -175,7 +175,7 @@ static void walkCommands(const char *drawing)
         // The commands as found in a first run; each then acts in a run of its own.
         std::vector<QString> names;
         {
-            QTimer::singleShot(0, &w, [&] {
+            real.whenShown([&] {
                 for (const Found &f : commandsOf(w))
                     if (f.action->isEnabled())
                         names.push_back(f.path);
@@ -188,7 +188,7 @@ static void walkCommands(const char *drawing)
         for (const QString &name : names) {
             SCOPED_TRACE(name.toStdString());
             QString mark;
-            QTimer::singleShot(0, &w, [&] {
+            real.whenShown([&] {
                 QAction *action = nullptr;
                 for (const Found &f : commandsOf(w))
                     if (f.path == name)

@@ -9,6 +9,7 @@
 #include "platform/cad/CadDrawing.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/shell/CursorGuard.h"
+#include "platform/shell/MemoryStatus.h"
 #include "workspace/manager/DrawingPreviewRules.h"
 #include "workspace/scale/ScaleFormModel.h"
 
@@ -671,6 +672,24 @@ bool TfrmAdvOSTakeoffMulti::DoReplaceDrawing()
     return true;
 }
 
+namespace {
+
+// The memory figures under the drawing's information: the load, then each amount in whole
+// megabytes in front of what it is.
+QString memoryInfoText(const shell::MemoryStatus &m)
+{
+    const auto mb = [](std::uint64_t bytes) { return QString::number(std::llround(double(bytes) / 1048576.0)); };
+    return QString::number(m.loadPercent) + QStringLiteral("% memory in use\n") + mb(m.totalPhysical) +
+        QStringLiteral(" MB of physical memory\n") + mb(m.availablePhysical) +
+        QStringLiteral(" MB of available physical memory\n") + mb(m.totalPageFile) +
+        QStringLiteral(" MB that can be stored in the paging file\n") + mb(m.availablePageFile) +
+        QStringLiteral(" MB available in the paging file\n") + mb(m.totalVirtual) +
+        QStringLiteral(" MB virtual memory\n") + mb(m.availableVirtual) +
+        QStringLiteral(" MB available virtual memory");
+}
+
+} // namespace
+
 QString TfrmAdvOSTakeoffMulti::DrawingInfoText(bool withMemory) const
 {
     if (!fSelectedViewer || !fSelectedViewer->DrawingLoaded())
@@ -688,6 +707,6 @@ QString TfrmAdvOSTakeoffMulti::DrawingInfoText(bool withMemory) const
     text += QStringLiteral("\nY Factor: ") + ShownFixed(ZavDrawListOS1->FactorY(), 8, 2);
     text += QStringLiteral("\nAdj Y Factor: ") + ShownFixed(ZavDrawListOS1->AdjFactorY(), 8, 2);
     if (withMemory)
-        text += QStringLiteral("\n");
+        text += QStringLiteral("\n") + memoryInfoText(shell::CurrentMemoryStatus());
     return text;
 }

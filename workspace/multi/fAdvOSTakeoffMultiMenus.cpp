@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QToolButton>
 
 namespace {
@@ -296,6 +297,9 @@ void TfrmAdvOSTakeoffMulti::buildMenus()
 void TfrmAdvOSTakeoffMulti::ShowDrawingInfo()
 {
     const bool memory = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+    const bool wasWide = MessageDlg->Wide;
+    MessageDlg->Wide = memory;
+    const auto narrow = qScopeGuard([this, wasWide] { MessageDlg->Wide = wasWide; });
     MessageDlg->ZavMessageDlg(memory ? QStringLiteral("Memory Information") : QStringLiteral("Drawing Information"),
                               DrawingInfoText(memory), rtl::TMsgDlgType::mtInformation, {rtl::mbOK}, 0);
 }

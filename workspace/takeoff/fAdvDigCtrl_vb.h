@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -262,6 +263,8 @@ private:
     void buildStyles();
     void buildSimpleStyleTools();
     void buildSimpleStyleMenu();
+    // The fill-style picker run over the fill field's colour and pattern; the chosen pattern on OK.
+    std::optional<int> pickFillStyle();
     bool styleChangesAllowed() const;
     void autoHideTick();
     int hideButtonWidth() const;

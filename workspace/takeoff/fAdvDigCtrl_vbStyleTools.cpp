@@ -1,3 +1,4 @@
+#include "dialogs/AdvFillStyle.h"
 #include "dialogs/SelectColorDlg.h"
 #include "dialogs/ZavAdvColorLookup.h"
 #include "dialogs/ZavAdvFillStyleLookup.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSpinBox>
+#include <optional>
 
 void TfrmAdvDigCtrl_VB::buildSimpleStyleTools()
 {
@@ -59,6 +61,28 @@ void TfrmAdvDigCtrl_VB::buildSimpleStyleTools()
         if (!fClosing)
             ChangeFillStyle(FillStyleDisplay1->SelectedFill());
     };
+    FillStyleDisplay1->OnClickBtn = [this](QObject *) {
+        if (const std::optional<int> pattern = pickFillStyle()) {
+            FillStyleDisplay1->SetSelection(*pattern);
+            if (FillStyleDisplay1->OnChange)
+                FillStyleDisplay1->OnChange(FillStyleDisplay1);
+        }
+    };
+}
+
+std::optional<int> TfrmAdvDigCtrl_VB::pickFillStyle()
+{
+    TdlgAdvFillStyle picker(this);
+    picker.setINIFile(INIFile());
+    picker.setINISection(QStringLiteral("Fill Style Dialog"));
+    picker.setUseINI(true);
+    picker.LineColor = FillStyleDisplay1->FillColor();
+    picker.setFillPattern(FillStyleDisplay1->SelectedFill());
+    picker.SetTheme(Theme());
+    picker.HelpContext = 5830;
+    if (picker.exec() != rtl::mrOk)
+        return std::nullopt;
+    return picker.FillPattern();
 }
 
 void TfrmAdvDigCtrl_VB::buildSimpleStyleMenu()
@@ -69,6 +93,13 @@ void TfrmAdvDigCtrl_VB::buildSimpleStyleMenu()
         ColorDlg->SelectedColor = fDrawList->LineColor();
         if (ColorDlg->Execute()) {
             ChangeLineColor(ColorDlg->SelectedColor);
+            UpdateStyleControls();
+        }
+    });
+    QAction *fill = mnuStyleSimple->addAction(QStringLiteral("&Fill Style ..."));
+    connect(fill, &QAction::triggered, this, [this] {
+        if (const std::optional<int> pattern = pickFillStyle()) {
+            ChangeFillStyle(*pattern);
             UpdateStyleControls();
         }
     });
