@@ -17,7 +17,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -69,30 +71,35 @@ public:
     // its Close (OK) once it shows.
     bool open(const char *name)
     {
-        QTimer accept;
-        QObject::connect(&accept, &QTimer::timeout, &window(), [this] {
-            if (window().isVisible())
-                window().actClose->trigger();
-        });
-        accept.start(20);
+        const QPointer<QTimer> accept = whenShown([this] { window().actClose->trigger(); });
         const bool opened = component().Digitize_OpenDrawingFile(plan(name), 1, false);
+        delete accept.data();
         return opened && component().DrawingLoaded();
     }
 
-    // Runs step once the takeoff window shows as the modal window of the run that starts next;
-    // a drawing still loading lets events run before the window shows, so a step queued for the
-    // next turn of the loop could come too early and close a window not yet shown.
-    void whenShown(std::function<void()> step)
+    // Runs step once the takeoff window shows for the run that starts next; a drawing still
+    // loading lets events run before the window's run begins, so a step queued for the next turn
+    // of the loop could come too early and close a window whose run has not started.
+    QPointer<QTimer> whenShown(std::function<void()> step)
     {
-        whenModal([this] { return QApplication::activeModalWidget() == &window() && window().isVisible(); },
-                  std::move(step));
+        // The window's run is a loop of its own, entered once the window shows; events that run
+        // before (a drawing still loading) come from the caller's loop level.
+        const int callerLevel = QThread::currentThread()->loopLevel();
+        return whenModal(
+            [this, callerLevel] {
+                QWidget *modal = QApplication::activeModalWidget();
+                return window().isVisible() && QThread::currentThread()->loopLevel() > callerLevel &&
+                    (!modal || modal == &window());
+            },
+            std::move(step));
     }
 
     // Runs answer with the modal dialog of type Dialog once it shows.
-    template <class Dialog> void whenDialogShows(std::function<void(Dialog &)> answer)
+    template <class Dialog> QPointer<QTimer> whenDialogShows(std::function<void(Dialog &)> answer)
     {
-        whenModal([] { return qobject_cast<Dialog *>(QApplication::activeModalWidget()) != nullptr; },
-                  [answer = std::move(answer)] { answer(*qobject_cast<Dialog *>(QApplication::activeModalWidget())); });
+        return whenModal(
+            [] { return qobject_cast<Dialog *>(QApplication::activeModalWidget()) != nullptr; },
+            [answer = std::move(answer)] { answer(*qobject_cast<Dialog *>(QApplication::activeModalWidget())); });
     }
 
     ScopedFoldersRoot root;
@@ -106,7 +113,8 @@ public:
     std::vector<QString> helps;
 
 private:
-    void whenModal(std::function<bool()> shown, std::function<void()> step)
+    // The poll that waits for the window; the caller may delete it when the window will not come.
+    QPointer<QTimer> whenModal(std::function<bool()> shown, std::function<void()> step)
     {
         auto *poll = new QTimer(&window());
         QObject::connect(poll, &QTimer::timeout, &window(), [poll, shown = std::move(shown), step = std::move(step)] {
@@ -117,6 +125,7 @@ private:
             step();
         });
         poll->start(10);
+        return poll;
     }
 
     TZavAdvMessageDlg::TMessageScript m_previousScript;
