@@ -410,6 +410,10 @@ bool TfrmAdvOSTakeoffMulti::loadCAD(const QString &sDisplayName, const QString &
     list->setViewerType(tv_CAD);
     SelectViewer(DXFViewer);
     if (fFileType == svft_CAD2 && DXFViewer->FullFileName().compare(sLoadName, Qt::CaseInsensitive) == 0) {
+        // Another sheet of the set already shown: the open dialog moves to that sheet too, or the
+        // cell's change goes back to the dialog's old page and finds no drawing loaded.
+        if (!fOpenDialog->LoadCAD(sLoadName, iLoadPage, reload))
+            return false;
         SelectCADLayout(iLoadPage);
         return true;
     }

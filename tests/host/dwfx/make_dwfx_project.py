@@ -13,6 +13,7 @@ OUTDIR/DWFx.svwb          the workbook: sheet 1 (with its scale named) and sheet
 OUTDIR/dwfx-sheet2.hostscript  a session on sheet 2: its scale set by the scale dialog's two
                           clicks on its bar, then the wall measured;
 OUTDIR/dwfx-sheet1.hostscript  a session on sheet 1: the room's area and its perimeter.
+OUTDIR/dwfx-both.hostscript  one session on sheet 2, then sheet 1.
                           Every click lands a little off its corner, which the sheet's lines snap
                           to, so every quantity is exact.
 
@@ -178,5 +179,9 @@ sheet1 = ["# Sheet 1 of a DWFx sheet set at its named scale: the room's area and
 room_clicks = [near(p, dx, dy) for p, (dx, dy) in zip(ROOM, ((1, 1), (-1, 1), (-1, -1), (1, -1)))]
 sheet1 += measure("B5", 0, "room on sheet 1", "area", room_clicks + ["key Return"], 12)
 sheet1 += measure("B6", 0, "room perimeter on sheet 1", "continuous-length", room_clicks + [room_clicks[0]], 14)
+# Both sheets in one session: the second sheet's takeoffs after the first's on the same package.
+both = ["# Both sheets of a DWFx sheet set in one session: sheet 2, then sheet 1 of the same package.",
+        'open "DWFx.svwb"'] + sheet2[2:] + sheet1[2:]
+write(os.path.join(out, "dwfx-both.hostscript"), "\n".join(both + [""]).encode("utf-8"))
 write(os.path.join(out, "dwfx-sheet2.hostscript"), "\n".join(sheet2 + [""]).encode("utf-8"))
 write(os.path.join(out, "dwfx-sheet1.hostscript"), "\n".join(sheet1 + [""]).encode("utf-8"))
