@@ -2,10 +2,15 @@
 // - one Drawing menu, whose Rotate submenu holds the rotations;
 // - one Save... and one Save As... in the File menu, and the one Ctrl+S is the Save... shown there;
 // - one CAD tool bar, shown only while a CAD drawing is shown (never on a scanned sheet or a PDF);
+// - the host's hint switch reaches the dialogs the window opens;
 // - the window's flags the component hands over (help file, theme, style files, hints, fast
 //   comment scanning, the title dialog rule) are the window's own, and the window's scale and
 //   print hooks reach the component.
 #include "control/RealTakeoffWindow.h"
+#include "dialogs/AdvShortcutEditor.h"
+#include "dialogs/AdvStyleLegend.h"
+#include "dialogs/SelectColorDlg.h"
+#include "dialogs/ZavAdvAnnotateDlg.h"
 #include "dialogs/ZavAdvStyleSet.h"
 #include "display/ZavAdvDXFViewer.h"
 
@@ -160,4 +165,29 @@ TEST(TakeoffWindowComposition, TheWindowAnswersForItsDrawings)
     c.Digitize_DrawingInfo();
     ASSERT_EQ(real.said.size(), 1u);
     EXPECT_EQ(real.said[0].caption, QStringLiteral("Drawing Information"));
+}
+
+// The host's hint switch, handed to the window before a takeoff, reaches the dialogs the window
+// opens (style sets, style legend, comment, colour, shortcut editor), which show no hints without it.
+TEST(TakeoffWindowComposition, TheHintSwitchReachesTheWindowsDialogs)
+{
+    RealTakeoffWindow real;
+    TZavAdvDigitizer_InterfaceOSM &c = real.component();
+    TfrmAdvOSTakeoffMulti &w = real.window();
+    ASSERT_TRUE(real.open("plan.pdf"));
+    for (const bool hints : {true, false}) {
+        SCOPED_TRACE(hints ? "hints on" : "hints off");
+        c.ShowHint = hints;
+        c.setSRC(QStringLiteral("Sheet1!$B$2"));
+        c.setUnits(kUnitsArchitectural);
+        c.setScale(QStringLiteral("1/4\" = 1'"));
+        w.Settings.scalePrompt = false;
+        real.whenShown([&] { w.reject(); });
+        double area = 0;
+        c.Digitize_Area(area);
+        EXPECT_EQ(w.ShowHint(), hints);
+        for (const TZavAdvBaseDlgNP *dialog : std::initializer_list<const TZavAdvBaseDlgNP *>{
+                 w.ZavStyleSet1, w.StyleLegend, w.AnnotateDlg, w.ColorDlg, w.ShortcutEditor})
+            EXPECT_EQ(dialog->ShowHints, hints) << dialog->metaObject()->className();
+    }
 }

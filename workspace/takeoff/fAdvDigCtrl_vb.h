@@ -164,7 +164,8 @@ public:
     // Flags the window keeps for the interface component: hints shown, fast comment scanning and
     // the report-title dialog only for new projects.
     bool ShowHint() const { return fShowHint; }
-    void setShowHint(bool value) { fShowHint = value; }
+    // The dialogs the window opens show their hints as the window is told to.
+    void setShowHint(bool value);
     bool FastMode() const { return fFastMode; }
     void setFastMode(bool value) { fFastMode = value; }
     bool OnlyShowTitleNew() const { return fOnlyShowTitleNew; }

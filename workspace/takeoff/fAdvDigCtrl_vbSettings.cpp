@@ -34,6 +34,15 @@ void TfrmAdvDigCtrl_VB::setINIFile(const QString &value)
     fTakeoff->PromptOptions.iniFile = value;
 }
 
+void TfrmAdvDigCtrl_VB::setShowHint(bool value)
+{
+    fShowHint = value;
+    ShortcutEditor->ShowHints = value;
+    for (TZavAdvBaseDlgNP *component :
+         std::initializer_list<TZavAdvBaseDlgNP *>{ZavStyleSet1, StyleLegend, AnnotateDlg, ColorDlg})
+        component->ShowHints = value;
+}
+
 QString TfrmAdvDigCtrl_VB::INISection() const
 {
     return FormPosSaver1->IniSection;
