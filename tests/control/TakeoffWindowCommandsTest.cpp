@@ -5,7 +5,10 @@
 // - Scroll Bars shows and hides the shown viewer's scroll bars;
 // - Comment asks for the comment's text and places it at the next click, then the takeoff goes on;
 // - a curve of a PDF taken whole measures along the curve;
-// - the fill-style picker opens from the Style menu and the fill field and sets the fill.
+// - the fill-style picker opens from the Style menu and the fill field and sets the fill;
+// - a snap angle or grid switches snapping to the drawing's points off;
+// - the context menu offers one Cancel Select Object, only while objects are selected;
+// - Drawing Info with Shift held adds the memory figures.
 #include "common/PdfFixtures.h"
 #include "control/RealTakeoffWindow.h"
 #include "dialogs/AdvFillStyle.h"
@@ -15,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -301,6 +305,39 @@ TEST(TakeoffWindowCommands, TheFillPickerChoosesTheTakeoffsFill)
             EXPECT_TRUE(shown) << "the picker did not show";
             EXPECT_EQ(w.DrawList()->FillStyle(), row.expected);
             EXPECT_EQ(w.FillStyleDisplay1->SelectedFill(), row.expected);
+        }
+    });
+}
+
+// Choosing a snap angle or a snap grid switches snapping to the drawing's points off (the two do
+// not combine); "None" leaves it as it is.
+TEST(TakeoffWindowCommands, ASnapAngleOrGridSwitchesPointSnappingOff)
+{
+    RealTakeoffWindow real;
+    ASSERT_TRUE(real.open("site.dxf"));
+    duringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
+        TZavCustomViewer *viewer = w.SelectedViewer();
+        struct Row
+        {
+            const char *name;
+            QComboBox *box;
+            int index;
+            bool snapsAfter;
+        };
+        const Row rows[] = {
+            {"angle None", w.cmbAngle, 0, true},
+            {"angle 45", w.cmbAngle, 2, false},
+            {"grid None", w.cmbGrid, 0, true},
+            {"grid 1/4\"", w.cmbGrid, 2, false},
+        };
+        for (const Row &row : rows) {
+            SCOPED_TRACE(row.name);
+            if (!w.actSnapEntityPoint->isChecked())
+                w.actSnapEntityPoint->trigger();
+            ASSERT_TRUE(viewer->EntitySnap());
+            Q_EMIT row.box->activated(row.index);
+            EXPECT_EQ(w.actSnapEntityPoint->isChecked(), row.snapsAfter);
+            EXPECT_EQ(viewer->EntitySnap(), row.snapsAfter);
         }
     });
 }

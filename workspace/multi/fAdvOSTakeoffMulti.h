@@ -263,6 +263,8 @@ public:
     void CheckTakeoffSize();
     void AnnotateCell();
     void UpdateDisplay() override;
+    void SnapAngleChanged(int index) override;
+    void SnapGridChanged(int index) override;
 
     // Takeoff actions and finishing, object editing, the context menus, layer selection and the
     // CAD display (fAdvOSTakeoffMulti{Finishing,Editing,Layers,Entities}.cpp).

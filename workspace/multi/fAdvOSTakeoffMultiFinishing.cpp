@@ -94,6 +94,19 @@ void TfrmAdvOSTakeoffMulti::UpdateDisplay()
     TfrmAdvOSTakeoff_Base::UpdateDisplay();
 }
 
+// Angle and grid snapping do not combine with snapping to the drawing's points: choosing either
+// switches the point snapping off through its own action.
+void TfrmAdvOSTakeoffMulti::SnapAngleChanged(int index)
+{
+    if (index > 0 && actSnapEntityPoint->isChecked())
+        actSnapEntityPoint->trigger();
+}
+
+void TfrmAdvOSTakeoffMulti::SnapGridChanged(int index)
+{
+    SnapAngleChanged(index);
+}
+
 // The warning for a cell whose takeoff grows too large to store.
 void TfrmAdvOSTakeoffMulti::CheckTakeoffSize()
 {

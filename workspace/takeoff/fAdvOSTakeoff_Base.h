@@ -143,6 +143,9 @@ protected:
     virtual void ApplyTakeoffCursor() { }
     virtual void DoRestoreToFullSize() { }
     virtual void ShowDrawingInfo() { }
+    // After the layers' handling of a new snap angle or grid (0 is "None").
+    virtual void SnapAngleChanged(int) { }
+    virtual void SnapGridChanged(int) { }
 
     void UpdateDisplay() override;
     void UpdateStatusPanels();

@@ -355,6 +355,7 @@ void TfrmAdvOSTakeoff_Base::chooseSnapAngle(int index)
     if (index > 0)
         cmbGrid->setCurrentIndex(0);
     UpdateStatusPanels();
+    SnapAngleChanged(index);
 }
 
 void TfrmAdvOSTakeoff_Base::chooseSnapGrid(int index)
@@ -364,4 +365,5 @@ void TfrmAdvOSTakeoff_Base::chooseSnapGrid(int index)
     if (index > 0)
         cmbAngle->setCurrentIndex(0);
     UpdateStatusPanels();
+    SnapGridChanged(index);
 }
