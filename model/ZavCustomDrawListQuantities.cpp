@@ -719,7 +719,7 @@ double TZavCustomDrawList::figureArea(int s, int e, int r, bool showErrors)
         return 0;
     }
     TNewPolyArray &poly = fAreaPoly;
-    // Room for one vertex per line; only arcs grow the outline further.
+    // Room for one vertex per line; only arcs and curves grow the outline further.
     poly.resize(static_cast<size_t>(std::max(e - s + 2, 1)));
     int count = 0;
     RXYCoord mid, control1, control2;
