@@ -8,7 +8,8 @@
 // - the fill-style picker opens from the Style menu and the fill field and sets the fill;
 // - a snap angle or grid switches snapping to the drawing's points off;
 // - the context menu offers one Cancel Select Object, only while objects are selected;
-// - Drawing Info with Shift held adds the memory figures.
+// - Drawing Info with Shift held adds the memory figures;
+// - the Style menus are offered only while a takeoff runs.
 #include "common/PdfFixtures.h"
 #include "control/RealTakeoffWindow.h"
 #include "dialogs/AdvFillStyle.h"
@@ -340,4 +341,21 @@ TEST(TakeoffWindowCommands, ASnapAngleOrGridSwitchesPointSnappingOff)
             EXPECT_EQ(viewer->EntitySnap(), row.snapsAfter);
         }
     });
+}
+
+// The Style menus are offered during a takeoff and not while the window has no takeoff running.
+TEST(TakeoffWindowCommands, TheStyleMenusBelongToTakeoffs)
+{
+    RealTakeoffWindow real;
+    ASSERT_TRUE(real.open("scan.tif"));
+    TfrmAdvOSTakeoffMulti &w = real.window();
+    duringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &shown) {
+        Q_EMIT shown.mnuMain->aboutToShow();
+        EXPECT_TRUE(shown.mnuStyles->isEnabled());
+        EXPECT_TRUE(shown.mnuStyleSimple->isEnabled());
+    });
+    ASSERT_EQ(w.TabletAction(), taNone);
+    Q_EMIT w.mnuMain->aboutToShow();
+    EXPECT_FALSE(w.mnuStyles->isEnabled());
+    EXPECT_FALSE(w.mnuStyleSimple->isEnabled());
 }

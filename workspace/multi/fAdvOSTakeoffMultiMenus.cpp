@@ -235,6 +235,12 @@ void TfrmAdvOSTakeoffMulti::buildMenus()
         for (size_t i = 0; i < mnuOptTraceResolutions.size(); ++i)
             mnuOptTraceResolutions[i]->setChecked(static_cast<int>(i) == FTraceResolution);
         const TTabletAction mode = TabletAction();
+        // Styles belong to takeoffs: no style to choose while the window only shows the drawing,
+        // measures a scale, prints or straightens the sheet.
+        const bool styles =
+            mode != taNone && mode != taScale && mode != taPrint && mode != taDeskew && mode != taRotateDeskew;
+        mnuStyles->setEnabled(styles);
+        mnuStyleSimple->setEnabled(styles);
         actToDeleteInvalid->setEnabled(mode == taContLine || mode == taSecLine || mode == taArea);
         actToDeleteInvalid->setText(mode == taArea ? QStringLiteral("Delete Invalid Areas")
                                                    : QStringLiteral("Delete Invalid Lines"));
