@@ -235,6 +235,20 @@ protected:
         com::Uninitialize();
     }
 
+    // Calls a takeoff entry on the current cell with the quantity 12.5; every message the control
+    // shows is written down in shown and answered with answer.
+    void takeoffAnswering(const QString &entry, int answer, Call &call, double &quantity,
+                          std::vector<TMessageRequest> &shown)
+    {
+        quantity = 12.5;
+        const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
+            shown.push_back(request);
+            return answer;
+        });
+        Invoke(call, control.Get(), IdOf(control.Get(), entry), DISPATCH_METHOD, {Ref(VT_R8, &quantity)});
+        TZavAdvMessageDlg::SetMessageScript(previous);
+    }
+
     void make()
     {
         ComPtr<IClassFactory> factory;
@@ -811,15 +825,9 @@ TEST_F(ControlForm, ADrawingThatIsNotAFileIsRefusedWithItsReason)
         put(QStringLiteral("SRC"), {String(QStringLiteral("Takeoff!C5"))});
         put(QStringLiteral("VisibleDrawingIndex"), {Long(row.drawing)});
         std::vector<TMessageRequest> shown;
-        const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
-            shown.push_back(request);
-            return int(rtl::mrOk);
-        });
-        double count = 12.5;
+        double count = 0;
         Call call;
-        Invoke(call, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_Count")), DISPATCH_METHOD,
-               {Ref(VT_R8, &count)});
-        TZavAdvMessageDlg::SetMessageScript(previous);
+        takeoffAnswering(QStringLiteral("digitize_Count"), rtl::mrOk, call, count, shown);
         EXPECT_EQ(call.hr, S_OK);
         EXPECT_EQ(call.result.lVal, 2);
         EXPECT_EQ(count, 12.5);
@@ -866,15 +874,9 @@ TEST_F(ControlForm, AClassicDwfOrADamagedDwfxIsRefusedWithItsReason)
         put(QStringLiteral("SRC"), {String(QStringLiteral("Takeoff!C5"))});
         put(QStringLiteral("VisibleDrawingIndex"), {Long(0)});
         std::vector<TMessageRequest> shown;
-        const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
-            shown.push_back(request);
-            return int(rtl::mrOk);
-        });
-        double length = 12.5;
+        double length = 0;
         Call call;
-        Invoke(call, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_ContLen")), DISPATCH_METHOD,
-               {Ref(VT_R8, &length)});
-        TZavAdvMessageDlg::SetMessageScript(previous);
+        takeoffAnswering(QStringLiteral("digitize_ContLen"), rtl::mrOk, call, length, shown);
         EXPECT_EQ(call.hr, S_OK);
         EXPECT_EQ(call.result.lVal, 2);
         EXPECT_EQ(length, 12.5);
@@ -910,15 +912,9 @@ TEST_F(ControlForm, ATakeoffAsksForADrawingAndAScaleAndDecliningAnswersTwo)
         if (row.drawing >= 0)
             put(QStringLiteral("VisibleDrawingIndex"), {Long(row.drawing)});
         std::vector<TMessageRequest> asked;
-        const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
-            asked.push_back(request);
-            return int(rtl::mrCancel);
-        });
-        double area = 12.5;
+        double area = 0;
         Call call;
-        Invoke(call, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_Area")), DISPATCH_METHOD,
-               {Ref(VT_R8, &area)});
-        TZavAdvMessageDlg::SetMessageScript(previous);
+        takeoffAnswering(QStringLiteral("digitize_Area"), rtl::mrCancel, call, area, asked);
         EXPECT_EQ(call.hr, S_OK);
         EXPECT_EQ(call.result.lVal, 2);
         EXPECT_EQ(area, 12.5);
