@@ -8,6 +8,9 @@
 // - the line colour, fill and width the user picks in the window become the drawing list's
 //   defaults for new cells, are kept under "Last ..." and are the next window's defaults.
 #include "control/RealTakeoffWindow.h"
+#include "dialogs/AdvFillStyle.h"
+#include "dialogs/ZavAdvColorLookup.h"
+#include "dialogs/ZavAdvFillStyleLookup.h"
 #include "model/ZavDrawingList.h"
 #include "platform/ini/IniFile.h"
 #include "workspace/setup/dlg_AdvSetupOS_V4.h"
@@ -16,6 +19,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QSpinBox>
+#include <QTest>
 
 using realwindow::RealTakeoffWindow;
 
@@ -205,4 +209,54 @@ TEST(ControlSetupRoundTrip, TurningStylesOffGivesNewCellsTheBlueWidthTwoLine)
     control.useTheWindow();
     EXPECT_EQ(setting("Last Line Color"), QStringLiteral("16711680"));
     EXPECT_EQ(setting("Last Line Width"), QStringLiteral("2"));
+}
+
+// Without style sets the line colour, fill and width picked in the window's style tools during a
+// takeoff are what the next new cell gets: the drawing list's defaults take them at once, the
+// window keeps them when it closes, and the next session's window starts from them.
+TEST(ControlSetupRoundTrip, TheStyleTheUserPicksIsTheNextWindowsDefault)
+{
+    ControlSetup control(std::map<QString, QString>{{QStringLiteral("Use Styles"), QStringLiteral("0")}});
+    control.useTheWindow();
+    TZavAdvDigitizer_InterfaceOSM &c = control.real.component();
+    TfrmAdvOSTakeoffMulti &w = control.window();
+    c.setSRC(QStringLiteral("Sheet1!$C$4"));
+    c.setUnits(kUnitsArchitectural);
+    c.setScale(QStringLiteral("1/4\" = 1'"));
+    w.Settings.scalePrompt = false;
+    rtl::TColor picked = 0;
+    bool ran = false;
+    control.real.whenShown([&] {
+        ran = true;
+        w.ColorBox1->setFocus();
+        w.ColorBox1->selectAll();
+        QTest::keyClicks(w.ColorBox1, QStringLiteral("Green"));
+        picked = w.ColorBox1->SelectedColor();
+        w.seWidth->setValue(4);
+        control.real.whenDialogShows<TdlgAdvFillStyle>([](TdlgAdvFillStyle &picker) {
+            picker.setFillPattern(7);
+            picker.btnOK->click();
+        });
+        w.FillStyleDisplay1->Button()->click();
+        w.reject();
+    });
+    double area = 0;
+    c.Digitize_Area(area);
+    ASSERT_TRUE(ran) << "the takeoff window did not show";
+    ASSERT_NE(picked, rtl::TColor(0xFF0000)) << "the colour field took the typed name";
+    const TZavDrawingListOS &list = *w.DrawingList();
+    EXPECT_EQ(list.DefaultLineColor(), picked);
+    EXPECT_EQ(list.DefaultLineWidth(), 4);
+    EXPECT_EQ(list.DefaultFillStyle(), 7);
+    EXPECT_EQ(setting("Last Line Color"), QString::number(picked));
+    EXPECT_EQ(setting("Last Line Width"), QStringLiteral("4"));
+    EXPECT_EQ(setting("Last Fill Pattern"), QStringLiteral("7"));
+
+    control.real.restart();
+    control.real.startUp();
+    control.useTheWindow();
+    const TZavDrawingListOS &next = *control.window().DrawingList();
+    EXPECT_EQ(next.DefaultLineColor(), picked);
+    EXPECT_EQ(next.DefaultLineWidth(), 4);
+    EXPECT_EQ(next.DefaultFillStyle(), 7);
 }

@@ -398,9 +398,37 @@ void TfrmAdvOSTakeoffMulti::InvalidateDrawing()
 
 void TfrmAdvOSTakeoffMulti::ChangeLineColor(rtl::TColor Value)
 {
+    if (!styleChangesAllowed())
+        return;
     RubberbandOff();
-    ZavDrawListOS1->setLineColor(Value);
+    TfrmAdvOSTakeoff_Base::ChangeLineColor(Value);
     ZavRubberband->setLineColor(Value);
+    if (TZavDrawingListOS *list = DrawingList())
+        list->setDefaultLineColor(ZavDrawListOS1->LineColor());
+    if (fSelectedViewer)
+        fSelectedViewer->Invalidate();
+}
+
+void TfrmAdvOSTakeoffMulti::ChangeFillStyle(int Value)
+{
+    if (!styleChangesAllowed())
+        return;
+    RubberbandOff();
+    TfrmAdvOSTakeoff_Base::ChangeFillStyle(Value);
+    if (TZavDrawingListOS *list = DrawingList())
+        list->setDefaultFillStyle(ZavDrawListOS1->FillStyle());
+    if (fSelectedViewer)
+        fSelectedViewer->Invalidate();
+}
+
+void TfrmAdvOSTakeoffMulti::ChangeLineWidth(int Value)
+{
+    if (!styleChangesAllowed())
+        return;
+    RubberbandOff();
+    TfrmAdvOSTakeoff_Base::ChangeLineWidth(Value);
+    if (TZavDrawingListOS *list = DrawingList())
+        list->setDefaultLineWidth(ZavDrawListOS1->LineWidth());
     if (fSelectedViewer)
         fSelectedViewer->Invalidate();
 }

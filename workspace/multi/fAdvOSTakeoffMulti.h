@@ -179,7 +179,11 @@ public:
     void ShowDrawingName(const QString &Text, int Page, TZavViewerType ViewerKind);
     void RubberbandOff() override;
     void InvalidateDrawing() override;
+    // The line colour, fill and width the user picks also become the drawing list's defaults
+    // for new cells.
     void ChangeLineColor(rtl::TColor Value) override;
+    void ChangeFillStyle(int Value) override;
+    void ChangeLineWidth(int Value) override;
     // The Grid submenu opened: three sizes from the drawing's factor, the check on the one drawn.
     void mnuViewGridClick();
     void mnuViewGridItemClick(int tag);

@@ -253,6 +253,9 @@ protected:
     QAction *makeAction(const QString &name, const QString &category, const QString &caption,
                         const QKeySequence &shortcut, int tag = 0);
     QToolButton *toolButton(QAction *action);
+    // The style tools reach the draw list only while the window is neither filling them from it
+    // nor closing.
+    bool styleChangesAllowed() const;
 
 private:
     void buildFrame();
@@ -266,7 +269,6 @@ private:
     void buildSimpleStyleMenu();
     // The fill-style picker run over the fill field's colour and pattern; the chosen pattern on OK.
     std::optional<int> pickFillStyle();
-    bool styleChangesAllowed() const;
     void autoHideTick();
     int hideButtonWidth() const;
     void editStyles();
