@@ -6,7 +6,8 @@
 // - setup opens with the style file the control was given, so OK is not blocked by it;
 // - turning style sets off gives new cells a blue solid line of width 2;
 // - the line colour, fill and width the user picks in the window become the drawing list's
-//   defaults for new cells, are kept under "Last ..." and are the next window's defaults.
+//   defaults for new cells, are kept under "Last ..." and are the next window's defaults;
+// - a setup that fails answers 3, says why once and leaves no dialog behind.
 #include "control/RealTakeoffWindow.h"
 #include "dialogs/AdvFillStyle.h"
 #include "dialogs/ZavAdvColorLookup.h"
@@ -259,4 +260,19 @@ TEST(ControlSetupRoundTrip, TheStyleTheUserPicksIsTheNextWindowsDefault)
     EXPECT_EQ(next.DefaultLineColor(), picked);
     EXPECT_EQ(next.DefaultLineWidth(), 4);
     EXPECT_EQ(next.DefaultFillStyle(), 7);
+}
+
+// Setup that cannot read the window's settings (no settings file given) answers 3; the user is
+// told why once, and no dialog is left behind.
+TEST(ControlSetupRoundTrip, ASetupThatFailsAnswersThreeAndSaysWhy)
+{
+    ControlSetup control;
+    control.real.component().setINIFile(QString());
+    bool shown = false;
+    EXPECT_EQ(control.setup([&](TdlgAdvOSSetup_V4 &) { shown = true; }), 3);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_EQ(control.real.said.size(), 1u);
+    EXPECT_EQ(control.real.said[0].type, rtl::TMsgDlgType::mtError);
+    EXPECT_FALSE(control.real.said[0].message.isEmpty());
 }
