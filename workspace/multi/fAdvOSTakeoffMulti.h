@@ -318,6 +318,10 @@ protected:
     void DrawRubberBand(const TZavRealPoint &p1, const TZavRealPoint &p2, const TZavRealPoint &p3, int count) override;
 
 private:
+    // A style the user picks: the rubber band goes, the layers below take the change, the drawing
+    // list keeps it for new cells and the drawing is repainted.
+    void changeStyle(const std::function<void()> &change,
+                     const std::function<void(TZavDrawingListOS &)> &keepForNewCells);
     void buildEditingActions();
     void buildLayerSelection();
     void buildCadDisplay();

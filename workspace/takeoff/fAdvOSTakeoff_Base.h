@@ -69,8 +69,8 @@ public:
     bool EnableScrollBars() const;
     bool TakeoffSelection() const;
     void setTakeoffSelection(bool value);
-    // The snap angle and grid items (0 is "None"), as setup hands them over: each takes its item
-    // alone, for the other is handed over too.
+    // The snap angle and grid items (0 is "None"), as setup hands them over; each leaves the
+    // other as it is.
     int SnapAngle() const { return cmbAngle->currentIndex(); }
     void setSnapAngle(int value);
     int SnapGrid() const { return cmbGrid->currentIndex(); }
