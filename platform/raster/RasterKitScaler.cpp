@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace rasterkit {
 
@@ -304,6 +307,47 @@ inline uint rgb(const uchar *p)
     return 0xff000000u | (uint(p[0]) << 16) | (uint(p[1]) << 8) | p[2];
 }
 
+#if defined(__SSE2__)
+// The same bilinear sample with the four channels of both rows side by side in 16-bit lanes:
+// every channel is worked out as mix() works it, so the result is the same to the bit.
+struct Weights
+{
+    __m128i keep, take; // 256 - w and w in every lane
+    explicit Weights(int w) : keep(_mm_set1_epi16(short(256 - w))), take(_mm_set1_epi16(short(w))) { }
+};
+
+inline __m128i mixLanes(__m128i p, __m128i q, const Weights &k)
+{
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(p, k.keep), _mm_mullo_epi16(q, k.take));
+    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(0x80)), 8);
+}
+
+inline uint sampleLanes(uint p00, uint p01, uint p10, uint p11, const Weights &wx, const Weights &wy)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i left =
+        _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(p00)), _mm_cvtsi32_si128(int(p10))), zero);
+    const __m128i right =
+        _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(p01)), _mm_cvtsi32_si128(int(p11))), zero);
+    const __m128i rows = mixLanes(left, right, wx); // the upper row's mix, then the lower's
+    const __m128i v = mixLanes(rows, _mm_unpackhi_epi64(rows, rows), wy);
+    return uint(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+}
+
+// A 24-bit pixel's bytes in memory order in the low three bytes; the fourth is whatever follows
+// when the row has room for it.
+inline uint rawRgb(const uchar *row, int x, int wholeWords)
+{
+    const uchar *p = row + 3 * x;
+    uint v;
+    if (x < wholeWords) {
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    return uint(p[0]) | (uint(p[1]) << 8) | (uint(p[2]) << 16);
+}
+#endif
+
 } // namespace
 
 bool RasterKitScaler::paintReduced(QPainter &painter, const QRectF &target, const QRectF &ls, const QImage &lv)
@@ -337,11 +381,48 @@ bool RasterKitScaler::paintReduced(QPainter &painter, const QRectF &target, cons
     uchar *const bits = out->bits();
     const qsizetype bpl = out->bytesPerLine();
     const int w = x1 - x0;
+#if defined(__SSE2__)
+    std::vector<Weights> colWeights;
+    colWeights.reserve(cols.size());
+    for (const Tap &tx : cols)
+        colWeights.emplace_back(tx.w);
+    // Pixels whose four bytes from their first lie inside their row.
+    const int wholeWords = int((lv.bytesPerLine() - 4) / 3 + 1);
+#endif
     const auto band = [&](size_t, size_t r0, size_t r1) {
         for (size_t r = r0; r < r1; ++r) {
             const Tap &ty = rows[r];
             QRgb *d = reinterpret_cast<QRgb *>(bits + qsizetype(r) * bpl);
             const uchar *la = lv.constScanLine(ty.a), *lb = lv.constScanLine(ty.b);
+#if defined(__SSE2__)
+            if (format != QImage::Format_Grayscale8) {
+                const Weights wy(ty.w);
+                if (format == QImage::Format_RGB888) {
+                    for (int i = 0; i < w; ++i) {
+                        const Tap &tx = cols[size_t(i)];
+                        const uint v = sampleLanes(rawRgb(la, tx.a, wholeWords), rawRgb(la, tx.b, wholeWords),
+                                                   rawRgb(lb, tx.a, wholeWords), rawRgb(lb, tx.b, wholeWords),
+                                                   colWeights[size_t(i)], wy);
+                        d[i] = 0xff000000u | (__builtin_bswap32(v) >> 8);
+                    }
+                } else if (format == QImage::Format_Indexed8) {
+                    for (int i = 0; i < w; ++i) {
+                        const Tap &tx = cols[size_t(i)];
+                        d[i] = 0xff000000u |
+                            sampleLanes(tab[la[tx.a]], tab[la[tx.b]], tab[lb[tx.a]], tab[lb[tx.b]],
+                                        colWeights[size_t(i)], wy);
+                    }
+                } else {
+                    const QRgb *ra = reinterpret_cast<const QRgb *>(la), *rb = reinterpret_cast<const QRgb *>(lb);
+                    for (int i = 0; i < w; ++i) {
+                        const Tap &tx = cols[size_t(i)];
+                        d[i] = 0xff000000u |
+                            sampleLanes(ra[tx.a], ra[tx.b], rb[tx.a], rb[tx.b], colWeights[size_t(i)], wy);
+                    }
+                }
+                continue;
+            }
+#endif
             switch (format) {
             case QImage::Format_Grayscale8:
                 for (int i = 0; i < w; ++i) {
