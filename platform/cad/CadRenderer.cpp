@@ -317,6 +317,29 @@ struct Context
             lines.clear();
         }
     }
+
+    // Sets a piece the pixel shortcuts made of an entity, in the entity's turn: lines the painter
+    // still holds back came first and are drawn before a line. False for an entity the painter
+    // draws.
+    bool take(const PixelPiece &piece)
+    {
+        switch (piece.Kind) {
+        case PieceKind::Hidden:
+            return true;
+        case PieceKind::Dot:
+            ++stats.Drawn;
+            put(piece);
+            return true;
+        case PieceKind::Line:
+            ++stats.Drawn;
+            flush();
+            put(piece);
+            return true;
+        case PieceKind::Painter:
+            break;
+        }
+        return false;
+    }
 };
 
 constexpr int kMaxInstances = 2'000'000; // nested insert instances drawn in one pass
@@ -595,22 +618,9 @@ void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const T
 {
     const Affine A = ctx.affineFor(m);
     PixelPiece piece;
-    switch (PieceOf(ctx, ctx.colors, c, e, A, byBlock, byBlockWeight, piece)) {
-    case PieceKind::Hidden:
+    PieceOf(ctx, ctx.colors, c, e, A, byBlock, byBlockWeight, piece);
+    if (ctx.take(piece))
         return;
-    case PieceKind::Dot:
-        ++ctx.stats.Drawn;
-        ctx.put(piece);
-        return;
-    case PieceKind::Line:
-        // Lines the painter holds back are drawn first, as they came first.
-        ++ctx.stats.Drawn;
-        ctx.flush();
-        ctx.put(piece);
-        return;
-    case PieceKind::Painter:
-        break;
-    }
     const double devScale = A.scale();
     const QColor color = ctx.colorFor(e, byBlock);
     const double width = PenWidth(ctx, e, byBlockWeight, devScale);
@@ -851,25 +861,9 @@ void DrawFoundInParallel(Context &ctx, const CadContainer &c, const TFMatrix &m,
                 PieceOf(ctx, colors, c, c.Entities[found[k]], A, byBlock, byBlockWeight, pieces[k]);
             }
         });
-        for (size_t k = 0; k < count; ++k) {
-            const PixelPiece &piece = pieces[k];
-            switch (piece.Kind) {
-            case PieceKind::Hidden:
-                break;
-            case PieceKind::Dot:
-                ++ctx.stats.Drawn;
-                ctx.put(piece);
-                break;
-            case PieceKind::Line:
-                ++ctx.stats.Drawn;
-                ctx.flush();
-                ctx.put(piece);
-                break;
-            case PieceKind::Painter:
+        for (size_t k = 0; k < count; ++k)
+            if (!ctx.take(pieces[k]))
                 DrawEntity(ctx, c, c.Entities[found[k]], m, byBlock, byBlockWeight, depth);
-                break;
-            }
-        }
     }
 }
 
