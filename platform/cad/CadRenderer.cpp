@@ -827,6 +827,19 @@ void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const T
     }
 }
 
+// The entities found lie scattered over the drawing's memory: asks for entity k + 16 and the
+// points of entity k + 8, so work on entity k does not wait on each one in turn.
+inline void PrefetchAhead(const CadContainer &c, const uint32_t *ids, size_t k, size_t end)
+{
+    if (k + 16 < end)
+        __builtin_prefetch(&c.Entities[ids[k + 16]]);
+    if (k + 8 < end) {
+        const CadEntity &ahead = c.Entities[ids[k + 8]];
+        if (ahead.First < c.Points.size())
+            __builtin_prefetch(&c.Points[ahead.First]);
+    }
+}
+
 // Found entities from this many on are worked out on several threads (see DrawFoundInParallel).
 constexpr size_t kPiecesInParallel = 8192;
 
@@ -851,13 +864,7 @@ void DrawFoundInParallel(Context &ctx, const CadContainer &c, const TFMatrix &m,
         rtl::ParallelForKept(count, rtl::ParallelParts(count, 2048, 8), [&](size_t, size_t begin, size_t end) {
             ColorCache colors;
             for (size_t k = begin; k < end; ++k) {
-                if (k + 16 < end)
-                    __builtin_prefetch(&c.Entities[found[k + 16]]);
-                if (k + 8 < end) {
-                    const CadEntity &ahead = c.Entities[found[k + 8]];
-                    if (ahead.First < c.Points.size())
-                        __builtin_prefetch(&c.Points[ahead.First]);
-                }
+                PrefetchAhead(c, found, k, end);
                 PieceOf(ctx, colors, c, c.Entities[found[k]], A, byBlock, byBlockWeight, pieces[k]);
             }
         });
@@ -876,18 +883,10 @@ void DrawContainer(Context &ctx, const CadContainer &c, const TFMatrix &m, const
         return;
     }
     if (only) {
-        // The entities found lie scattered over the drawing's memory: ask for them and their
-        // points a few entities ahead, so drawing does not wait on each one in turn.
         const std::vector<uint32_t> &ids = *only;
         const size_t n = ids.size();
         for (size_t k = 0; k < n; ++k) {
-            if (k + 16 < n)
-                __builtin_prefetch(&c.Entities[ids[k + 16]]);
-            if (k + 8 < n) {
-                const CadEntity &ahead = c.Entities[ids[k + 8]];
-                if (ahead.First < c.Points.size())
-                    __builtin_prefetch(&c.Points[ahead.First]);
-            }
+            PrefetchAhead(c, ids.data(), k, n);
             DrawEntity(ctx, c, c.Entities[ids[k]], m, byBlock, byBlockWeight, depth);
         }
         return;

@@ -4,9 +4,9 @@
 // in, turned a quarter, and after a zoom step, with and without the pixel shortcuts. The expected
 // pictures are kept as checksums of their pixels.
 #include "common/CadFixtures.h"
+#include "common/PaintProbes.h"
 #include "platform/cad/CadNavigator.h"
 
-#include <QCryptographicHash>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -40,15 +40,6 @@ std::shared_ptr<CadDrawing> DenseDrawing()
             num(x + rnd(800) - 400) + "\n21\n" + num(y + rnd(800) - 400) + "\n";
     }
     return DxfReader::readData(Dxf(s));
-}
-
-std::string Checksum(const QImage &picture)
-{
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    for (int y = 0; y < rgb.height(); ++y)
-        hash.addData(QByteArrayView(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 4));
-    return hash.result().toHex().toStdString();
 }
 
 } // namespace
@@ -91,6 +82,6 @@ TEST(CadNavigatorPicture, DenseDrawingShowsTheSamePixelsAsEver)
             n.alterScale(0.8, false, QPointF(200, 150));
         }
         const QImage picture = n.grab().toImage();
-        EXPECT_EQ(Checksum(picture), std::string(c.expected));
+        EXPECT_EQ(probe::PixelChecksum(picture.convertToFormat(QImage::Format_RGB32)), std::string(c.expected));
     }
 }

@@ -3,9 +3,9 @@
 // (the optimised palette), a sheet of a few flat colours (the exact palette), each from 24-bit and
 // from 32-bit pixels, at sizes that are not whole bands. The expected pictures are kept as
 // checksums of their indices and palettes.
+#include "common/PaintProbes.h"
 #include "platform/raster/RasterKitImage.h"
 
-#include <QCryptographicHash>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -44,16 +44,6 @@ QImage FewColours(int width, int height)
     return img;
 }
 
-std::string Checksum(const QImage &indexed)
-{
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    for (int y = 0; y < indexed.height(); ++y)
-        hash.addData(QByteArrayView(reinterpret_cast<const char *>(indexed.constScanLine(y)), indexed.width()));
-    for (QRgb c : indexed.colorTable())
-        hash.addData(QByteArray::number(c, 16));
-    return hash.result().toHex().toStdString();
-}
-
 } // namespace
 
 TEST(ColourReductionPixels, ReducedPictureIsTheOneItHasAlwaysBeen)
@@ -78,6 +68,6 @@ TEST(ColourReductionPixels, ReducedPictureIsTheOneItHasAlwaysBeen)
         image.setImage(c.picture.convertToFormat(c.format));
         ASSERT_EQ(colorRes(image, 8, 2), Success);
         ASSERT_EQ(image.image().format(), QImage::Format_Indexed8);
-        EXPECT_EQ(Checksum(image.image()), std::string(c.expected));
+        EXPECT_EQ(probe::PixelChecksum(image.image()), std::string(c.expected));
     }
 }

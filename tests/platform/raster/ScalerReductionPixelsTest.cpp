@@ -3,9 +3,9 @@
 // noisy colours, at zooms that use the picture itself and its half-size copy, with the target
 // offset by a fraction of a pixel, a picture whose rows have no padding and one whose last
 // column is in view. The expected frames are kept as checksums of their pixels.
+#include "common/PaintProbes.h"
 #include "platform/raster/RasterKitScaler.h"
 
-#include <QCryptographicHash>
 #include <QPainter>
 #include <gtest/gtest.h>
 #include <string>
@@ -27,14 +27,6 @@ QImage Noisy(int width, int height)
         }
     }
     return img;
-}
-
-std::string Checksum(const QImage &frame)
-{
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    for (int y = 0; y < frame.height(); ++y)
-        hash.addData(QByteArrayView(reinterpret_cast<const char *>(frame.constScanLine(y)), frame.width() * 4));
-    return hash.result().toHex().toStdString();
 }
 
 } // namespace
@@ -94,6 +86,6 @@ TEST(ScalerReductionPixels, ReducedFrameIsTheOneItHasAlwaysBeen)
             QPainter p(&frame);
             scaler.paint(p, QRectF(c.at, QSizeF(picture.size()) * c.zoom), picture, QRectF(picture.rect()));
         }
-        EXPECT_EQ(Checksum(frame), std::string(c.expected));
+        EXPECT_EQ(probe::PixelChecksum(frame), std::string(c.expected));
     }
 }
