@@ -163,6 +163,8 @@ BENCHMARK(BM_PageRender)
     ->Args({kPageImageDPI / 2, 0, 0})
     ->Args({kPageImageDPI, 1, 0})
     ->Args({kPageImageDPI, 0, 0})
+    ->Args({kPageImageDPI, 32, 0})
+    ->Args({kPageImageDPI, 64, 0})
     // With the third argument 1 the render's fingerprint is printed.
     ->Args({kPageImageDPI / 2, 1, 1})
     ->Args({kPageImageDPI, 1, 1})
