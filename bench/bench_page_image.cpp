@@ -134,6 +134,9 @@ void BM_PageRender(benchmark::State &state)
     const int bands = int(state.range(1));
     QString error;
     QImage last;
+    // The process's peak before the first render: the sheet's content, the file and its structure
+    // held by this program, none of which pdftoppm's figure carries.
+    state.counters["peakBeforeMB"] = peakMegabytes();
     const double processorAtStart = processorSeconds();
     for (auto _ : state) {
         last = QImage();

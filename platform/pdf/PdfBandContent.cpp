@@ -1,6 +1,7 @@
 #include "platform/pdf/PdfBandContent.h"
 #include "platform/pdf/PdfContentTokenizer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -70,6 +71,14 @@ int pathOperands(std::string_view op)
     return -1;
 }
 
+// The rows of every band, given to runs that stay in all of them.
+constexpr std::pair<qint32, qint32> AllRows = {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+
+qint32 toRow(double row)
+{
+    return qint32(std::clamp(row, double(AllRows.first), double(AllRows.second)));
+}
+
 struct GraphicsState
 {
     Matrix Ctm{};
@@ -90,9 +99,16 @@ PdfBandContent::PdfBandContent(const QByteArray &content, const std::array<doubl
     }
 }
 
+PdfBandContent::Piece PdfBandContent::keptPiece(qsizetype begin, qsizetype end)
+{
+    return {quint32(begin), quint32(end), AllRows.first, AllRows.second};
+}
+
 void PdfBandContent::split(const std::array<double, 6> &pageToImage)
 {
     constexpr double Infinity = std::numeric_limits<double>::infinity();
+    if (m_content.size() >= qsizetype(std::numeric_limits<quint32>::max()))
+        return;
     PdfContentTokenizer tokens(m_content.constData(), m_content.size());
     GraphicsState gs;
     gs.Ctm = pageToImage;
@@ -191,14 +207,12 @@ void PdfBandContent::split(const std::array<double, 6> &pageToImage)
             }
             if (!pathKept && std::isfinite(reach)) {
                 if (pathBegin > runBegin)
-                    m_pieces.push_back({runBegin, pathBegin, 0, 0, true});
-                Piece path{pathBegin, tokens.position(), top - reach, bottom + reach, false};
+                    m_pieces.push_back(keptPiece(runBegin, pathBegin));
                 // A path ended without painting and without clipping paints nothing anywhere.
-                if (op == "n") {
-                    path.Top = Infinity;
-                    path.Bottom = -Infinity;
-                }
-                m_pieces.push_back(path);
+                m_pieces.push_back(
+                    op == "n" ? Piece{quint32(pathBegin), quint32(tokens.position()), AllRows.second, AllRows.first}
+                              : Piece{quint32(pathBegin), quint32(tokens.position()), toRow(std::floor(top - reach)),
+                                      toRow(std::ceil(bottom + reach))});
                 runBegin = tokens.position();
                 ++m_pathCount;
             }
@@ -237,7 +251,7 @@ void PdfBandContent::split(const std::array<double, 6> &pageToImage)
         operandsBegin = -1;
     }
     if (runBegin < m_content.size())
-        m_pieces.push_back({runBegin, m_content.size(), 0, 0, true});
+        m_pieces.push_back(keptPiece(runBegin, m_content.size()));
     m_split = true;
 }
 
@@ -248,11 +262,11 @@ QByteArray PdfBandContent::band(int top, int bottom) const
     QByteArray out;
     qsizetype size = 0;
     for (const Piece &p : m_pieces)
-        if (p.Kept || (p.Bottom >= top && p.Top <= bottom))
+        if (p.Bottom >= top && p.Top <= bottom)
             size += p.End - p.Begin + 1;
     out.reserve(size);
     for (const Piece &p : m_pieces)
-        if (p.Kept || (p.Bottom >= top && p.Top <= bottom)) {
+        if (p.Bottom >= top && p.Top <= bottom) {
             out.append(m_content.constData() + p.Begin, p.End - p.Begin);
             // Pieces end at a token's end; a line break keeps the next from joining it.
             out.append('\n');

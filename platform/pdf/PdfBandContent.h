@@ -26,15 +26,16 @@ public:
     size_t pathCount() const { return m_pathCount; }
 
 private:
-    // A run of the content's bytes with the rows it can paint: kept runs paint anywhere.
+    // A run of the content's bytes with the first and last row it can paint: kept runs paint
+    // anywhere. Sixteen bytes each, as a sheet may hold millions of paths.
     struct Piece
     {
-        qsizetype Begin = 0;
-        qsizetype End = 0;
-        double Top = 0;
-        double Bottom = 0;
-        bool Kept = true;
+        quint32 Begin = 0;
+        quint32 End = 0;
+        qint32 Top = 0;
+        qint32 Bottom = 0;
     };
+    static Piece keptPiece(qsizetype begin, qsizetype end);
     void split(const std::array<double, 6> &pageToImage);
 
     QByteArray m_content;

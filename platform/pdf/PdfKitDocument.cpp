@@ -104,10 +104,15 @@ int saveDepth(const QByteArray &content)
     return deepest;
 }
 
-// Rows below which a band is not worth its renderer: each band reads the whole content again.
+// Rows below which a band is not worth its renderer: each band interprets the page's state and
+// text again and strokes every path that crosses its edges.
 constexpr int MinBandRows = 64;
 constexpr size_t MaxBands = 64;
 constexpr size_t BandsPerThread = 2;
+// Rows of a band on a tall page: every thread holds the 24-bit picture of the band it draws
+// besides the page, so bands this thin keep that to a few megabytes a thread on a sheet, while
+// few enough paths cross their edges to be drawn twice.
+constexpr int BandRows = 160;
 
 // A document of the renderer's own core over the bytes m_poppler reads, for one band thread.
 std::unique_ptr<PDFDoc> bandDocument(const QByteArray &bytes, const QByteArray &password)
@@ -629,12 +634,13 @@ int PdfKitDocument::bandCount(Poppler::Document &doc, int pageNumber, double dpi
         return 1;
     if (asked > 1)
         return std::min(asked, size.height());
-    // A few bands for each thread: every thread holds the picture of the band it draws besides
-    // the page, so thinner bands keep the memory close to that of the page rendered whole.
+    // A few bands for each thread, so that a thread slowed by a busy machine leaves its share to the
+    // others, and on a tall page bands of about BandRows rows.
     const size_t threads = rtl::ParallelParts(size_t(size.height()), size_t(2 * MinBandRows), MaxBands);
     if (threads <= 1)
         return 1;
-    return int(std::min<size_t>(threads * BandsPerThread, size_t(size.height() / MinBandRows)));
+    const size_t bands = std::max(threads * BandsPerThread, size_t(size.height() / BandRows));
+    return int(std::min({bands, MaxBands, size_t(size.height() / MinBandRows)}));
 }
 
 QImage PdfKitDocument::renderBanded(int pageNumber, double dpi, QSize size, int bands, QString &error)
