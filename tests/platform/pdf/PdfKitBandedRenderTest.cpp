@@ -1,7 +1,8 @@
 // Invariants under test: a page drawn on whole pixels and rendered in horizontal bands, each band
 // by its own renderer on its own thread from the content shared out to it, is the page rendered
 // whole, pixel for pixel and in 24-bit pixels, whatever the number of bands, the layers shown and
-// the page's turn; a page the renderer sizes otherwise than the bitmap is rendered whole.
+// the page's turn, and for an encrypted file too; a page the renderer sizes otherwise than the
+// bitmap is rendered whole.
 
 #include "common/PdfFixtures.h"
 #include "platform/pdf/PdfKitDocument.h"
@@ -55,6 +56,7 @@ TEST(PdfKitBandedRender, BandsMakeTheWholePageImage)
         QByteArray pdf;
         double dpi;
         bool hideMiddleLayer;
+        const char *password = "";
     } cases[] = {
         {"layered, default layers", ThreeLayers(), 216, false},
         {"layered, one layer hidden", ThreeLayers(), 144, true},
@@ -63,10 +65,11 @@ TEST(PdfKitBandedRender, BandsMakeTheWholePageImage)
         {"three-quarter-turned page", turnedPage(270), 288, false},
         {"paint shared out among bands", sharedOutPage(), 216, false},
         {"quarter-turned paint shared out among bands", sharedOutPage("/Rotate 90"), 144, false},
+        {"encrypted paint shared out among bands", Encrypt(sharedOutPage(), "secret"), 216, false, "secret"},
     };
     for (const auto &c : cases) {
         int code = 0;
-        auto doc = pdfkit::PdfKitDocument::fromData(c.pdf, QByteArray(), code);
+        auto doc = pdfkit::PdfKitDocument::fromData(c.pdf, c.password, code);
         ASSERT_TRUE(doc) << c.name << ": " << code;
         std::set<int> hidden = doc->defaultHiddenGroups();
         if (c.hideMiddleLayer)
