@@ -2,8 +2,10 @@
 // written by this program: the whole load of the file to a displayable bitmap at the resolution the
 // control chooses (216 dots per inch on a 96 pixels-per-inch screen), with and without parsing the
 // page into entities, beside pdftoppm rendering the same file at the same resolution. The page
-// alone rendered whole and in bands on every core, with the pixels the bands change and the
-// process's peak memory (run one benchmark per process to compare peaks).
+// alone rendered whole and in bands on every core, with the pixels the bands change against the
+// whole render, whether the colours still match the whole render made before the banded render was
+// reworked, the processor time of all threads and the process's peak memory, beside pdftoppm's
+// processor time and peak (run one benchmark per process to compare peaks).
 #include "ArchDSheet.h"
 #include "BenchSupport.h"
 #include "display/VectorImage.h"
@@ -166,7 +168,7 @@ BENCHMARK(BM_PageRender)
     ->Args({kPageImageDPI / 2, 0, 0})
     ->Args({kPageImageDPI, 1, 0})
     ->Args({kPageImageDPI, 0, 0})
-    ->Args({kPageImageDPI, 32, 0})
+    // Thinner bands: less memory held by the threads, more paths drawn by two bands.
     ->Args({kPageImageDPI, 64, 0})
     // With the third argument 1 the render's fingerprint is printed.
     ->Args({kPageImageDPI / 2, 1, 1})
