@@ -127,10 +127,12 @@ void PdfBandContent::split(const std::array<double, 6> &pageToImage)
     int pathPoints = 0;
     bool pathJoins = false;
 
+    // Numbers as written by any producer: one sign at most (readers differ over "--5").
     auto number = [&](size_t i, bool &ok) {
+        const std::string_view t = operands[i];
         bool good = false;
-        const double v = pdfNumber(operands[i], &good);
-        ok = ok && good;
+        const double v = pdfNumber(t, &good);
+        ok = ok && good && t.find_first_of("+-", 1) == std::string_view::npos;
         return v;
     };
     auto addPoint = [&](double x, double y) {

@@ -75,6 +75,12 @@ TEST(PdfBandContent, BandsLeaveOutOnlyPathsThatCannotReachThem)
          100,
          {"(S f) Tj", "ID S EI"},
          {"12 90 m"}},
+        {"a path with a number of two signs is kept",
+         "11 --10 m 21 10 l S 12 10 m 22 10 l S",
+         0,
+         20,
+         {"11 --10 m"},
+         {"12 10 m"}},
         {"a curve is placed by its control points", "11 10 m 11 95 21 95 21 10 c S", 0, 20, {"11 10 m"}, {}},
     };
     for (const auto &c : cases) {
@@ -99,6 +105,7 @@ TEST(PdfBandContent, ContentTheReaderCannotFollowIsNotSplit)
         {"a comment", "% 11 90 m\n12 10 m 22 10 l S"},
         {"an unreadable transformation", "1 0 0 1 0 x cm 12 10 m 22 10 l S"},
         {"a nested dictionary", "/P << /A << /B 1 >> >> BDC 12 10 m 22 10 l S EMC"},
+        {"a pen width with two signs", "--2 w 12 10 m 22 10 l S"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
