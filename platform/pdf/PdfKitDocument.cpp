@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <goo/GooString.h>
+#include <goo/gmem.h>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -124,6 +125,39 @@ std::unique_ptr<PDFDoc> bandDocument(const QByteArray &bytes, const QByteArray &
     if (!doc->isOk())
         return nullptr;
     return doc;
+}
+
+// The renderer's device as this kit draws every page: 24-bit pixels, the form the viewer keeps, on
+// white paper, with shapes and text antialiased and text unhinted.
+std::unique_ptr<SplashOutputDev> pageDevice(PDFDoc &doc)
+{
+    SplashColor paper = {0xff, 0xff, 0xff};
+    auto device = std::make_unique<SplashOutputDev>(splashModeRGB8, 4, false, paper);
+    device->setFontAntialias(true);
+    device->setFreeTypeHinting(false, false);
+    device->setVectorAntialias(true);
+    device->startDoc(&doc);
+    return device;
+}
+
+// Draws the rows [top, top + rows) of the page, or the whole page for rows -1, as the renderer draws
+// a page: the content given, then the page's annotations. The device's bitmap holds the result.
+void drawPage(PDFDoc &doc, Page &page, SplashOutputDev &device, double dpi, int top, int width, int rows,
+              Object &contents)
+{
+    const bool whole = rows < 0;
+    std::unique_ptr<Gfx> gfx(page.createGfx(&device, dpi, dpi, 0, false, true, whole ? -1 : 0, whole ? -1 : top,
+                                            whole ? -1 : width, whole ? -1 : rows, false, nullptr, nullptr,
+                                            doc.getXRef()));
+    if (!contents.isNull()) {
+        gfx->saveState();
+        gfx->display(&contents);
+        gfx->restoreState();
+    }
+    if (Annots *annots = page.getAnnots())
+        for (Annot *annot : annots->getAnnots())
+            annot->draw(gfx.get(), false);
+    // Ending the drawing lays the page on the paper.
 }
 
 std::unique_ptr<Poppler::Document> configured(std::unique_ptr<Poppler::Document> doc)
@@ -696,34 +730,17 @@ QImage PdfKitDocument::renderBanded(int pageNumber, double dpi, QSize size, int 
             fail(unreadable);
             return;
         }
-        SplashColor paper = {0xff, 0xff, 0xff};
-        SplashOutputDev device(splashModeRGB8, 4, false, paper);
-        device.setFontAntialias(true);
-        device.setFreeTypeHinting(false, false);
-        device.setVectorAntialias(true);
-        device.startDoc(own.get());
+        const std::unique_ptr<SplashOutputDev> device = pageDevice(*own);
         for (int band = nextBand++; band < bands; band = nextBand++) {
             const int top = int(qint64(size.height()) * band / bands);
             const int bottom = int(qint64(size.height()) * (band + 1) / bands);
             const QByteArray bandContent = split ? shared.band(top, bottom) : QByteArray();
-            // Drawn as the renderer draws a slice of the page: its content, then its annotations.
-            std::unique_ptr<Gfx> gfx(page->createGfx(&device, dpi, dpi, 0, false, true, 0, top, size.width(),
-                                                     bottom - top, false, nullptr, nullptr, own->getXRef()));
             Object contents = split
                 ? Object(static_cast<Stream *>(
                       new MemStream(bandContent.constData(), 0, bandContent.size(), Object(new Dict(own->getXRef())))))
                 : page->getContents();
-            if (!contents.isNull()) {
-                gfx->saveState();
-                gfx->display(&contents);
-                gfx->restoreState();
-            }
-            if (Annots *annots = page->getAnnots())
-                for (Annot *annot : annots->getAnnots())
-                    annot->draw(gfx.get(), false);
-            // Ending the drawing lays the band on the paper.
-            gfx.reset();
-            SplashBitmap *bitmap = device.getBitmap();
+            drawPage(*own, *page, *device, dpi, top, size.width(), bottom - top, contents);
+            SplashBitmap *bitmap = device->getBitmap();
             if (!bitmap || bitmap->getWidth() != size.width() || bitmap->getHeight() != bottom - top ||
                 bitmap->getMode() != splashModeRGB8) {
                 fail(QStringLiteral("Rendering page %1 failed").arg(pageNumber));
@@ -740,6 +757,35 @@ QImage PdfKitDocument::renderBanded(int pageNumber, double dpi, QSize size, int 
     }
     m_lastRenderBands = bands;
     return out;
+}
+
+QImage PdfKitDocument::renderWhole(int pageNumber, double dpi, QSize size, QString &error)
+{
+    std::unique_ptr<PDFDoc> doc = bandDocument(m_popplerBytes, m_popplerPassword);
+    Page *page = doc && pageNumber >= 1 && pageNumber <= doc->getNumPages() ? doc->getPage(pageNumber) : nullptr;
+    if (!page) {
+        error = QStringLiteral("Page %1 could not be read by the renderer").arg(pageNumber);
+        return QImage();
+    }
+    const std::unique_ptr<SplashOutputDev> device = pageDevice(*doc);
+    Object contents = page->getContents();
+    drawPage(*doc, *page, *device, dpi, -1, -1, -1, contents);
+    // The image takes the renderer's pixels over, so the page is never held twice. A bitmap the
+    // renderer could not allocate comes back as a single pixel.
+    const std::unique_ptr<SplashBitmap> bitmap(device->takeBitmap());
+    const int width = bitmap ? bitmap->getWidth() : 0, height = bitmap ? bitmap->getHeight() : 0;
+    const bool tooLarge = width == 1 && height == 1 && (size.width() > 2 || size.height() > 2);
+    uchar *data = bitmap && !tooLarge && bitmap->getMode() == splashModeRGB8 && bitmap->getRowSize() > 0
+        ? bitmap->takeData()
+        : nullptr;
+    QImage img =
+        data ? QImage(data, width, height, bitmap->getRowSize(), QImage::Format_RGB888, gfree, data) : QImage();
+    if (img.isNull()) {
+        if (data)
+            gfree(data);
+        error = QStringLiteral("Rendering page %1 failed").arg(pageNumber);
+    }
+    return img;
 }
 
 QImage PdfKitDocument::render(int pageNumber, double dpi, const std::set<int> &hiddenGroups, QString &error, int bands)
@@ -775,16 +821,9 @@ QImage PdfKitDocument::render(int pageNumber, double dpi, const std::set<int> &h
     bands = bandCount(*doc, pageNumber, dpi, size, bands);
     if (bands > 1)
         return renderBanded(pageNumber, dpi, size, bands, error);
-    std::unique_ptr<Poppler::Page> pp = doc->page(pageNumber - 1);
-    if (!pp) {
-        error = QStringLiteral("Page %1 could not be read by the renderer").arg(pageNumber);
+    QImage img = renderWhole(pageNumber, dpi, size, error);
+    if (img.isNull())
         return QImage();
-    }
-    QImage img = pp->renderToImage(dpi, dpi);
-    if (img.isNull()) {
-        error = QStringLiteral("Rendering page %1 failed").arg(pageNumber);
-        return QImage();
-    }
     m_lastRenderBands = 1;
     if (img.size() == size)
         return img;
