@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPointF>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <vector>
@@ -29,6 +30,64 @@ struct SpanScratch
     std::vector<double> crossings;
 };
 
+// The first pixel column at or right of a crossing of a row's centre line, kept within -1 and
+// `width` so that far-off crossings stay in range.
+inline int ColumnFrom(double crossing, int width)
+{
+    return static_cast<int>(std::ceil(std::clamp(crossing - 0.5, -1.0, static_cast<double>(width))));
+}
+
+// Polygons of this many corners or fewer (the bands, dashes and corners of wide lines) are walked
+// without the edge lists: every edge is tried on every row, which for a handful of edges costs
+// less than keeping the lists. The pixels are the same.
+constexpr size_t kSmallPolygon = 8;
+
+template <typename Span>
+void ForEachSmallPolygonSpan(std::span<const QPointF> points, int width, int height, Span &&span)
+{
+    using Edge = SpanScratch::Edge;
+    std::array<Edge, kSmallPolygon> edges;
+    size_t count = 0;
+    double top = points[0].y(), bottom = top;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const QPointF a = points[i];
+        const QPointF b = points[(i + 1) % points.size()];
+        if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
+            return;
+        top = std::min(top, std::min(a.y(), b.y()));
+        bottom = std::max(bottom, std::max(a.y(), b.y()));
+        if (a.y() == b.y())
+            continue;
+        const QPointF &p = a.y() < b.y() ? a : b;
+        const QPointF &q = a.y() < b.y() ? b : a;
+        edges[count++] = Edge{p.y(), q.y(), p.x(), (q.x() - p.x()) / (q.y() - p.y())};
+    }
+    const int firstRow = std::max(0, ColumnFrom(top, height));
+    const int lastRow = std::min(height - 1, ColumnFrom(bottom, height) - 1);
+    std::array<double, kSmallPolygon> crossings;
+    for (int y = firstRow; y <= lastRow; ++y) {
+        const double centre = y + 0.5;
+        size_t n = 0;
+        for (size_t e = 0; e < count; ++e) {
+            const Edge &edge = edges[e];
+            if (edge.yTop <= centre && centre < edge.yBottom) {
+                // Kept in order as they come.
+                const double x = edge.xAtTop + (centre - edge.yTop) * edge.slope;
+                size_t k = n++;
+                for (; k > 0 && crossings[k - 1] > x; --k)
+                    crossings[k] = crossings[k - 1];
+                crossings[k] = x;
+            }
+        }
+        for (size_t k = 0; k + 1 < n; k += 2) {
+            const int from = std::max(0, ColumnFrom(crossings[k], width));
+            const int to = std::min(width, ColumnFrom(crossings[k + 1], width));
+            if (from < to)
+                span(y, from, to);
+        }
+    }
+}
+
 // Calls span(y, from, to) for every row of the image and run of pixels [from, to) whose centres
 // lie inside the polygon (even-odd), points in device pixels. This is the coverage Qt gives a
 // polygon filled without smoothing.
@@ -38,6 +97,10 @@ void ForEachPolygonSpan(std::span<const QPointF> points, int width, int height, 
     using Edge = SpanScratch::Edge;
     if (points.size() < 3)
         return;
+    if (points.size() <= kSmallPolygon) {
+        ForEachSmallPolygonSpan(points, width, height, span);
+        return;
+    }
     std::vector<Edge> &edges = scratch.edges;
     edges.clear();
     double top = points[0].y(), bottom = top;

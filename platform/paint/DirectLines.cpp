@@ -58,7 +58,10 @@ void DirectLines::line(const QPointF &from, const QPointF &to, qreal &dashDone)
     if (!m_image)
         return;
     if (m_width > 1) {
-        wideLine(from + m_offset + kStrokeShift, to + m_offset + kStrokeShift, dashDone);
+        const QPointF a = from + m_offset + kStrokeShift;
+        const QPointF b = to + m_offset + kStrokeShift;
+        const QPointF d = b - a;
+        wideLine(a, b, std::hypot(d.x(), d.y()), dashDone);
         return;
     }
     const QPointF a = from + m_offset;
@@ -115,10 +118,9 @@ namespace paint {
 
 // A wide line is a band as wide as the pen, ending square at both ends; each dash is its own
 // piece of the band, the pattern counting in multiples of the width along the line.
-void DirectLines::wideLine(const QPointF &a, const QPointF &b, qreal &dashDone)
+void DirectLines::wideLine(const QPointF &a, const QPointF &b, double length, qreal &dashDone)
 {
     const QPointF d = b - a;
-    const double length = std::hypot(d.x(), d.y());
     if (!(length > 0) || !std::isfinite(length))
         return;
     const QPointF along = d / length;
@@ -174,7 +176,8 @@ bool DirectLines::polyline(std::span<const QPointF> points, bool closed)
 {
     if (!m_image || (m_width > 1 && !m_dashes.isEmpty()))
         return false;
-    std::vector<QPointF> corners;
+    std::vector<QPointF> &corners = m_corners;
+    corners.clear();
     corners.reserve(points.size() + 1);
     const QPointF shift = m_offset + (m_width > 1 ? kStrokeShift : QPointF());
     for (const QPointF &p : points)
@@ -187,26 +190,30 @@ bool DirectLines::polyline(std::span<const QPointF> points, bool closed)
         return true;
     const size_t pieces = closed && n > 2 ? n : n - 1;
     qreal dashDone = 0;
-    for (size_t i = 0; i < pieces; ++i) {
-        const QPointF &a = corners[i];
-        const QPointF &b = corners[(i + 1) % n];
-        if (m_width > 1)
-            wideLine(a, b, dashDone);
-        else
-            line(a - shift, b - shift, dashDone);
+    if (m_width <= 1) {
+        for (size_t i = 0; i < pieces; ++i)
+            line(corners[i] - shift, corners[(i + 1) % n] - shift, dashDone);
+        return true;
     }
-    if (m_width > 1)
-        for (size_t i = closed && n > 2 ? 0 : 1; i < (closed && n > 2 ? n : n - 1); ++i)
-            join(corners[i], corners[i] - corners[(i + n - 1) % n], corners[(i + 1) % n] - corners[i]);
+    // Each piece's length serves its band and the corners at both its ends.
+    std::vector<double> &lengths = m_lengths;
+    lengths.resize(pieces);
+    for (size_t i = 0; i < pieces; ++i) {
+        const QPointF d = corners[(i + 1) % n] - corners[i];
+        lengths[i] = std::hypot(d.x(), d.y());
+        wideLine(corners[i], corners[(i + 1) % n], lengths[i], dashDone);
+    }
+    for (size_t i = closed && n > 2 ? 0 : 1; i < (closed && n > 2 ? n : n - 1); ++i) {
+        const size_t before = (i + n - 1) % n;
+        join(corners[i], corners[i] - corners[before], corners[(i + 1) % n] - corners[i], lengths[before], lengths[i]);
+    }
     return true;
 }
 
 // A mitred corner fills the wedge between the two bands' outer edges up to where they meet; the
 // point of one sharper than the miter limit allows is cut off at the limit.
-void DirectLines::join(const QPointF &at, const QPointF &in, const QPointF &out)
+void DirectLines::join(const QPointF &at, const QPointF &in, const QPointF &out, double inLength, double outLength)
 {
-    const double inLength = std::hypot(in.x(), in.y());
-    const double outLength = std::hypot(out.x(), out.y());
     if (!(inLength > 0) || !(outLength > 0))
         return;
     const QPointF d1 = in / inLength, d2 = out / outLength;

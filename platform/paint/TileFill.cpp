@@ -12,6 +12,9 @@ namespace paint {
 namespace {
 
 constexpr int kTile = 8;
+// How many rows ahead of the one filled memory is fetched, and the pixels in a cache line.
+constexpr int kAhead = 2;
+constexpr int kLinePixels = 16;
 
 // Source-over of a premultiplied pixel onto an opaque or premultiplied one.
 inline QRgb blendOver(QRgb source, QRgb target)
@@ -68,9 +71,19 @@ bool FillPolygonWithTile(QPainter &painter, const QBrush &brush, std::span<const
             keep[ty][tx] = alpha == 0 ? 0xFFFFFFFFu : 0;
         }
     }
-    direct::SpanScratch scratch;
-    direct::ForEachPolygonSpan(device, image->width(), image->height(), scratch, [&](int y, int from, int to) {
+    thread_local direct::SpanScratch scratch;
+    const int height = image->height();
+    direct::ForEachPolygonSpan(device, image->width(), height, scratch, [&](int y, int from, int to) {
         auto *row = reinterpret_cast<QRgb *>(bits + y * stride);
+        // Rows lie far apart in memory, so the start of each is a cache miss that the processor
+        // does not foresee; the rows below, which usually cover about the same columns, are
+        // fetched while this one is filled.
+        if (y + kAhead < height) {
+            const uchar *ahead = bits + (y + kAhead) * stride;
+            for (int x = from; x < to; x += kLinePixels)
+                __builtin_prefetch(ahead + x * sizeof(QRgb), 1);
+            __builtin_prefetch(ahead + (to - 1) * sizeof(QRgb), 1);
+        }
         const int ty = ((y - originY) % kTile + kTile) % kTile;
         int phase = ((from - originX) % kTile + kTile) % kTile;
         int x = from;
