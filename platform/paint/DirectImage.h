@@ -30,11 +30,15 @@ struct SpanScratch
     std::vector<double> crossings;
 };
 
-// The first pixel column at or right of a crossing of a row's centre line, kept within -1 and
-// `width` so that far-off crossings stay in range.
-inline int ColumnFrom(double crossing, int width)
+// The first pixel whose centre lies at or past `edge` (a column right of a crossing, a row below a
+// polygon's top), kept within -1 and `limit` so that far-off edges stay in range.
+inline int PixelFrom(double edge, int limit)
 {
-    return static_cast<int>(std::ceil(std::clamp(crossing - 0.5, -1.0, static_cast<double>(width))));
+    // The ceiling without the library call: in this range truncation gives it for values up to
+    // zero, and one more than it for the rest unless they are whole.
+    const double v = std::clamp(edge - 0.5, -1.0, static_cast<double>(limit));
+    const int truncated = static_cast<int>(v);
+    return truncated + (truncated < v);
 }
 
 // Polygons of this many corners or fewer (the bands, dashes and corners of wide lines) are walked
@@ -62,8 +66,8 @@ void ForEachSmallPolygonSpan(std::span<const QPointF> points, int width, int hei
         const QPointF &q = a.y() < b.y() ? b : a;
         edges[count++] = Edge{p.y(), q.y(), p.x(), (q.x() - p.x()) / (q.y() - p.y())};
     }
-    const int firstRow = std::max(0, ColumnFrom(top, height));
-    const int lastRow = std::min(height - 1, ColumnFrom(bottom, height) - 1);
+    const int firstRow = std::max(0, PixelFrom(top, height));
+    const int lastRow = std::min(height - 1, PixelFrom(bottom, height) - 1);
     std::array<double, kSmallPolygon> crossings;
     for (int y = firstRow; y <= lastRow; ++y) {
         const double centre = y + 0.5;
@@ -80,8 +84,8 @@ void ForEachSmallPolygonSpan(std::span<const QPointF> points, int width, int hei
             }
         }
         for (size_t k = 0; k + 1 < n; k += 2) {
-            const int from = std::max(0, ColumnFrom(crossings[k], width));
-            const int to = std::min(width, ColumnFrom(crossings[k + 1], width));
+            const int from = std::max(0, PixelFrom(crossings[k], width));
+            const int to = std::min(width, PixelFrom(crossings[k + 1], width));
             if (from < to)
                 span(y, from, to);
         }
@@ -118,9 +122,8 @@ void ForEachPolygonSpan(std::span<const QPointF> points, int width, int height, 
         edges.push_back(Edge{p.y(), q.y(), p.x(), (q.x() - p.x()) / (q.y() - p.y())});
     }
     std::sort(edges.begin(), edges.end(), [](const Edge &l, const Edge &r) { return l.yTop < r.yTop; });
-    auto clampTo = [](double v, int high) { return std::clamp(v, -1.0, static_cast<double>(high)); };
-    const int firstRow = std::max(0, static_cast<int>(std::ceil(clampTo(top - 0.5, height))));
-    const int lastRow = std::min(height - 1, static_cast<int>(std::ceil(clampTo(bottom - 0.5, height))) - 1);
+    const int firstRow = std::max(0, PixelFrom(top, height));
+    const int lastRow = std::min(height - 1, PixelFrom(bottom, height) - 1);
     std::vector<const Edge *> &active = scratch.active;
     std::vector<double> &crossings = scratch.crossings;
     active.clear();
@@ -137,8 +140,8 @@ void ForEachPolygonSpan(std::span<const QPointF> points, int width, int height, 
             continue;
         std::sort(crossings.begin(), crossings.end());
         for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
-            const int from = std::max(0, static_cast<int>(std::ceil(clampTo(crossings[k] - 0.5, width))));
-            const int to = std::min(width, static_cast<int>(std::ceil(clampTo(crossings[k + 1] - 0.5, width))));
+            const int from = std::max(0, PixelFrom(crossings[k], width));
+            const int to = std::min(width, PixelFrom(crossings[k + 1], width));
             if (from < to)
                 span(y, from, to);
         }

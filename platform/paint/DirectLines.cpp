@@ -98,16 +98,33 @@ void DirectLines::line(const QPointF &from, const QPointF &to, qreal &dashDone)
     const int minorLimit = alongX ? height : width;
     const size_t period = m_pattern.size();
     const long long dashStart = static_cast<long long>(dashDone);
-    for (long long i = first; i <= last; ++i) {
-        // The minor coordinate rounded half away from the start, in exact integers.
-        const long long numerator = 2 * i * minorDelta + (minorDelta >= 0 ? steps : -steps);
-        const long long minor = minor0 + numerator / (2 * steps);
-        if (minor < 0 || minor >= minorLimit || (period && !m_pattern[static_cast<size_t>((dashStart + i) % period)]))
-            continue;
-        const long long major = major0 + i * majorStep;
-        const long long x = alongX ? major : minor;
-        const long long y = alongX ? minor : major;
-        reinterpret_cast<QRgb *>(m_bits + y * m_stride)[x] = m_color;
+    if (first <= last) {
+        // The minor coordinate is rounded half away from the start: minor0 plus or minus
+        // (2 i |minorDelta| + steps) / (2 steps), kept as a quotient and remainder that each step
+        // advances by at most one whole.
+        const long long minorSign = minorDelta >= 0 ? 1 : -1;
+        const long long twiceMinor = 2 * std::llabs(minorDelta);
+        const long long divisor = 2 * steps;
+        const long long start = first * twiceMinor + steps;
+        long long quotient = start / divisor;
+        long long remainder = start % divisor;
+        size_t phase = period ? static_cast<size_t>((dashStart + first) % static_cast<long long>(period)) : 0;
+        for (long long i = first; i <= last; ++i) {
+            const long long minor = minor0 + minorSign * quotient;
+            if (minor >= 0 && minor < minorLimit && (!period || m_pattern[phase])) {
+                const long long major = major0 + i * majorStep;
+                const long long x = alongX ? major : minor;
+                const long long y = alongX ? minor : major;
+                reinterpret_cast<QRgb *>(m_bits + y * m_stride)[x] = m_color;
+            }
+            remainder += twiceMinor;
+            if (remainder >= divisor) {
+                remainder -= divisor;
+                ++quotient;
+            }
+            if (period && ++phase == period)
+                phase = 0;
+        }
     }
     dashDone += static_cast<qreal>(steps);
 }
