@@ -50,24 +50,37 @@ template <typename Span>
 void ForEachSmallPolygonSpan(std::span<const QPointF> points, int width, int height, Span &&span)
 {
     using Edge = SpanScratch::Edge;
+    double top = points[0].y(), bottom = top, left = points[0].x(), right = left;
+    for (const QPointF &p : points) {
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            return;
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+    }
+    const int firstRow = std::max(0, PixelFrom(top, height));
+    const int lastRow = std::min(height - 1, PixelFrom(bottom, height) - 1);
+    if (firstRow > lastRow)
+        return;
+    // Many corners of a gently turning line are slivers between two pixel centres, and many
+    // pieces lie off the image: nothing to fill when no column's centre lies within the
+    // polygon's width. The widening covers the rounding of the crossings computed below.
+    constexpr double kNear = 1e8, kRounding = 1.0 / 1024;
+    if (std::abs(left) < kNear && std::abs(right) < kNear &&
+        PixelFrom(left - kRounding, width) >= PixelFrom(right + kRounding, width))
+        return;
     std::array<Edge, kSmallPolygon> edges;
     size_t count = 0;
-    double top = points[0].y(), bottom = top;
     for (size_t i = 0; i < points.size(); ++i) {
         const QPointF a = points[i];
         const QPointF b = points[(i + 1) % points.size()];
-        if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
-            return;
-        top = std::min(top, std::min(a.y(), b.y()));
-        bottom = std::max(bottom, std::max(a.y(), b.y()));
         if (a.y() == b.y())
             continue;
         const QPointF &p = a.y() < b.y() ? a : b;
         const QPointF &q = a.y() < b.y() ? b : a;
         edges[count++] = Edge{p.y(), q.y(), p.x(), (q.x() - p.x()) / (q.y() - p.y())};
     }
-    const int firstRow = std::max(0, PixelFrom(top, height));
-    const int lastRow = std::min(height - 1, PixelFrom(bottom, height) - 1);
     std::array<double, kSmallPolygon> crossings;
     for (int y = firstRow; y <= lastRow; ++y) {
         const double centre = y + 0.5;
