@@ -151,7 +151,18 @@ void ForEachPolygonSpan(std::span<const QPointF> points, int width, int height, 
             crossings.push_back(e->xAtTop + (centre - e->yTop) * e->slope);
         if (crossings.size() < 2)
             continue;
-        std::sort(crossings.begin(), crossings.end());
+        // Rows usually cross an outline a few times, where sorting by insertion is quicker.
+        if (crossings.size() <= 16) {
+            for (size_t i = 1; i < crossings.size(); ++i) {
+                const double x = crossings[i];
+                size_t k = i;
+                for (; k > 0 && crossings[k - 1] > x; --k)
+                    crossings[k] = crossings[k - 1];
+                crossings[k] = x;
+            }
+        } else {
+            std::sort(crossings.begin(), crossings.end());
+        }
         for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
             const int from = std::max(0, PixelFrom(crossings[k], width));
             const int to = std::min(width, PixelFrom(crossings[k + 1], width));
