@@ -146,8 +146,16 @@ void DirectLines::wideLine(const QPointF &a, const QPointF &b, double length, qr
     double visibleFrom = 0, visibleTo = length;
     const QRectF near =
         QRectF(0, 0, m_image->width(), m_image->height()).adjusted(-m_width, -m_width, m_width, m_width);
+    // A line well within that reach, as nearly all are, is walked whole: the clipping below would
+    // give exactly 0 and `length`.
+    constexpr double kWell = 1.0 / 64;
+    const QRectF well = near.adjusted(kWell, kWell, -kWell, -kWell);
+    const bool within = a.x() > well.left() && a.x() < well.right() && a.y() > well.top() && a.y() < well.bottom() &&
+        b.x() > well.left() && b.x() < well.right() && b.y() > well.top() && b.y() < well.bottom();
     for (const auto [start, step, low, high] : {std::array<double, 4>{a.x(), along.x(), near.left(), near.right()},
                                                 std::array<double, 4>{a.y(), along.y(), near.top(), near.bottom()}}) {
+        if (within)
+            break;
         if (step == 0) {
             if (start < low || start > high)
                 return;
