@@ -31,6 +31,19 @@ constexpr double Shrink = 8.0;
 
 const QString GoldenPath = QStringLiteral(SCRIBVANE_FIXTURES_DIR "/redraw/takeoffs.png");
 
+// A full redraw of every cell into a white view.
+QImage paintAll(TZavAdvDrawListN &draw, QSize size)
+{
+    QImage view(size, QImage::Format_RGB32);
+    view.fill(Qt::white);
+    paint::TCanvas canvas(&view);
+    draw.SetDrawCanvas(&canvas);
+    draw.Draw();
+    canvas.release();
+    draw.SetDrawCanvas(nullptr);
+    return view;
+}
+
 struct Scene
 {
     TZavAdvDrawListN draw;
@@ -92,17 +105,7 @@ struct Scene
         }
     }
 
-    QImage paint()
-    {
-        QImage view(View, QImage::Format_RGB32);
-        view.fill(Qt::white);
-        paint::TCanvas canvas(&view);
-        draw.SetDrawCanvas(&canvas);
-        draw.Draw();
-        canvas.release();
-        draw.SetDrawCanvas(nullptr);
-        return view;
-    }
+    QImage paint() { return paintAll(draw, View); }
 };
 
 // Zigzags of long and short pieces at random turns, many of them sharp, some cells running off
@@ -180,17 +183,7 @@ struct JoinScene
         }
     }
 
-    QImage paint()
-    {
-        QImage view(View, QImage::Format_RGB32);
-        view.fill(Qt::white);
-        paint::TCanvas canvas(&view);
-        draw.SetDrawCanvas(&canvas);
-        draw.Draw();
-        canvas.release();
-        draw.SetDrawCanvas(nullptr);
-        return view;
-    }
+    QImage paint() { return paintAll(draw, View); }
 };
 
 const QString JoinsPath = QStringLiteral(SCRIBVANE_FIXTURES_DIR "/redraw/joins.png");
@@ -209,20 +202,27 @@ int differingPixels(const QImage &actual, const QImage &expected, const QString 
     return differing;
 }
 
+// Paints the scene twice, each time exactly its kept picture; with SCRIBVANE_WRITE_REDRAW_PICTURE
+// set the first painting is kept as the picture.
+template <typename SceneType> void expectKeptPicture(SceneType &scene, const QString &path, const QString &name)
+{
+    const QImage first = scene.paint();
+    if (qEnvironmentVariableIsSet("SCRIBVANE_WRITE_REDRAW_PICTURE")) {
+        QDir().mkpath(QFileInfo(path).path());
+        ASSERT_TRUE(first.save(path));
+    }
+    const QImage kept(path);
+    ASSERT_FALSE(kept.isNull()) << path.toStdString();
+    EXPECT_EQ(differingPixels(first, kept, name), 0);
+    EXPECT_EQ(differingPixels(scene.paint(), kept, name + QStringLiteral("-again")), 0);
+}
+
 } // namespace
 
 TEST(TakeoffRedrawPixels, RedrawPaintsTheKeptPictureEveryTime)
 {
     Scene scene;
-    const QImage first = scene.paint();
-    if (qEnvironmentVariableIsSet("SCRIBVANE_WRITE_REDRAW_PICTURE")) {
-        QDir().mkpath(QFileInfo(GoldenPath).path());
-        ASSERT_TRUE(first.save(GoldenPath));
-    }
-    const QImage kept(GoldenPath);
-    ASSERT_FALSE(kept.isNull()) << GoldenPath.toStdString();
-    EXPECT_EQ(differingPixels(first, kept, QStringLiteral("redraw-first")), 0);
-    EXPECT_EQ(differingPixels(scene.paint(), kept, QStringLiteral("redraw-again")), 0);
+    expectKeptPicture(scene, GoldenPath, QStringLiteral("redraw"));
 }
 
 TEST(TakeoffRedrawPixels, ChangedCellsArePaintedAsNew)
@@ -259,13 +259,5 @@ TEST(TakeoffRedrawPixels, ChangedCellsArePaintedAsNew)
 TEST(TakeoffRedrawPixels, WidePensDashesJoinsAndHatchesPaintTheKeptPicture)
 {
     JoinScene scene;
-    const QImage first = scene.paint();
-    if (qEnvironmentVariableIsSet("SCRIBVANE_WRITE_REDRAW_PICTURE")) {
-        QDir().mkpath(QFileInfo(JoinsPath).path());
-        ASSERT_TRUE(first.save(JoinsPath));
-    }
-    const QImage kept(JoinsPath);
-    ASSERT_FALSE(kept.isNull()) << JoinsPath.toStdString();
-    EXPECT_EQ(differingPixels(first, kept, QStringLiteral("redraw-joins")), 0);
-    EXPECT_EQ(differingPixels(scene.paint(), kept, QStringLiteral("redraw-joins-again")), 0);
+    expectKeptPicture(scene, JoinsPath, QStringLiteral("redraw-joins"));
 }
