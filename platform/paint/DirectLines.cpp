@@ -58,7 +58,10 @@ void DirectLines::line(const QPointF &from, const QPointF &to, qreal &dashDone)
     if (!m_image)
         return;
     if (m_width > 1) {
-        wideLine(from + m_offset + kStrokeShift, to + m_offset + kStrokeShift, dashDone);
+        const QPointF a = from + m_offset + kStrokeShift;
+        const QPointF b = to + m_offset + kStrokeShift;
+        const QPointF d = b - a;
+        wideLine(a, b, std::hypot(d.x(), d.y()), dashDone);
         return;
     }
     const QPointF a = from + m_offset;
@@ -95,16 +98,33 @@ void DirectLines::line(const QPointF &from, const QPointF &to, qreal &dashDone)
     const int minorLimit = alongX ? height : width;
     const size_t period = m_pattern.size();
     const long long dashStart = static_cast<long long>(dashDone);
-    for (long long i = first; i <= last; ++i) {
-        // The minor coordinate rounded half away from the start, in exact integers.
-        const long long numerator = 2 * i * minorDelta + (minorDelta >= 0 ? steps : -steps);
-        const long long minor = minor0 + numerator / (2 * steps);
-        if (minor < 0 || minor >= minorLimit || (period && !m_pattern[static_cast<size_t>((dashStart + i) % period)]))
-            continue;
-        const long long major = major0 + i * majorStep;
-        const long long x = alongX ? major : minor;
-        const long long y = alongX ? minor : major;
-        reinterpret_cast<QRgb *>(m_bits + y * m_stride)[x] = m_color;
+    if (first <= last) {
+        // The minor coordinate is rounded half away from the start: minor0 plus or minus
+        // (2 i |minorDelta| + steps) / (2 steps), kept as a quotient and remainder that each step
+        // advances by at most one whole.
+        const long long minorSign = minorDelta >= 0 ? 1 : -1;
+        const long long twiceMinor = 2 * std::llabs(minorDelta);
+        const long long divisor = 2 * steps;
+        const long long start = first * twiceMinor + steps;
+        long long quotient = start / divisor;
+        long long remainder = start % divisor;
+        size_t phase = period ? static_cast<size_t>((dashStart + first) % static_cast<long long>(period)) : 0;
+        for (long long i = first; i <= last; ++i) {
+            const long long minor = minor0 + minorSign * quotient;
+            if (minor >= 0 && minor < minorLimit && (!period || m_pattern[phase])) {
+                const long long major = major0 + i * majorStep;
+                const long long x = alongX ? major : minor;
+                const long long y = alongX ? minor : major;
+                reinterpret_cast<QRgb *>(m_bits + y * m_stride)[x] = m_color;
+            }
+            remainder += twiceMinor;
+            if (remainder >= divisor) {
+                remainder -= divisor;
+                ++quotient;
+            }
+            if (period && ++phase == period)
+                phase = 0;
+        }
     }
     dashDone += static_cast<qreal>(steps);
 }
@@ -115,10 +135,9 @@ namespace paint {
 
 // A wide line is a band as wide as the pen, ending square at both ends; each dash is its own
 // piece of the band, the pattern counting in multiples of the width along the line.
-void DirectLines::wideLine(const QPointF &a, const QPointF &b, qreal &dashDone)
+void DirectLines::wideLine(const QPointF &a, const QPointF &b, double length, qreal &dashDone)
 {
     const QPointF d = b - a;
-    const double length = std::hypot(d.x(), d.y());
     if (!(length > 0) || !std::isfinite(length))
         return;
     const QPointF along = d / length;
@@ -127,8 +146,16 @@ void DirectLines::wideLine(const QPointF &a, const QPointF &b, qreal &dashDone)
     double visibleFrom = 0, visibleTo = length;
     const QRectF near =
         QRectF(0, 0, m_image->width(), m_image->height()).adjusted(-m_width, -m_width, m_width, m_width);
+    // A line well within that reach, as nearly all are, is walked whole: the clipping below would
+    // give exactly 0 and `length`.
+    constexpr double kWell = 1.0 / 64;
+    const QRectF well = near.adjusted(kWell, kWell, -kWell, -kWell);
+    const bool within = a.x() > well.left() && a.x() < well.right() && a.y() > well.top() && a.y() < well.bottom() &&
+        b.x() > well.left() && b.x() < well.right() && b.y() > well.top() && b.y() < well.bottom();
     for (const auto [start, step, low, high] : {std::array<double, 4>{a.x(), along.x(), near.left(), near.right()},
                                                 std::array<double, 4>{a.y(), along.y(), near.top(), near.bottom()}}) {
+        if (within)
+            break;
         if (step == 0) {
             if (start < low || start > high)
                 return;
@@ -174,7 +201,8 @@ bool DirectLines::polyline(std::span<const QPointF> points, bool closed)
 {
     if (!m_image || (m_width > 1 && !m_dashes.isEmpty()))
         return false;
-    std::vector<QPointF> corners;
+    std::vector<QPointF> &corners = m_corners;
+    corners.clear();
     corners.reserve(points.size() + 1);
     const QPointF shift = m_offset + (m_width > 1 ? kStrokeShift : QPointF());
     for (const QPointF &p : points)
@@ -187,26 +215,30 @@ bool DirectLines::polyline(std::span<const QPointF> points, bool closed)
         return true;
     const size_t pieces = closed && n > 2 ? n : n - 1;
     qreal dashDone = 0;
-    for (size_t i = 0; i < pieces; ++i) {
-        const QPointF &a = corners[i];
-        const QPointF &b = corners[(i + 1) % n];
-        if (m_width > 1)
-            wideLine(a, b, dashDone);
-        else
-            line(a - shift, b - shift, dashDone);
+    if (m_width <= 1) {
+        for (size_t i = 0; i < pieces; ++i)
+            line(corners[i] - shift, corners[(i + 1) % n] - shift, dashDone);
+        return true;
     }
-    if (m_width > 1)
-        for (size_t i = closed && n > 2 ? 0 : 1; i < (closed && n > 2 ? n : n - 1); ++i)
-            join(corners[i], corners[i] - corners[(i + n - 1) % n], corners[(i + 1) % n] - corners[i]);
+    // Each piece's length serves its band and the corners at both its ends.
+    std::vector<double> &lengths = m_lengths;
+    lengths.resize(pieces);
+    for (size_t i = 0; i < pieces; ++i) {
+        const QPointF d = corners[(i + 1) % n] - corners[i];
+        lengths[i] = std::hypot(d.x(), d.y());
+        wideLine(corners[i], corners[(i + 1) % n], lengths[i], dashDone);
+    }
+    for (size_t i = closed && n > 2 ? 0 : 1; i < (closed && n > 2 ? n : n - 1); ++i) {
+        const size_t before = (i + n - 1) % n;
+        join(corners[i], corners[i] - corners[before], corners[(i + 1) % n] - corners[i], lengths[before], lengths[i]);
+    }
     return true;
 }
 
 // A mitred corner fills the wedge between the two bands' outer edges up to where they meet; the
 // point of one sharper than the miter limit allows is cut off at the limit.
-void DirectLines::join(const QPointF &at, const QPointF &in, const QPointF &out)
+void DirectLines::join(const QPointF &at, const QPointF &in, const QPointF &out, double inLength, double outLength)
 {
-    const double inLength = std::hypot(in.x(), in.y());
-    const double outLength = std::hypot(out.x(), out.y());
     if (!(inLength > 0) || !(outLength > 0))
         return;
     const QPointF d1 = in / inLength, d2 = out / outLength;

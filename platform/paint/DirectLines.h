@@ -41,9 +41,11 @@ public:
     static constexpr qreal kWidest = 16;
 
 private:
-    void wideLine(const QPointF &a, const QPointF &b, qreal &dashDone);
-    // The corner between two wide pieces meeting at `at`, running along `in` and then `out`.
-    void join(const QPointF &at, const QPointF &in, const QPointF &out);
+    // `length` is the distance from a to b.
+    void wideLine(const QPointF &a, const QPointF &b, double length, qreal &dashDone);
+    // The corner between two wide pieces meeting at `at`, running along `in` and then `out`, of
+    // the lengths given.
+    void join(const QPointF &at, const QPointF &in, const QPointF &out, double inLength, double outLength);
 
     QImage *m_image = nullptr;
     qreal m_width = 1;
@@ -57,6 +59,9 @@ private:
     // One entry per pixel of the dash pattern's period, true where the pen draws; empty when
     // solid.
     std::vector<bool> m_pattern;
+    // Working lists of polyline(), kept for the next one.
+    std::vector<QPointF> m_corners;
+    std::vector<double> m_lengths;
 };
 
 } // namespace paint

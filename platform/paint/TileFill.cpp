@@ -12,6 +12,9 @@ namespace paint {
 namespace {
 
 constexpr int kTile = 8;
+// How many rows ahead of the one filled memory is fetched, and the pixels in a cache line.
+constexpr int kAhead = 2;
+constexpr int kLinePixels = 16;
 
 // Source-over of a premultiplied pixel onto an opaque or premultiplied one.
 inline QRgb blendOver(QRgb source, QRgb target)
@@ -59,6 +62,9 @@ bool FillPolygonWithTile(QPainter &painter, const QBrush &brush, std::span<const
     bool binary = true;
     std::array<std::array<QRgb, kTile>, kTile> colour{};
     std::array<std::array<uint32_t, kTile>, kTile> keep{}; // all ones where the tile is clear
+    // Rows of the tile with nothing to paint, as most rows of the sparser hatches are.
+    std::array<bool, kTile> clearRow;
+    clearRow.fill(true);
     for (int ty = 0; ty < kTile; ++ty) {
         const auto *source = reinterpret_cast<const QRgb *>(tile.constScanLine(ty));
         for (int tx = 0; tx < kTile; ++tx) {
@@ -66,12 +72,25 @@ bool FillPolygonWithTile(QPainter &painter, const QBrush &brush, std::span<const
             binary = binary && (alpha == 0 || alpha == 255);
             colour[ty][tx] = alpha == 0 ? 0 : (opaqueImage ? (source[tx] | 0xFF000000u) : source[tx]);
             keep[ty][tx] = alpha == 0 ? 0xFFFFFFFFu : 0;
+            clearRow[ty] = clearRow[ty] && alpha == 0;
         }
     }
-    direct::SpanScratch scratch;
-    direct::ForEachPolygonSpan(device, image->width(), image->height(), scratch, [&](int y, int from, int to) {
-        auto *row = reinterpret_cast<QRgb *>(bits + y * stride);
+    thread_local direct::SpanScratch scratch;
+    const int height = image->height();
+    direct::ForEachPolygonSpan(device, image->width(), height, scratch, [&](int y, int from, int to) {
         const int ty = ((y - originY) % kTile + kTile) % kTile;
+        if (clearRow[ty])
+            return;
+        auto *row = reinterpret_cast<QRgb *>(bits + y * stride);
+        // Rows lie far apart in memory, so the start of each is a cache miss that the processor
+        // does not foresee; the rows below, which usually cover about the same columns, are
+        // fetched while this one is filled.
+        if (y + kAhead < height) {
+            const uchar *ahead = bits + (y + kAhead) * stride;
+            for (int x = from; x < to; x += kLinePixels)
+                __builtin_prefetch(ahead + x * sizeof(QRgb), 1);
+            __builtin_prefetch(ahead + (to - 1) * sizeof(QRgb), 1);
+        }
         int phase = ((from - originX) % kTile + kTile) % kTile;
         int x = from;
         if (binary) {

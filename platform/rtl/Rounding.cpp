@@ -22,7 +22,10 @@ int64_t saturate(double whole)
 
 int64_t Round(double value)
 {
-    return saturate(std::nearbyint(value)); // the default rounding mode is to nearest, ties to even
+    // The default rounding mode is to nearest, ties to even. rint rounds as nearbyint does but
+    // need not keep the floating-point flags untouched, which costs nearbyint several times its
+    // work; nothing here reads those flags, and every point of a redraw is rounded this way.
+    return saturate(std::rint(value));
 }
 
 int64_t Trunc(double value)

@@ -2,7 +2,10 @@
 // every line style, pens one to three pixels wide, arcs and circles among them) paints exactly
 // the picture kept in the fixtures, pixel for pixel; painting the same cells again paints the
 // same picture; a point added to a cell after a redraw is painted as if the cell had always had
-// it, and so is a cell whose lines are rewritten in place.
+// it, and so is a cell whose lines are rewritten in place. Wide pens of two and three pixels
+// turning sharply (joins past the miter limit, turns back on themselves, repeated points), dashed
+// in every style, over hatched areas with holes and across the edges of the view, paint exactly
+// their kept picture too.
 #include "model/GeometryKernel.h"
 #include "model/ZavAdvDrawlistN.h"
 #include "model/ZavCellList.h"
@@ -27,6 +30,19 @@ constexpr QSize View(960, 540);
 constexpr double Shrink = 8.0;
 
 const QString GoldenPath = QStringLiteral(SCRIBVANE_FIXTURES_DIR "/redraw/takeoffs.png");
+
+// A full redraw of every cell into a white view.
+QImage paintAll(TZavAdvDrawListN &draw, QSize size)
+{
+    QImage view(size, QImage::Format_RGB32);
+    view.fill(Qt::white);
+    paint::TCanvas canvas(&view);
+    draw.SetDrawCanvas(&canvas);
+    draw.Draw();
+    canvas.release();
+    draw.SetDrawCanvas(nullptr);
+    return view;
+}
 
 struct Scene
 {
@@ -89,18 +105,88 @@ struct Scene
         }
     }
 
-    QImage paint()
-    {
-        QImage view(View, QImage::Format_RGB32);
-        view.fill(Qt::white);
-        paint::TCanvas canvas(&view);
-        draw.SetDrawCanvas(&canvas);
-        draw.Draw();
-        canvas.release();
-        draw.SetDrawCanvas(nullptr);
-        return view;
-    }
+    QImage paint() { return paintAll(draw, View); }
 };
+
+// Zigzags of long and short pieces at random turns, many of them sharp, some cells running off
+// the view; areas hatched and holed, outlined in every line style; pens mostly wide.
+struct JoinScene
+{
+    static constexpr QSize View{640, 400};
+    static constexpr int Cells = 72;
+    static constexpr double Shrink = 4.0;
+
+    TZavAdvDrawListN draw;
+
+    JoinScene()
+    {
+        SetGeometryTolerance(0.00001);
+        draw.setDrawingFileInfo("/plans/A-102.tif", 1, 200, 200, 17000, 22000);
+        draw.OnGetScaledPoint = [](double x, double y, bool, QPoint &p, QObject *) {
+            p = QPoint(rtl::RoundToInt(x / Shrink), rtl::RoundToInt(y / Shrink));
+        };
+        draw.AllCells = true;
+        std::mt19937 random(43);
+        std::uniform_real_distribution<double> unit(0, 1);
+        for (int c = 0; c < Cells; ++c) {
+            draw.setSRC(QStringLiteral("Sheet1!$D$%1").arg(c + 1));
+            TZavCustomCellList *cells = draw.CurrentCellList();
+            const int kind = c % 3; // 0: area; 1: length; 2: area with a hole
+            const bool area = kind != 1;
+            cells->setTabletAction(area ? taArea : taContLine);
+            cells->setScaleInfo(kUnitsArchitectural, QStringLiteral("1/4\""), 48);
+            cells->setLineColor(rtl::RGB(c * 53 % 256, c * 29 % 256, c * 71 % 256));
+            cells->setLineWidth(c % 5 == 4 ? 1 : 2 + c % 2);
+            cells->setLineStyle(area ? c / 3 % 5 : c % 5);
+            cells->setFillStyle(area ? 2 + c * 7 % 52 : 1);
+            TZavPointList *points = draw.CurrentList();
+            // A quarter of the cells start within reach of an edge or beyond it.
+            const double margin = c % 4 == 0 ? -40 : 30;
+            const double cx = (margin + unit(random) * (View.width() - 2 * margin)) * Shrink;
+            const double cy = (margin + unit(random) * (View.height() - 2 * margin)) * Shrink;
+            if (area) {
+                const int corners = 5 + c % 7;
+                const double radius = (20 + unit(random) * 60) * Shrink;
+                TZavRealPoint first;
+                for (int i = 0; i < corners; ++i) {
+                    // Spikes: every other corner far in or far out.
+                    const double a = 2 * M_PI * (i + 0.3 * unit(random)) / corners;
+                    const double r = radius * (i % 2 ? 0.15 + 0.3 * unit(random) : 0.7 + 0.3 * unit(random));
+                    const TZavRealPoint p{std::round(cx + r * std::cos(a)), std::round(cy + r * std::sin(a))};
+                    if (i == 0)
+                        first = p;
+                    points->AddPoint(i == 0 ? daMove : daLine, p);
+                    if (i == 2)
+                        points->AddPoint(daLine, p); // a repeated point
+                }
+                points->AddPoint(daClose, first);
+                if (kind == 2) {
+                    const double h = radius * 0.12;
+                    points->AddPoint(daNegMove, {std::round(cx - h), std::round(cy - h)});
+                    points->AddPoint(daLine, {std::round(cx + h), std::round(cy - h)});
+                    points->AddPoint(daLine, {std::round(cx), std::round(cy + h)});
+                    points->AddPoint(daClose, {std::round(cx - h), std::round(cy - h)});
+                }
+            } else {
+                TZavRealPoint p{std::round(cx), std::round(cy)};
+                points->AddPoint(daMove, p);
+                const int pieces = 6 + c % 9;
+                double heading = unit(random) * 2 * M_PI;
+                for (int i = 0; i < pieces; ++i) {
+                    // Turns up to nearly straight back; lengths from under a pixel to a long run.
+                    heading += (unit(random) - 0.5) * 2 * 3.1;
+                    const double length = (i % 4 == 3 ? 0.6 : 3 + unit(random) * 70) * Shrink;
+                    p = {std::round(p.X + length * std::cos(heading)), std::round(p.Y + length * std::sin(heading))};
+                    points->AddPoint(daLine, p);
+                }
+            }
+        }
+    }
+
+    QImage paint() { return paintAll(draw, View); }
+};
+
+const QString JoinsPath = QStringLiteral(SCRIBVANE_FIXTURES_DIR "/redraw/joins.png");
 
 // Differing pixels; the picture is kept beside the fixture when any differ.
 int differingPixels(const QImage &actual, const QImage &expected, const QString &name)
@@ -116,20 +202,27 @@ int differingPixels(const QImage &actual, const QImage &expected, const QString 
     return differing;
 }
 
+// Paints the scene twice, each time exactly its kept picture; with SCRIBVANE_WRITE_REDRAW_PICTURE
+// set the first painting is kept as the picture.
+template <typename SceneType> void expectKeptPicture(SceneType &scene, const QString &path, const QString &name)
+{
+    const QImage first = scene.paint();
+    if (qEnvironmentVariableIsSet("SCRIBVANE_WRITE_REDRAW_PICTURE")) {
+        QDir().mkpath(QFileInfo(path).path());
+        ASSERT_TRUE(first.save(path));
+    }
+    const QImage kept(path);
+    ASSERT_FALSE(kept.isNull()) << path.toStdString();
+    EXPECT_EQ(differingPixels(first, kept, name), 0);
+    EXPECT_EQ(differingPixels(scene.paint(), kept, name + QStringLiteral("-again")), 0);
+}
+
 } // namespace
 
 TEST(TakeoffRedrawPixels, RedrawPaintsTheKeptPictureEveryTime)
 {
     Scene scene;
-    const QImage first = scene.paint();
-    if (qEnvironmentVariableIsSet("SCRIBVANE_WRITE_REDRAW_PICTURE")) {
-        QDir().mkpath(QFileInfo(GoldenPath).path());
-        ASSERT_TRUE(first.save(GoldenPath));
-    }
-    const QImage kept(GoldenPath);
-    ASSERT_FALSE(kept.isNull()) << GoldenPath.toStdString();
-    EXPECT_EQ(differingPixels(first, kept, QStringLiteral("redraw-first")), 0);
-    EXPECT_EQ(differingPixels(scene.paint(), kept, QStringLiteral("redraw-again")), 0);
+    expectKeptPicture(scene, GoldenPath, QStringLiteral("redraw"));
 }
 
 TEST(TakeoffRedrawPixels, ChangedCellsArePaintedAsNew)
@@ -161,4 +254,10 @@ TEST(TakeoffRedrawPixels, ChangedCellsArePaintedAsNew)
         list[3] = std::as_const(list)[4];
     }
     EXPECT_EQ(differingPixels(rewritten.paint(), expected.paint(), QStringLiteral("redraw-rewritten")), 0);
+}
+
+TEST(TakeoffRedrawPixels, WidePensDashesJoinsAndHatchesPaintTheKeptPicture)
+{
+    JoinScene scene;
+    expectKeptPicture(scene, JoinsPath, QStringLiteral("redraw-joins"));
 }
