@@ -241,6 +241,10 @@ public:
     bool SaveDialog(QString &sFileName);
     bool SaveDrawingChanges() override;
     bool CanSaveDrawing() override;
+    // "Save...": a drawing not yet saved under a name of the user's choice goes as "Save As...";
+    // otherwise its picture is written over its own file without asking.
+    void actFileSaveExecute();
+    bool DrawingResized() override;
     bool OpenDrawing(const QString &FileName, int Page);
     // The sheet a missing drawing's blank stands in with, by the drawing's size in inches.
     static QString BlankSheetName(int sizeX, int sizeY, int dpiX, int dpiY);
@@ -263,6 +267,7 @@ public:
     void CheckTakeoffSize();
     void AnnotateCell();
     void UpdateDisplay() override;
+    void actCloseExecute() override;
     void SnapAngleChanged(int index) override;
     void SnapGridChanged(int index) override;
 

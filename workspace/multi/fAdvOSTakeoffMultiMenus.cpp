@@ -247,14 +247,11 @@ void TfrmAdvOSTakeoffMulti::buildMenus()
     });
 
     connect(mnuFile, &QMenu::aboutToShow, this, [this] { mnuFileClick(); });
-    connect(actFileSaveAs, &QAction::triggered, this, [this] {
+    onExecute(actFileSaveAs, [this] {
         if (SaveDrawingChanges())
             fFileSaved = true;
     });
-    connect(actFileSave, &QAction::triggered, this, [this] {
-        if (SaveDrawingChanges())
-            fFileSaved = true;
-    });
+    onExecute(actFileSave, [this] { actFileSaveExecute(); });
 
     // Rotations in hundredths of a degree, counterclockwise positive.
     const std::initializer_list<std::pair<const char *, int>> turns = {

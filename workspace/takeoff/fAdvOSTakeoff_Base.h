@@ -146,6 +146,9 @@ protected:
     // After the layers' handling of a new snap angle or grid (0 is "None").
     virtual void SnapAngleChanged(int) { }
     virtual void SnapGridChanged(int) { }
+    // OK: without a takeoff a rotated or resized drawing may be saved first (a refusal keeps the
+    // window open), then the takeoff finishes.
+    virtual void actCloseExecute();
 
     void UpdateDisplay() override;
     void UpdateStatusPanels();
