@@ -61,6 +61,7 @@ TEST(TakeoffWindowSaveDrawing, SaveAsAsksForANameAndSaveWritesOverItWithoutAskin
     QObject::connect(&answers, &QTimer::timeout, [&] {
         if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
             ++asked;
+            dialog->setOption(QFileDialog::DontConfirmOverwrite);
             dialog->selectFile(saved);
             static_cast<QDialog *>(dialog)->accept();
         }
