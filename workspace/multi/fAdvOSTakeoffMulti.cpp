@@ -398,10 +398,63 @@ void TfrmAdvOSTakeoffMulti::InvalidateDrawing()
 
 void TfrmAdvOSTakeoffMulti::ChangeLineColor(rtl::TColor Value)
 {
+    if (!styleChangesAllowed())
+        return;
     RubberbandOff();
-    ZavDrawListOS1->setLineColor(Value);
+    TfrmAdvOSTakeoff_Base::ChangeLineColor(Value);
     ZavRubberband->setLineColor(Value);
-    if (fSelectedViewer)
+    if (TZavDrawingListOS *list = DrawingList())
+        list->setDefaultLineColor(ZavDrawListOS1->LineColor());
+    styleChanged();
+}
+
+void TfrmAdvOSTakeoffMulti::ChangeLineStyle(int Value)
+{
+    if (!styleChangesAllowed())
+        return;
+    RubberbandOff();
+    TfrmAdvOSTakeoff_Base::ChangeLineStyle(Value);
+    if (TZavDrawingListOS *list = DrawingList())
+        list->setDefaultLineStyle(ZavDrawListOS1->LineStyle());
+    styleChanged();
+}
+
+void TfrmAdvOSTakeoffMulti::ChangePointStyle(int Value)
+{
+    if (!styleChangesAllowed())
+        return;
+    RubberbandOff();
+    TfrmAdvOSTakeoff_Base::ChangePointStyle(Value);
+    if (TZavDrawingListOS *list = DrawingList())
+        list->setDefaultPointStyle(ZavDrawListOS1->PointStyle());
+    styleChanged();
+}
+
+void TfrmAdvOSTakeoffMulti::ChangeFillStyle(int Value)
+{
+    if (!styleChangesAllowed())
+        return;
+    RubberbandOff();
+    TfrmAdvOSTakeoff_Base::ChangeFillStyle(Value);
+    if (TZavDrawingListOS *list = DrawingList())
+        list->setDefaultFillStyle(ZavDrawListOS1->FillStyle());
+    styleChanged();
+}
+
+void TfrmAdvOSTakeoffMulti::ChangeLineWidth(int Value)
+{
+    if (!styleChangesAllowed())
+        return;
+    RubberbandOff();
+    TfrmAdvOSTakeoff_Base::ChangeLineWidth(Value);
+    if (TZavDrawingListOS *list = DrawingList())
+        list->setDefaultLineWidth(ZavDrawListOS1->LineWidth());
+    styleChanged();
+}
+
+void TfrmAdvOSTakeoffMulti::styleChanged()
+{
+    if (ZavDrawListOS1->CurrentList() && fSelectedViewer)
         fSelectedViewer->Invalidate();
 }
 
@@ -440,6 +493,57 @@ void TfrmAdvOSTakeoffMulti::showEvent(QShowEvent *event)
     ZavDrawListOS1->SelectedCells = actViewTakeoffSelection->isChecked();
     for (TZavCustomViewer *viewer : std::initializer_list<TZavCustomViewer *>{LEADViewer, DXFViewer})
         viewer->setMagPanMessageHandle(this);
+    // Done here rather than posted: opening a CAD pan window lets events run, and a request that
+    // closes the window meanwhile would leave the pan window half built.
+    afterShown();
+}
+
+void TfrmAdvOSTakeoffMulti::afterShown()
+{
+    if (!isVisible() || !fSelectedViewer)
+        return;
+    showToolWindows(true);
+    switch (TabletAction()) {
+    case taCount:
+        fSelectedViewer->setTakeoffMode(tm_Point);
+        break;
+    case taContLine:
+    case taSecLine:
+        fSelectedViewer->setTakeoffMode(tm_Line);
+        break;
+    case taArea:
+        fSelectedViewer->setTakeoffMode(tm_Area);
+        break;
+    default:
+        fSelectedViewer->setTakeoffMode(tm_None);
+        break;
+    }
+}
+
+void TfrmAdvOSTakeoffMulti::showToolWindows(bool allowed)
+{
+    if (!fSelectedViewer)
+        return;
+    // The CAD viewer's pan and magnifier windows are not built again once hidden: they stay
+    // closed until chosen from the View menu.
+    if (fSelectedViewer == DXFViewer)
+        allowed = false;
+    fSelectedViewer->setPanWindowVisible(allowed && mnuViewPanWindow->isChecked() && mnuViewPanWindow->isEnabled());
+    fSelectedViewer->setMagWindowVisible(allowed && mnuViewMagnifierWindow->isChecked() &&
+                                         mnuViewMagnifierWindow->isEnabled());
+}
+
+void TfrmAdvOSTakeoffMulti::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange && fSelectedViewer && isVisible()) {
+        if (isMinimized()) {
+            fSelectedViewer->HideWindows();
+        } else {
+            const TTabletAction mode = TabletAction();
+            showToolWindows(mode >= taScale && mode <= taArea);
+        }
+    }
+    TfrmAdvOSTakeoff_Base::changeEvent(event);
 }
 
 void TfrmAdvOSTakeoffMulti::hideEvent(QHideEvent *event)
@@ -461,6 +565,11 @@ void TfrmAdvOSTakeoffMulti::closeEvent(QCloseEvent *event)
         actSelectObject->trigger();
     fEditObject->FinishEdit(false);
     RubberbandOff();
+    if (ZavDrawListOS1->CopyObject()) {
+        fObjectEditing->EndCopyMove();
+        fButton = ba_NoButton;
+        mirrorObjectView();
+    }
     TfrmAdvOSTakeoff_Base::closeEvent(event);
 }
 

@@ -108,7 +108,8 @@ public:
     QAction *mnuOptPanningContinuous, *mnuOptPanningDelayed, *mnuOptPanningShowTakeoff;
     QAction *mnuOptAutoScroll, *mnuOptEnableTracing;
     std::array<QAction *, 3> mnuOptTraceResolutions{};
-    QAction *actHideEmpty, *actViewLayerList, *actSelectLayers;
+    QAction *actHideEmpty, *actViewLayerList, *actSelectLayers, *actSnap90;
+    QAction *mnuCADExternalReferences;
 
     // The prompts of opening and saving.
     MultiOpeningPrompts OpeningPrompts = MultiOpeningPrompts::Dialogs();
@@ -179,7 +180,13 @@ public:
     void ShowDrawingName(const QString &Text, int Page, TZavViewerType ViewerKind);
     void RubberbandOff() override;
     void InvalidateDrawing() override;
+    // The style changes also become the defaults of new cells and repaint the takeoff in its new
+    // style.
     void ChangeLineColor(rtl::TColor Value) override;
+    void ChangeLineStyle(int Value) override;
+    void ChangePointStyle(int Value) override;
+    void ChangeFillStyle(int Value) override;
+    void ChangeLineWidth(int Value) override;
     // The Grid submenu opened: three sizes from the drawing's factor, the check on the one drawn.
     void mnuViewGridClick();
     void mnuViewGridItemClick(int tag);
@@ -314,6 +321,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Minimised, the viewer's pan and magnifier windows go; restored, the checked one comes back.
+    void changeEvent(QEvent *event) override;
     // Shift parks the viewer's pop-up menu while it is held, wherever the focus is.
     bool eventFilter(QObject *watched, QEvent *event) override;
     void DrawRubberBand(const TZavRealPoint &p1, const TZavRealPoint &p2, const TZavRealPoint &p3, int count) override;
@@ -332,6 +341,18 @@ private:
     bool fbtnBusy = false;
 
     void buildViewers();
+    // Once the window is on screen: the pan or magnifier window as checked, and the viewer told
+    // what kind of takeoff runs.
+    void afterShown();
+    // The pan and magnifier windows as their View items say, each only while allowed.
+    void showToolWindows(bool allowed);
+    void ShowLayersDialog();
+    void ShowExternalReferences();
+    void actSnap90Execute();
+    void entityOptionChanged(QAction *toggled);
+    void zoomToolMenu();
+    // Repaints the takeoff after a style change when the cell has one.
+    void styleChanged();
     void buildMenus();
     void buildActions();
     void connectViewer(TZavCustomViewer &viewer);

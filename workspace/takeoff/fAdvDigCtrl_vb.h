@@ -253,6 +253,10 @@ protected:
     QAction *makeAction(const QString &name, const QString &category, const QString &caption,
                         const QKeySequence &shortcut, int tag = 0);
     QToolButton *toolButton(QAction *action);
+    // Style changes are ignored while the window fills its controls itself or closes.
+    bool styleChangesAllowed() const;
+    // Set while the window fills its controls itself; what those controls start does nothing.
+    bool ChangesInhibited() const { return fInhibitChanges; }
 
 private:
     void buildFrame();
@@ -266,7 +270,6 @@ private:
     void buildSimpleStyleMenu();
     // The fill-style picker run over the fill field's colour and pattern; the chosen pattern on OK.
     std::optional<int> pickFillStyle();
-    bool styleChangesAllowed() const;
     void autoHideTick();
     int hideButtonWidth() const;
     void editStyles();

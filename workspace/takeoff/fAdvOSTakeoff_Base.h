@@ -149,6 +149,8 @@ protected:
     // OK: without a takeoff a rotated or resized drawing may be saved first (a refusal keeps the
     // window open), then the takeoff finishes.
     virtual void actCloseExecute();
+    // A snap angle chosen as from the angle box (0 is "None").
+    void chooseSnapAngle(int index);
 
     void UpdateDisplay() override;
     void UpdateStatusPanels();
@@ -165,7 +167,6 @@ private:
     void buildOnScreenMenus();
     void buildViewPopup();
     void popViewPopup();
-    void chooseSnapAngle(int index);
     void chooseSnapGrid(int index);
     void createRubberband();
     void setRubberbandColor(rtl::TColor color);
