@@ -30,30 +30,10 @@
 #include <QTest>
 #include <functional>
 
+using realwindow::DuringAreaTakeoff;
 using realwindow::RealTakeoffWindow;
 
 namespace {
-
-// Runs step in the window of an area takeoff on the cell, then cancels the takeoff.
-void duringAreaTakeoff(RealTakeoffWindow &real, const std::function<void(TfrmAdvOSTakeoffMulti &)> &step)
-{
-    TZavAdvDigitizer_InterfaceOSM &c = real.component();
-    TfrmAdvOSTakeoffMulti &w = real.window();
-    c.setSRC(QStringLiteral("Sheet1!$B$2"));
-    c.setUnits(kUnitsArchitectural);
-    c.setScale(QStringLiteral("1/4\" = 1'"));
-    w.Settings.scalePrompt = false;
-    bool ran = false;
-    real.whenShown([&] {
-        ran = true;
-        step(w);
-        if (w.isVisible())
-            w.reject();
-    });
-    double area = 0;
-    c.Digitize_Area(area);
-    EXPECT_TRUE(ran) << "the takeoff window did not show";
-}
 
 QAction *itemOf(QMenu *menu, const QString &caption)
 {
@@ -78,7 +58,7 @@ TEST(TakeoffWindowTools, TheLayersDialogHidesTheDrawingsLayers)
 {
     RealTakeoffWindow real;
     ASSERT_TRUE(real.open("site.dxf"));
-    duringAreaTakeoff(real, [&real](TfrmAdvOSTakeoffMulti &w) {
+    DuringAreaTakeoff(real, [&real](TfrmAdvOSTakeoffMulti &w) {
         if (w.actViewLayerList->isChecked())
             w.actViewLayerList->trigger();
         ASSERT_TRUE(w.actLayers->isEnabled()) << "Layers... is offered while the layer list is closed";
@@ -108,7 +88,7 @@ TEST(TakeoffWindowTools, ExternalReferencesAreListedForDwgDrawings)
     for (const Row &row : {Row{"site.dxf", false}, Row{"tower.dwg", true}}) {
         SCOPED_TRACE(row.drawing);
         ASSERT_TRUE(real.open(row.drawing));
-        duringAreaTakeoff(real, [&real, &row](TfrmAdvOSTakeoffMulti &w) {
+        DuringAreaTakeoff(real, [&real, &row](TfrmAdvOSTakeoffMulti &w) {
             Q_EMIT w.mnuCAD->aboutToShow();
             ASSERT_EQ(w.mnuCADExternalReferences->isEnabled(), row.offered);
             if (!row.offered)
@@ -131,7 +111,7 @@ TEST(TakeoffWindowTools, NinetyDegreeSnapSwitchesTheSnapAngle)
 {
     RealTakeoffWindow real;
     ASSERT_TRUE(real.open("scan.tif"));
-    duringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
+    DuringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
         ASSERT_EQ(w.cmbAngle->currentIndex(), 0);
         w.actSnap90->trigger();
         EXPECT_TRUE(w.cmbAngle->currentText().startsWith(QStringLiteral("90")))
@@ -146,7 +126,7 @@ TEST(TakeoffWindowTools, ChosenStylesBecomeTheDefaultsOfNewCells)
 {
     RealTakeoffWindow real;
     ASSERT_TRUE(real.open("plan.pdf"));
-    duringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
+    DuringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
         TZavDrawingListOS *list = w.DrawingList();
         ASSERT_NE(list, nullptr);
         const rtl::TColor green = 0x00C000;
@@ -172,7 +152,7 @@ TEST(TakeoffWindowTools, TheZoomToolTakesTheRightClick)
 {
     RealTakeoffWindow real;
     ASSERT_TRUE(real.open("scan.tif"));
-    duringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
+    DuringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
         TZavCustomViewer *viewer = w.SelectedViewer();
         ASSERT_EQ(viewer->ViewPopupMenu(), w.popView);
         w.actZoom->trigger();
@@ -190,12 +170,12 @@ TEST(TakeoffWindowTools, ThePanWindowFollowsTheWindow)
 {
     RealTakeoffWindow real;
     ASSERT_TRUE(real.open("scan.tif"));
-    duringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
+    DuringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
         if (!w.mnuViewPanWindow->isChecked())
             w.mnuViewPanWindow->trigger();
         ASSERT_TRUE(w.SelectedViewer()->PanWindowVisible());
     });
-    duringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
+    DuringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
         TZavCustomViewer *viewer = w.SelectedViewer();
         EXPECT_TRUE(viewer->PanWindowVisible()) << "reopened when the window shows";
         EXPECT_EQ(viewer->TakeoffMode(), tm_Area);
@@ -211,7 +191,7 @@ TEST(TakeoffWindowTools, ClosingTheWindowEndsACopy)
 {
     RealTakeoffWindow real;
     ASSERT_TRUE(real.open("site.dxf"));
-    duringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
+    DuringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
         drawTriangle(w);
         w.actSelectObject->trigger();
         w.ZavDrawListOS1->SelectedPoint = 0;
@@ -228,7 +208,7 @@ TEST(TakeoffWindowTools, EditSelectedObjectOnACommentEditsTheComment)
 {
     RealTakeoffWindow real;
     ASSERT_TRUE(real.open("plan.pdf"));
-    duringAreaTakeoff(real, [&real](TfrmAdvOSTakeoffMulti &w) {
+    DuringAreaTakeoff(real, [&real](TfrmAdvOSTakeoffMulti &w) {
         real.whenDialogShows<TdlgAdvAnnotate>([](TdlgAdvAnnotate &dialog) {
             dialog.memAnnotate->setPlainText(QStringLiteral("Check the door schedule"));
             dialog.btnOK->click();
@@ -258,7 +238,7 @@ TEST(TakeoffWindowTools, InHelpModeTheWindowsCommandsShowHelp)
 {
     RealTakeoffWindow real;
     ASSERT_TRUE(real.open("site.dxf"));
-    duringAreaTakeoff(real, [&real](TfrmAdvOSTakeoffMulti &w) {
+    DuringAreaTakeoff(real, [&real](TfrmAdvOSTakeoffMulti &w) {
         struct Row
         {
             const char *name;

@@ -398,62 +398,47 @@ void TfrmAdvOSTakeoffMulti::InvalidateDrawing()
 
 void TfrmAdvOSTakeoffMulti::ChangeLineColor(rtl::TColor Value)
 {
-    if (!styleChangesAllowed())
-        return;
-    RubberbandOff();
-    TfrmAdvOSTakeoff_Base::ChangeLineColor(Value);
-    ZavRubberband->setLineColor(Value);
-    if (TZavDrawingListOS *list = DrawingList())
-        list->setDefaultLineColor(ZavDrawListOS1->LineColor());
-    styleChanged();
+    changeStyle(
+        [&] {
+            TfrmAdvOSTakeoff_Base::ChangeLineColor(Value);
+            ZavRubberband->setLineColor(Value);
+        },
+        [this](TZavDrawingListOS &list) { list.setDefaultLineColor(ZavDrawListOS1->LineColor()); });
 }
 
 void TfrmAdvOSTakeoffMulti::ChangeLineStyle(int Value)
 {
-    if (!styleChangesAllowed())
-        return;
-    RubberbandOff();
-    TfrmAdvOSTakeoff_Base::ChangeLineStyle(Value);
-    if (TZavDrawingListOS *list = DrawingList())
-        list->setDefaultLineStyle(ZavDrawListOS1->LineStyle());
-    styleChanged();
+    changeStyle([&] { TfrmAdvOSTakeoff_Base::ChangeLineStyle(Value); },
+                [this](TZavDrawingListOS &list) { list.setDefaultLineStyle(ZavDrawListOS1->LineStyle()); });
 }
 
 void TfrmAdvOSTakeoffMulti::ChangePointStyle(int Value)
 {
-    if (!styleChangesAllowed())
-        return;
-    RubberbandOff();
-    TfrmAdvOSTakeoff_Base::ChangePointStyle(Value);
-    if (TZavDrawingListOS *list = DrawingList())
-        list->setDefaultPointStyle(ZavDrawListOS1->PointStyle());
-    styleChanged();
+    changeStyle([&] { TfrmAdvOSTakeoff_Base::ChangePointStyle(Value); },
+                [this](TZavDrawingListOS &list) { list.setDefaultPointStyle(ZavDrawListOS1->PointStyle()); });
 }
 
 void TfrmAdvOSTakeoffMulti::ChangeFillStyle(int Value)
 {
-    if (!styleChangesAllowed())
-        return;
-    RubberbandOff();
-    TfrmAdvOSTakeoff_Base::ChangeFillStyle(Value);
-    if (TZavDrawingListOS *list = DrawingList())
-        list->setDefaultFillStyle(ZavDrawListOS1->FillStyle());
-    styleChanged();
+    changeStyle([&] { TfrmAdvOSTakeoff_Base::ChangeFillStyle(Value); },
+                [this](TZavDrawingListOS &list) { list.setDefaultFillStyle(ZavDrawListOS1->FillStyle()); });
 }
 
 void TfrmAdvOSTakeoffMulti::ChangeLineWidth(int Value)
 {
+    changeStyle([&] { TfrmAdvOSTakeoff_Base::ChangeLineWidth(Value); },
+                [this](TZavDrawingListOS &list) { list.setDefaultLineWidth(ZavDrawListOS1->LineWidth()); });
+}
+
+void TfrmAdvOSTakeoffMulti::changeStyle(const std::function<void()> &change,
+                                        const std::function<void(TZavDrawingListOS &)> &keepAsDefault)
+{
     if (!styleChangesAllowed())
         return;
     RubberbandOff();
-    TfrmAdvOSTakeoff_Base::ChangeLineWidth(Value);
+    change();
     if (TZavDrawingListOS *list = DrawingList())
-        list->setDefaultLineWidth(ZavDrawListOS1->LineWidth());
-    styleChanged();
-}
-
-void TfrmAdvOSTakeoffMulti::styleChanged()
-{
+        keepAsDefault(*list);
     if (ZavDrawListOS1->CurrentList() && fSelectedViewer)
         fSelectedViewer->Invalidate();
 }

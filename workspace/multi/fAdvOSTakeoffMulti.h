@@ -351,8 +351,10 @@ private:
     void actSnap90Execute();
     void entityOptionChanged(QAction *toggled);
     void zoomToolMenu();
-    // Repaints the takeoff after a style change when the cell has one.
-    void styleChanged();
+    // A style change: the layers' change, the new style kept as the default of new cells, and
+    // the takeoff repainted when the cell has one.
+    void changeStyle(const std::function<void()> &change,
+                     const std::function<void(TZavDrawingListOS &)> &keepAsDefault);
     void buildMenus();
     void buildActions();
     void connectViewer(TZavCustomViewer &viewer);
