@@ -5,7 +5,7 @@
 //   drawing's references;
 // - "90 Degree Snap" switches the snap angle between 90 degrees and none;
 // - a line colour, point, line or fill style or width chosen becomes the default of new cells,
-//   and the colour also colours the fill sample;
+//   and the colour also colours the fill sample; a cell's style merely shown changes no default;
 // - the zoom tool takes the right click: no context menu while it is on, the takeoff menu after;
 // - the pan window reopens when the window shows again, leaves with a minimised window and comes
 //   back with it restored, and the viewer knows the kind of takeoff;
@@ -145,6 +145,14 @@ TEST(TakeoffWindowTools, ChosenStylesBecomeTheDefaultsOfNewCells)
         w.FillStyleDisplay1->SetSelection(9);
         w.FillStyleDisplay1->OnChange(w.FillStyleDisplay1);
         EXPECT_EQ(list->DefaultFillStyle(), 9);
+
+        // The window showing a cell's own style in its controls chooses nothing.
+        w.DrawList()->setLineWidth(4);
+        w.DrawList()->setLineStyle(3);
+        w.UpdateStyleControls();
+        EXPECT_EQ(w.seWidth->value(), 4);
+        EXPECT_EQ(list->DefaultLineWidth(), 3);
+        EXPECT_EQ(list->DefaultLineStyle(), 2);
     });
 }
 
