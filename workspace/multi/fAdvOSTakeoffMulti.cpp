@@ -396,6 +396,19 @@ void TfrmAdvOSTakeoffMulti::InvalidateDrawing()
         fSelectedViewer->Invalidate();
 }
 
+void TfrmAdvOSTakeoffMulti::changeStyle(const std::function<void()> &change,
+                                        const std::function<void(TZavDrawingListOS &)> &keepForNewCells)
+{
+    if (!styleChangesAllowed())
+        return;
+    RubberbandOff();
+    change();
+    if (TZavDrawingListOS *list = DrawingList())
+        keepForNewCells(*list);
+    if (fSelectedViewer)
+        fSelectedViewer->Invalidate();
+}
+
 void TfrmAdvOSTakeoffMulti::ChangeLineColor(rtl::TColor Value)
 {
     changeStyle(
@@ -404,18 +417,6 @@ void TfrmAdvOSTakeoffMulti::ChangeLineColor(rtl::TColor Value)
             ZavRubberband->setLineColor(Value);
         },
         [this](TZavDrawingListOS &list) { list.setDefaultLineColor(ZavDrawListOS1->LineColor()); });
-}
-
-void TfrmAdvOSTakeoffMulti::ChangeLineStyle(int Value)
-{
-    changeStyle([&] { TfrmAdvOSTakeoff_Base::ChangeLineStyle(Value); },
-                [this](TZavDrawingListOS &list) { list.setDefaultLineStyle(ZavDrawListOS1->LineStyle()); });
-}
-
-void TfrmAdvOSTakeoffMulti::ChangePointStyle(int Value)
-{
-    changeStyle([&] { TfrmAdvOSTakeoff_Base::ChangePointStyle(Value); },
-                [this](TZavDrawingListOS &list) { list.setDefaultPointStyle(ZavDrawListOS1->PointStyle()); });
 }
 
 void TfrmAdvOSTakeoffMulti::ChangeFillStyle(int Value)
@@ -430,17 +431,16 @@ void TfrmAdvOSTakeoffMulti::ChangeLineWidth(int Value)
                 [this](TZavDrawingListOS &list) { list.setDefaultLineWidth(ZavDrawListOS1->LineWidth()); });
 }
 
-void TfrmAdvOSTakeoffMulti::changeStyle(const std::function<void()> &change,
-                                        const std::function<void(TZavDrawingListOS &)> &keepAsDefault)
+void TfrmAdvOSTakeoffMulti::ChangeLineStyle(int Value)
 {
-    if (!styleChangesAllowed())
-        return;
-    RubberbandOff();
-    change();
-    if (TZavDrawingListOS *list = DrawingList())
-        keepAsDefault(*list);
-    if (ZavDrawListOS1->CurrentList() && fSelectedViewer)
-        fSelectedViewer->Invalidate();
+    changeStyle([&] { TfrmAdvOSTakeoff_Base::ChangeLineStyle(Value); },
+                [this](TZavDrawingListOS &list) { list.setDefaultLineStyle(ZavDrawListOS1->LineStyle()); });
+}
+
+void TfrmAdvOSTakeoffMulti::ChangePointStyle(int Value)
+{
+    changeStyle([&] { TfrmAdvOSTakeoff_Base::ChangePointStyle(Value); },
+                [this](TZavDrawingListOS &list) { list.setDefaultPointStyle(ZavDrawListOS1->PointStyle()); });
 }
 
 void TfrmAdvOSTakeoffMulti::DrawRubberBand(const TZavRealPoint &p1, const TZavRealPoint &p2, const TZavRealPoint &p3,

@@ -180,9 +180,10 @@ public:
     void ShowDrawingName(const QString &Text, int Page, TZavViewerType ViewerKind);
     void RubberbandOff() override;
     void InvalidateDrawing() override;
-    // The style changes also become the defaults of new cells and repaint the takeoff in its new
-    // style.
+    // The line colour, fill and width the user picks also become the drawing list's defaults
+    // for new cells.
     void ChangeLineColor(rtl::TColor Value) override;
+    // The point and line style the user picks likewise.
     void ChangeLineStyle(int Value) override;
     void ChangePointStyle(int Value) override;
     void ChangeFillStyle(int Value) override;
@@ -328,6 +329,10 @@ protected:
     void DrawRubberBand(const TZavRealPoint &p1, const TZavRealPoint &p2, const TZavRealPoint &p3, int count) override;
 
 private:
+    // A style the user picks: the rubber band goes, the layers below take the change, the drawing
+    // list keeps it for new cells and the drawing is repainted.
+    void changeStyle(const std::function<void()> &change,
+                     const std::function<void(TZavDrawingListOS &)> &keepForNewCells);
     void buildEditingActions();
     void buildLayerSelection();
     void buildCadDisplay();
@@ -351,10 +356,6 @@ private:
     void actSnap90Execute();
     void entityOptionChanged(QAction *toggled);
     void zoomToolMenu();
-    // A style change: the layers' change, the new style kept as the default of new cells, and
-    // the takeoff repainted when the cell has one.
-    void changeStyle(const std::function<void()> &change,
-                     const std::function<void(TZavDrawingListOS &)> &keepAsDefault);
     void buildMenus();
     void buildActions();
     void connectViewer(TZavCustomViewer &viewer);
