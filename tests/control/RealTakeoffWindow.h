@@ -145,4 +145,26 @@ private:
     THelpRouter m_previousHelp;
 };
 
+// Runs step in the window of an area takeoff on a cell (architectural units, 1/4" = 1', no scale
+// prompt), then cancels the takeoff when the step left the window open.
+inline void DuringAreaTakeoff(RealTakeoffWindow &real, const std::function<void(TfrmAdvOSTakeoffMulti &)> &step)
+{
+    TZavAdvDigitizer_InterfaceOSM &c = real.component();
+    TfrmAdvOSTakeoffMulti &w = real.window();
+    c.setSRC(QStringLiteral("Sheet1!$B$2"));
+    c.setUnits(kUnitsArchitectural);
+    c.setScale(QStringLiteral("1/4\" = 1'"));
+    w.Settings.scalePrompt = false;
+    bool ran = false;
+    real.whenShown([&] {
+        ran = true;
+        step(w);
+        if (w.isVisible())
+            w.reject();
+    });
+    double area = 0;
+    c.Digitize_Area(area);
+    EXPECT_TRUE(ran) << "the takeoff window did not show";
+}
+
 } // namespace realwindow

@@ -30,29 +30,10 @@
 #include <functional>
 #include <numbers>
 
+using realwindow::DuringAreaTakeoff;
 using realwindow::RealTakeoffWindow;
 
 namespace {
-
-// Runs step in the window of an area takeoff on the cell, then cancels the takeoff.
-void duringAreaTakeoff(RealTakeoffWindow &real, const std::function<void(TfrmAdvOSTakeoffMulti &)> &step)
-{
-    TZavAdvDigitizer_InterfaceOSM &c = real.component();
-    TfrmAdvOSTakeoffMulti &w = real.window();
-    c.setSRC(QStringLiteral("Sheet1!$B$2"));
-    c.setUnits(kUnitsArchitectural);
-    c.setScale(QStringLiteral("1/4\" = 1'"));
-    w.Settings.scalePrompt = false;
-    bool ran = false;
-    real.whenShown([&] {
-        step(w);
-        ran = true;
-        w.reject();
-    });
-    double area = 0;
-    c.Digitize_Area(area);
-    EXPECT_TRUE(ran) << "the takeoff window did not show";
-}
 
 // The context menu's item that stands for the action.
 QAction *contextItemFor(TfrmAdvOSTakeoffMulti &w, QAction *action)
@@ -69,7 +50,7 @@ TEST(TakeoffWindowCommands, NegativeSubtractsOnceAndAddsAgainWhenPressedAgain)
 {
     RealTakeoffWindow real;
     ASSERT_TRUE(real.open("plan.pdf"));
-    duringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
+    DuringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
         QAction *context = contextItemFor(w, w.actNegative);
         ASSERT_NE(context, nullptr);
         struct Row
@@ -101,7 +82,7 @@ TEST(TakeoffWindowCommands, ScrollBarsShowAndHideTheViewersScrollBars)
     for (const char *drawing : {"scan.tif", "site.dxf"}) {
         SCOPED_TRACE(drawing);
         ASSERT_TRUE(real.open(drawing));
-        duringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
+        DuringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
             TZavCustomViewer *viewer = w.SelectedViewer();
             ASSERT_NE(viewer, nullptr);
             ASSERT_TRUE(w.actScrollBars->isEnabled());
@@ -124,7 +105,7 @@ TEST(TakeoffWindowCommands, CommentPlacesTheWrittenTextAtTheNextClick)
     ASSERT_TRUE(real.open("plan.pdf"));
     for (const bool accept : {true, false}) {
         SCOPED_TRACE(accept ? "OK" : "Cancel");
-        duringAreaTakeoff(real, [accept, &real](TfrmAdvOSTakeoffMulti &w) {
+        DuringAreaTakeoff(real, [accept, &real](TfrmAdvOSTakeoffMulti &w) {
             const int linesBefore = w.DrawList()->CurrentList() ? w.DrawList()->CurrentList()->count() : 0;
             bool dialogShown = false;
             real.whenDialogShows<TdlgAdvAnnotate>([&](TdlgAdvAnnotate &dialog) {
@@ -166,7 +147,7 @@ TEST(TakeoffWindowCommands, TheContextMenuCancelsObjectSelectionOnce)
 {
     RealTakeoffWindow real;
     ASSERT_TRUE(real.open("site.dxf"));
-    duringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
+    DuringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
         QMenu *menu = w.SelectedViewer()->ViewPopupMenu();
         auto offered = [&] {
             Q_EMIT menu->aboutToShow();
@@ -272,7 +253,7 @@ TEST(TakeoffWindowCommands, TheFillPickerChoosesTheTakeoffsFill)
 {
     RealTakeoffWindow real;
     ASSERT_TRUE(real.open("plan.pdf"));
-    duringAreaTakeoff(real, [&real](TfrmAdvOSTakeoffMulti &w) {
+    DuringAreaTakeoff(real, [&real](TfrmAdvOSTakeoffMulti &w) {
         QAction *menuItem = nullptr;
         for (QAction *a : w.mnuStyleSimple->actions())
             if (a->text() == QStringLiteral("&Fill Style ..."))
@@ -316,7 +297,7 @@ TEST(TakeoffWindowCommands, ASnapAngleOrGridSwitchesPointSnappingOff)
 {
     RealTakeoffWindow real;
     ASSERT_TRUE(real.open("site.dxf"));
-    duringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
+    DuringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
         TZavCustomViewer *viewer = w.SelectedViewer();
         struct Row
         {
@@ -349,7 +330,7 @@ TEST(TakeoffWindowCommands, TheStyleMenusBelongToTakeoffs)
     RealTakeoffWindow real;
     ASSERT_TRUE(real.open("scan.tif"));
     TfrmAdvOSTakeoffMulti &w = real.window();
-    duringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &shown) {
+    DuringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &shown) {
         Q_EMIT shown.mnuMain->aboutToShow();
         EXPECT_TRUE(shown.mnuStyles->isEnabled());
         EXPECT_TRUE(shown.mnuStyleSimple->isEnabled());

@@ -431,6 +431,18 @@ void TfrmAdvOSTakeoffMulti::ChangeLineWidth(int Value)
                 [this](TZavDrawingListOS &list) { list.setDefaultLineWidth(ZavDrawListOS1->LineWidth()); });
 }
 
+void TfrmAdvOSTakeoffMulti::ChangeLineStyle(int Value)
+{
+    changeStyle([&] { TfrmAdvOSTakeoff_Base::ChangeLineStyle(Value); },
+                [this](TZavDrawingListOS &list) { list.setDefaultLineStyle(ZavDrawListOS1->LineStyle()); });
+}
+
+void TfrmAdvOSTakeoffMulti::ChangePointStyle(int Value)
+{
+    changeStyle([&] { TfrmAdvOSTakeoff_Base::ChangePointStyle(Value); },
+                [this](TZavDrawingListOS &list) { list.setDefaultPointStyle(ZavDrawListOS1->PointStyle()); });
+}
+
 void TfrmAdvOSTakeoffMulti::DrawRubberBand(const TZavRealPoint &p1, const TZavRealPoint &p2, const TZavRealPoint &p3,
                                            int count)
 {
@@ -466,6 +478,57 @@ void TfrmAdvOSTakeoffMulti::showEvent(QShowEvent *event)
     ZavDrawListOS1->SelectedCells = actViewTakeoffSelection->isChecked();
     for (TZavCustomViewer *viewer : std::initializer_list<TZavCustomViewer *>{LEADViewer, DXFViewer})
         viewer->setMagPanMessageHandle(this);
+    // Done here rather than posted: opening a CAD pan window lets events run, and a request that
+    // closes the window meanwhile would leave the pan window half built.
+    afterShown();
+}
+
+void TfrmAdvOSTakeoffMulti::afterShown()
+{
+    if (!isVisible() || !fSelectedViewer)
+        return;
+    showToolWindows(true);
+    switch (TabletAction()) {
+    case taCount:
+        fSelectedViewer->setTakeoffMode(tm_Point);
+        break;
+    case taContLine:
+    case taSecLine:
+        fSelectedViewer->setTakeoffMode(tm_Line);
+        break;
+    case taArea:
+        fSelectedViewer->setTakeoffMode(tm_Area);
+        break;
+    default:
+        fSelectedViewer->setTakeoffMode(tm_None);
+        break;
+    }
+}
+
+void TfrmAdvOSTakeoffMulti::showToolWindows(bool allowed)
+{
+    if (!fSelectedViewer)
+        return;
+    // The CAD viewer's pan and magnifier windows are not built again once hidden: they stay
+    // closed until chosen from the View menu.
+    if (fSelectedViewer == DXFViewer)
+        allowed = false;
+    fSelectedViewer->setPanWindowVisible(allowed && mnuViewPanWindow->isChecked() && mnuViewPanWindow->isEnabled());
+    fSelectedViewer->setMagWindowVisible(allowed && mnuViewMagnifierWindow->isChecked() &&
+                                         mnuViewMagnifierWindow->isEnabled());
+}
+
+void TfrmAdvOSTakeoffMulti::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange && fSelectedViewer && isVisible()) {
+        if (isMinimized()) {
+            fSelectedViewer->HideWindows();
+        } else {
+            const TTabletAction mode = TabletAction();
+            showToolWindows(mode >= taScale && mode <= taArea);
+        }
+    }
+    TfrmAdvOSTakeoff_Base::changeEvent(event);
 }
 
 void TfrmAdvOSTakeoffMulti::hideEvent(QHideEvent *event)
@@ -487,6 +550,11 @@ void TfrmAdvOSTakeoffMulti::closeEvent(QCloseEvent *event)
         actSelectObject->trigger();
     fEditObject->FinishEdit(false);
     RubberbandOff();
+    if (ZavDrawListOS1->CopyObject()) {
+        fObjectEditing->EndCopyMove();
+        fButton = ba_NoButton;
+        mirrorObjectView();
+    }
     TfrmAdvOSTakeoff_Base::closeEvent(event);
 }
 

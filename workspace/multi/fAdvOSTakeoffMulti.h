@@ -108,7 +108,8 @@ public:
     QAction *mnuOptPanningContinuous, *mnuOptPanningDelayed, *mnuOptPanningShowTakeoff;
     QAction *mnuOptAutoScroll, *mnuOptEnableTracing;
     std::array<QAction *, 3> mnuOptTraceResolutions{};
-    QAction *actHideEmpty, *actViewLayerList, *actSelectLayers;
+    QAction *actHideEmpty, *actViewLayerList, *actSelectLayers, *actSnap90;
+    QAction *mnuCADExternalReferences;
 
     // The prompts of opening and saving.
     MultiOpeningPrompts OpeningPrompts = MultiOpeningPrompts::Dialogs();
@@ -182,6 +183,9 @@ public:
     // The line colour, fill and width the user picks also become the drawing list's defaults
     // for new cells.
     void ChangeLineColor(rtl::TColor Value) override;
+    // The point and line style the user picks likewise.
+    void ChangeLineStyle(int Value) override;
+    void ChangePointStyle(int Value) override;
     void ChangeFillStyle(int Value) override;
     void ChangeLineWidth(int Value) override;
     // The Grid submenu opened: three sizes from the drawing's factor, the check on the one drawn.
@@ -245,6 +249,10 @@ public:
     bool SaveDialog(QString &sFileName);
     bool SaveDrawingChanges() override;
     bool CanSaveDrawing() override;
+    // "Save...": a drawing not yet saved under a name of the user's choice goes as "Save As...";
+    // otherwise its picture is written over its own file without asking.
+    void actFileSaveExecute();
+    bool DrawingResized() override;
     bool OpenDrawing(const QString &FileName, int Page);
     // The sheet a missing drawing's blank stands in with, by the drawing's size in inches.
     static QString BlankSheetName(int sizeX, int sizeY, int dpiX, int dpiY);
@@ -267,6 +275,7 @@ public:
     void CheckTakeoffSize();
     void AnnotateCell();
     void UpdateDisplay() override;
+    void actCloseExecute() override;
     void SnapAngleChanged(int index) override;
     void SnapGridChanged(int index) override;
 
@@ -313,6 +322,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Minimised, the viewer's pan and magnifier windows go; restored, the checked one comes back.
+    void changeEvent(QEvent *event) override;
     // Shift parks the viewer's pop-up menu while it is held, wherever the focus is.
     bool eventFilter(QObject *watched, QEvent *event) override;
     void DrawRubberBand(const TZavRealPoint &p1, const TZavRealPoint &p2, const TZavRealPoint &p3, int count) override;
@@ -335,6 +346,16 @@ private:
     bool fbtnBusy = false;
 
     void buildViewers();
+    // Once the window is on screen: the pan or magnifier window as checked, and the viewer told
+    // what kind of takeoff runs.
+    void afterShown();
+    // The pan and magnifier windows as their View items say, each only while allowed.
+    void showToolWindows(bool allowed);
+    void ShowLayersDialog();
+    void ShowExternalReferences();
+    void actSnap90Execute();
+    void entityOptionChanged(QAction *toggled);
+    void zoomToolMenu();
     void buildMenus();
     void buildActions();
     void connectViewer(TZavCustomViewer &viewer);

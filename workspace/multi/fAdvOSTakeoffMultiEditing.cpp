@@ -103,6 +103,10 @@ void TfrmAdvOSTakeoffMulti::buildEditingActions()
     onExecute(actTOEdit, [this] {
         const shell::CursorGuard busy;
         // A comment is edited as a comment, not point by point.
+        if (IsCommentAction(ZavDrawListOS1->SelectedPointType())) {
+            Takeoff().EditAnnotation();
+            return;
+        }
         if (fObjectEditing->StartEdit())
             mirrorObjectView();
     });

@@ -75,28 +75,12 @@ void TfrmAdvOSTakeoffMulti::buildCadDisplay()
     mnuCAD->addActions(
         {actCADColor, actCADMono, ACTCADThickLines, actCADThinLines, actCADBonW, actCADWonB, actCADShowHatches});
     connect(mnuCAD, &QMenu::aboutToShow, this, [this] {
-        const CadMenuState s = CadMenuFor(DXFViewer->FileName(), false);
+        const CadMenuState s = CadMenuFor(DXFViewer->FileName(), fFileType == svft_CAD2);
         mnuSelectLayout->menuAction()->setVisible(s.layoutsVisible);
+        mnuCADExternalReferences->setEnabled(s.externalReferencesEnabled);
         actCADShowHatches->setEnabled(s.hatchesEnabled);
     });
 
-    // Entity selection and entity-point snapping: the strictness chosen in the options, and the
-    // snap boxes usable only while neither is on.
-    auto strictness = [this] {
-        if (mnuOptEntitySelectionRecommended->isChecked())
-            return SelectEntityCode(EntitySelectionOption::Recommended, TabletAction());
-        return SelectEntityCode(mnuOptEntitySelectionStrict->isChecked() ? EntitySelectionOption::Strict
-                                                                         : EntitySelectionOption::Relaxed,
-                                TabletAction());
-    };
-    for (QAction *toggled : {actSelectEntity, actSnapEntityPoint})
-        connect(toggled, &QAction::triggered, this, [this, toggled, strictness](bool checked) {
-            RubberbandOff();
-            if (checked && fSelectedViewer && TabletAction() != taSelectLayer)
-                fSelectedViewer->setSelectEntity(strictness());
-            for (QWidget *box : {static_cast<QWidget *>(cmbAngle), static_cast<QWidget *>(cmbGrid)})
-                box->setEnabled(!toggled->isChecked());
-        });
     // One code per option in the menu, the settings and the viewers.
     mnuOptEntitySelectionRelaxed->setData(EntitySelectionTag(EntitySelectionOption::Relaxed));
     mnuOptEntitySelectionStrict->setData(EntitySelectionTag(EntitySelectionOption::Strict));
@@ -109,6 +93,26 @@ void TfrmAdvOSTakeoffMulti::buildCadDisplay()
         mnuOptEntitySelectionStrict->setChecked(shown == EntitySelectionOption::Strict);
         mnuOptEntitySelectionRelaxed->setChecked(shown == EntitySelectionOption::Relaxed);
     });
+}
+
+// Entity selection or entity-point snapping just switched: the strictness chosen in the options
+// applies, and the snap boxes are usable only while neither is on.
+void TfrmAdvOSTakeoffMulti::entityOptionChanged(QAction *toggled)
+{
+    RubberbandOff();
+    if (toggled->isChecked() && fSelectedViewer && TabletAction() != taSelectLayer) {
+        const EntitySelectionOption option = mnuOptEntitySelectionRecommended->isChecked()
+            ? EntitySelectionOption::Recommended
+            : (mnuOptEntitySelectionStrict->isChecked() ? EntitySelectionOption::Strict
+                                                        : EntitySelectionOption::Relaxed);
+        fSelectedViewer->setSelectEntity(SelectEntityCode(option, TabletAction()));
+    }
+    const bool snapBoxes = !toggled->isChecked();
+    for (QWidget *box : {static_cast<QWidget *>(cmbAngle), static_cast<QWidget *>(cmbGrid)})
+        box->setEnabled(snapBoxes);
+    mnuOptSnapAngle->setEnabled(snapBoxes);
+    mnuOptSnapGrid->setEnabled(snapBoxes);
+    UpdateMultiStatusPanels();
 }
 
 void TfrmAdvOSTakeoffMulti::SetHatchState(bool Enabled, bool Checked)

@@ -14,25 +14,12 @@ void TfrmAdvOSTakeoffMulti::buildFinishing()
 {
     fPrintCells.emplace(*ZavDrawListOS1);
     // OK, Stop and Cancel end an object being edited, copied or moved before the takeoff
-    // finishes, so the window never closes in those modes.
-    for (QAction *ok : {actClose, actStopTakeoff}) {
-        disconnect(ok, &QAction::triggered, this, nullptr);
-        connect(ok, &QAction::triggered, this, [this] {
-            fObjectEditing->EndObjectModes(true);
-            mirrorObjectView();
-            actZoomPanOff->trigger();
-            if (fSelectedViewer) {
-                ZavDrawListOS1->setRotation(fSelectedViewer->Rotation());
-                if (TZavDrawingListOS *drawings = DrawingList()) {
-                    drawings->setPanWindowHeight(fSelectedViewer->PanWindowHeight());
-                    drawings->setPanWindowWidth(fSelectedViewer->PanWindowWidth());
-                }
-            }
-            Takeoff().Handle({TakeoffCommand::Ok, ba_NoAction, {}});
-        });
-    }
+    // finishes, so the window never closes in those modes. OK is the layers' action, which runs
+    // actCloseExecute; Stop is the same.
+    disconnect(actStopTakeoff, &QAction::triggered, this, nullptr);
+    onExecute(actStopTakeoff, [this] { actCloseExecute(); });
     disconnect(actCancel, &QAction::triggered, this, nullptr);
-    connect(actCancel, &QAction::triggered, this, [this] {
+    onExecute(actCancel, [this] {
         fObjectEditing->EndObjectModes(false);
         mirrorObjectView();
         Takeoff().Handle({TakeoffCommand::Cancel, ba_NoAction, {}});
@@ -84,6 +71,38 @@ void TfrmAdvOSTakeoffMulti::AnnotateCell()
     }
     Takeoff().UpdateTakeoffActions();
     UpdateDisplay();
+}
+
+void TfrmAdvOSTakeoffMulti::actCloseExecute()
+{
+    fObjectEditing->EndObjectModes(true);
+    mirrorObjectView();
+    actZoomPanOff->trigger();
+    if (fSelectedViewer) {
+        ZavDrawListOS1->setRotation(fSelectedViewer->Rotation());
+        if (TZavDrawingListOS *drawings = DrawingList()) {
+            drawings->setPanWindowHeight(fSelectedViewer->PanWindowHeight());
+            drawings->setPanWindowWidth(fSelectedViewer->PanWindowWidth());
+        }
+    }
+    // A sheet shown for itself that was turned or resized: its picture as now shown becomes the
+    // one the drawing is painted and saved from.
+    if (fSelectedViewer == LEADViewer && TabletAction() == taNone && CanSaveDrawing() &&
+        (ZavDrawListOS1->Rotation() != 0 || DrawingResized()))
+        LEADViewer->UpdateDrawingBitmap();
+    TfrmAdvOSTakeoff_Base::actCloseExecute();
+}
+
+// A raster sheet loaded at another size than its file's. A multiplier of 0 or -1 records no
+// resize at all (an entry from before sizes were kept, or one never measured), so such a sheet
+// is not offered for saving.
+bool TfrmAdvOSTakeoffMulti::DrawingResized()
+{
+    TZavDrawingListOS *drawings = DrawingList();
+    if (fFileType != svft_LEAD || !drawings)
+        return false;
+    const double multiplier = drawings->Acrobat_Multiplier();
+    return multiplier > 0 && multiplier != 1;
 }
 
 void TfrmAdvOSTakeoffMulti::UpdateDisplay()

@@ -5,6 +5,7 @@
 #include "display/ZavLayerPanel_II.h"
 #include "display/ZavRubberband.h"
 #include "workspace/multi/CadDisplayRules.h"
+#include "workspace/prompts/dlgXRefs.h"
 
 #include <QAction>
 #include <QMenu>
@@ -56,8 +57,6 @@ void TfrmAdvOSTakeoffMulti::ApplyLayerPanelVisibility()
 
 void TfrmAdvOSTakeoffMulti::buildLayerSelection()
 {
-    connect(actViewLayerList, &QAction::triggered, this,
-            [this] { actLayers->setEnabled(actViewLayerList->isEnabled() && !actViewLayerList->isChecked()); });
     // The drawing keeps the layer texts the panel changes.
     LayerPanel->OnCloseClick = [this](QObject *) {
         actViewLayerList->setChecked(false);
@@ -121,7 +120,32 @@ void TfrmAdvOSTakeoffMulti::buildLayerSelection()
     apmSelectLayerCancel = apmSelectLayer->addAction(QStringLiteral("Cancel"));
     connect(apmSelectLayerCancel, &QAction::triggered, this, [this] { actSelectLayers->trigger(); });
     connect(apmSelectLayer, &QMenu::aboutToShow, this, [this] { apmSelectLayerPopup(); });
-    connect(actSelectLayers, &QAction::triggered, this, [this] { actSelectLayersExecute(); });
+    onExecute(actSelectLayers, [this] { actSelectLayersExecute(); });
+}
+
+// The layers dialog keeps its place in the window's settings file.
+void TfrmAdvOSTakeoffMulti::ShowLayersDialog()
+{
+    LayerPanel->INIFile = INIFile();
+    LayerPanel->INISection = QStringLiteral("Layers Dialog");
+    LayerPanel->UseINI = true;
+    LayerPanel->Theme = Theme();
+    LayerPanel->ShowDialog();
+}
+
+// The external references of the CAD drawing on show, listed in a dialog of their own.
+void TfrmAdvOSTakeoffMulti::ShowExternalReferences()
+{
+    Tdlg_XRefs dialog(this);
+    dialog.setWindowTitle(QStringLiteral("External References"));
+    dialog.setINIFile(INIFile());
+    dialog.setUseINI(true);
+    dialog.SetTheme(Theme());
+    dialog.HelpFile = HelpFile;
+    dialog.HelpContext = 7130;
+    for (const TXRefInfo &reference : DXFViewer->ExternalReferences())
+        dialog.XRefCollection.append({reference.FileName, reference.Loaded, reference.Path});
+    dialog.exec();
 }
 
 void TfrmAdvOSTakeoffMulti::apmSelectLayerPopup()

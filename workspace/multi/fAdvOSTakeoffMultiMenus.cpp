@@ -43,33 +43,52 @@ void TfrmAdvOSTakeoffMulti::buildActions()
         a->setCheckable(true);
     actViewLayerList->setChecked(true);
 
-    // The entity options act on the selected viewer; the layer concern adds more to them.
-    connect(actSnapEntityPoint, &QAction::triggered, this, [this](bool checked) {
-        if (!fSelectedViewer)
+    // The entity options act on the selected viewer (the CAD display concern adds the strictness
+    // and the snap boxes). Nothing changes while the window fills its controls itself.
+    onExecute(actSnapEntityPoint, [this] {
+        if (ChangesInhibited() || !fSelectedViewer) {
+            actSnapEntityPoint->setChecked(!actSnapEntityPoint->isChecked());
             return;
+        }
+        const bool checked = actSnapEntityPoint->isChecked();
         fSelectedViewer->setEntitySnap(checked);
         if (checked && fSelectedViewer->SelectEntityEnable()) {
             fSelectedViewer->setSelectEntityEnable(false);
             actSelectEntity->setChecked(false);
         }
-        UpdateMultiStatusPanels();
+        entityOptionChanged(actSnapEntityPoint);
     });
-    connect(actSelectEntity, &QAction::triggered, this, [this](bool checked) {
-        if (!fSelectedViewer)
+    onExecute(actSelectEntity, [this] {
+        if (ChangesInhibited() || !fSelectedViewer) {
+            actSelectEntity->setChecked(!actSelectEntity->isChecked());
             return;
+        }
+        const bool checked = actSelectEntity->isChecked();
         fSelectedViewer->setSelectEntityEnable(checked);
         if (checked && fSelectedViewer->EntitySnap()) {
             fSelectedViewer->setEntitySnap(false);
             actSnapEntityPoint->setChecked(false);
         }
-        UpdateMultiStatusPanels();
+        entityOptionChanged(actSelectEntity);
     });
-    connect(actScrollBars, &QAction::triggered, this, [this](bool checked) {
+    disconnect(actScrollBars, &QAction::triggered, this, nullptr);
+    onExecute(actScrollBars, [this] {
+        Navigation.ScrollBars = actScrollBars->isChecked();
         if (fSelectedViewer)
-            fSelectedViewer->setViewScrollBars(checked);
+            fSelectedViewer->setViewScrollBars(actScrollBars->isChecked());
     });
-    connect(actHideEmpty, &QAction::triggered, this, [this](bool checked) { setHideEmptyLayers(checked); });
-    connect(actViewLayerList, &QAction::triggered, this, [this] { ApplyLayerPanelVisibility(); });
+    onExecute(actHideEmpty, [this] { setHideEmptyLayers(!LayerPanel->HideEmptyLayers()); });
+    onExecute(actViewLayerList, [this] {
+        actLayers->setEnabled(actViewLayerList->isEnabled() && !actViewLayerList->isChecked());
+        ApplyLayerPanelVisibility();
+    });
+    onExecute(actLayers, [this] { ShowLayersDialog(); });
+    // After the layers' zoom and pan tools have switched.
+    for (QAction *tool : {actZoom, actZoomSelection, actPan, actZoomPanOff})
+        connect(tool, &QAction::triggered, this, [this] { zoomToolMenu(); });
+    actSnap90 = makeAction(QStringLiteral("actSnap90"), QStringLiteral("Snap"), QStringLiteral("90 Degree Snap"),
+                           QKeySequence(Qt::ALT | Qt::Key_9));
+    onExecute(actSnap90, [this] { actSnap90Execute(); });
 
     atbVector = new QWidget(this);
     atbVector->setObjectName(QStringLiteral("atbVector"));
@@ -219,6 +238,8 @@ void TfrmAdvOSTakeoffMulti::buildMenus()
         FEnableTrace = !FEnableTrace;
         mnuOptEnableTracing->setChecked(FEnableTrace);
     });
+    mnuOptSnapAngle->addSeparator();
+    mnuOptSnapAngle->addAction(actSnap90);
     mnuOptTraceResolution = mnuOpt->addMenu(QStringLiteral("Trace Resolution"));
     const QStringList traceCaptions = {QStringLiteral("0.05\" - 12mm"), QStringLiteral("0.1\" - 25mm"),
                                        QStringLiteral("0.2\" - 50mm")};
@@ -247,14 +268,11 @@ void TfrmAdvOSTakeoffMulti::buildMenus()
     });
 
     connect(mnuFile, &QMenu::aboutToShow, this, [this] { mnuFileClick(); });
-    connect(actFileSaveAs, &QAction::triggered, this, [this] {
+    onExecute(actFileSaveAs, [this] {
         if (SaveDrawingChanges())
             fFileSaved = true;
     });
-    connect(actFileSave, &QAction::triggered, this, [this] {
-        if (SaveDrawingChanges())
-            fFileSaved = true;
-    });
+    onExecute(actFileSave, [this] { actFileSaveExecute(); });
 
     // Rotations in hundredths of a degree, counterclockwise positive.
     const std::initializer_list<std::pair<const char *, int>> turns = {
@@ -292,12 +310,36 @@ void TfrmAdvOSTakeoffMulti::buildMenus()
     mnuSelectLayout = mnuCAD->addMenu(QStringLiteral("Select layout"));
     mnuCAD->addActions(
         {actViewLayerList, actHideEmpty, actLayers, actSelectLayers, actSelectEntity, actSnapEntityPoint});
+    mnuCADExternalReferences = mnuCAD->addAction(QStringLiteral("External References..."));
+    mnuCADExternalReferences->setEnabled(false);
+    onExecute(mnuCADExternalReferences, [this] { ShowExternalReferences(); });
     mnuVector = mnuMain->addMenu(QStringLiteral("Vector PDF"));
     mnuVector->addActions(
         {actViewLayerList, actHideEmpty, actLayers, actSelectLayers, actSelectEntity, actSnapEntityPoint});
     mnuCAD->menuAction()->setVisible(false);
     mnuVector->menuAction()->setVisible(false);
     mnuMain->addAction(actToDeleteInvalid);
+}
+
+// While the zoom tool is on a right click belongs to it: the viewer offers no context menu. Off
+// again, the menu comes back: the editing menu while an object is edited, the takeoff menu else.
+void TfrmAdvOSTakeoffMulti::zoomToolMenu()
+{
+    if (!fSelectedViewer)
+        return;
+    if (actZoom->isChecked())
+        fSelectedViewer->setViewPopupMenu(nullptr);
+    else if (!fSelectedViewer->ViewPopupMenu())
+        fSelectedViewer->setViewPopupMenu(ZavDrawListOS1->EditObject() ? apmViewEdit : popView);
+}
+
+// "90 Degree Snap" switches the snap angle between 90 degrees and none.
+void TfrmAdvOSTakeoffMulti::actSnap90Execute()
+{
+    const int right = cmbAngle->findText(QStringLiteral("90"), Qt::MatchStartsWith);
+    if (right < 0)
+        return;
+    chooseSnapAngle(cmbAngle->currentIndex() == right ? 0 : right);
 }
 
 void TfrmAdvOSTakeoffMulti::ShowDrawingInfo()

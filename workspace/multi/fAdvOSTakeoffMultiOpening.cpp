@@ -7,6 +7,7 @@
 #include "display/ZavAdvVectorViewer.h"
 #include "display/dlg_ShellOpenAdv.h"
 #include "model/TextHelpers.h"
+#include "platform/raster/RasterKitImage.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/ModuleInfo.h"
 #include "platform/shell/CursorGuard.h"
@@ -339,7 +340,7 @@ bool TfrmAdvOSTakeoffMulti::SaveDialog(QString &sFileName)
     TZavVectorImage *image = fOpenDialog->LeadImage();
     // The raster kit writes beside the target and renames over it: a failed write leaves the old
     // file whole, and the user is told why.
-    if (!image->Save(chosen, 75, image->BitmapBits(), 0, 1)) {
+    if (!image->Save(chosen, rasterkit::FormatPng, image->BitmapBits(), 0, 1)) {
         message(QStringLiteral("Save Drawing"),
                 QStringLiteral("The drawing \"%1\" could not be saved: %2").arg(chosen, image->ErrorMsg()),
                 rtl::TMsgDlgType::mtError, {rtl::mbOK});
@@ -367,6 +368,35 @@ bool TfrmAdvOSTakeoffMulti::SaveDialog(QString &sFileName)
     fPaletteModified = false;
     actFileSave->setEnabled(true);
     return true;
+}
+
+void TfrmAdvOSTakeoffMulti::actFileSaveExecute()
+{
+    if (!fOpenDialog)
+        return;
+    if (!fHaveSaved) {
+        SaveDrawingChanges();
+        return;
+    }
+    const shell::CursorGuard busy;
+    TZavVectorImage *image = fOpenDialog->LeadImage();
+    const QString name = fOpenDialog->LoadedDrawing();
+    // The file was written as PNG by "Save As..."; it is written over the same way, and a failed
+    // write leaves it whole.
+    if (!image->Save(name, rasterkit::FormatPng, image->BitmapBits(), 75, 1)) {
+        message(QStringLiteral("Save Drawing"),
+                QStringLiteral("The drawing \"%1\" could not be saved: %2").arg(name, image->ErrorMsg()),
+                rtl::TMsgDlgType::mtError, {rtl::mbOK});
+        return;
+    }
+    fOpenDialog->ConvertToRaster(name, 1);
+    // The picture on disk is now turned as shown: turning it again when it is next opened would
+    // show it wrong.
+    LEADViewer->setRotation(0);
+    ZavDrawListOS1->setRotation(0);
+    if (TZavDrawingListOS *list = DrawingList())
+        list->setRotation(0);
+    fPaletteModified = false;
 }
 
 bool TfrmAdvOSTakeoffMulti::SaveDrawingChanges()

@@ -268,6 +268,7 @@ void TfrmAdvOSTakeoffMulti::PrepareTakeoff()
         sbInfo[3]->setText(lblScale->text() + QStringLiteral("  ") + label);
     }
     fFileSaved = false;
+    zoomToolMenu();
     const bool active = TabletAction() != taNone;
     mnuViewPanWindow->setEnabled(active);
     mnuViewMagnifierWindow->setEnabled(active);

@@ -261,6 +261,8 @@ protected:
     // The style tools reach the draw list only while the window is neither filling them from it
     // nor closing.
     bool styleChangesAllowed() const;
+    // Set while the window fills its controls itself; what those controls start does nothing.
+    bool ChangesInhibited() const { return fInhibitChanges; }
 
 private:
     void buildFrame();

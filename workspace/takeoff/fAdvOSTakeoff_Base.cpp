@@ -142,13 +142,16 @@ TfrmAdvOSTakeoff_Base::TfrmAdvOSTakeoff_Base(TZavAdvDrawListOS &drawList, QWidge
     };
     // OK without a takeoff may first save a changed drawing; a refusal keeps the window open.
     disconnect(actClose, &QAction::triggered, this, nullptr);
-    onExecute(actClose, [this] {
-        RubberbandOff();
-        DrawList()->UsingBlank_or_NameChanged = false;
-        if (!saveChangedDrawing())
-            return;
-        Takeoff().Handle({TakeoffCommand::Ok, ba_NoAction, {}});
-    });
+    onExecute(actClose, [this] { actCloseExecute(); });
+}
+
+void TfrmAdvOSTakeoff_Base::actCloseExecute()
+{
+    RubberbandOff();
+    DrawList()->UsingBlank_or_NameChanged = false;
+    if (!saveChangedDrawing())
+        return;
+    Takeoff().Handle({TakeoffCommand::Ok, ba_NoAction, {}});
 }
 
 bool TfrmAdvOSTakeoff_Base::saveChangedDrawing()

@@ -152,6 +152,11 @@ protected:
     // After the layers' handling of a new snap angle or grid (0 is "None").
     virtual void SnapAngleChanged(int) { }
     virtual void SnapGridChanged(int) { }
+    // OK: without a takeoff a rotated or resized drawing may be saved first (a refusal keeps the
+    // window open), then the takeoff finishes.
+    virtual void actCloseExecute();
+    // A snap angle chosen as from the angle box (0 is "None").
+    void chooseSnapAngle(int index);
 
     void UpdateDisplay() override;
     void UpdateStatusPanels();
@@ -168,7 +173,6 @@ private:
     void buildOnScreenMenus();
     void buildViewPopup();
     void popViewPopup();
-    void chooseSnapAngle(int index);
     void chooseSnapGrid(int index);
     void createRubberband();
     void setRubberbandColor(rtl::TColor color);
