@@ -34,26 +34,6 @@ using realwindow::RealTakeoffWindow;
 
 namespace {
 
-// Runs step in the window of an area takeoff on the cell, then cancels the takeoff.
-void duringAreaTakeoff(RealTakeoffWindow &real, const std::function<void(TfrmAdvOSTakeoffMulti &)> &step)
-{
-    TZavAdvDigitizer_InterfaceOSM &c = real.component();
-    TfrmAdvOSTakeoffMulti &w = real.window();
-    c.setSRC(QStringLiteral("Sheet1!$B$2"));
-    c.setUnits(kUnitsArchitectural);
-    c.setScale(QStringLiteral("1/4\" = 1'"));
-    w.Settings.scalePrompt = false;
-    bool ran = false;
-    real.whenShown([&] {
-        step(w);
-        ran = true;
-        w.reject();
-    });
-    double area = 0;
-    c.Digitize_Area(area);
-    EXPECT_TRUE(ran) << "the takeoff window did not show";
-}
-
 // The context menu's item that stands for the action.
 QAction *contextItemFor(TfrmAdvOSTakeoffMulti &w, QAction *action)
 {
