@@ -55,6 +55,17 @@ QStringList faceNames(const QString &family)
     return ordered;
 }
 
+// A field's text, or the entry it selects when the entry starts with it: a family typed in part
+// is the first family that starts so.
+QString chosenText(const QLineEdit *edit, const QListWidget *list)
+{
+    const QString typed = edit->text().trimmed();
+    const QListWidgetItem *item = list->currentItem();
+    if (!typed.isEmpty() && item && item->isSelected() && item->text().startsWith(typed, Qt::CaseInsensitive))
+        return item->text();
+    return typed;
+}
+
 } // namespace
 
 std::span<const NamedColor> FontDialogColors()
@@ -167,15 +178,20 @@ ScalableFontDialog::ScalableFontDialog(QWidget *parent) : QDialog(parent)
     pair(edFamily, lstFamily);
     pair(edStyle, lstStyle);
     pair(edSize, lstSize);
+    // After the family list followed what was typed.
     connect(edFamily, &QLineEdit::textChanged, this, [this] { fillStyles(); });
+    connect(edFamily, &QLineEdit::textEdited, this, [this] { fillStyles(); });
     connect(chkStrikeOut, &QCheckBox::toggled, this, [this] { showSample(); });
     connect(chkUnderline, &QCheckBox::toggled, this, [this] { showSample(); });
     connect(cmbColor, &QComboBox::currentIndexChanged, this, [this] { showSample(); });
 }
 
+// The entry of the same text, else the first that starts with it.
 void ScalableFontDialog::selectMatching(QListWidget *list, const QString &text)
 {
-    const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchFixedString);
+    QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchFixedString);
+    if (found.isEmpty() && !text.isEmpty())
+        found = list->findItems(text, Qt::MatchStartsWith);
     const QSignalBlocker quiet(list);
     if (found.isEmpty())
         list->clearSelection();
@@ -190,7 +206,7 @@ void ScalableFontDialog::fillStyles()
     {
         const QSignalBlocker quiet(lstStyle);
         lstStyle->clear();
-        lstStyle->addItems(faceNames(edFamily->text()));
+        lstStyle->addItems(faceNames(chosenText(edFamily, lstFamily)));
     }
     selectMatching(lstStyle, typed);
 }
@@ -225,13 +241,16 @@ void ScalableFontDialog::setCurrentFont(const rtl::TFont &font)
     edSize->setText(QString::number(font.size()));
     selectMatching(lstSize, edSize->text());
     showSample();
+    // Typing starts a new family name.
+    edFamily->setFocus();
+    edFamily->selectAll();
 }
 
 rtl::TFont ScalableFontDialog::currentFont() const
 {
     rtl::TFont font = m_font;
-    font.Name = edFamily->text().trimmed();
-    const QString style = edStyle->text().trimmed();
+    font.Name = chosenText(edFamily, lstFamily);
+    const QString style = chosenText(edStyle, lstStyle);
     const bool bold =
         style.compare(kBold, Qt::CaseInsensitive) == 0 || style.compare(kBoldItalic, Qt::CaseInsensitive) == 0;
     const bool italic =
