@@ -229,6 +229,7 @@ int TScribvane_IF_Adv::ExecuteScaleDialog(TsvFileType kind, bool xScale, bool du
     dialog.ScaleSkew = skew;
     dialog.DualScales = dual;
     dialog.XScale = xScale;
+    dialog.FormStyler = IF_Takeoff().FormStyler();
     const int result = dialog.Execute_Int();
     if (scaleAccepted(result)) {
         units = dialog.Units();

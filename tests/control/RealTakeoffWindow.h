@@ -60,6 +60,19 @@ public:
     RealTakeoffWindow(const RealTakeoffWindow &) = delete;
     RealTakeoffWindow &operator=(const RealTakeoffWindow &) = delete;
 
+    // The control as the host starts it: told the host's version, it reads its settings and hands
+    // them to its takeoff component.
+    void startUp() { form->digitize_setVersion(QStringLiteral("16.0"), true); }
+    // A new control in place of this one, as the host's next session makes it: the old one keeps
+    // what it holds in the settings as it goes.
+    void restart()
+    {
+        form.reset();
+        QCoreApplication::processEvents();
+        form = std::make_unique<TScribvane_IF_Adv>();
+        window().resize(1200, 800);
+    }
+
     TZavAdvDigitizer_InterfaceOSM &component() { return form->IF_Takeoff(); }
     TfrmAdvOSTakeoffMulti &window()
     {

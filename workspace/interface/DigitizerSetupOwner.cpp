@@ -3,6 +3,7 @@
 #include "dialogs/AdvShortcutEditor.h"
 #include "dialogs/SelectColorDlg.h"
 #include "dialogs/ZavAdvStyleSet.h"
+#include "model/ZavDrawingList.h"
 #include "platform/rtl/RtlException.h"
 #include "workspace/interface/ZavAdvDigitizer_InterfaceOSM.h"
 #include "workspace/setup/SetupWindowSettings.h"
@@ -47,6 +48,19 @@ SetupOptions DigitizerSetupOwner::Options()
     TfrmAdvOSTakeoff_Base &window = form();
     SetupOptions o;
     FillFromTakeoffSettings(o, window.Settings);
+    // What the window shows now, for the window's own controls hold it.
+    o.TakeoffCurrent = window.actViewTakeoffCurrent->isChecked();
+    o.ShowAll = window.actViewTakeoffAll->isChecked();
+    o.TakeoffSelection = window.TakeoffSelection();
+    o.CursorStyle = window.CursorStyle();
+    o.SnapAngle = window.SnapAngle();
+    o.SnapGrid = window.SnapGrid();
+    const DigitizerWindow &multi = *m_component.Window();
+    o.ShowLayerPanel = multi.ShowLayerPanel();
+    o.EnableAutoScroll = multi.EnableAutoScroll();
+    o.RubberbandWidth = multi.RubberbandWidth();
+    o.EnableTrace = multi.EnableTrace();
+    o.TraceResolution = multi.TraceResolution();
     const TZavAdvDigitizer_InterfaceOSM &c = m_component;
     o.AutomaticV5Conversion = c.AutoConvert;
     o.AutoUpdate = c.EnableAutoUpdate;
@@ -132,16 +146,17 @@ void DigitizerSetupOwner::EditMenuShortcuts()
         form().ShortcutEditor->Execute();
 }
 
+// Without style sets a new cell takes the drawing list's defaults.
 void DigitizerSetupOwner::SetNewCellStyle(const TZavStyleInfo &style)
 {
-    TZavAdvStyleSet *styles = form().ZavStyleSet1;
-    if (!styles)
+    TZavDrawingListOS *list = m_component.DrawingList();
+    if (!list)
         return;
-    styles->setLineColor(style.LineColor);
-    styles->setPointStyle(style.PointStyle);
-    styles->setLineStyle(style.LineStyle);
-    styles->setLineWidth(style.LineWidth);
-    styles->setFillStyle(style.FillStyle);
+    list->setDefaultLineColor(style.LineColor);
+    list->setDefaultLineWidth(style.LineWidth);
+    list->setDefaultLineStyle(style.LineStyle);
+    list->setDefaultFillStyle(style.FillStyle);
+    list->setDefaultPointStyle(style.PointStyle);
 }
 
 void DigitizerSetupOwner::ApplyOptions(const SetupOptions &o)
@@ -175,6 +190,18 @@ void DigitizerSetupOwner::ApplyOptions(const SetupOptions &o)
     c.SetupTheme = o.SetupTheme;
     ApplyToTakeoffSettings(o, window.Settings);
     window.setSelectionColor(o.SelectionColor);
+    // The window keeps these in its own controls and saves them from there.
+    (o.ShowAll ? window.actViewTakeoffAll : window.actViewTakeoffCurrent)->setChecked(true);
+    window.setCursorStyle(o.CursorStyle);
+    window.setSnapAngle(o.SnapAngle);
+    window.setSnapGrid(o.SnapGrid);
+    DigitizerWindow &multi = *m_component.Window();
+    multi.setShowLayerPanel(o.ShowLayerPanel);
+    multi.setEnableAutoScroll(o.EnableAutoScroll);
+    multi.setRubberbandWidth(o.RubberbandWidth);
+    multi.setEnableTrace(o.EnableTrace);
+    multi.setTraceResolution(o.TraceResolution);
+    window.setTakeoffSelection(o.TakeoffSelection);
 }
 
 void DigitizerSetupOwner::SaveWindowSettings()

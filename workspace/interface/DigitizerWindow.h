@@ -76,6 +76,18 @@ public:
     virtual void setHideEmptyLayers(bool value) = 0;
     virtual TdlgShellOpenAdv *OpenDialog() const = 0;
     virtual void setOpenDialog(TdlgShellOpenAdv *value) = 0;
+    // The layer list, automatic scrolling, the rubber band's width and tracing, which setup shows
+    // and hands back.
+    virtual bool ShowLayerPanel() const = 0;
+    virtual void setShowLayerPanel(bool value) = 0;
+    virtual bool EnableAutoScroll() const = 0;
+    virtual void setEnableAutoScroll(bool value) = 0;
+    virtual int RubberbandWidth() const = 0;
+    virtual void setRubberbandWidth(int value) = 0;
+    virtual bool EnableTrace() const = 0;
+    virtual void setEnableTrace(bool value) = 0;
+    virtual int TraceResolution() const = 0;
+    virtual void setTraceResolution(int value) = 0;
 
     // Window flags the component hands over and reads back.
     virtual TZavAdvStyleSet *StyleSetControl() const = 0;

@@ -149,6 +149,56 @@ void MultiDrawingDigitizerWindow::setHideEmptyLayers(bool value)
     m_form->setHideEmptyLayers(value);
 }
 
+bool MultiDrawingDigitizerWindow::ShowLayerPanel() const
+{
+    return m_form->ShowLayerPanel();
+}
+
+void MultiDrawingDigitizerWindow::setShowLayerPanel(bool value)
+{
+    m_form->setShowLayerPanel(value);
+}
+
+bool MultiDrawingDigitizerWindow::EnableAutoScroll() const
+{
+    return m_form->EnableAutoScroll();
+}
+
+void MultiDrawingDigitizerWindow::setEnableAutoScroll(bool value)
+{
+    m_form->setEnableAutoScroll(value);
+}
+
+int MultiDrawingDigitizerWindow::RubberbandWidth() const
+{
+    return m_form->RubberbandWidth();
+}
+
+void MultiDrawingDigitizerWindow::setRubberbandWidth(int value)
+{
+    m_form->setRubberbandWidth(value);
+}
+
+bool MultiDrawingDigitizerWindow::EnableTrace() const
+{
+    return m_form->EnableTrace();
+}
+
+void MultiDrawingDigitizerWindow::setEnableTrace(bool value)
+{
+    m_form->setEnableTrace(value);
+}
+
+int MultiDrawingDigitizerWindow::TraceResolution() const
+{
+    return m_form->TraceResolution();
+}
+
+void MultiDrawingDigitizerWindow::setTraceResolution(int value)
+{
+    m_form->setTraceResolution(value);
+}
+
 TdlgShellOpenAdv *MultiDrawingDigitizerWindow::OpenDialog() const
 {
     return m_form->OpenDialog();

@@ -45,6 +45,16 @@ public:
     void setHideEmptyLayers(bool value) override;
     TdlgShellOpenAdv *OpenDialog() const override;
     void setOpenDialog(TdlgShellOpenAdv *value) override;
+    bool ShowLayerPanel() const override;
+    void setShowLayerPanel(bool value) override;
+    bool EnableAutoScroll() const override;
+    void setEnableAutoScroll(bool value) override;
+    int RubberbandWidth() const override;
+    void setRubberbandWidth(int value) override;
+    bool EnableTrace() const override;
+    void setEnableTrace(bool value) override;
+    int TraceResolution() const override;
+    void setTraceResolution(int value) override;
     bool UseStyles() const override;
     void setUseStyles(bool value) override;
     bool UseAutoScale() const override;

@@ -397,6 +397,11 @@ void TZavAdvCustomDigitizerInterface::setFastMode(bool value)
         fWindow->setFastMode(value);
 }
 
+TAdvFormStyler *TZavAdvCustomDigitizerInterface::FormStyler() const
+{
+    return fWindow ? fWindow->Form().afsTakeoff : nullptr;
+}
+
 bool TZavAdvCustomDigitizerInterface::AllCells() const
 {
     return fWindow && fWindow->Form().actViewTakeoffAll->isChecked();

@@ -91,6 +91,8 @@ public:
     void setSheet(const QString &value);
     TTMSStyle Style() const;
     void setStyle(TTMSStyle value);
+    // The window's form styler, which the control gives the scale dialogs; none without a window.
+    TAdvFormStyler *FormStyler() const;
     bool OnlyShowTitleNew() const;
     void setOnlyShowTitleNew(bool value);
     QString InternalStyleFile() const;

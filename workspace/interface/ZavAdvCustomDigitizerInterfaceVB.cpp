@@ -79,6 +79,13 @@ void TZavAdvCustomDigitizerInterfaceVB::NewDrawing()
     draw->Empty();
 }
 
+void TZavAdvCustomDigitizerInterfaceVB::SetRegKey(const QString &Value)
+{
+    TZavAdvCustomDigitizerInterface::SetRegKey(Value);
+    if (auto *form = FrmDigCtrl())
+        form->setRegKey(Value);
+}
+
 void TZavAdvCustomDigitizerInterfaceVB::Restore()
 {
     if (auto *form = FrmDigCtrl())

@@ -29,6 +29,8 @@ public:
     DigitizerPrintPreview *PrintPreview() const { return fPreview.get(); }
 
     virtual void SetStyleSet(const QString &Value) { fStyleSet = Value; }
+    // The window's settings take the key too.
+    void SetRegKey(const QString &Value) override;
     virtual QString getDrawingInfo(int DrawingNo) = 0;
     virtual void setDrawingInfo(int DrawingNo, const QString &Value) = 0;
     virtual void Append(const QString &buffer, const QString &AppendCell) = 0;

@@ -396,13 +396,39 @@ void TfrmAdvOSTakeoffMulti::InvalidateDrawing()
         fSelectedViewer->Invalidate();
 }
 
-void TfrmAdvOSTakeoffMulti::ChangeLineColor(rtl::TColor Value)
+void TfrmAdvOSTakeoffMulti::changeStyle(const std::function<void()> &change,
+                                        const std::function<void(TZavDrawingListOS &)> &keepForNewCells)
 {
+    if (!styleChangesAllowed())
+        return;
     RubberbandOff();
-    ZavDrawListOS1->setLineColor(Value);
-    ZavRubberband->setLineColor(Value);
+    change();
+    if (TZavDrawingListOS *list = DrawingList())
+        keepForNewCells(*list);
     if (fSelectedViewer)
         fSelectedViewer->Invalidate();
+}
+
+void TfrmAdvOSTakeoffMulti::ChangeLineColor(rtl::TColor Value)
+{
+    changeStyle(
+        [&] {
+            TfrmAdvOSTakeoff_Base::ChangeLineColor(Value);
+            ZavRubberband->setLineColor(Value);
+        },
+        [this](TZavDrawingListOS &list) { list.setDefaultLineColor(ZavDrawListOS1->LineColor()); });
+}
+
+void TfrmAdvOSTakeoffMulti::ChangeFillStyle(int Value)
+{
+    changeStyle([&] { TfrmAdvOSTakeoff_Base::ChangeFillStyle(Value); },
+                [this](TZavDrawingListOS &list) { list.setDefaultFillStyle(ZavDrawListOS1->FillStyle()); });
+}
+
+void TfrmAdvOSTakeoffMulti::ChangeLineWidth(int Value)
+{
+    changeStyle([&] { TfrmAdvOSTakeoff_Base::ChangeLineWidth(Value); },
+                [this](TZavDrawingListOS &list) { list.setDefaultLineWidth(ZavDrawListOS1->LineWidth()); });
 }
 
 void TfrmAdvOSTakeoffMulti::DrawRubberBand(const TZavRealPoint &p1, const TZavRealPoint &p2, const TZavRealPoint &p3,

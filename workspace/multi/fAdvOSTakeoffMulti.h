@@ -179,7 +179,11 @@ public:
     void ShowDrawingName(const QString &Text, int Page, TZavViewerType ViewerKind);
     void RubberbandOff() override;
     void InvalidateDrawing() override;
+    // The line colour, fill and width the user picks also become the drawing list's defaults
+    // for new cells.
     void ChangeLineColor(rtl::TColor Value) override;
+    void ChangeFillStyle(int Value) override;
+    void ChangeLineWidth(int Value) override;
     // The Grid submenu opened: three sizes from the drawing's factor, the check on the one drawn.
     void mnuViewGridClick();
     void mnuViewGridItemClick(int tag);
@@ -314,6 +318,10 @@ protected:
     void DrawRubberBand(const TZavRealPoint &p1, const TZavRealPoint &p2, const TZavRealPoint &p3, int count) override;
 
 private:
+    // A style the user picks: the rubber band goes, the layers below take the change, the drawing
+    // list keeps it for new cells and the drawing is repainted.
+    void changeStyle(const std::function<void()> &change,
+                     const std::function<void(TZavDrawingListOS &)> &keepForNewCells);
     void buildEditingActions();
     void buildLayerSelection();
     void buildCadDisplay();

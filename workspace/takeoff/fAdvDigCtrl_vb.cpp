@@ -29,6 +29,7 @@ TfrmAdvDigCtrl_VB::TfrmAdvDigCtrl_VB(TZavAdvDrawListOS &drawList, QWidget *paren
     setSizeGripEnabled(true);
     fTakeoff = new TakeoffController(drawList, this);
     MessageDlg = new TZavAdvMessageDlg(this);
+    afsTakeoff = new TAdvFormStyler(this);
     fTakeoff->OnMessageEvent = [this](const QString &caption, const QString &text, rtl::TMsgDlgType type,
                                       rtl::TMsgDlgButtons buttons, int help, rtl::TMsgDlgBtn def, int &result,
                                       QObject *) {

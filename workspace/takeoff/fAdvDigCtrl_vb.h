@@ -70,6 +70,9 @@ public:
     void setINISection(const QString &value);
     bool UseRegistry() const;
     virtual void setUseRegistry(bool value);
+    // The registry key of the window's settings; the style sets keep theirs below it.
+    QString RegKey() const;
+    void setRegKey(const QString &value);
     int Units() const;
     virtual void setUnits(int value);
     bool HaveRestored() const { return fHaveRestored; }
@@ -218,9 +221,11 @@ public:
     // The draw list takes the colour and the colour field shows it by name.
     virtual void ApplyLineColor(rtl::TColor Color);
 
-    // Theme and screen resolution.
+    // Theme and screen resolution. The form styler carries the theme, for the window and for the
+    // dialogs opened on the window's behalf.
     TTMSStyle Theme() const { return fTheme; }
     virtual void setTheme(TTMSStyle value);
+    TAdvFormStyler *afsTakeoff;
     int CurrentDPI() const { return FCurrentDPI; }
     // The resolution the settings saver places windows for, so that the saved placement and its
     // resolution agree.
@@ -253,6 +258,9 @@ protected:
     QAction *makeAction(const QString &name, const QString &category, const QString &caption,
                         const QKeySequence &shortcut, int tag = 0);
     QToolButton *toolButton(QAction *action);
+    // The style tools reach the draw list only while the window is neither filling them from it
+    // nor closing.
+    bool styleChangesAllowed() const;
 
 private:
     void buildFrame();
@@ -266,7 +274,6 @@ private:
     void buildSimpleStyleMenu();
     // The fill-style picker run over the fill field's colour and pattern; the chosen pattern on OK.
     std::optional<int> pickFillStyle();
-    bool styleChangesAllowed() const;
     void autoHideTick();
     int hideButtonWidth() const;
     void editStyles();

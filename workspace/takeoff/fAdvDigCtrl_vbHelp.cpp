@@ -158,6 +158,7 @@ void TfrmAdvDigCtrl_VB::setTheme(TTMSStyle value)
     if (value == fTheme)
         return;
     fTheme = value;
+    afsTakeoff->setStyle(value);
     const QString border = rtl::ToQColor(GetStyleBorderColor(value)).name();
     for (QWidget *w : findChildren<QWidget *>())
         if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w))

@@ -69,6 +69,17 @@ void TfrmAdvDigCtrl_VB::setUseRegistry(bool value)
     fTakeoff->PromptOptions.useRegistry = value;
 }
 
+QString TfrmAdvDigCtrl_VB::RegKey() const
+{
+    return FormPosSaver1->RegKey;
+}
+
+void TfrmAdvDigCtrl_VB::setRegKey(const QString &value)
+{
+    ZavStyleSet1->setRegKey(value + QStringLiteral("\\styles"));
+    FormPosSaver1->RegKey = value;
+}
+
 // The placement is kept in the pixels of the screen it was saved on; "Last Screen Pixels per
 // Inch" says which, and the first show scales it to the screen of the day.
 void TfrmAdvDigCtrl_VB::RestoreSettings()

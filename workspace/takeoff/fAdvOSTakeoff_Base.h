@@ -73,6 +73,12 @@ public:
     bool EnableScrollBars() const;
     bool TakeoffSelection() const;
     void setTakeoffSelection(bool value);
+    // The snap angle and grid items (0 is "None"), as setup hands them over; each leaves the
+    // other as it is.
+    int SnapAngle() const { return cmbAngle->currentIndex(); }
+    void setSnapAngle(int value);
+    int SnapGrid() const { return cmbGrid->currentIndex(); }
+    void setSnapGrid(int value);
     // The All, Current and Selection buttons and the draw list's cell choice follow the actions.
     void UpdateViewButtons();
     bool ShowSnapToolbar() const { return Settings.showSnapToolbar; }

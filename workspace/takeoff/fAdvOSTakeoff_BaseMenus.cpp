@@ -348,6 +348,24 @@ void TfrmAdvOSTakeoff_Base::UpdateViewButtons()
     DrawList()->SelectedCells = actViewTakeoffSelection->isChecked();
 }
 
+void TfrmAdvOSTakeoff_Base::setSnapAngle(int value)
+{
+    if (value < 0 || value >= cmbAngle->count())
+        return;
+    cmbAngle->setCurrentIndex(value);
+    Takeoff().State.snapAngle = value;
+    UpdateStatusPanels();
+}
+
+void TfrmAdvOSTakeoff_Base::setSnapGrid(int value)
+{
+    if (value < 0 || value >= cmbGrid->count())
+        return;
+    cmbGrid->setCurrentIndex(value);
+    Takeoff().State.snapGrid = value;
+    UpdateStatusPanels();
+}
+
 void TfrmAdvOSTakeoff_Base::chooseSnapAngle(int index)
 {
     cmbAngle->setCurrentIndex(index);

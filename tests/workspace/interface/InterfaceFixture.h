@@ -96,6 +96,16 @@ public:
     void setHideEmptyLayers(bool value) override { hideEmptyLayers = value; }
     TdlgShellOpenAdv *OpenDialog() const override { return openDialog; }
     void setOpenDialog(TdlgShellOpenAdv *value) override { openDialog = value; }
+    bool ShowLayerPanel() const override { return showLayerPanel; }
+    void setShowLayerPanel(bool value) override { showLayerPanel = value; }
+    bool EnableAutoScroll() const override { return enableAutoScroll; }
+    void setEnableAutoScroll(bool value) override { enableAutoScroll = value; }
+    int RubberbandWidth() const override { return rubberbandWidth; }
+    void setRubberbandWidth(int value) override { rubberbandWidth = value; }
+    bool EnableTrace() const override { return enableTrace; }
+    void setEnableTrace(bool value) override { enableTrace = value; }
+    int TraceResolution() const override { return traceResolution; }
+    void setTraceResolution(int value) override { traceResolution = value; }
     TZavAdvStyleSet *StyleSetControl() const override { return form->ZavStyleSet1; }
     bool UseStyles() const override { return form->UseStyles(); }
     void setUseStyles(bool value) override { form->setUseStyles(value); }
@@ -121,6 +131,8 @@ public:
     std::vector<WindowRun> runs;
     int restoredToFullSize = 0;
     bool useVector = true, useAcrobat = false, hideEmptyLayers = false;
+    bool showLayerPanel = true, enableAutoScroll = true, enableTrace = true;
+    int rubberbandWidth = 1, traceResolution = 1;
     int drawingIndex = -1, dwgFileUpdateType = 0;
     TdlgShellOpenAdv *openDialog = nullptr;
     std::function<void()> printFromTakeoff;
