@@ -1,5 +1,6 @@
 #include "platform/cad/CadRenderer.h"
 #include "platform/cad/CadStrokeFont.h"
+#include "platform/rtl/ParallelFor.h"
 
 #include <QCache>
 #include <QDir>
@@ -178,6 +179,31 @@ bool ClipSegment(const QRectF &r, QPointF &a, QPointF &b)
     return true;
 }
 
+// The colour of the last entity asked about: runs of entities share theirs.
+struct ColorCache
+{
+    int key[3] = {0, 0, 0};
+    QRgb keyBlock = 0;
+    QColor value;
+    QRgb rgb = 0;
+    bool have = false;
+
+    const QColor &of(const CadDrawing &d, const CadEntity &e, const QColor &byBlock, const CadRenderOptions &o);
+};
+
+// What the pixel shortcuts make of an entity: a dot or a one-pixel line set straight into the
+// pixels, or nothing because it is hidden; else the painter draws it.
+enum class PieceKind : uint8_t { Painter, Hidden, Dot, Line };
+
+// A dot is a line from a pixel to itself. Inside: some of it is writable.
+struct PixelPiece
+{
+    int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+    QRgb Rgb = 0;
+    PieceKind Kind = PieceKind::Painter;
+    bool Inside = false;
+};
+
 struct Context
 {
     Context(QPainter &p, const CadDrawing &d, const CadViewTransform &v, const CadRenderOptions &o)
@@ -212,11 +238,7 @@ struct Context
     const TFMatrix *affineKey = nullptr;
     Affine affine;
     bool haveAffine = false;
-    int colorKey[3] = {0, 0, 0};
-    QRgb colorKeyBlock = 0;
-    QColor colorValue;
-    QRgb colorRgb = 0;
-    bool haveColor = false;
+    ColorCache colors;
 
     const Affine &affineFor(const TFMatrix &m)
     {
@@ -232,25 +254,42 @@ struct Context
 
     const QColor &colorFor(const CadEntity &e, const QColor &byBlock);
 
-    void dot(const QPointF &at, QRgb rgb)
+    // The pixel of a dot at a (device coordinates); false when it is not writable.
+    bool dotPixel(const QPointF &at, PixelPiece &piece) const
     {
         const double x = at.x() - origin.x(), y = at.y() - origin.y();
         if (!(x >= clip.left() && y >= clip.top() && x < clip.right() + 1 && y < clip.bottom() + 1))
-            return;
-        reinterpret_cast<QRgb *>(bits + qsizetype(y) * bytesPerLine)[int(x)] = rgb;
+            return false;
+        piece.X0 = piece.X1 = int(x);
+        piece.Y0 = piece.Y1 = int(y);
+        return true;
     }
 
-    // A one-pixel line from a to b (device coordinates), cut to the writable pixels.
-    void line(QPointF a, QPointF b, QRgb rgb)
+    // The end pixels of a one-pixel line from a to b (device coordinates), cut to the writable
+    // pixels; false when nothing of it is writable.
+    bool linePixels(QPointF a, QPointF b, PixelPiece &piece) const
     {
         a -= origin;
         b -= origin;
         if (!ClipSegment(QRectF(clip.left(), clip.top(), clip.width() - 1e-9, clip.height() - 1e-9), a, b))
-            return;
+            return false;
         // Clipping may leave an end a rounding error outside.
         auto px = [](double v, int lo, int hi) { return std::clamp(int(std::floor(v)), lo, hi); };
-        int x0 = px(a.x(), clip.left(), clip.right()), y0 = px(a.y(), clip.top(), clip.bottom());
-        const int x1 = px(b.x(), clip.left(), clip.right()), y1 = px(b.y(), clip.top(), clip.bottom());
+        piece.X0 = px(a.x(), clip.left(), clip.right());
+        piece.Y0 = px(a.y(), clip.top(), clip.bottom());
+        piece.X1 = px(b.x(), clip.left(), clip.right());
+        piece.Y1 = px(b.y(), clip.top(), clip.bottom());
+        return true;
+    }
+
+    // Sets the pixels of a piece: a dot is a line of one pixel.
+    void put(const PixelPiece &piece)
+    {
+        if (!piece.Inside)
+            return;
+        const QRgb rgb = piece.Rgb;
+        int x0 = piece.X0, y0 = piece.Y0;
+        const int x1 = piece.X1, y1 = piece.Y1;
         const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
         const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
         int err = dx + dy;
@@ -277,6 +316,29 @@ struct Context
             p.drawLines(lines);
             lines.clear();
         }
+    }
+
+    // Sets a piece the pixel shortcuts made of an entity, in the entity's turn: lines the painter
+    // still holds back came first and are drawn before a line. False for an entity the painter
+    // draws.
+    bool take(const PixelPiece &piece)
+    {
+        switch (piece.Kind) {
+        case PieceKind::Hidden:
+            return true;
+        case PieceKind::Dot:
+            ++stats.Drawn;
+            put(piece);
+            return true;
+        case PieceKind::Line:
+            ++stats.Drawn;
+            flush();
+            put(piece);
+            return true;
+        case PieceKind::Painter:
+            break;
+        }
+        return false;
     }
 };
 
@@ -333,19 +395,23 @@ QColor ResolveColor(const CadDrawing &d, const CadEntity &e, const QColor &byBlo
     return c;
 }
 
+const QColor &ColorCache::of(const CadDrawing &d, const CadEntity &e, const QColor &byBlock, const CadRenderOptions &o)
+{
+    if (!have || key[0] != e.Color || key[1] != e.TrueColor || key[2] != e.Layer || keyBlock != byBlock.rgba()) {
+        value = ResolveColor(d, e, byBlock, o);
+        rgb = value.rgba();
+        key[0] = e.Color;
+        key[1] = e.TrueColor;
+        key[2] = e.Layer;
+        keyBlock = byBlock.rgba();
+        have = true;
+    }
+    return value;
+}
+
 const QColor &Context::colorFor(const CadEntity &e, const QColor &byBlock)
 {
-    if (!haveColor || colorKey[0] != e.Color || colorKey[1] != e.TrueColor || colorKey[2] != e.Layer ||
-        colorKeyBlock != byBlock.rgba()) {
-        colorValue = ResolveColor(d, e, byBlock, opt);
-        colorRgb = colorValue.rgba();
-        colorKey[0] = e.Color;
-        colorKey[1] = e.TrueColor;
-        colorKey[2] = e.Layer;
-        colorKeyBlock = byBlock.rgba();
-        haveColor = true;
-    }
-    return colorValue;
+    return colors.of(d, e, byBlock, opt);
 }
 
 // A drawing's line weights keep their width on the screen at every zoom; a plot's pens are as
@@ -503,17 +569,23 @@ void DrawPatternLines(Context &ctx, const Affine &A, const QPainterPath &boundar
     ctx.p.restore();
 }
 
-void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const TFMatrix &m, const QColor &byBlock,
-                int byBlockWeight, int depth)
+// What the pixel shortcuts make of an entity drawn through A. It only reads the context, so
+// several threads may ask about the entities of one frame at once, each with its own colours.
+PieceKind PieceOf(const Context &ctx, ColorCache &colors, const CadContainer &c, const CadEntity &e, const Affine &A,
+                  const QColor &byBlock, int byBlockWeight, PixelPiece &piece)
 {
     if ((e.Flags & efInvisible) || !LayerShown(ctx.d, e))
-        return;
-    const Affine A = ctx.affineFor(m);
+        return piece.Kind = PieceKind::Hidden;
+    piece.Kind = PieceKind::Painter;
+    if (!ctx.bits)
+        return piece.Kind;
     const double devScale = A.scale();
-    const QColor color = ctx.colorFor(e, byBlock);
-    const QRgb rgb = ctx.colorRgb;
-    const bool opaque = qAlpha(rgb) == 255;
-    if (ctx.bits && opaque && e.Kind != CadEntityKind::Point && !e.Box.isEmpty()) {
+    colors.of(ctx.d, e, byBlock, ctx.opt);
+    const QRgb rgb = colors.rgb;
+    if (qAlpha(rgb) != 255)
+        return piece.Kind;
+    piece.Rgb = rgb;
+    if (e.Kind != CadEntityKind::Point && !e.Box.isEmpty()) {
         QPointF lo, hi;
         double w, h;
         if (e.Kind == CadEntityKind::Line) {
@@ -529,20 +601,32 @@ void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const T
             h = std::max({lo.y(), hi.y(), lh.y(), hl.y()}) - std::min({lo.y(), hi.y(), lh.y(), hl.y()});
         }
         if (w < 1 && h < 1) {
-            ++ctx.stats.Drawn;
-            ctx.dot((lo + hi) / 2, rgb);
-            return;
+            piece.Inside = ctx.dotPixel((lo + hi) / 2, piece);
+            return piece.Kind = PieceKind::Dot;
         }
     }
+    if (e.Kind == CadEntityKind::Line && ctx.direct && PenWidth(ctx, e, byBlockWeight, devScale) == 0 &&
+        !DashesShown(ctx, e, devScale)) {
+        piece.Inside = ctx.linePixels(A.map(c.point(e, 0)), A.map(c.point(e, 1)), piece);
+        return piece.Kind = PieceKind::Line;
+    }
+    return piece.Kind;
+}
+
+void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const TFMatrix &m, const QColor &byBlock,
+                int byBlockWeight, int depth)
+{
+    const Affine A = ctx.affineFor(m);
+    PixelPiece piece;
+    PieceOf(ctx, ctx.colors, c, e, A, byBlock, byBlockWeight, piece);
+    if (ctx.take(piece))
+        return;
+    const double devScale = A.scale();
+    const QColor color = ctx.colorFor(e, byBlock);
     const double width = PenWidth(ctx, e, byBlockWeight, devScale);
     ++ctx.stats.Drawn;
 
     if (e.Kind == CadEntityKind::Line) {
-        if (ctx.direct && opaque && width == 0 && !DashesShown(ctx, e, devScale)) {
-            ctx.flush();
-            ctx.line(A.map(c.point(e, 0)), A.map(c.point(e, 1)), rgb);
-            return;
-        }
         if (!ctx.havePen || ctx.keyRgb != color.rgba() || ctx.keyWidth != width || ctx.keyLineType != e.LineType ||
             ctx.keyLayer != e.Layer || ctx.keyScale != devScale) {
             ctx.flush();
@@ -743,23 +827,66 @@ void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const T
     }
 }
 
+// The entities found lie scattered over the drawing's memory: asks for entity k + 16 and the
+// points of entity k + 8, so work on entity k does not wait on each one in turn.
+inline void PrefetchAhead(const CadContainer &c, const uint32_t *ids, size_t k, size_t end)
+{
+    if (k + 16 < end)
+        __builtin_prefetch(&c.Entities[ids[k + 16]]);
+    if (k + 8 < end) {
+        const CadEntity &ahead = c.Entities[ids[k + 8]];
+        if (ahead.First < c.Points.size())
+            __builtin_prefetch(&c.Points[ahead.First]);
+    }
+}
+
+// Found entities from this many on are worked out on several threads (see DrawFoundInParallel).
+constexpr size_t kPiecesInParallel = 8192;
+
+// With pixel shortcuts most entities of a dense view end as a dot or a short line, and their time
+// goes to reading the entity and its points and working out the pixels. That part runs on
+// several threads, a block of found entities at a time; the pieces are then set in drawing order
+// on this thread, and the entities the painter draws are drawn in their turn, so the picture is
+// the one drawing each entity in turn makes.
+void DrawFoundInParallel(Context &ctx, const CadContainer &c, const TFMatrix &m, const QColor &byBlock,
+                         int byBlockWeight, int depth, const std::vector<uint32_t> &ids)
+{
+    constexpr size_t Block = 16384;
+    // Kept between frames; the threads reach it through this reference, not as their own.
+    static thread_local std::vector<PixelPiece> kept;
+    std::vector<PixelPiece> &pieces = kept;
+    const Affine A = Affine::of(ctx.view, m);
+    const size_t n = ids.size();
+    for (size_t from = 0; from < n; from += Block) {
+        const size_t count = std::min(Block, n - from);
+        pieces.resize(count);
+        const uint32_t *found = ids.data() + from;
+        rtl::ParallelForKept(count, rtl::ParallelParts(count, 2048, 8), [&](size_t, size_t begin, size_t end) {
+            ColorCache colors;
+            for (size_t k = begin; k < end; ++k) {
+                PrefetchAhead(c, found, k, end);
+                PieceOf(ctx, colors, c, c.Entities[found[k]], A, byBlock, byBlockWeight, pieces[k]);
+            }
+        });
+        for (size_t k = 0; k < count; ++k)
+            if (!ctx.take(pieces[k]))
+                DrawEntity(ctx, c, c.Entities[found[k]], m, byBlock, byBlockWeight, depth);
+    }
+}
+
 void DrawContainer(Context &ctx, const CadContainer &c, const TFMatrix &m, const QColor &byBlock, int byBlockWeight,
                    int depth, const std::vector<uint32_t> *only)
 {
     ctx.haveAffine = false;
+    if (only && ctx.bits && only->size() >= kPiecesInParallel) {
+        DrawFoundInParallel(ctx, c, m, byBlock, byBlockWeight, depth, *only);
+        return;
+    }
     if (only) {
-        // The entities found lie scattered over the drawing's memory: ask for them and their
-        // points a few entities ahead, so drawing does not wait on each one in turn.
         const std::vector<uint32_t> &ids = *only;
         const size_t n = ids.size();
         for (size_t k = 0; k < n; ++k) {
-            if (k + 16 < n)
-                __builtin_prefetch(&c.Entities[ids[k + 16]]);
-            if (k + 8 < n) {
-                const CadEntity &ahead = c.Entities[ids[k + 8]];
-                if (ahead.First < c.Points.size())
-                    __builtin_prefetch(&c.Points[ahead.First]);
-            }
+            PrefetchAhead(c, ids.data(), k, n);
             DrawEntity(ctx, c, c.Entities[ids[k]], m, byBlock, byBlockWeight, depth);
         }
         return;

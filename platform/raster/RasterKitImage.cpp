@@ -491,10 +491,12 @@ QImage reduceTo8(const QImage &source)
     }
     auto key = [](QRgb c) { return ((qRed(c) >> 3) << 10) | ((qGreen(c) >> 3) << 5) | (qBlue(c) >> 3); };
     auto packedKey = [](const uchar *p) { return ((p[0] >> 3) << 10) | ((p[1] >> 3) << 5) | (p[2] >> 3); };
-    // Counts per band, added into the whole; a count stops at the largest value a slot holds.
+    // Counts per band, added into the whole; a count stops at the largest value a slot holds. A
+    // few bands per thread: each band's counts are cleared and added in whole.
     std::vector<uint32_t> hist(32768, 0);
     std::mutex histLock;
-    parallelRowBands(h, BandRows, [&](int y0, int y1) {
+    const int histRows = std::max(BandRows, (h + workerCount() * 4 - 1) / (workerCount() * 4));
+    parallelRowBands(h, histRows, [&](int y0, int y1) {
         std::vector<uint32_t> local(32768, 0);
         std::vector<QRgb> band;
         for (int y = y0; y < y1; ++y) {
@@ -513,9 +515,12 @@ QImage reduceTo8(const QImage &source)
             hist[k] = uint32_t(std::min<uint64_t>(uint64_t(hist[k]) + local[k], UINT32_MAX));
     });
     QList<QRgb> palette = medianCutPalette(hist, 256);
+    // Only the cells some pixel falls in are ever looked up.
     std::vector<uint8_t> lut(32768);
     parallelRowBands(32768, 1024, [&](int k0, int k1) {
         for (int k = k0; k < k1; ++k) {
+            if (hist[size_t(k)] == 0)
+                continue;
             int r = ((k >> 10) & 31) * 8 + 4, g = ((k >> 5) & 31) * 8 + 4, b = (k & 31) * 8 + 4;
             int best = 0, bestD = INT32_MAX;
             for (int i = 0; i < palette.size(); ++i) {

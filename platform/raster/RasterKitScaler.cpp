@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace rasterkit {
 
@@ -304,6 +307,68 @@ inline uint rgb(const uchar *p)
     return 0xff000000u | (uint(p[0]) << 16) | (uint(p[1]) << 8) | p[2];
 }
 
+#if defined(__SSE2__)
+// The same bilinear samples two result pixels at a time, their four channels side by side in
+// 16-bit lanes: every channel is worked out as mix() works it, so the result is the same to the
+// bit.
+struct Weights
+{
+    __m128i keep, take; // 256 - w and w: the first pixel's in the low four lanes, the second's above
+    Weights(int first, int second)
+        : keep(_mm_set_epi16(short(256 - second), short(256 - second), short(256 - second), short(256 - second),
+                             short(256 - first), short(256 - first), short(256 - first), short(256 - first))),
+          take(_mm_set_epi16(short(second), short(second), short(second), short(second), short(first), short(first),
+                             short(first), short(first)))
+    { }
+};
+
+inline __m128i mixLanes(__m128i p, __m128i q, const Weights &k)
+{
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(p, k.keep), _mm_mullo_epi16(q, k.take));
+    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(0x80)), 8);
+}
+
+// Two 32-bit pixels as 16-bit lanes, the first in the low four.
+inline __m128i lanes(uint first, uint second)
+{
+    return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(first)), _mm_cvtsi32_si128(int(second))),
+                             _mm_setzero_si128());
+}
+
+// Result pixels i and i + 1 of a row (the second only when i + 1 < w), each as sample() makes
+// it from the pixels px(line, column) gives; put(i, pixel) takes each.
+template <typename Pixel, typename Put>
+inline void sampleRow(int w, const Tap *cols, const Weights *pairs, const Weights &wy, const uchar *la, const uchar *lb,
+                      Pixel px, Put put)
+{
+    for (int i = 0; i < w; i += 2) {
+        const Tap &t0 = cols[i];
+        const Tap &t1 = i + 1 < w ? cols[i + 1] : t0;
+        const Weights &wx = pairs[i / 2];
+        const __m128i top = mixLanes(lanes(px(la, t0.a), px(la, t1.a)), lanes(px(la, t0.b), px(la, t1.b)), wx);
+        const __m128i bottom = mixLanes(lanes(px(lb, t0.a), px(lb, t1.a)), lanes(px(lb, t0.b), px(lb, t1.b)), wx);
+        const __m128i v = mixLanes(top, bottom, wy);
+        const __m128i packed = _mm_packus_epi16(v, v);
+        put(i, uint(_mm_cvtsi128_si32(packed)));
+        if (i + 1 < w)
+            put(i + 1, uint(_mm_cvtsi128_si32(_mm_srli_si128(packed, 4))));
+    }
+}
+
+// A 24-bit pixel's bytes in memory order in the low three bytes; the fourth is whatever follows
+// when the row has room for it.
+inline uint rawRgb(const uchar *row, int x, int wholeWords)
+{
+    const uchar *p = row + 3 * x;
+    uint v;
+    if (x < wholeWords) {
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    return uint(p[0]) | (uint(p[1]) << 8) | (uint(p[2]) << 16);
+}
+#endif
+
 } // namespace
 
 bool RasterKitScaler::paintReduced(QPainter &painter, const QRectF &target, const QRectF &ls, const QImage &lv)
@@ -337,11 +402,41 @@ bool RasterKitScaler::paintReduced(QPainter &painter, const QRectF &target, cons
     uchar *const bits = out->bits();
     const qsizetype bpl = out->bytesPerLine();
     const int w = x1 - x0;
+#if defined(__SSE2__)
+    std::vector<Weights> pairWeights;
+    pairWeights.reserve(cols.size() / 2 + 1);
+    for (size_t i = 0; i < cols.size(); i += 2)
+        pairWeights.emplace_back(cols[i].w, i + 1 < cols.size() ? cols[i + 1].w : cols[i].w);
+    // Pixels whose four bytes from their first lie inside their row.
+    const int wholeWords = int((lv.bytesPerLine() - 4) / 3 + 1);
+#endif
     const auto band = [&](size_t, size_t r0, size_t r1) {
         for (size_t r = r0; r < r1; ++r) {
             const Tap &ty = rows[r];
             QRgb *d = reinterpret_cast<QRgb *>(bits + qsizetype(r) * bpl);
             const uchar *la = lv.constScanLine(ty.a), *lb = lv.constScanLine(ty.b);
+#if defined(__SSE2__)
+            if (format != QImage::Format_Grayscale8) {
+                const Weights wy(ty.w, ty.w);
+                const Tap *tx = cols.data();
+                const Weights *wx = pairWeights.data();
+                const auto opaque = [d](int i, uint v) { d[i] = 0xff000000u | v; };
+                if (format == QImage::Format_RGB888) {
+                    // The channels come in memory order (red first) and go out as QRgb.
+                    sampleRow(
+                        w, tx, wx, wy, la, lb, [&](const uchar *line, int x) { return rawRgb(line, x, wholeWords); },
+                        [d](int i, uint v) { d[i] = 0xff000000u | (__builtin_bswap32(v) >> 8); });
+                } else if (format == QImage::Format_Indexed8) {
+                    sampleRow(
+                        w, tx, wx, wy, la, lb, [tab](const uchar *line, int x) { return uint(tab[line[x]]); }, opaque);
+                } else {
+                    sampleRow(
+                        w, tx, wx, wy, la, lb,
+                        [](const uchar *line, int x) { return uint(reinterpret_cast<const QRgb *>(line)[x]); }, opaque);
+                }
+                continue;
+            }
+#endif
             switch (format) {
             case QImage::Format_Grayscale8:
                 for (int i = 0; i < w; ++i) {

@@ -1,5 +1,6 @@
 #include "common/PaintProbes.h"
 
+#include <QCryptographicHash>
 #include <cstring>
 
 namespace probe {
@@ -57,6 +58,17 @@ bool SameBytes(const QImage &a, const QImage &b)
 {
     return a.size() == b.size() && a.format() == b.format() && a.sizeInBytes() == b.sizeInBytes() &&
         std::memcmp(a.constBits(), b.constBits(), static_cast<size_t>(a.sizeInBytes())) == 0;
+}
+
+std::string PixelChecksum(const QImage &image)
+{
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    const qsizetype rowBytes = (qsizetype(image.width()) * image.depth() + 7) / 8;
+    for (int y = 0; y < image.height(); ++y)
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(image.constScanLine(y)), rowBytes));
+    for (QRgb c : image.colorTable())
+        hash.addData(QByteArray::number(c, 16));
+    return hash.result().toHex().toStdString();
 }
 
 } // namespace probe

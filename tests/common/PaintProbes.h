@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <string>
 
 namespace probe {
 
@@ -18,5 +19,8 @@ bool InkFree(const QImage &image);
 QRect ColourBounds(const QImage &image, const std::function<bool(const QColor &)> &test);
 int CountColor(const QImage &image, QRgb color);
 bool SameBytes(const QImage &a, const QImage &b);
+// An MD5 checksum (hex) of the picture's pixel bytes, row by row without padding, and then of
+// its colour table: equal checksums, the same picture.
+std::string PixelChecksum(const QImage &image);
 
 } // namespace probe
