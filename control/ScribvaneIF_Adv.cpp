@@ -284,6 +284,7 @@ void TScribvane_IF_Adv::CompleteStartup()
         MapNetworkPath(machine.readString(QStringLiteral("Folders"), QStringLiteral("Drawings"),
                                           shell::FolderFile(shell::ShellFolder::CommonDocuments,
                                                             QStringLiteral("Brennaveld\\Scribvane XL\\Drawings\\"))));
+    IF_Takeoff().setDefaultDrawingFilePath(fDefaultDrawingFilePath);
     if (fUpdated) {
         fUpdated = false;
         // Settings that cannot be written do not stop the control: the user is told, once.

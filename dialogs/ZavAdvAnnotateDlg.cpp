@@ -1,12 +1,10 @@
 #include "dialogs/ZavAdvAnnotateDlg.h"
 
-#include "dialogs/ZavStyleExample.h"
+#include "dialogs/ScalableFontDialog.h"
 #include "model/FileKinds.h"
 #include "platform/paint/Graphics.h"
 #include "platform/rtl/Rounding.h"
 
-#include <QFontDatabase>
-#include <QFontDialog>
 #include <QKeyEvent>
 #include <QScopeGuard>
 #include <QTextBlock>
@@ -169,7 +167,7 @@ QRect TdlgAdvAnnotate::AnnotateRect() const
 void TdlgAdvAnnotate::ApplyChosenFont(const rtl::TFont &chosen)
 {
     // A font the drawing cannot make is refused: the comment would be drawn in another one.
-    if (!QFontDatabase::hasFamily(chosen.Name)) {
+    if (!FontCanBeMade(chosen.Name, chosen.Style, chosen.size())) {
         DoMessageEvent(QStringLiteral("Annotation Font"),
                        QStringLiteral("The selected font is not supported. Select a different font."),
                        rtl::TMsgDlgType::mtWarning, {rtl::mbOK}, 0, rtl::mbOK);
@@ -186,20 +184,16 @@ void TdlgAdvAnnotate::ApplyChosenFont(const rtl::TFont &chosen)
     memAnnotate->setFocus();
 }
 
+// The font dialog starts from the comment's font in the comment's colour; the colour chosen there
+// becomes the comment's unless the comment belongs to a takeoff cell.
 void TdlgAdvAnnotate::chooseFont()
 {
-    bool ok = false;
-    QFont start = m_annotateFont.toQFont();
-    start.setPointSize(std::max(1, m_annotateFont.size()));
-    const QFont chosen = QFontDialog::getFont(&ok, start, this, QStringLiteral("Font"),
-                                              QFontDialog::ScalableFonts | QFontDialog::DontUseNativeDialog);
-    if (!ok) {
+    rtl::TFont font = m_annotateFont;
+    font.Color = m_lineColour;
+    if (!ScalableFontDialog::Execute(font, this, QStringLiteral("Font"))) {
         memAnnotate->setFocus();
         return;
     }
-    // The font dialog offers no colour here: the comment keeps the colour of the colour field.
-    rtl::TFont font = CanvasFontOf(chosen);
-    font.Color = m_lineColour;
     ApplyChosenFont(font);
 }
 

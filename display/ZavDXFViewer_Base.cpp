@@ -282,11 +282,16 @@ int TZavDXFViewer_Base::EntitiesCount() const
     const CadDrawing &d = *fDXFImage->Picture();
     const int layout = fDXFImage->Navigator()->layout();
     int count = int(d.layoutContent(layout).Entities.size());
+    // A proxy left whole counts with the shapes it draws; a larger one was read as entities of
+    // its own, which the layout already counts.
     ForEachEntity(d, layout, false, [&](const CadEntityVisit &v) {
-        if (v.Entity.Kind == CadEntityKind::Insert)
-            if (const CadEntityExtra *x = v.Container.extra(v.Entity))
-                if (x->Block >= 0 && size_t(x->Block) < d.Blocks.size())
-                    count += int(d.Blocks[size_t(x->Block)].Content.Entities.size());
+        const CadEntityExtra *x = v.Container.extra(v.Entity);
+        if (!x)
+            return true;
+        if (v.Entity.Kind == CadEntityKind::Insert && x->Block >= 0 && size_t(x->Block) < d.Blocks.size())
+            count += int(d.Blocks[size_t(x->Block)].Content.Entities.size());
+        else if (v.Entity.Kind == CadEntityKind::Proxy)
+            count += int(x->LoopSizes.size());
         return true;
     });
     return count;

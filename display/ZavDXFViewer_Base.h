@@ -117,6 +117,9 @@ public:
     const TXRefCollection &ExternalReferences();
     QString XRefSearchPaths() const;
     double getSelectedEntityElevation(bool AIsContour) const;
+    // The elevation of an entity of the entity walk under way (in its transform), or of the
+    // layout shown.
+    double getEntityElevation(const cad::CadEntity *AEntity, bool AIsContour) const;
     void SetClosestEntity(const cad::CadEntity *AEntity);
     void IterateEntities();
 
@@ -156,6 +159,9 @@ protected:
     std::vector<int> FEntitiesByLayer;
     int FPenWidth = 0;
     cad::TFMatrix fIterationMatrix;
+    // The entity walk's current container and transform, while a walk runs.
+    const cad::CadContainer *fWalkContainer = nullptr;
+    cad::TFMatrix fWalkMatrix;
     bool fHatches = true;
     bool fMonochrome = false;
     QString fLoadError;

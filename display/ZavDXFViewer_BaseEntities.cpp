@@ -3,6 +3,7 @@
 #include "platform/cad/CadSnapper.h"
 #include "platform/rtl/NumberText.h"
 
+#include <QScopeGuard>
 #include <cmath>
 
 using namespace cad;
@@ -106,6 +107,19 @@ void TZavDXFViewer_Base::Highlight(const TFClosestPoint &pick)
     // The kit knows no millimetre-to-pixel factor of its own, so the highlight keeps its plain width.
     FPenWidth = 3;
     const CadEntity &e = *pick.Entity;
+    if (e.Kind == CadEntityKind::Hatch) {
+        if (!pick.Container)
+            return;
+        // Each boundary loop on its own, so that no line joins one loop to the next.
+        std::vector<std::vector<TFPoint>> loops;
+        EntityOutline(*pick.Container, e, 0, loops);
+        // A loop stored closed comes back to its start twice; the second time draws nothing.
+        for (const std::vector<TFPoint> &loop : loops)
+            for (size_t i = 1; i < loop.size(); ++i)
+                if (!(loop[i - 1] == loop[i]))
+                    OnDrawSelectedLine(Transform(pick.Matrix, loop[i - 1]), Transform(pick.Matrix, loop[i]), this);
+        return;
+    }
     const std::vector<TFPoint> points = OutlinePoints(pick);
     if (points.empty())
         return;
@@ -257,13 +271,61 @@ double TZavDXFViewer_Base::getSelectedEntityElevation(bool AIsContour) const
     }
 }
 
+double TZavDXFViewer_Base::getEntityElevation(const CadEntity *AEntity, bool AIsContour) const
+{
+    if (!AEntity || AEntity->Count == 0)
+        return 0;
+    // The entity belongs to the walk under way, or else to the layout shown, untransformed.
+    const CadContainer *container = fWalkContainer;
+    TFMatrix matrix = fWalkMatrix;
+    const auto holds = [AEntity](const CadContainer *c) {
+        return c && !c->Entities.empty() && AEntity >= c->Entities.data() &&
+            AEntity < c->Entities.data() + c->Entities.size();
+    };
+    if (!holds(container)) {
+        container = nullptr;
+        matrix = TFMatrix{};
+        if (const CadLayout *layout = CurrentLayout()) {
+            const std::shared_ptr<CadDrawing> d = CADGraphic();
+            if (d && layout->Block >= 0 && size_t(layout->Block) < d->Blocks.size())
+                container = &d->Blocks[size_t(layout->Block)].Content;
+        }
+        if (!holds(container))
+            return 0;
+    }
+    const TFPoint stored = container->point(*AEntity, 0);
+    switch (AEntity->Kind) {
+    case CadEntityKind::Point:
+    case CadEntityKind::Line:
+        return Transform(matrix, stored).Z;
+    case CadEntityKind::Circle:
+    case CadEntityKind::Arc:
+        return stored.Z;
+    case CadEntityKind::LwPolyline:
+    case CadEntityKind::Polyline2D:
+    case CadEntityKind::Polyline3D:
+        // A polyline's own elevation is stored with its vertices.
+        if (AIsContour && stored.Z != 0)
+            return stored.Z;
+        return Transform(matrix, stored).Z;
+    default:
+        return 0;
+    }
+}
+
 void TZavDXFViewer_Base::IterateEntities()
 {
     const std::shared_ptr<CadDrawing> d = CADGraphic();
     if (!d)
         return;
     fIterationMatrix = TFMatrix{};
+    const auto walkDone = qScopeGuard([this] {
+        fWalkContainer = nullptr;
+        fWalkMatrix = TFMatrix{};
+    });
     ForEachEntity(*d, fDXFImage->Navigator()->layout(), true, [&](const CadEntityVisit &v) {
+        fWalkContainer = &v.Container;
+        fWalkMatrix = v.Matrix;
         bool use =
             LayerShown(v.Layer) && v.Entity.Kind != CadEntityKind::Insert && v.Entity.Kind != CadEntityKind::Proxy;
         if (!OnImportEntity)

@@ -3,6 +3,8 @@
 #include "display/dlg_AdvPrintOptions.h"
 #include "display/fPrintQR_A_Port.h"
 
+#include "dialogs/ScalableFontDialog.h"
+
 #include "model/DrawingHelpers.h"
 #include "model/ZavDrawingList.h"
 
@@ -15,7 +17,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -54,16 +55,7 @@ TZavAlignPanel *bandPanel(QWidget *parent, TAlign align, QSize size)
 
 bool platformFontDialog(rtl::TFont &font, QWidget *parent)
 {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font.toQFont(), parent, QStringLiteral("Select Font"));
-    if (!ok)
-        return false;
-    font.Name = chosen.family();
-    if (chosen.pointSize() > 0)
-        font.setSize(chosen.pointSize());
-    font.Style = (chosen.bold() ? rtl::fsBold : 0u) | (chosen.italic() ? rtl::fsItalic : 0u) |
-        (chosen.underline() ? rtl::fsUnderline : 0u) | (chosen.strikeOut() ? rtl::fsStrikeOut : 0u);
-    return true;
+    return ScalableFontDialog::Execute(font, parent, QStringLiteral("Select Font"));
 }
 
 QString platformSaveDialog(QWidget *parent)
@@ -546,12 +538,7 @@ void TfrmAdvPrintPrvw::sbPort_LandClick()
 void TfrmAdvPrintPrvw::sbFontClick()
 {
     runAction(true, [this] {
-        static const rtl::TColor basic[] = {
-            rtl::RGB(0, 0, 0),       rtl::RGB(128, 0, 0),   rtl::RGB(0, 128, 0),   rtl::RGB(128, 128, 0),
-            rtl::RGB(0, 0, 128),     rtl::RGB(128, 0, 128), rtl::RGB(0, 128, 128), rtl::RGB(128, 128, 128),
-            rtl::RGB(192, 192, 192), rtl::RGB(255, 0, 0),   rtl::RGB(0, 255, 0),   rtl::RGB(255, 255, 0),
-            rtl::RGB(0, 0, 255),     rtl::RGB(255, 0, 255), rtl::RGB(0, 255, 255), rtl::RGB(255, 255, 255)};
-        if (std::find(std::begin(basic), std::end(basic), fPrintFont.Color) == std::end(basic))
+        if (!IsFontDialogColor(fPrintFont.Color))
             fPrintFont.Color = rtl::clBlack;
         rtl::TFont chosen = fPrintFont;
         if (RunFontDialog && RunFontDialog(chosen, this))

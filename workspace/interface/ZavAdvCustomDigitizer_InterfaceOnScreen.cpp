@@ -109,6 +109,17 @@ void TZavAdvCustomDigitizer_InterfaceOnScreen::setAlwaysSaveChanges(bool value)
         window()->Form().Settings.alwaysSaveChanges = value;
 }
 
+QString TZavAdvCustomDigitizer_InterfaceOnScreen::DefaultDrawingFilePath() const
+{
+    return window() ? window()->Form().DefaultDrawingFilePath() : QString();
+}
+
+void TZavAdvCustomDigitizer_InterfaceOnScreen::setDefaultDrawingFilePath(const QString &value)
+{
+    if (window())
+        window()->Form().setDefaultDrawingFilePath(value);
+}
+
 QString TZavAdvCustomDigitizer_InterfaceOnScreen::DrawingFilePath() const
 {
     return window() ? window()->Form().Settings.drawingFilePath : QString();

@@ -19,6 +19,8 @@ public:
     bool AlwaysSaveChanges() const;
     void setAlwaysSaveChanges(bool value);
     bool CADScaling() { return GetCADScaling(); }
+    QString DefaultDrawingFilePath() const;
+    void setDefaultDrawingFilePath(const QString &value);
     QString DrawingFilePath() const;
     void setDrawingFilePath(const QString &value);
     int DPI() const;

@@ -427,8 +427,6 @@ private:
     int fCurrentPrintCell = 0;
     TButtonAction fButton = ba_NoAction;
     int fDwgFileUpdateType = -1;
-    QString fDrawingFilePath;
-    QString fDefaultDrawingFilePath;
     bool fDestroying = false;
     bool fLoadingBlank = false;
     bool fShown = false;

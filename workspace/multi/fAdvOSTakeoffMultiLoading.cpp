@@ -612,8 +612,8 @@ int TfrmAdvOSTakeoffMulti::BrowseDrawingFile(QString &sFileName, int &iPage, boo
     d.setSingleFileMode(SingleDrawing);
     if (!sFileName.isEmpty())
         d.setInitialPath(rtl::ExtractFileDir(sFileName));
-    else if (!fDrawingFilePath.isEmpty())
-        d.setInitialPath(fDrawingFilePath);
+    else if (!Settings.drawingFilePath.isEmpty())
+        d.setInitialPath(Settings.drawingFilePath);
     else
         d.setInitialPath(fDefaultDrawingFilePath);
     d.EnableAcrobat = d.AcrobatEnabled() && fUseAcrobat;
@@ -636,7 +636,7 @@ int TfrmAdvOSTakeoffMulti::BrowseDrawingFile(QString &sFileName, int &iPage, boo
     d.setWindowTitle(QStringLiteral("Open Drawing File"));
     if (!answer.ok)
         return 0;
-    fDrawingFilePath = rtl::ExtractFileDir(answer.fileName);
+    Settings.drawingFilePath = rtl::ExtractFileDir(answer.fileName);
     fDefaultDrawingFilePath = d.CustomButtonPath();
     if (answer.allFiles) {
         OpenFiles(rtl::ExtractFileDir(answer.fileName), rtl::ExtractFileExt(answer.fileName), DrawingManager);

@@ -33,6 +33,10 @@ public:
     DrawingPrompts Prompts = DrawingPrompts::Dialogs();
     bool ShowClosePrompt() const { return Settings.showClosePrompt; }
     bool AlwaysSaveChanges() const { return Settings.alwaysSaveChanges; }
+    // The office's drawings folder: where browsing starts before any drawing was opened, and
+    // the folder of the open dialog's Drawings button.
+    QString DefaultDrawingFilePath() const { return fDefaultDrawingFilePath; }
+    void setDefaultDrawingFilePath(const QString &value) { fDefaultDrawingFilePath = value; }
 
     QWidget *pnlDrawing;
     QLabel *lblCurrent;
@@ -167,6 +171,7 @@ protected:
 
     // The viewer that shows the drawing; the final class selects it.
     QPointer<TZavCustomViewer> fSelectedViewer;
+    QString fDefaultDrawingFilePath;
 
 private:
     void buildOnScreenActions();
