@@ -2,8 +2,10 @@
 // written by this program: the whole load of the file to a displayable bitmap at the resolution the
 // control chooses (216 dots per inch on a 96 pixels-per-inch screen), with and without parsing the
 // page into entities, beside pdftoppm rendering the same file at the same resolution. The page
-// alone rendered whole and in bands on every core, with the pixels the bands change and the
-// process's peak memory (run one benchmark per process to compare peaks).
+// alone rendered whole and in bands on every core, with the pixels the bands change against the
+// whole render, whether the colours still match the whole render made before the banded render was
+// reworked, the processor time of all threads and the process's peak memory, beside pdftoppm's
+// processor time and peak (run one benchmark per process to compare peaks).
 #include "ArchDSheet.h"
 #include "BenchSupport.h"
 #include "display/VectorImage.h"
@@ -14,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
 #include <random>
 #include <sys/resource.h>
 
@@ -87,19 +91,42 @@ double processorSeconds()
         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Pixels whose colour differs, whatever the two pictures' formats.
 long differingPixels(const QImage &a, const QImage &b)
 {
-    if (a.size() != b.size() || a.format() != b.format())
+    if (a.size() != b.size())
         return -1;
+    const QImage ra = a.convertToFormat(QImage::Format_RGB888), rb = b.convertToFormat(QImage::Format_RGB888);
     long count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            count += reinterpret_cast<const QRgb *>(a.constScanLine(y))[x] !=
-                reinterpret_cast<const QRgb *>(b.constScanLine(y))[x];
+    for (int y = 0; y < ra.height(); ++y)
+        for (int x = 0; x < ra.width(); ++x)
+            count += memcmp(ra.constScanLine(y) + 3 * x, rb.constScanLine(y) + 3 * x, 3) != 0;
     return count;
 }
 
-// Arguments: resolution, bands (1 whole, 0 as many as the processor runs).
+// A fingerprint of the picture's colours (FNV-1a over red, green and blue of every pixel), so a
+// render can be compared with the one this program made before its renderer changed.
+quint64 colourFingerprint(const QImage &img)
+{
+    const QImage rgb = img.convertToFormat(QImage::Format_RGB888);
+    quint64 h = 1469598103934665603ULL;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const uchar *row = rgb.constScanLine(y);
+        for (qsizetype i = 0; i < qsizetype(rgb.width()) * 3; ++i)
+            h = (h ^ row[i]) * 1099511628211ULL;
+    }
+    return h;
+}
+
+// The fingerprints of the page rendered whole at 108 and 216 dots per inch by the renderer as it
+// was when the banded render was reworked: every render of the page must still match them.
+quint64 earlierFingerprint(int dpi)
+{
+    return dpi == kPageImageDPI ? 3644704730865987186ULL : 3065534738145389459ULL;
+}
+
+// Arguments: resolution, bands (1 whole, 0 as many as the processor runs, more: that many), and 1 to
+// print the picture's fingerprint.
 void BM_PageRender(benchmark::State &state)
 {
     const Sheet &s = sheet();
@@ -109,6 +136,9 @@ void BM_PageRender(benchmark::State &state)
     const int bands = int(state.range(1));
     QString error;
     QImage last;
+    // The process's peak before the first render: the sheet's content, the file and its structure
+    // held by this program, none of which pdftoppm's figure carries.
+    state.counters["peakBeforeMB"] = peakMegabytes();
     const double processorAtStart = processorSeconds();
     for (auto _ : state) {
         last = QImage();
@@ -121,24 +151,49 @@ void BM_PageRender(benchmark::State &state)
     state.counters["allThreadsCpuS"] = (processorSeconds() - processorAtStart) / double(state.iterations());
     state.counters["bands"] = doc->lastRenderBands();
     state.counters["peakMB"] = peakMegabytes();
-    if (bands != 1 && !last.isNull())
+    if (last.isNull())
+        return;
+    // Pixel comparisons, outside the timing: against the page rendered whole now and against the
+    // fingerprint of the whole render made before the banded render was reworked.
+    if (bands != 1)
         state.counters["differingPixels"] =
             double(differingPixels(doc->render(1, dpi, doc->defaultHiddenGroups(), error, 1), last));
+    state.counters["matchesEarlier"] = colourFingerprint(last) == earlierFingerprint(int(dpi)) ? 1 : 0;
+    if (state.range(2) != 0)
+        std::printf("fingerprint %d dpi, %d bands: %llu\n", int(dpi), bands,
+                    static_cast<unsigned long long>(colourFingerprint(last)));
 }
 BENCHMARK(BM_PageRender)
-    ->Args({kPageImageDPI / 2, 1})
-    ->Args({kPageImageDPI / 2, 0})
-    ->Args({kPageImageDPI, 1})
-    ->Args({kPageImageDPI, 0})
+    ->Args({kPageImageDPI / 2, 1, 0})
+    ->Args({kPageImageDPI / 2, 0, 0})
+    ->Args({kPageImageDPI, 1, 0})
+    ->Args({kPageImageDPI, 0, 0})
+    // Thinner bands: less memory held by the threads, more paths drawn by two bands.
+    ->Args({kPageImageDPI, 64, 0})
+    // With the third argument 1 the render's fingerprint is printed.
+    ->Args({kPageImageDPI / 2, 1, 1})
+    ->Args({kPageImageDPI, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);
 
+// pdftoppm's processor time (user and system) per run and its peak memory, from what the waited
+// children used.
 void BM_Pdftoppm(benchmark::State &state)
 {
     const Sheet &s = sheet();
+    rusage before{};
+    getrusage(RUSAGE_CHILDREN, &before);
     benchsupport::runReferenceTool(state, "pdftoppm",
                                    {"-r", QString::number(state.range(0)), "-f", "1", "-l", "1", s.file});
+    rusage after{};
+    getrusage(RUSAGE_CHILDREN, &after);
+    auto seconds = [](const rusage &u) {
+        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    };
+    state.counters["cpuS"] =
+        (seconds(after) - seconds(before)) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["peakMB"] = double(after.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_Pdftoppm)->Arg(kPageImageDPI / 2)->Arg(kPageImageDPI)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -63,7 +63,8 @@ public:
     static double ZoomLimit(int bitmapWidth, int bitmapHeight, double maxZoom);
     // Size of the drawing bitmap of a page rendered at dpi.
     static QSize RenderedSize(double pageWidth, double pageHeight, int rotation, int dpi);
-    // Stretches an RGB32 picture to twice its size into an RGB888 one (odd extra side white).
+    // Stretches an RGB888 or RGB32 picture to twice its size into an RGB888 one (odd extra side
+    // white).
     static void StretchTwice(const QImage &half, QImage &full);
     // Pixels per inch of the screen the control is shown on (96 without a screen).
     int ScreenPixelsPerInch() const;

@@ -8,10 +8,11 @@ using namespace rasterkit;
 
 namespace {
 
-// The picture as 32-bit pixels without transparency, laid over white where it has any.
+// The picture without transparency, laid over white where it has any: 24-bit and 32-bit pictures
+// without transparency are taken as they are.
 QImage onWhite(const QImage &img)
 {
-    if (img.format() == QImage::Format_RGB32)
+    if (img.format() == QImage::Format_RGB32 || img.format() == QImage::Format_RGB888)
         return img;
     QImage out(img.size(), QImage::Format_RGB32);
     if (out.isNull())
@@ -137,13 +138,21 @@ void TZavVectorImage::StretchTwice(const QImage &half, QImage &full)
             memcpy(dst, full.constScanLine(y - 1), size_t(fw) * 3);
             continue;
         }
-        const QRgb *src = reinterpret_cast<const QRgb *>(half.constScanLine(y / 2));
-        for (int x = 0; x < hw; ++x) {
-            const QRgb p = src[x];
-            dst[0] = dst[3] = uchar(qRed(p));
-            dst[1] = dst[4] = uchar(qGreen(p));
-            dst[2] = dst[5] = uchar(qBlue(p));
-            dst += 6;
+        if (half.format() == QImage::Format_RGB888) {
+            const uchar *src = half.constScanLine(y / 2);
+            for (int x = 0; x < hw; ++x, src += 3, dst += 6) {
+                dst[0] = dst[3] = src[0];
+                dst[1] = dst[4] = src[1];
+                dst[2] = dst[5] = src[2];
+            }
+        } else {
+            const QRgb *src = reinterpret_cast<const QRgb *>(half.constScanLine(y / 2));
+            for (int x = 0; x < hw; ++x, dst += 6) {
+                const QRgb p = src[x];
+                dst[0] = dst[3] = uchar(qRed(p));
+                dst[1] = dst[4] = uchar(qGreen(p));
+                dst[2] = dst[5] = uchar(qBlue(p));
+            }
         }
         if (fw > 2 * hw)
             memset(dst, 0xff, size_t(fw - 2 * hw) * 3);

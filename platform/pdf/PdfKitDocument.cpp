@@ -1,20 +1,33 @@
 #include "platform/pdf/PdfKitDocument.h"
+#include "platform/pdf/PdfBandContent.h"
 #include "platform/rtl/ParallelFor.h"
 #include "platform/rtl/UserFile.h"
 
+#include <Annot.h>
+#include <Gfx.h>
+#include <Object.h>
+#include <PDFDoc.h>
+#include <Page.h>
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <SplashOutputDev.h>
+#include <Stream.h>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <goo/GooString.h>
+#include <goo/gmem.h>
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <poppler/qt6/poppler-qt6.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <splash/SplashBitmap.h>
 #include <thread>
 
 namespace pdfkit {
@@ -92,10 +105,60 @@ int saveDepth(const QByteArray &content)
     return deepest;
 }
 
-// Rows below which a band is not worth its renderer: each band reads the whole content again.
+// Rows below which a band is not worth its renderer: each band interprets the page's state and
+// text again and strokes every path that crosses its edges.
 constexpr int MinBandRows = 64;
 constexpr size_t MaxBands = 64;
 constexpr size_t BandsPerThread = 2;
+// Rows of a band on a tall page: every thread holds the 24-bit picture of the band it draws
+// besides the page, so bands this thin keep that to a few megabytes a thread on a sheet, while
+// few enough paths cross their edges to be drawn twice.
+constexpr int BandRows = 160;
+
+// A document of the renderer's own core over the bytes m_poppler reads, for one band thread.
+std::unique_ptr<PDFDoc> bandDocument(const QByteArray &bytes, const QByteArray &password)
+{
+    std::optional<GooString> pass;
+    if (!password.isEmpty())
+        pass = GooString(password.constData(), size_t(password.size()));
+    auto doc = std::make_unique<PDFDoc>(new MemStream(bytes.constData(), 0, bytes.size(), Object(objNull)), pass, pass);
+    if (!doc->isOk())
+        return nullptr;
+    return doc;
+}
+
+// The renderer's device as this kit draws every page: 24-bit pixels, the form the viewer keeps, on
+// white paper, with shapes and text antialiased and text unhinted.
+std::unique_ptr<SplashOutputDev> pageDevice(PDFDoc &doc)
+{
+    SplashColor paper = {0xff, 0xff, 0xff};
+    auto device = std::make_unique<SplashOutputDev>(splashModeRGB8, 4, false, paper);
+    device->setFontAntialias(true);
+    device->setFreeTypeHinting(false, false);
+    device->setVectorAntialias(true);
+    device->startDoc(&doc);
+    return device;
+}
+
+// Draws the rows [top, top + rows) of the page, or the whole page for rows -1, as the renderer draws
+// a page: the content given, then the page's annotations. The device's bitmap holds the result.
+void drawPage(PDFDoc &doc, Page &page, SplashOutputDev &device, double dpi, int top, int width, int rows,
+              Object &contents)
+{
+    const bool whole = rows < 0;
+    std::unique_ptr<Gfx> gfx(page.createGfx(&device, dpi, dpi, 0, false, true, whole ? -1 : 0, whole ? -1 : top,
+                                            whole ? -1 : width, whole ? -1 : rows, false, nullptr, nullptr,
+                                            doc.getXRef()));
+    if (!contents.isNull()) {
+        gfx->saveState();
+        gfx->display(&contents);
+        gfx->restoreState();
+    }
+    if (Annots *annots = page.getAnnots())
+        for (Annot *annot : annots->getAnnots())
+            annot->draw(gfx.get(), false);
+    // Ending the drawing lays the page on the paper.
+}
 
 std::unique_ptr<Poppler::Document> configured(std::unique_ptr<Poppler::Document> doc)
 {
@@ -605,17 +668,20 @@ int PdfKitDocument::bandCount(Poppler::Document &doc, int pageNumber, double dpi
         return 1;
     if (asked > 1)
         return std::min(asked, size.height());
-    // A few bands for each thread: every thread holds the picture of the band it draws besides
-    // the page, so thinner bands keep the memory close to that of the page rendered whole.
+    // A few bands for each thread, so that a thread slowed by a busy machine leaves its share to the
+    // others, and on a tall page bands of about BandRows rows.
     const size_t threads = rtl::ParallelParts(size_t(size.height()), size_t(2 * MinBandRows), MaxBands);
     if (threads <= 1)
         return 1;
-    return int(std::min<size_t>(threads * BandsPerThread, size_t(size.height() / MinBandRows)));
+    const size_t bands = std::max(threads * BandsPerThread, size_t(size.height() / BandRows));
+    return int(std::min({bands, MaxBands, size_t(size.height() / MinBandRows)}));
 }
 
 QImage PdfKitDocument::renderBanded(int pageNumber, double dpi, QSize size, int bands, QString &error)
 {
-    QImage out(size, QImage::Format_RGB32);
+    // The page image is kept as the viewer keeps it, 24-bit pixels, and each band is drawn in that
+    // form: no 32-bit page and no 32-bit bands beside it.
+    QImage out(size, QImage::Format_RGB888);
     if (out.isNull()) {
         error = QStringLiteral("Page bitmap too large");
         return QImage();
@@ -631,38 +697,58 @@ QImage PdfKitDocument::renderBanded(int pageNumber, double dpi, QSize size, int 
         if (failure.isEmpty())
             failure = text;
     };
-    // The bands are shared out in runs of consecutive bands, one run to each thread. The first
-    // run is drawn by the document's own renderer on this thread; every other run by a renderer
-    // opened over the same bytes through a device of its own, as one renderer must not be used by
+    const QString unreadable = QStringLiteral("Page %1 could not be read by the renderer").arg(pageNumber);
+
+    // The page's content is read once here and shared out: each band's renderer interprets only
+    // the paths that can reach its rows. Content this kit could not decode is left to the renderer
+    // whole, band by band.
+    std::unique_ptr<PDFDoc> first = bandDocument(m_popplerBytes, m_popplerPassword);
+    Page *firstPage =
+        first && pageNumber >= 1 && pageNumber <= first->getNumPages() ? first->getPage(pageNumber) : nullptr;
+    if (!firstPage) {
+        error = unreadable;
+        return QImage();
+    }
+    double pageToImage[6] = {};
+    firstPage->getDefaultCTM(pageToImage, dpi, dpi, 0, false, true);
+    QString contentError;
+    const QByteArray content = pageContent(pageNumber, &contentError);
+    const PdfBandContent shared(
+        contentError.isEmpty() ? content : QByteArray(),
+        {pageToImage[0], pageToImage[1], pageToImage[2], pageToImage[3], pageToImage[4], pageToImage[5]});
+    const bool split = contentError.isEmpty() && shared.isSplit();
+
+    // Bands go to whichever thread is free next, so a thread slowed by a busy machine draws fewer.
+    // Each thread reads the bytes through a document of its own: one document must not be used by
     // two threads at once.
+    std::atomic<int> nextBand{0};
     const size_t threads = std::min<size_t>(size_t(bands), std::max(1u, std::thread::hardware_concurrency()));
-    rtl::ParallelFor(size_t(bands), threads, [&](size_t run, size_t first, size_t last) {
-        QBuffer bytes;
-        std::unique_ptr<Poppler::Document> own;
-        Poppler::Document *doc = m_poppler.get();
-        if (run > 0) {
-            bytes.setData(m_popplerBytes);
-            if (bytes.open(QIODevice::ReadOnly))
-                own = configured(Poppler::Document::load(&bytes, m_popplerPassword, m_popplerPassword));
-            doc = own.get();
-        }
-        std::unique_ptr<Poppler::Page> pp = doc ? doc->page(pageNumber - 1) : nullptr;
-        if (!pp) {
-            fail(QStringLiteral("Page %1 could not be read by the renderer").arg(pageNumber));
+    rtl::ParallelFor(threads, threads, [&](size_t thread, size_t, size_t) {
+        std::unique_ptr<PDFDoc> own = thread == 0 ? std::move(first) : bandDocument(m_popplerBytes, m_popplerPassword);
+        Page *page = own && pageNumber <= own->getNumPages() ? own->getPage(pageNumber) : nullptr;
+        if (!page) {
+            fail(unreadable);
             return;
         }
-        for (size_t band = first; band < last; ++band) {
-            const int top = int(qint64(size.height()) * qint64(band) / bands);
-            const int bottom = int(qint64(size.height()) * qint64(band + 1) / bands);
-            QImage img = pp->renderToImage(dpi, dpi, 0, top, size.width(), bottom - top);
-            if (img.isNull() || img.width() != size.width() || img.height() != bottom - top) {
+        const std::unique_ptr<SplashOutputDev> device = pageDevice(*own);
+        for (int band = nextBand++; band < bands; band = nextBand++) {
+            const int top = int(qint64(size.height()) * band / bands);
+            const int bottom = int(qint64(size.height()) * (band + 1) / bands);
+            const QByteArray bandContent = split ? shared.band(top, bottom) : QByteArray();
+            Object contents = split
+                ? Object(static_cast<Stream *>(
+                      new MemStream(bandContent.constData(), 0, bandContent.size(), Object(new Dict(own->getXRef())))))
+                : page->getContents();
+            drawPage(*own, *page, *device, dpi, top, size.width(), bottom - top, contents);
+            SplashBitmap *bitmap = device->getBitmap();
+            if (!bitmap || bitmap->getWidth() != size.width() || bitmap->getHeight() != bottom - top ||
+                bitmap->getMode() != splashModeRGB8) {
                 fail(QStringLiteral("Rendering page %1 failed").arg(pageNumber));
                 return;
             }
-            if (img.format() != out.format())
-                img = img.convertToFormat(out.format());
             for (int y = top; y < bottom; ++y)
-                memcpy(rows + stride * y, img.constScanLine(y - top), size_t(size.width()) * 4);
+                memcpy(rows + stride * y, bitmap->getDataPtr() + qsizetype(bitmap->getRowSize()) * (y - top),
+                       size_t(size.width()) * 3);
         }
     });
     if (!failure.isEmpty()) {
@@ -671,6 +757,35 @@ QImage PdfKitDocument::renderBanded(int pageNumber, double dpi, QSize size, int 
     }
     m_lastRenderBands = bands;
     return out;
+}
+
+QImage PdfKitDocument::renderWhole(int pageNumber, double dpi, QSize size, QString &error)
+{
+    std::unique_ptr<PDFDoc> doc = bandDocument(m_popplerBytes, m_popplerPassword);
+    Page *page = doc && pageNumber >= 1 && pageNumber <= doc->getNumPages() ? doc->getPage(pageNumber) : nullptr;
+    if (!page) {
+        error = QStringLiteral("Page %1 could not be read by the renderer").arg(pageNumber);
+        return QImage();
+    }
+    const std::unique_ptr<SplashOutputDev> device = pageDevice(*doc);
+    Object contents = page->getContents();
+    drawPage(*doc, *page, *device, dpi, -1, -1, -1, contents);
+    // The image takes the renderer's pixels over, so the page is never held twice. A bitmap the
+    // renderer could not allocate comes back as a single pixel.
+    const std::unique_ptr<SplashBitmap> bitmap(device->takeBitmap());
+    const int width = bitmap ? bitmap->getWidth() : 0, height = bitmap ? bitmap->getHeight() : 0;
+    const bool tooLarge = width == 1 && height == 1 && (size.width() > 2 || size.height() > 2);
+    uchar *data = bitmap && !tooLarge && bitmap->getMode() == splashModeRGB8 && bitmap->getRowSize() > 0
+        ? bitmap->takeData()
+        : nullptr;
+    QImage img =
+        data ? QImage(data, width, height, bitmap->getRowSize(), QImage::Format_RGB888, gfree, data) : QImage();
+    if (img.isNull()) {
+        if (data)
+            gfree(data);
+        error = QStringLiteral("Rendering page %1 failed").arg(pageNumber);
+    }
+    return img;
 }
 
 QImage PdfKitDocument::render(int pageNumber, double dpi, const std::set<int> &hiddenGroups, QString &error, int bands)
@@ -706,16 +821,9 @@ QImage PdfKitDocument::render(int pageNumber, double dpi, const std::set<int> &h
     bands = bandCount(*doc, pageNumber, dpi, size, bands);
     if (bands > 1)
         return renderBanded(pageNumber, dpi, size, bands, error);
-    std::unique_ptr<Poppler::Page> pp = doc->page(pageNumber - 1);
-    if (!pp) {
-        error = QStringLiteral("Page %1 could not be read by the renderer").arg(pageNumber);
+    QImage img = renderWhole(pageNumber, dpi, size, error);
+    if (img.isNull())
         return QImage();
-    }
-    QImage img = pp->renderToImage(dpi, dpi);
-    if (img.isNull()) {
-        error = QStringLiteral("Rendering page %1 failed").arg(pageNumber);
-        return QImage();
-    }
     m_lastRenderBands = 1;
     if (img.size() == size)
         return img;
