@@ -30,8 +30,9 @@ extern const RasterReader PostScriptReader;
 
 // A JPEG decoded straight into 8-bit grey or 24-bit colour, with the resolution it states, the
 // pixels being those of Qt's reader; false for a file left to Qt's reader (four channels, turned
-// by its EXIF orientation, refused by the library). The caller has checked the claimed size.
-bool loadJpegDirect(const RasterSource &source, QImage &picture);
+// by its EXIF orientation, refused by the library). The caller has checked the claimed size. A
+// colour picture comes with its colour counts (null when they could not be made).
+bool loadJpegDirect(const RasterSource &source, QImage &picture, std::shared_ptr<const ColourCounts> &counts);
 
 // jpegQuality is Qt's 1..100 scale; format is the file-format code written.
 using RasterWriter = int (*)(const QString &fileName, const RasterKitImage &image, int format, int jpegQuality);

@@ -420,7 +420,8 @@ QList<QRgb> medianCutPalette(const std::vector<uint32_t> &hist, int colours)
     return palette;
 }
 
-QImage reduceTo8(const QImage &source)
+// counts, when given, are those of the 24-bit source as countColours gives them.
+QImage reduceTo8(const QImage &source, const ColourCounts *counts = nullptr)
 {
     // A 24-bit picture (a decoded JPEG or colour TIFF) is read a row at a time: a sheet-sized
     // RGB32 copy would cost more than the reduction.
@@ -495,25 +496,26 @@ QImage reduceTo8(const QImage &source)
     // few bands per thread: each band's counts are cleared and added in whole.
     std::vector<uint32_t> hist(32768, 0);
     std::mutex histLock;
+    if (counts && packed)
+        hist = *counts;
     const int histRows = std::max(BandRows, (h + workerCount() * 4 - 1) / (workerCount() * 4));
-    parallelRowBands(h, histRows, [&](int y0, int y1) {
-        std::vector<uint32_t> local(32768, 0);
-        std::vector<QRgb> band;
-        for (int y = y0; y < y1; ++y) {
-            if (packed) {
-                const uchar *p = rgb.constScanLine(y);
-                for (int x = 0; x < w; ++x, p += 3)
-                    ++local[packedKey(p)];
-                continue;
+    if (!(counts && packed))
+        parallelRowBands(h, histRows, [&](int y0, int y1) {
+            std::vector<uint32_t> local(32768, 0);
+            std::vector<QRgb> band;
+            for (int y = y0; y < y1; ++y) {
+                if (packed) {
+                    countColours(rgb.constScanLine(y), w, local.data());
+                    continue;
+                }
+                const QRgb *s = row(y, band);
+                for (int x = 0; x < w; ++x)
+                    ++local[key(s[x])];
             }
-            const QRgb *s = row(y, band);
-            for (int x = 0; x < w; ++x)
-                ++local[key(s[x])];
-        }
-        std::lock_guard<std::mutex> lock(histLock);
-        for (size_t k = 0; k < hist.size(); ++k)
-            hist[k] = uint32_t(std::min<uint64_t>(uint64_t(hist[k]) + local[k], UINT32_MAX));
-    });
+            std::lock_guard<std::mutex> lock(histLock);
+            for (size_t k = 0; k < hist.size(); ++k)
+                hist[k] = uint32_t(std::min<uint64_t>(uint64_t(hist[k]) + local[k], UINT32_MAX));
+        });
     QList<QRgb> palette = medianCutPalette(hist, 256);
     // Only the cells some pixel falls in are ever looked up.
     std::vector<uint8_t> lut(32768);
@@ -633,6 +635,7 @@ bool sizeAllowed(int64_t width, int64_t height, int bitsPerPixel)
 void RasterKitImage::free()
 {
     m_image = QImage();
+    m_counts.reset();
     xResolution = yResolution = 0;
     viewPerspective = TopLeft;
 }
@@ -640,6 +643,28 @@ void RasterKitImage::free()
 int RasterKitImage::bitsPerPixel() const
 {
     return bitsOf(m_image);
+}
+
+// The picture's key changes with every write to its pixels (and a new picture has another), so
+// counts kept under it describe exactly the pixels it holds.
+void RasterKitImage::setColourCounts(std::shared_ptr<const ColourCounts> counts)
+{
+    m_counts = std::move(counts);
+    m_countsKey = m_image.cacheKey();
+}
+
+const ColourCounts *RasterKitImage::colourCounts() const
+{
+    if (!m_counts || m_image.isNull() || m_image.cacheKey() != m_countsKey ||
+        m_image.format() != QImage::Format_RGB888 || int(m_counts->size()) != ColourCells)
+        return nullptr;
+    return m_counts.get();
+}
+
+void countColours(const uchar *row, int width, uint32_t *counts)
+{
+    for (int x = 0; x < width; ++x, row += 3)
+        ++counts[((row[0] >> 3) << 10) | ((row[1] >> 3) << 5) | (row[2] >> 3)];
 }
 
 void setStatusCallback(StatusCallback callback, void *userData)
@@ -935,7 +960,7 @@ int colorRes(RasterKitImage &image, int bits, int flags)
         } else if (img.format() == QImage::Format_Grayscale8) {
             out = img;
         } else {
-            out = reduceTo8(img);
+            out = reduceTo8(img, image.colourCounts());
         }
         break;
     case 24:

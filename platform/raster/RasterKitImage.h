@@ -7,6 +7,8 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace rasterkit {
 
@@ -89,6 +91,13 @@ QImage toRgb32(const QImage &image);
 // them with its last copy, and frees them at once when it cannot be made (a null picture).
 QImage imageOverBuffer(void *pixels, int width, int height, qsizetype bytesPerLine, QImage::Format format);
 
+// How many pixels of a 24-bit picture fall in each cell of 32 x 32 x 32 colours (the top five bits
+// of red, green and blue, red highest), as the reduction to 8 bits counts them.
+using ColourCounts = std::vector<uint32_t>;
+constexpr int ColourCells = 32768;
+// Adds the width pixels of one RGB888 row to counts (ColourCells entries).
+void countColours(const uchar *row, int width, uint32_t *counts);
+
 class RasterKitImage
 {
 public:
@@ -103,12 +112,19 @@ public:
     int height() const { return m_image.height(); }
     int bitsPerPixel() const;
 
+    // Colour counts worked out while the picture was decoded, so that its reduction to 8 bits
+    // need not read it twice; colourCounts() is null once the picture has changed since.
+    void setColourCounts(std::shared_ptr<const ColourCounts> counts);
+    const ColourCounts *colourCounts() const;
+
     int xResolution = 0;
     int yResolution = 0;
     int viewPerspective = TopLeft;
 
 private:
     QImage m_image;
+    std::shared_ptr<const ColourCounts> m_counts;
+    qint64 m_countsKey = 0;
 };
 
 // Status callback called by long operations with the percentage done; any answer other than 1

@@ -7,9 +7,12 @@
 #include "platform/raster/RasterKitBackends.h"
 
 #include <QtEndian>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace rasterkit {
@@ -29,6 +32,104 @@ struct ErrorManager
 
 // Warnings (data cut short, a damaged segment) let the decode go on as Qt's reader does.
 void ignoreMessage(j_common_ptr) { }
+
+// Counts the colours of a 24-bit picture on helper threads while the decoder fills it, each band
+// of rows soon after it is written, while it is still in the cache: the reduction to 8 bits then
+// reads the picture once instead of twice.
+class BandCounter
+{
+public:
+    static constexpr int BandRows = 32;
+
+    explicit BandCounter(int helpers) : m_helpers(helpers) { }
+    ~BandCounter() { finish(); }
+    BandCounter(const BandCounter &) = delete;
+    BandCounter &operator=(const BandCounter &) = delete;
+
+    // Starts counting the rows of the width x height RGB888 pixels at bits as rowsDone reports
+    // them; the pixels stay until finish.
+    void start(const uchar *bits, qsizetype bytesPerLine, int width, int height)
+    {
+        m_bits = bits;
+        m_bytesPerLine = bytesPerLine;
+        m_width = width;
+        m_height = height;
+        m_counts = std::make_shared<ColourCounts>(ColourCells, 0);
+        for (int i = 0; i < m_helpers; ++i)
+            m_threads.emplace_back([this] { run(); });
+    }
+
+    // Rows 0..rows-1 are decoded.
+    void rowsDone(int rows)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (rows / BandRows == m_ready / BandRows && rows < m_height) {
+            m_ready = rows;
+            return;
+        }
+        m_ready = rows;
+        m_wake.notify_all();
+    }
+
+    // Waits for the helpers; the counts when every row was counted, else null.
+    std::shared_ptr<const ColourCounts> finish()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_stopping = true;
+            m_wake.notify_all();
+        }
+        for (auto &t : m_threads)
+            t.join();
+        m_threads.clear();
+        if (!m_counts || m_counted != m_height)
+            return {};
+        return m_counts;
+    }
+
+private:
+    void run()
+    {
+        ColourCounts local(ColourCells, 0);
+        const int h = m_height;
+        int counted = 0;
+        for (;;) {
+            int y0 = 0;
+            {
+                std::unique_lock<std::mutex> lock(m_lock);
+                m_wake.wait(lock,
+                            [&] { return m_stopping || m_next >= h || std::min(h, m_next + BandRows) <= m_ready; });
+                if (m_next >= h || std::min(h, m_next + BandRows) > m_ready)
+                    break;
+                y0 = m_next;
+                m_next += BandRows;
+            }
+            const int y1 = std::min(h, y0 + BandRows);
+            for (int y = y0; y < y1; ++y)
+                countColours(m_bits + y * m_bytesPerLine, m_width, local.data());
+            counted += y1 - y0;
+        }
+        std::lock_guard<std::mutex> lock(m_lock);
+        ColourCounts &all = *m_counts;
+        for (int k = 0; k < ColourCells; ++k)
+            all[size_t(k)] = uint32_t(std::min<uint64_t>(uint64_t(all[size_t(k)]) + local[size_t(k)], UINT32_MAX));
+        m_counted += counted;
+    }
+
+    const int m_helpers;
+    const uchar *m_bits = nullptr;
+    qsizetype m_bytesPerLine = 0;
+    int m_width = 0;
+    int m_height = 0;
+    std::shared_ptr<ColourCounts> m_counts;
+    std::vector<std::thread> m_threads;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    int m_ready = 0;
+    int m_next = 0;
+    int m_counted = 0;
+    bool m_stopping = false;
+};
 
 enum class Exif { Upright, Turned };
 
@@ -68,14 +169,14 @@ Exif exifOrientation(j_decompress_ptr info)
     return Exif::Upright;
 }
 
-// Decodes into out; false leaves the file to Qt's reader. Kept apart from objects with
-// destructors: the library leaves it by a long jump.
-bool decode(jpeg_decompress_struct &info, ErrorManager &errors, const QByteArray &bytes, QImage &out)
+// Decodes into out, handing the rows of a colour picture to counter as they are done; false
+// leaves the file to Qt's reader (out then holds nothing useful, but stays until the counter has
+// finished). Kept apart from objects with destructors: the library leaves it by a long jump.
+bool decode(jpeg_decompress_struct &info, ErrorManager &errors, const QByteArray &bytes, QImage &out,
+            BandCounter &counter)
 {
-    if (setjmp(errors.jump)) {
-        out = QImage();
+    if (setjmp(errors.jump))
         return false;
-    }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(bytes.constData()), (unsigned long)bytes.size());
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
@@ -106,14 +207,19 @@ bool decode(jpeg_decompress_struct &info, ErrorManager &errors, const QByteArray
         out.setDotsPerMeterX(int(100. * info.X_density));
         out.setDotsPerMeterY(int(100. * info.Y_density));
     }
+    uchar *bits = out.bits();
+    const qsizetype bytesPerLine = out.bytesPerLine();
+    if (format == QImage::Format_RGB888)
+        counter.start(bits, bytesPerLine, out.width(), out.height());
     JSAMPROW rows[16];
     while (info.output_scanline < info.output_height) {
         const int first = int(info.output_scanline);
         const int count = std::min<int>(16, int(info.output_height) - first);
         for (int i = 0; i < count; ++i)
-            rows[i] = out.scanLine(first + i);
+            rows[i] = bits + (first + i) * bytesPerLine;
         if (jpeg_read_scanlines(&info, rows, JDIMENSION(count)) == 0)
             return false;
+        counter.rowsDone(int(info.output_scanline));
     }
     jpeg_finish_decompress(&info);
     return true;
@@ -121,7 +227,7 @@ bool decode(jpeg_decompress_struct &info, ErrorManager &errors, const QByteArray
 
 } // namespace
 
-bool loadJpegDirect(const RasterSource &source, QImage &picture)
+bool loadJpegDirect(const RasterSource &source, QImage &picture, std::shared_ptr<const ColourCounts> &counts)
 {
     QByteArray bytes;
     if (!source.readAll(bytes))
@@ -132,11 +238,15 @@ bool loadJpegDirect(const RasterSource &source, QImage &picture)
     errors.manager.error_exit = leaveOnError;
     errors.manager.output_message = ignoreMessage;
     QImage out;
-    const bool decoded = decode(info, errors, bytes, out);
+    // Two helpers keep up with the decoder; on a single core the reduction counts by itself.
+    BandCounter counter(int(std::min(2u, std::max(std::thread::hardware_concurrency(), 1u) - 1)));
+    const bool decoded = decode(info, errors, bytes, out, counter);
     jpeg_destroy_decompress(&info);
+    std::shared_ptr<const ColourCounts> counted = counter.finish();
     if (!decoded)
         return false;
     picture = out;
+    counts = std::move(counted);
     return true;
 }
 

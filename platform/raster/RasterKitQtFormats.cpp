@@ -197,8 +197,12 @@ int qtLoad(const RasterSource &source, const QByteArray &head, RasterKitImage &i
             return NoMemory;
     }
     QImage direct;
-    if (local.format == FormatJpeg && loadJpegDirect(source, direct))
-        return keepPicture(direct, direct, local, image, info);
+    std::shared_ptr<const ColourCounts> counts;
+    if (local.format == FormatJpeg && loadJpegDirect(source, direct, counts)) {
+        const int code = keepPicture(direct, direct, local, image, info);
+        image.setColourCounts(std::move(counts));
+        return code;
+    }
     OpenReader open;
     if (!openReader(source, open))
         return FileOpenError;
