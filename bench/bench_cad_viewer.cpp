@@ -57,10 +57,12 @@ struct ViewerFixture
     void paint() { navigator()->render(&frame); }
 };
 
+// Kept until the process ends: a viewer destroyed after the application (at static destruction)
+// would take its widgets down without a window system.
 ViewerFixture &fx()
 {
-    static ViewerFixture f;
-    return f;
+    static ViewerFixture *f = new ViewerFixture;
+    return *f;
 }
 
 // A pan step moves the view by one pixel to and fro: the picture cached between frames is shifted
