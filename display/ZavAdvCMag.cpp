@@ -98,15 +98,16 @@ TZavAdvCMag::~TZavAdvCMag()
 
 void TZavAdvCMag::ShowWindow()
 {
-    if (!Form()) {
-        TfrmAdvCMag *form = CreateForm<TfrmAdvCMag>();
-        passToForm();
-        form->setObjectSnap(fObjectSnap);
-        form->setCADGraphic(FCADGraphic);
-        form->Initialise();
-        TZavAdvCMagPan_Base::ShowWindow();
-    }
-    Form()->show();
+    const bool shown = Form() || buildForm([this] {
+                           TfrmAdvCMag *form = CreateForm<TfrmAdvCMag>();
+                           passToForm();
+                           form->setObjectSnap(fObjectSnap);
+                           form->setCADGraphic(FCADGraphic);
+                           form->Initialise();
+                           TZavAdvCMagPan_Base::ShowWindow();
+                       });
+    if (shown)
+        Form()->show();
 }
 
 void TZavAdvCMag::HideWindow()

@@ -2,8 +2,10 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTimer>
+#include <utility>
 
 TfrmAdvMagPan_Base::TfrmAdvMagPan_Base(QWidget *parent) : TdlgAdvBaseNP(parent)
 {
@@ -222,6 +224,10 @@ void TZavAdvMagPan_Base::closeAndFreeForm()
 {
     if (!fForm)
         return;
+    if (fBuildingForm) {
+        fFreeWhenBuilt = true;
+        return;
+    }
     TfrmAdvMagPan_Base *form = PanWindow();
     form->setProgramClose(true);
     if (form->isVisible()) {
@@ -230,6 +236,20 @@ void TZavAdvMagPan_Base::closeAndFreeForm()
         form->close();
     }
     FreeForm();
+}
+
+bool TZavAdvMagPan_Base::buildForm(const std::function<void()> &build)
+{
+    fBuildingForm = true;
+    fFreeWhenBuilt = false;
+    {
+        const auto built = qScopeGuard([this] { fBuildingForm = false; });
+        build();
+    }
+    if (!std::exchange(fFreeWhenBuilt, false))
+        return true;
+    closeAndFreeForm();
+    return false;
 }
 
 void TZavAdvMagPan_Base::Restore()

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The base pair of the floating tool windows that accompany a viewer (the magnifier and the pan
 // window of every viewer kind): a dialog component that makes its form when shown and frees it
 // when hidden, and a sizeable tool form with a zoom slider at the bottom that tells its owner
@@ -100,11 +101,19 @@ public:
     void Minimize();
 
 protected:
-    // Closes and frees the form.
+    // Closes and frees the form. While the form is being built it is freed once built instead, so
+    // the builder never works on a freed form.
     void closeAndFreeForm();
+    // Runs build, which makes the form: building can let events run (a hide from the window system
+    // among them). False when the form was freed meanwhile and is gone.
+    bool buildForm(const std::function<void()> &build);
 
     bool FAllowCloseButton = false;
     QPointer<QObject> FMessageHandle;
     int FSavedHeight = -1;
     int FSavedWidth = -1;
+
+private:
+    bool fBuildingForm = false;
+    bool fFreeWhenBuilt = false;
 };

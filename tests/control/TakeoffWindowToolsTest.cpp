@@ -195,6 +195,38 @@ TEST(TakeoffWindowTools, ThePanWindowFollowsTheWindow)
     });
 }
 
+// Building a CAD tool window lets events run; the window system's report of a minimise that
+// arrives meanwhile closes the tool windows, and must not free the one being built under its
+// builder (it crashed). Once the window is back, choosing the tool window again opens it.
+TEST(TakeoffWindowTools, ACadToolWindowBuiltWhileAMinimiseIsReportedIsNotFreedUnderItsBuilder)
+{
+    RealTakeoffWindow real;
+    ASSERT_TRUE(real.open("site.dxf"));
+    DuringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
+        TZavCustomViewer *viewer = w.SelectedViewer();
+        struct Tool
+        {
+            QAction *action;
+            std::function<bool()> visible;
+        };
+        for (const Tool &tool : {Tool{w.mnuViewPanWindow, [viewer] { return viewer->PanWindowVisible(); }},
+                                 Tool{w.mnuViewMagnifierWindow, [viewer] { return viewer->MagWindowVisible(); }}}) {
+            if (tool.action->isChecked())
+                tool.action->trigger();
+            w.showMinimized();
+            w.showNormal();
+            tool.action->trigger();
+            QTRY_VERIFY(!w.isMinimized());
+            if (!tool.visible()) {
+                if (tool.action->isChecked())
+                    tool.action->trigger();
+                tool.action->trigger();
+            }
+            EXPECT_TRUE(tool.visible()) << tool.action->text().toStdString();
+        }
+    });
+}
+
 TEST(TakeoffWindowTools, ClosingTheWindowEndsACopy)
 {
     RealTakeoffWindow real;
