@@ -488,21 +488,6 @@ void TfrmAdvOSTakeoffMulti::afterShown()
     if (!isVisible() || !fSelectedViewer)
         return;
     showToolWindows(true);
-    switch (TabletAction()) {
-    case taCount:
-        fSelectedViewer->setTakeoffMode(tm_Point);
-        break;
-    case taContLine:
-    case taSecLine:
-        fSelectedViewer->setTakeoffMode(tm_Line);
-        break;
-    case taArea:
-        fSelectedViewer->setTakeoffMode(tm_Area);
-        break;
-    default:
-        fSelectedViewer->setTakeoffMode(tm_None);
-        break;
-    }
 }
 
 void TfrmAdvOSTakeoffMulti::showToolWindows(bool allowed)

@@ -346,8 +346,7 @@ private:
     bool fbtnBusy = false;
 
     void buildViewers();
-    // Once the window is on screen: the pan or magnifier window as checked, and the viewer told
-    // what kind of takeoff runs.
+    // Once the window is on screen: the pan or magnifier window as checked.
     void afterShown();
     // The pan and magnifier windows as their View items say, each only while allowed.
     void showToolWindows(bool allowed);
