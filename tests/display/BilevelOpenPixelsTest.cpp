@@ -3,8 +3,9 @@
 // is 0 whether the file stores "min is white" or "min is black"), of the file's size, with the
 // file's resolution; the picture painted from (the drawing bitmap) is that same picture. This holds
 // for widths that are not whole bytes, pages cut into several strips, uncompressed, G3 and G4
-// pages, and a page big enough to be expanded in many pieces on several threads. The pictures are
-// also compared with checksums of what opening gave before the expansion was last reworked.
+// pages, a page stored bottom row first, and pages big enough to be expanded in many bands on
+// several threads into memory taken while they decode. The pictures are also compared with
+// checksums of what opening gave before the expansion was last reworked.
 #include "common/RasterFixtures.h"
 #include "display/LeadImage.h"
 
@@ -27,6 +28,8 @@ struct BilevelCase
     uint16_t photometric;
     uint16_t compression;
     uint32_t rowsPerStrip;
+    // Stored bottom row first (orientation 4): shown upside down from the stored rows.
+    bool bottomUp;
     // FNV-1a over the grey picture's pixels (width bytes of every row), from the code before
     // the expansion to 8 bits was reworked.
     uint64_t checksum;
@@ -60,12 +63,14 @@ QString writeCase(const BilevelCase &c)
     TIFFSetField(t, TIFFTAG_XRESOLUTION, 400.0f);
     TIFFSetField(t, TIFFTAG_YRESOLUTION, 200.0f);
     TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    if (c.bottomUp)
+        TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_BOTLEFT);
     const bool blackIsOne = c.photometric == PHOTOMETRIC_MINISWHITE;
     std::vector<uint8_t> row(size_t((c.width + 7) / 8));
     for (int y = 0; y < c.height; ++y) {
         std::fill(row.begin(), row.end(), 0);
         for (int x = 0; x < c.width; ++x)
-            if (blackAt(x, y, c.width, c.height) == blackIsOne)
+            if (blackAt(x, c.bottomUp ? c.height - 1 - y : y, c.width, c.height) == blackIsOne)
                 row[size_t(x >> 3)] |= uint8_t(0x80 >> (x & 7));
         EXPECT_GE(TIFFWriteScanline(t, row.data(), uint32_t(y), 0), 0);
     }
@@ -102,19 +107,24 @@ std::string firstWrongPixel(const QImage &img, int width, int height)
 std::vector<BilevelCase> cases()
 {
     return {
-        {"odd_width_min_is_white_strips", 203, 141, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, 16,
+        {"odd_width_min_is_white_strips", 203, 141, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, 16, false,
          0xca22c9eb77289933ull},
-        {"odd_width_min_is_black_strips", 203, 141, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, 16,
+        {"odd_width_min_is_black_strips", 203, 141, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, 16, false,
          0xca22c9eb77289933ull},
-        {"narrower_than_a_byte", 5, 37, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, 8, 0xe2f4afa570c298f3ull},
-        {"g4_min_is_white_strips", 211, 97, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 13, 0x9379b4784bd8e38full},
-        {"g4_min_is_black_one_strip", 211, 97, PHOTOMETRIC_MINISBLACK, COMPRESSION_CCITTFAX4, 97,
+        {"narrower_than_a_byte", 5, 37, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, 8, false, 0xe2f4afa570c298f3ull},
+        {"g4_min_is_white_strips", 211, 97, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 13, false,
          0x9379b4784bd8e38full},
-        {"g3_min_is_white_strips", 77, 64, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX3, 10, 0xae7a783d09059123ull},
-        // 8.6 MB in 8 bits: many pieces, with piece boundaries inside rows and inside bytes.
-        {"sheet_sized_g4_min_is_white", 4099, 2101, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 300,
+        {"g4_min_is_black_one_strip", 211, 97, PHOTOMETRIC_MINISBLACK, COMPRESSION_CCITTFAX4, 97, false,
+         0x9379b4784bd8e38full},
+        {"g3_min_is_white_strips", 77, 64, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX3, 10, false,
+         0xae7a783d09059123ull},
+        // 8.6 MB in 8 bits: big enough for its memory to be taken while it decodes.
+        {"sheet_sized_g4_min_is_white", 4099, 2101, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 300, false,
          0x72e5477e70f6f06dull},
-        {"sheet_sized_min_is_black", 4099, 2101, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, 64, 0x72e5477e70f6f06dull},
+        {"sheet_sized_stored_bottom_up", 4099, 2101, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 300, true,
+         0x72e5477e70f6f06dull},
+        {"sheet_sized_min_is_black", 4099, 2101, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, 64, false,
+         0x72e5477e70f6f06dull},
     };
 }
 
