@@ -70,7 +70,7 @@ TEST_F(SetupEntries, AThemeChangeAppliesAtOnceOrAtTheNextStart)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         TearDown();
-        ini::IniFile settings(TScribvane_IF_Adv::UserSettingsFileName());
+        ini::IniFile settings(TScrib_IF_Adv::UserSettingsFileName());
         settings.writeInteger(QStringLiteral("Main"), QStringLiteral("Theme"), row.from);
         ASSERT_TRUE(settings.updateFile());
         SetUp();
@@ -193,7 +193,7 @@ TEST_F(PrintEntries, APrintJobEndsAndGivesTheReportTitlesBack)
         SCOPED_TRACE(row.name);
         TearDown();
         {
-            ini::IniFile settings(TScribvane_IF_Adv::UserSettingsFileName());
+            ini::IniFile settings(TScrib_IF_Adv::UserSettingsFileName());
             settings.writeBool(QStringLiteral("Main"), QStringLiteral("Only Show Title on New Project"),
                                row.onlyShowNew);
             ASSERT_TRUE(settings.updateFile());
@@ -236,7 +236,7 @@ TEST_F(PrintEntries, APrintJobEndsAndGivesTheReportTitlesBack)
         // The user's report titles, not the project's captions, are what the settings keep.
         form->setTakeoffComponent(nullptr);
         form.reset();
-        EXPECT_EQ(setting(TScribvane_IF_Adv::UserSettingsFileName(), "Report Title 1"), QStringLiteral("Project:"));
+        EXPECT_EQ(setting(TScrib_IF_Adv::UserSettingsFileName(), "Report Title 1"), QStringLiteral("Project:"));
     }
 }
 
