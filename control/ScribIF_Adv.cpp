@@ -6,6 +6,8 @@
 #include "display/zavAdvTitle.h"
 #include "model/GeometryKernel.h"
 #include "platform/ini/IniFile.h"
+#include "platform/rtl/FileNames.h"
+#include "platform/rtl/ModuleInfo.h"
 #include "platform/rtl/RtlException.h"
 #include "platform/rtl/UserFile.h"
 #include "platform/shell/ShellFolders.h"
@@ -20,6 +22,14 @@ namespace {
 
 const QString kSettingsRelative = QStringLiteral("Brennaveld\\Scribvane XL\\ScribvaneXL.ini");
 const QString kMain = QStringLiteral("Main");
+
+// The file name this library was installed under; the program file the version reader and the
+// about box read is this library itself.
+QString ControlLibraryFileName()
+{
+    const QString file = rtl::ModuleFileName(reinterpret_cast<const void *>(&ControlLibraryFileName));
+    return rtl::ExtractFileName(file);
+}
 
 } // namespace
 
@@ -210,7 +220,7 @@ void TScrib_IF_Adv::setHelpFile(const QString &value)
 void TScrib_IF_Adv::setInstallPath(const QString &value)
 {
     fInstallPath = value;
-    setAppFile(fInstallPath + QStringLiteral("ScribvaneXL.ocx"));
+    setAppFile(fInstallPath + ControlLibraryFileName());
     setHelpFile(fInstallPath + QStringLiteral("ScribvaneXL.chm"));
 }
 

@@ -6,6 +6,7 @@
 #include "platform/shell/Help.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 
@@ -52,7 +53,9 @@ void TScrib_IF_Adv::ShowAboutBox()
     AboutBox->SetFont(font());
     AboutBox->ExeName = fAppFile;
     AboutBox->CopyRight = kAboutYears;
-    AboutBox->XLAName = fAboutAddInFile;
+    // A host whose add-in is built in has no add-in file next to the library: the box then shows
+    // the library's row alone instead of failing on a file that was never installed.
+    AboutBox->XLAName = QFileInfo::exists(fAboutAddInFile) ? fAboutAddInFile : QString();
     AboutBox->XLAVersion = fAboutHostVersion;
     AboutBox->Caption = QStringLiteral("About Scribvane XL");
     if (Runs.AboutBox)

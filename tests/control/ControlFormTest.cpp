@@ -1674,12 +1674,14 @@ TEST_F(ControlForm, APrintPutsTheReportTitlesBack)
 }
 
 // The control finds its install folder where the host's registration put the library, and names
-// its program file and help book there; without a registration both are bare names. A folder
-// the host writes later takes their place.
+// its program file (the library) and help book there; without a registration both are bare
+// names. A folder the host writes later takes their place.
 TEST_F(ControlForm, TheInstallFolderIsWhereTheLibraryIsRegistered)
 {
     const QString library = rtl::ModuleFileName(reinterpret_cast<const void *>(&DllGetClassObject));
     const QString folder = QFileInfo(library).absolutePath() + u'/';
+    // The program file is the library itself, under the name it was installed with.
+    const QString programFile = QFileInfo(library).fileName();
     struct Row
     {
         const char *name;
@@ -1692,8 +1694,7 @@ TEST_F(ControlForm, TheInstallFolderIsWhereTheLibraryIsRegistered)
         ASSERT_EQ(row.registered ? DllRegisterServer() : DllUnregisterServer(), S_OK);
         make();
         EXPECT_EQ(text(QStringLiteral("InstallPath")).toStdString(), row.folder.toStdString());
-        EXPECT_EQ(text(QStringLiteral("AppFile")).toStdString(),
-                  (row.folder + QStringLiteral("ScribvaneXL.ocx")).toStdString());
+        EXPECT_EQ(text(QStringLiteral("AppFile")).toStdString(), (row.folder + programFile).toStdString());
         EXPECT_EQ(text(QStringLiteral("HelpFile")).toStdString(),
                   (row.folder + QStringLiteral("ScribvaneXL.chm")).toStdString());
         control.Reset();
@@ -1701,7 +1702,7 @@ TEST_F(ControlForm, TheInstallFolderIsWhereTheLibraryIsRegistered)
     make();
     put(QStringLiteral("InstallPath"), {String(QStringLiteral("/opt/scribvane/"))});
     EXPECT_EQ(text(QStringLiteral("AppFile")).toStdString(),
-              (QStringLiteral("/opt/scribvane/ScribvaneXL.ocx")).toStdString());
+              (QStringLiteral("/opt/scribvane/") + programFile).toStdString());
     EXPECT_EQ(text(QStringLiteral("HelpFile")).toStdString(),
               (QStringLiteral("/opt/scribvane/ScribvaneXL.chm")).toStdString());
 }
