@@ -11,7 +11,8 @@
 // pipe or a device is refused with a message that says so, and never opened (a pipe would keep
 // the takeoff waiting for ever); a control made in a new process measures with the engine's
 // tolerance, which it sets itself; the install folder is where the library is registered, and
-// every dialog opens its help in the help book there.
+// every dialog opens its help in the help book there; browsing for a drawing without a browser
+// named falls back to the desktop's; CopyImage hands out the toolbar pictures.
 #include "common/CadFixtures.h"
 #include "common/DwfxFixtures.h"
 #include "common/ScopedFoldersRoot.h"
@@ -33,7 +34,9 @@
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComVariant.h"
 #include "platform/ini/IniFile.h"
+#include "platform/registry/RegistryStore.h"
 #include "platform/rtl/ModuleInfo.h"
+#include "platform/shell/DesktopUrl.h"
 #include "workspace/manager/dlg_AdvDwgMgr_OS.h"
 #include "workspace/scale/zavAdvscale_v2.h"
 
@@ -41,6 +44,7 @@
 #include "common/FileSizeLimit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -1756,4 +1760,65 @@ TEST_F(ControlForm, EveryDialogOpensTheHelpBookOfTheInstallFolder)
         EXPECT_TRUE(pressed);
         EXPECT_EQ(helps.join(u'|').toStdString(), row.topic);
     }
+}
+
+// Browsing for a drawing opens the web browser the system names; with none named, the desktop's
+// own browser opens on an empty page, and only a desktop without one is reported.
+TEST_F(ControlForm, BrowsingForADrawingFallsBackToTheDesktopsBrowser)
+{
+    struct Row
+    {
+        const char *name;
+        bool desktopBrowser;
+        bool result;
+        QStringList captions;
+    };
+    const Row rows[] = {{"a desktop browser", true, true, {}},
+                        {"no browser anywhere", false, false, {QStringLiteral("Browse for Drawing")}}};
+    reg::RegistryStore::machine().deleteTree(reg::HKEY_CLASSES_ROOT, QStringLiteral("http"));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QStringList opened, captions;
+        const shell::UrlOpener previousOpener = shell::SetUrlOpener([&](const QUrl &url) {
+            opened << url.toString();
+            return row.desktopBrowser;
+        });
+        const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
+            captions << request.caption;
+            return int(rtl::mrOk);
+        });
+        make();
+        Call call;
+        Invoke(call, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_BrowseDwgFile")), DISPATCH_METHOD, {});
+        control.Reset();
+        TZavAdvMessageDlg::SetMessageScript(previous);
+        shell::SetUrlOpener(previousOpener);
+        EXPECT_EQ(call.hr, S_OK);
+        EXPECT_EQ(call.result.vt, VT_BOOL);
+        EXPECT_EQ(call.result.boolVal == VARIANT_TRUE, row.result);
+        EXPECT_EQ(opened, QStringList{QStringLiteral("about:blank")});
+        EXPECT_EQ(captions, row.captions);
+    }
+}
+
+// CopyImage puts one of the control's twenty toolbar pictures on the clipboard, each its own;
+// an index outside the list leaves an empty picture there.
+TEST_F(ControlForm, CopyImagePutsTheToolbarPictureOnTheClipboard)
+{
+    make();
+    QList<QImage> copied;
+    for (const int index : {0, 7, 19, 20, -1}) {
+        SCOPED_TRACE(index);
+        QGuiApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_ARGB32));
+        ASSERT_EQ(method(QStringLiteral("CopyImage"), {Long(index)}), S_OK);
+        copied << QGuiApplication::clipboard()->image();
+    }
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(copied[i].size(), QSize(16, 16));
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(copied[i], copied[j]);
+    }
+    EXPECT_TRUE(copied[3].isNull());
+    EXPECT_TRUE(copied[4].isNull());
 }
