@@ -1,13 +1,18 @@
 // The drawing manager as the control runs it, on a CAD drawing of the project. Invariants: the
+// drawing shows in the manager's CAD viewer with its layouts and its layers listed; the
 // drawing's popup ends with the layer list's own item where the drawing has layers; "Set to
 // Takeoff Window" gives the manager's zoom to the selection the shortcut the takeoff window's own
 // zoom to the selection has (the two windows name that action apart).
 #include "control/RealTakeoffWindow.h"
 
+#include "display/ZavCustomViewer.h"
+#include "display/ZavLayerPanel_II.h"
 #include "model/ZavDrawingList.h"
 #include "workspace/manager/dlg_AdvDwgMgr_OS.h"
 
+#include <QComboBox>
 #include <QMenu>
+#include <QToolBar>
 
 namespace {
 
@@ -39,13 +44,20 @@ TEST(ControlManagerCad, TheCadDrawingsPopupOffersItsLayersAndShortcutsFollowTheT
     const QKeySequence takeoffZoom(QStringLiteral("Ctrl+Shift+Q"));
     real.window().actZoomSelection->setShortcut(takeoffZoom);
 
-    bool seen = false;
+    bool seen = false, shown = false, layerPanel = false;
+    int layouts = 0, layers = 0;
     QStringList popupEnd;
     bool layersOffered = false;
     QKeySequence managerZoom;
     real.whenDialogShows<TdlgAdvDwgMgr_OS>([&](TdlgAdvDwgMgr_OS &manager) {
         seen = true;
         manager.SetDrawingIndex(0);
+        TZavCustomViewer *viewer = manager.SelectedViewer();
+        ASSERT_NE(viewer, nullptr);
+        shown = viewer->DrawingLoaded() && !manager.tbCAD->isHidden();
+        layouts = manager.cmbLayouts->isHidden() ? 0 : manager.cmbLayouts->count();
+        layers = viewer->LayerCount();
+        layerPanel = !manager.LayerPanel->isHidden();
         QMenu *popup = manager.DrawingPopup();
         ASSERT_NE(popup, nullptr);
         emit popup->aboutToShow();
@@ -65,6 +77,10 @@ TEST(ControlManagerCad, TheCadDrawingsPopupOffersItsLayersAndShortcutsFollowTheT
     });
     real.form->digitize_ManageDrawings(false);
     ASSERT_TRUE(seen);
+    EXPECT_TRUE(shown) << "the drawing in the manager's CAD viewer";
+    EXPECT_GE(layouts, 1);
+    EXPECT_GE(layers, 2) << "the site's walls and fixtures";
+    EXPECT_TRUE(layerPanel);
     EXPECT_EQ(popupEnd, (QStringList{QStringLiteral("separator"), QStringLiteral("Show Layers")}));
     EXPECT_TRUE(layersOffered);
     EXPECT_EQ(managerZoom, takeoffZoom);
