@@ -1,5 +1,6 @@
 // The takeoff window's Help menu is the control's help, on the control as the host creates it.
-// Invariants: Contents and Index open the help book of the control's install folder; About shows
+// Invariants: Contents and Index open the help book of the control's install folder, and so does
+// the print preview's Help button, at the preview's own page; About shows
 // the control's about box with the version of the installed library, and of the host's add-in
 // where the host installed one (a host whose add-in is built in has no file to read); double-
 // clicking it shows the credits.
@@ -7,7 +8,10 @@
 
 #include "dialogs/ZavAdvAbout.h"
 #include "dialogs/ZavAdvCredits.h"
+#include "display/fAdvPrntPrvwOSM.h"
+#include "display/zavAdvTitle.h"
 #include "platform/rtl/ModuleInfo.h"
+#include "platform/shell/DesktopUrl.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -86,4 +90,48 @@ TEST(ControlHelpMenu, AboutShowsTheControlsAboutBoxAndItsCredits)
         for (const TMessageRequest &m : real.said)
             ADD_FAILURE() << m.caption.toStdString() << ": " << m.message.toStdString();
     }
+}
+
+// The preview is made by the takeoff window for each print, long after start-up: the help file it
+// opens is the one the control handed its takeoff component, in the install folder's help book.
+TEST(ControlHelpMenu, ThePrintPreviewsHelpOpensItsPageOfTheInstallFoldersHelpBook)
+{
+    QTemporaryDir install;
+    ASSERT_TRUE(install.isValid());
+    const auto write = [&](const QString &name, const QByteArray &text) {
+        QFile file(install.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(QStringLiteral("ScribvaneXL.chm"), "[Help]\nContents=index.html\n[Contexts]\n5500=printing.html\n");
+    write(QStringLiteral("index.html"), "<html></html>");
+    write(QStringLiteral("printing.html"), "<html></html>");
+    QList<QUrl> opened;
+    const shell::UrlOpener previousOpener = shell::SetUrlOpener([&](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    const auto restoreOpener = qScopeGuard([&] { shell::SetUrlOpener(previousOpener); });
+
+    realwindow::RealTakeoffWindow real;
+    real.form->setInstallPath(install.path() + u'/');
+    real.startUp();
+    ASSERT_TRUE(real.open("plan.pdf"));
+    bool previewShown = false;
+    realwindow::DuringAreaTakeoff(real, [&](TfrmAdvOSTakeoffMulti &w) {
+        TZavCustomViewer *viewer = w.SelectedViewer();
+        for (const TZavRealPoint &p : {TZavRealPoint{100, 100}, TZavRealPoint{400, 100}, TZavRealPoint{400, 300}})
+            QTest::mouseClick(viewer->PointerSurface(), Qt::LeftButton, Qt::NoModifier,
+                              viewer->PointDrawingToScreen(p));
+        w.actCloseArea_EndLine->trigger();
+        real.whenDialogShows<TfrmAdvPrintPrvwOSM>([&](TfrmAdvPrintPrvwOSM &preview) {
+            previewShown = true;
+            preview.sbHelp->click();
+            preview.sbClose->click();
+        });
+        real.whenDialogShows<TfrmAdvTitle>([](TfrmAdvTitle &title) { title.btnOK->click(); });
+        w.actFilePrintExecute();
+    });
+    ASSERT_TRUE(previewShown) << "the print preview did not show";
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(install.filePath(QStringLiteral("printing.html")))});
 }
