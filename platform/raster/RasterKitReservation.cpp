@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <memory>
-#include <system_error>
 #include <utility>
 
 namespace rasterkit {
@@ -51,9 +51,11 @@ PictureReservation::PictureReservation(int width, int height, QImage::Format for
     };
     const int threads = int(std::min<qsizetype>(Threads, (bytes + Piece - 1) / Piece));
     try {
+        // Room for every thread first, so that only starting one can fail once one runs.
+        m_threads.reserve(size_t(threads));
         for (int i = 0; i < threads; ++i)
             m_threads.emplace_back(touch);
-    } catch (const std::system_error &) {
+    } catch (const std::exception &) {
         // Fewer threads take the memory, or none: then its pages are had as it is written.
     }
 }
