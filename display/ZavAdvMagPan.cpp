@@ -143,6 +143,17 @@ bool TfrmAdvMagPan_Base::eventFilter(QObject *watched, QEvent *event)
     return TdlgAdvBaseNP::eventFilter(watched, event);
 }
 
+TfrmAdvMagPan_Base::Step::Step(TfrmAdvMagPan_Base &form) : fForm(form)
+{
+    ++fForm.fSteps;
+}
+
+TfrmAdvMagPan_Base::Step::~Step()
+{
+    if (--fForm.fSteps == 0 && fForm.fFreeAfterStep)
+        fForm.deleteLater();
+}
+
 TZavAdvMagPan_Base::TZavAdvMagPan_Base(QObject *owner) : TZavAdvBaseDlgNP(owner) { }
 
 TZavAdvMagPan_Base::~TZavAdvMagPan_Base()
@@ -234,6 +245,12 @@ void TZavAdvMagPan_Base::closeAndFreeForm()
         FSavedWidth = form->width();
         FSavedHeight = form->height();
         form->close();
+    }
+    if (form->InStep()) {
+        // The component lets go of it at once: a new showing makes a new form.
+        form->FreeAfterStep();
+        (void)fForm.release();
+        return;
     }
     FreeForm();
 }
