@@ -257,6 +257,11 @@ void TZavAdvMagPan_Base::closeAndFreeForm()
 
 bool TZavAdvMagPan_Base::buildForm(const std::function<void()> &build)
 {
+    if (fForm) {
+        // The latest request wins: shown again while being built, it is not freed once built.
+        fFreeWhenBuilt = false;
+        return true;
+    }
     fBuildingForm = true;
     fFreeWhenBuilt = false;
     {

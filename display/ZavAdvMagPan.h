@@ -101,7 +101,8 @@ public:
     explicit TZavAdvMagPan_Base(QObject *owner);
     ~TZavAdvMagPan_Base() override;
 
-    bool Visible() const { return fForm != nullptr; }
+    // A form being built that is to be freed once built counts as gone.
+    bool Visible() const { return fForm != nullptr && !fFreeWhenBuilt; }
     void setVisible(bool value);
     bool HaveShown() const;
     TfrmAdvMagPan_Base *PanWindow() const { return static_cast<TfrmAdvMagPan_Base *>(fForm.get()); }
@@ -126,8 +127,9 @@ protected:
     // Closes and frees the form. While the form is being built it is freed once built instead, and
     // while a step of the form's own runs, once the step is over: neither works on a freed form.
     void closeAndFreeForm();
-    // Runs build, which makes the form: building can let events run (a hide from the window system
-    // among them). False when the form was freed meanwhile and is gone.
+    // Runs build, which makes the form, unless there is a form: building can let events run (a hide
+    // from the window system among them). False when the form was freed meanwhile and is gone. A
+    // form being built is kept when it is asked for again meanwhile, even after a free.
     bool buildForm(const std::function<void()> &build);
 
     bool FAllowCloseButton = false;

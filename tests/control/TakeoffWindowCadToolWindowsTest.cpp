@@ -8,7 +8,8 @@
 // - minimising the window hides it and restoring the window shows it again;
 // - only the chosen one of the two is open; one the user closed with its close button stays closed
 //   until chosen again;
-// - a minimise while a tool window is still opening its view leaves it whole.
+// - a minimise while a tool window is still opening its view leaves it whole; a minimise and a
+//   restore while it is being built leave it open.
 #include "control/RealTakeoffWindow.h"
 #include "display/ZavAdvDXFViewer.h"
 
@@ -140,6 +141,31 @@ TEST(TakeoffWindowCadToolWindows, AMinimiseWhileAToolWindowOpensItsViewLeavesItW
             w.showNormal();
             QTRY_VERIFY(!w.isMinimized());
             expectOpenOnTheDrawing(w, tool, "restored");
+        });
+    }
+}
+
+// Building a tool window lets events run. A minimise and a restore of the window reported
+// meanwhile close the tool window being built and ask for it again: the last word is the
+// restore's, so the tool window is open once built (it came up closed).
+TEST(TakeoffWindowCadToolWindows, AToolWindowAskedForAgainWhileBuiltIsOpenOnceBuilt)
+{
+    RealTakeoffWindow real;
+    ASSERT_TRUE(real.open("site.dxf"));
+    for (const Tool &tool : kTools) {
+        SCOPED_TRACE(tool.name);
+        DuringAreaTakeoff(real, [&tool](TfrmAdvOSTakeoffMulti &w) {
+            QAction *item = w.*tool.item;
+            if (item->isChecked())
+                item->trigger();
+            ASSERT_FALSE((w.SelectedViewer()->*tool.visible)());
+            QMetaObject::invokeMethod(
+                &w, [&w] { w.showMinimized(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &w, [&w] { w.showNormal(); }, Qt::QueuedConnection);
+            item->trigger();
+            QTRY_VERIFY(!w.isMinimized());
+            expectOpenOnTheDrawing(w, tool, "built");
         });
     }
 }
