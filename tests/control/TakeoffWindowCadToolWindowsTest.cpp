@@ -112,6 +112,9 @@ TEST(TakeoffWindowCadToolWindows, AnOpenToolWindowReopensWithTheWindowAndInTheNe
             // Chosen again, it opens.
             (w.*tool.item)->trigger();
             EXPECT_TRUE((w.SelectedViewer()->*tool.visible)());
+            TZavAdvCMagPan_Base *window = tool.window(*w.DXFViewer);
+            ASSERT_NE(window->CForm(), nullptr);
+            EXPECT_TRUE(window->CForm()->isVisible());
         });
     }
 }
