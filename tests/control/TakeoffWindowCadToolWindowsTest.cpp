@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QTest>
+#include <functional>
 
 using realwindow::DuringAreaTakeoff;
 using realwindow::RealTakeoffWindow;
@@ -61,6 +62,22 @@ void expectOpenOnTheDrawing(TfrmAdvOSTakeoffMulti &w, const Tool &tool, const ch
         const TZavRealPoint corner = viewer->PointScreenToDrawing(QPoint(0, 0));
         EXPECT_NEAR(pan->PanRect().left(), corner.X, 1e-6) << "the outline follows the viewer's view";
         EXPECT_NE(pan->Outline().left(), TfrmAdvCPan::NoOutline);
+    }
+}
+
+// Runs step for each tool in an area takeoff on the DXF drawing, the tool closed.
+void forEachToolClosedInATakeoff(const std::function<void(TfrmAdvOSTakeoffMulti &, const Tool &)> &step)
+{
+    RealTakeoffWindow real;
+    ASSERT_TRUE(real.open("site.dxf"));
+    for (const Tool &tool : kTools) {
+        SCOPED_TRACE(tool.name);
+        DuringAreaTakeoff(real, [&tool, &step](TfrmAdvOSTakeoffMulti &w) {
+            if ((w.*tool.item)->isChecked())
+                (w.*tool.item)->trigger();
+            ASSERT_FALSE((w.SelectedViewer()->*tool.visible)());
+            step(w, tool);
+        });
     }
 }
 
@@ -124,28 +141,19 @@ TEST(TakeoffWindowCadToolWindows, AnOpenToolWindowReopensWithTheWindowAndInTheNe
 // Restored, the window brings the tool window back whole.
 TEST(TakeoffWindowCadToolWindows, AMinimiseWhileAToolWindowOpensItsViewLeavesItWhole)
 {
-    RealTakeoffWindow real;
-    ASSERT_TRUE(real.open("site.dxf"));
-    for (const Tool &tool : kTools) {
-        SCOPED_TRACE(tool.name);
-        DuringAreaTakeoff(real, [&tool](TfrmAdvOSTakeoffMulti &w) {
-            QAction *item = w.*tool.item;
-            if (item->isChecked())
-                item->trigger();
-            ASSERT_FALSE((w.SelectedViewer()->*tool.visible)());
-            // The tool window opens and asks itself to open its view once shown; the minimise
-            // comes after that request, so it arrives while the view opens.
-            item->trigger();
-            QMetaObject::invokeMethod(
-                &w, [&w] { w.showMinimized(); }, Qt::QueuedConnection);
-            QTRY_VERIFY(w.isMinimized());
-            QTest::qWait(50);
-            EXPECT_FALSE((w.SelectedViewer()->*tool.visible)()) << "gone with the minimised window";
-            w.showNormal();
-            QTRY_VERIFY(!w.isMinimized());
-            expectOpenOnTheDrawing(w, tool, "restored");
-        });
-    }
+    forEachToolClosedInATakeoff([](TfrmAdvOSTakeoffMulti &w, const Tool &tool) {
+        // The tool window opens and asks itself to open its view once shown; the minimise comes
+        // after that request, so it arrives while the view opens.
+        (w.*tool.item)->trigger();
+        QMetaObject::invokeMethod(
+            &w, [&w] { w.showMinimized(); }, Qt::QueuedConnection);
+        QTRY_VERIFY(w.isMinimized());
+        QTest::qWait(50);
+        EXPECT_FALSE((w.SelectedViewer()->*tool.visible)()) << "gone with the minimised window";
+        w.showNormal();
+        QTRY_VERIFY(!w.isMinimized());
+        expectOpenOnTheDrawing(w, tool, "restored");
+    });
 }
 
 // Building a tool window lets events run. A minimise and a restore of the window reported
@@ -153,22 +161,13 @@ TEST(TakeoffWindowCadToolWindows, AMinimiseWhileAToolWindowOpensItsViewLeavesItW
 // restore's, so the tool window is open once built (it came up closed).
 TEST(TakeoffWindowCadToolWindows, AToolWindowAskedForAgainWhileBuiltIsOpenOnceBuilt)
 {
-    RealTakeoffWindow real;
-    ASSERT_TRUE(real.open("site.dxf"));
-    for (const Tool &tool : kTools) {
-        SCOPED_TRACE(tool.name);
-        DuringAreaTakeoff(real, [&tool](TfrmAdvOSTakeoffMulti &w) {
-            QAction *item = w.*tool.item;
-            if (item->isChecked())
-                item->trigger();
-            ASSERT_FALSE((w.SelectedViewer()->*tool.visible)());
-            QMetaObject::invokeMethod(
-                &w, [&w] { w.showMinimized(); }, Qt::QueuedConnection);
-            QMetaObject::invokeMethod(
-                &w, [&w] { w.showNormal(); }, Qt::QueuedConnection);
-            item->trigger();
-            QTRY_VERIFY(!w.isMinimized());
-            expectOpenOnTheDrawing(w, tool, "built");
-        });
-    }
+    forEachToolClosedInATakeoff([](TfrmAdvOSTakeoffMulti &w, const Tool &tool) {
+        QMetaObject::invokeMethod(
+            &w, [&w] { w.showMinimized(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &w, [&w] { w.showNormal(); }, Qt::QueuedConnection);
+        (w.*tool.item)->trigger();
+        QTRY_VERIFY(!w.isMinimized());
+        expectOpenOnTheDrawing(w, tool, "built");
+    });
 }
