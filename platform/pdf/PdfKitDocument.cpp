@@ -150,9 +150,9 @@ std::unique_ptr<SplashOutputDev> pageDevice(PDFDoc &doc)
     return device;
 }
 
-// The renderer's bitmap keeps where its rows and its coverage lie and its height to itself. These
-// give a band's device the page's own rows: explicit instantiation is the one place the language
-// lets a member pointer be named without access to it.
+// The renderer's bitmap keeps where its rows and its coverage lie, their lengths and its height to
+// itself. These give a band's device the page's own rows: explicit instantiation is the one place
+// the language lets a member pointer be named without access to it.
 template <typename Tag, typename Tag::type Member> struct MemberAccess
 {
     friend typename Tag::type member(Tag) { return Member; }
@@ -172,9 +172,15 @@ struct BitmapHeight
     using type = int SplashBitmap::*;
     friend type member(BitmapHeight);
 };
+struct BitmapRowSize
+{
+    using type = int SplashBitmap::*;
+    friend type member(BitmapRowSize);
+};
 template struct MemberAccess<BitmapRows, &SplashBitmap::data>;
 template struct MemberAccess<BitmapCoverage, &SplashBitmap::alpha>;
 template struct MemberAccess<BitmapHeight, &SplashBitmap::height>;
+template struct MemberAccess<BitmapRowSize, &SplashBitmap::rowSize>;
 
 // Memory for a page's coverage, one byte a pixel, reserved for the whole page but taken from the
 // system only where a band writes it, and given back after each band.
@@ -195,6 +201,8 @@ public:
     CoverageRows &operator=(const CoverageRows &) = delete;
 
     uchar *rows() const { return m_rows; }
+    // One row's length: the page image's width in pixels.
+    int rowLength() const { return int(m_width); }
     // Gives the rows [top, bottom) back: read again they are zero, as the paper's coverage is.
     void release(int top, int bottom)
     {
@@ -222,25 +230,33 @@ class BandDevice : public SplashOutputDev
 public:
     BandDevice() : SplashOutputDev(splashModeRGB8, 4, false, paper()) { }
 
-    // The page image (row 0, its row length in bytes), its coverage rows, and the rows [top, bottom)
-    // this device draws next.
-    void setBand(uchar *page, qsizetype stride, CoverageRows *coverage, int width, int height, int top, int bottom)
+    // The page image (row 0, its size and its row length in bytes), its coverage rows, and the rows
+    // [top, bottom) this device draws next.
+    void setBand(uchar *page, QSize size, qsizetype stride, CoverageRows *coverage, int top, int bottom)
     {
         m_page = page;
+        m_size = size;
         m_stride = stride;
         m_coverage = coverage;
-        m_width = width;
-        m_height = height;
         m_top = top;
         m_bottom = bottom;
     }
-    // Whether the band was drawn into the page: false when the renderer's bitmap did not take the
-    // page's form.
+    // Whether the band was drawn into the page: false when the renderer's page did not fit the
+    // page image or its bitmap did not take the page's form.
     bool drewBand() const { return m_drew; }
 
     void startPage(int pageNum, GfxState *state, XRef *xref) override
     {
         m_drew = false;
+        m_swapped = false;
+        // The renderer's own page size, rounded as it rounds it: the page image is as large or a
+        // row or column larger, which stays paper as it does when the page is drawn whole.
+        const double pageWidth = state->getPageWidth() + 0.5, pageHeight = state->getPageHeight() + 0.5;
+        const bool fits = pageWidth >= 1 && pageHeight >= 1 && pageWidth < m_size.width() + 1 &&
+            pageHeight < m_size.height() + 1 && m_page && m_coverage && m_coverage->rows() &&
+            m_coverage->rowLength() == m_size.width();
+        m_width = fits ? int(pageWidth) : 1;
+        m_height = fits ? int(pageHeight) : 1;
         // The renderer's own bitmap is one row of the page's width: what the renderer sizes by the
         // width (its antialiasing buffer) is sized as for the page, and nothing of the height is
         // allocated. The transform is the whole page's.
@@ -250,41 +266,54 @@ public:
         rowState.setCTM(ctm[0], ctm[1], ctm[2], ctm[3], ctm[4], ctm[5]);
         SplashOutputDev::startPage(pageNum, &rowState, xref);
         SplashBitmap *bitmap = getBitmap();
-        if (!bitmap || !getSplash() || !m_page || !m_coverage || !m_coverage->rows() || bitmap->getWidth() != m_width ||
-            bitmap->getHeight() != 1 || bitmap->getMode() != splashModeRGB8 || bitmap->getRowSize() != m_stride ||
-            !bitmap->getAlphaPtr())
+        if (!fits || !bitmap || !getSplash() || bitmap->getWidth() != m_width || bitmap->getHeight() != 1 ||
+            bitmap->getMode() != splashModeRGB8 || bitmap->getRowSize() <= 0 || !bitmap->getAlphaPtr())
             return;
+        m_drew = true;
+        // The band starts as paper, as the whole page does, its rows past the renderer's page too.
+        for (int y = m_top; y < m_bottom; ++y) {
+            memset(m_page + m_stride * y, PaperValue, size_t(m_size.width()) * 3);
+            memset(m_coverage->rows() + qsizetype(m_size.width()) * y, 0, size_t(m_size.width()));
+        }
+        m_drawnBottom = std::min(m_bottom, m_height);
+        if (m_top >= m_drawnBottom) {
+            // Nothing of the renderer's page lies in the band: the renderer draws nowhere.
+            getSplash()->clipResetToRect(0, 0, 0, 0);
+            return;
+        }
         m_ownRows = bitmap->*member(BitmapRows{});
         m_ownCoverage = bitmap->*member(BitmapCoverage{});
+        m_ownRowSize = bitmap->*member(BitmapRowSize{});
         bitmap->*member(BitmapRows{}) = m_page;
         bitmap->*member(BitmapCoverage{}) = m_coverage->rows();
+        bitmap->*member(BitmapRowSize{}) = int(m_stride);
         bitmap->*member(BitmapHeight{}) = m_height;
-        m_drew = true;
-        // The band starts as paper, as the whole page does.
-        for (int y = m_top; y < m_bottom; ++y) {
-            memset(m_page + m_stride * y, PaperValue, size_t(m_width) * 3);
-            memset(m_coverage->rows() + qsizetype(m_width) * y, 0, size_t(m_width));
-        }
+        m_swapped = true;
         // The whole page's clip, narrowed to the band's rows.
-        getSplash()->clipResetToRect(0, m_top, m_width - 0.001, m_bottom < m_height ? m_bottom : m_height - 0.001);
+        getSplash()->clipResetToRect(0, m_top, m_width - 0.001,
+                                     m_drawnBottom < m_height ? m_drawnBottom : m_height - 0.001);
     }
 
     void endPage() override
     {
         SplashBitmap *bitmap = getBitmap();
-        if (m_drew && bitmap) {
+        if (m_swapped) {
             // Laying the drawing on the paper covers the band's rows only.
             bitmap->*member(BitmapRows{}) = m_page + m_stride * m_top;
-            bitmap->*member(BitmapCoverage{}) = m_coverage->rows() + qsizetype(m_width) * m_top;
-            bitmap->*member(BitmapHeight{}) = m_bottom - m_top;
+            bitmap->*member(BitmapCoverage{}) = m_coverage->rows() + qsizetype(m_size.width()) * m_top;
+            bitmap->*member(BitmapHeight{}) = m_drawnBottom - m_top;
         }
-        SplashOutputDev::endPage();
-        if (m_drew && bitmap) {
+        if (!m_drew || m_swapped)
+            SplashOutputDev::endPage();
+        if (m_swapped) {
             bitmap->*member(BitmapRows{}) = m_ownRows;
             bitmap->*member(BitmapCoverage{}) = m_ownCoverage;
+            bitmap->*member(BitmapRowSize{}) = m_ownRowSize;
             bitmap->*member(BitmapHeight{}) = 1;
-            m_coverage->release(m_top, m_bottom);
+            m_swapped = false;
         }
+        if (m_drew)
+            m_coverage->release(m_top, m_bottom);
     }
 
 private:
@@ -295,12 +324,18 @@ private:
     }
 
     uchar *m_page = nullptr;
+    QSize m_size;
     qsizetype m_stride = 0;
     CoverageRows *m_coverage = nullptr;
-    int m_width = 0, m_height = 0, m_top = 0, m_bottom = 0;
+    int m_top = 0, m_bottom = 0;
+    // The renderer's own page size and the last row of the band it draws.
+    int m_width = 0, m_height = 0, m_drawnBottom = 0;
     bool m_drew = false;
+    // Whether the renderer's bitmap holds the page's rows in place of its own.
+    bool m_swapped = false;
     SplashColorPtr m_ownRows = nullptr;
     uchar *m_ownCoverage = nullptr;
+    int m_ownRowSize = 0;
 };
 
 // Draws the page as the renderer draws it, with the whole page's box and transform: the content
@@ -817,13 +852,13 @@ int PdfKitDocument::bandCount(Poppler::Document &doc, int pageNumber, double dpi
     std::unique_ptr<Poppler::Page> pp = doc.page(pageNumber - 1);
     if (!pp)
         return 1;
-    // The renderer rounds its page size half up where the bitmap rounds up, and cuts nothing at
-    // the crop box when it renders the whole page: a band reaching past the renderer's own page
-    // would be cut there and differ from the whole page in its last row or column.
+    // The renderer rounds its page size half up where the bitmap rounds up: the bands draw the
+    // renderer's page into the bitmap and leave the rest paper, as the whole page does. A page the
+    // renderer sizes larger than the bitmap (boxes read otherwise) is rendered whole.
     const QSizeF points = pp->pageSizeF();
     const double scale = dpi / 72.0;
     const double w = scale * points.width() + 0.5, h = scale * points.height() + 0.5;
-    if (!(w >= 1 && w < 1e9 && h >= 1 && h < 1e9) || QSize(int(w), int(h)) != size)
+    if (!(w >= 1 && w < 1e9 && h >= 1 && h < 1e9) || int(w) > size.width() || int(h) > size.height())
         return 1;
     if (asked > 1)
         return std::min(asked, size.height());
@@ -900,7 +935,7 @@ QImage PdfKitDocument::renderBanded(int pageNumber, double dpi, QSize size, int 
                 ? Object(static_cast<Stream *>(
                       new MemStream(bandContent.constData(), 0, bandContent.size(), Object(new Dict(own->getXRef())))))
                 : page->getContents();
-            device.setBand(rows, stride, &coverage, size.width(), size.height(), top, bottom);
+            device.setBand(rows, size, stride, &coverage, top, bottom);
             drawPage(*own, *page, device, dpi, contents);
             if (!device.drewBand()) {
                 fail(QStringLiteral("Rendering page %1 failed").arg(pageNumber));

@@ -1,8 +1,9 @@
-// Invariants under test: a page drawn on whole pixels and rendered in horizontal bands, each band
-// by its own renderer on its own thread from the content shared out to it, is the page rendered
-// whole, pixel for pixel and in 24-bit pixels, whatever the number of bands, the layers shown and
-// the page's turn, and for an encrypted file too; a page the renderer sizes otherwise than the
-// bitmap is rendered whole.
+// Invariants under test: a page rendered in horizontal bands, each band by its own renderer on its
+// own thread from the content shared out to it, is the page rendered whole, pixel for pixel and in
+// 24-bit pixels, whatever the number of bands, the layers shown and the page's turn, and for an
+// encrypted file too: paint on whole pixels as well as antialiased slanted edges, curves, text,
+// translucent paint and a transparency group that cross the bands' edges; a page the renderer sizes
+// otherwise than the bitmap is rendered whole.
 
 #include "common/PdfFixtures.h"
 #include "platform/pdf/PdfKitDocument.h"
@@ -33,6 +34,38 @@ QByteArray sharedOutPage(const QByteArray &pageEntries = QByteArray())
                    "q 150 60 40 30 re W n 0 1 0 rg 0 0 200 100 re f Q\n"
                    "0 G 1 w /Wide gs 20 70 m 60 70 l S 0 g 10 85 5 5 re f 180 5 5 5 re f\n",
                    pageEntries, "/ExtGState << /Wide << /LW 16 >> >>");
+}
+
+// Antialiased edges nowhere near whole pixels: a fan of thin slanted pens, slanted fills, curves,
+// dashes, text on a slanted baseline, translucent paint and a transparency group, all crossing the
+// edges of any bands the page is cut into.
+QByteArray slantedPage(const QByteArray &pageEntries = QByteArray())
+{
+    QByteArray content = "0 G 0.37 w\n";
+    for (int i = 0; i < 40; ++i)
+        content += QByteArray::number(3.137 + 4.71 * i, 'f', 3) + " 1.293 m " +
+            QByteArray::number(197.31 - 3.93 * i, 'f', 3) + " 98.71 l S\n";
+    content += "0.2 0.4 0.8 rg 13.7 7.3 m 61.9 93.1 l 88.3 11.7 l h f\n"
+               "0.8 0.1 0.1 RG 2.3 w 101.3 3.7 m 131.9 140.3 161.7 -40.1 193.9 96.2 c S\n"
+               "0 0.5 0 RG 1.1 w [3.3 1.7] 0.9 d 7.7 51.3 m 191.9 47.9 l S [] 0 d\n"
+               "BT /F1 13.3 Tf 0.97 0.26 -0.26 0.97 21.37 33.71 Tm (Slanted words cross bands) Tj ET\n"
+               "q /Half gs 0.9 0.6 0 rg 120.3 20.7 m 180.9 80.3 l 110.1 90.9 l h f Q\n"
+               "q /Group Do Q\n";
+    const QByteArray group = "0 0 1 rg 140.3 9.1 m 170.7 91.3 l 150.9 95.7 l h f "
+                             "1 0 1 RG 0.7 w 135.1 5.3 m 185.9 94.1 l S";
+    return MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources << "
+        "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> "
+        "/ExtGState << /Half << /ca 0.5 >> /Glass << /ca 0.6 /BM /Multiply >> >> "
+        "/XObject << /Group 5 0 R >> >> " +
+            pageEntries + " >>",
+        Stream(content),
+        Stream("/Glass gs " + group,
+               "/Type /XObject /Subtype /Form /BBox [130 0 190 100] "
+               "/Group << /S /Transparency >> /Resources << /ExtGState << /Glass << /ca 0.6 /BM /Multiply >> >> >>"),
+    });
 }
 
 long differingPixels(const QImage &a, const QImage &b)
@@ -66,6 +99,10 @@ TEST(PdfKitBandedRender, BandsMakeTheWholePageImage)
         {"paint shared out among bands", sharedOutPage(), 216, false},
         {"quarter-turned paint shared out among bands", sharedOutPage("/Rotate 90"), 144, false},
         {"encrypted paint shared out among bands", Encrypt(sharedOutPage(), "secret"), 216, false, "secret"},
+        {"slanted antialiased edges", slantedPage(), 216, false},
+        {"slanted antialiased edges at another resolution", slantedPage(), 331.2, false},
+        {"slanted antialiased edges, quarter-turned page", slantedPage("/Rotate 90"), 216, false},
+        {"slanted antialiased edges within a crop box", slantedPage("/CropBox [3.3 2.1 196.5 97.5]"), 216, false},
     };
     for (const auto &c : cases) {
         int code = 0;
@@ -92,17 +129,24 @@ TEST(PdfKitBandedRender, BandsMakeTheWholePageImage)
 }
 
 // At 150 dots per inch the 200 x 100 page is 416.7 x 208.3 pixels: the bitmap rounds both up, the
-// renderer rounds half up, so a band would reach past the renderer's page.
-TEST(PdfKitBandedRender, PageSizedOtherwiseByTheRendererIsRenderedWhole)
+// renderer rounds half up, so the bitmap's last row lies past the renderer's page and stays paper,
+// banded as whole.
+TEST(PdfKitBandedRender, PageSizedOtherwiseByTheRendererLeavesTheSameRowOfPaper)
 {
     int code = 0;
-    auto doc = pdfkit::PdfKitDocument::fromData(ThreeLayers(), QByteArray(), code);
+    auto doc = pdfkit::PdfKitDocument::fromData(slantedPage(), QByteArray(), code);
     ASSERT_TRUE(doc) << code;
     QString error;
     const QImage whole = doc->render(1, 150, doc->defaultHiddenGroups(), error, 1);
     ASSERT_FALSE(whole.isNull()) << error.toStdString();
     EXPECT_EQ(whole.size(), QSize(417, 209));
-    const QImage asked = doc->render(1, 150, doc->defaultHiddenGroups(), error, 4);
-    EXPECT_EQ(doc->lastRenderBands(), 1);
-    EXPECT_EQ(differingPixels(whole, asked), 0);
+    for (int bands : {4, 209}) {
+        SCOPED_TRACE(std::to_string(bands) + " bands");
+        const QImage banded = doc->render(1, 150, doc->defaultHiddenGroups(), error, bands);
+        ASSERT_FALSE(banded.isNull()) << error.toStdString();
+        EXPECT_EQ(doc->lastRenderBands(), bands);
+        EXPECT_EQ(differingPixels(whole, banded), 0);
+    }
+    for (int x = 0; x < whole.width(); ++x)
+        ASSERT_EQ(whole.pixel(x, whole.height() - 1), qRgb(255, 255, 255)) << x;
 }
