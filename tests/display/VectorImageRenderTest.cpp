@@ -1,11 +1,15 @@
 // Invariants under test: a loaded PDF page becomes a displayable 24-bit drawing bitmap and an
 // allocated picture at FDPI, and a resolution already in the picture (the owner's or the last
 // render's) is kept; entities parsed at FDPI lie on the rendered strokes, also on a turned page
-// and through the half-resolution render that is stretched to full size.
+// and through the half-resolution render that is stretched to full size. A sheet's page is rendered
+// in bands on every core, and the picture the viewer shows is the page rendered whole, stretched,
+// pixel for pixel, antialiased slanted edges and all.
 
 #include "VectorImageFixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace pdffixtures;
 using namespace pagefixtures;
@@ -42,6 +46,52 @@ TEST(VectorImageRender, ESheetRendersAtHalfResolutionStretchedToFullSize)
     ASSERT_TRUE(c.img.QuickPDFToBitmap(true, false));
     EXPECT_EQ(c.img.DPI(), 144);
     EXPECT_DOUBLE_EQ(c.img.MaxZoom(), 400);
+}
+
+// A sheet of thin slanted pens, a curve and a slanted fill, none of them on whole pixels.
+QByteArray slantedSheet()
+{
+    QByteArray content = "0 G 0.43 w\n";
+    for (int i = 0; i < 120; ++i)
+        content += QByteArray::number(11.37 + 21.53 * i, 'f', 3) + " 7.29 m " +
+            QByteArray::number(2581.7 - 17.91 * i, 'f', 3) + " 1720.3 l S\n";
+    content += "0.8 0.1 0.1 RG 3.1 w 101.3 33.7 m 931.9 2140.3 1861.7 -400.1 2493.9 1696.2 c S\n"
+               "0.2 0.4 0.8 rg 213.7 97.3 m 861.9 1693.1 l 1288.3 111.7 l h f\n";
+    return MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2592 1728] /Contents 4 0 R /Resources << >> >>",
+        Stream(content),
+    });
+}
+
+TEST(VectorImageRender, SheetIsRenderedInBandsAndShowsThePageRenderedWhole)
+{
+    PdfControl c;
+    ASSERT_TRUE(c.loadBytes(slantedSheet()));
+    c.img.setPage(1);
+    ASSERT_EQ(c.img.ScreenPixelsPerInch(), 96) << "the headless screen has 96 pixels per inch";
+    ASSERT_TRUE(c.img.QuickPDFToBitmap(true, false)) << c.img.ErrorMsg().toStdString();
+    ASSERT_EQ(c.img.DPI(), 216);
+    pdfkit::PdfKitDocument *doc = c.lib.Document();
+    ASSERT_TRUE(doc);
+    EXPECT_GT(doc->lastRenderBands(), 1);
+    const QImage shown = c.img.DrawingBitmap();
+    ASSERT_EQ(shown.size(), QSize(7776, 5184));
+
+    QString error;
+    const QImage whole = doc->render(1, 108, doc->defaultHiddenGroups(), error, 1);
+    ASSERT_FALSE(whole.isNull()) << error.toStdString();
+    ASSERT_EQ(doc->lastRenderBands(), 1);
+    QImage stretched(shown.size(), QImage::Format_RGB888);
+    TZavVectorImage::StretchTwice(whole, stretched);
+    ASSERT_EQ(shown.format(), stretched.format());
+    long differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        differing += memcmp(shown.constScanLine(y), stretched.constScanLine(y), size_t(shown.width()) * 3) != 0;
+    EXPECT_EQ(differing, 0) << "rows differing from the page rendered whole";
+    // The comparison saw drawing: the pens cross the middle of the sheet.
+    EXPECT_LT(Darkness(shown, shown.width() / 2, shown.height() / 2, 60), 250);
 }
 
 TEST(VectorImageRender, LetterPageChoosesItsOwnResolution)
