@@ -187,7 +187,7 @@ template struct MemberAccess<BitmapRowSize, &SplashBitmap::rowSize>;
 class CoverageRows
 {
 public:
-    CoverageRows(int width, int height) : m_width(size_t(width)), m_bytes(size_t(width) * size_t(height))
+    explicit CoverageRows(QSize size) : m_bytes(size_t(size.width()) * size_t(size.height()))
     {
         void *p = mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         m_rows = p == MAP_FAILED ? nullptr : static_cast<uchar *>(p);
@@ -201,20 +201,18 @@ public:
     CoverageRows &operator=(const CoverageRows &) = delete;
 
     uchar *rows() const { return m_rows; }
-    // One row's length: the page image's width in pixels.
-    int rowLength() const { return int(m_width); }
-    // Gives the rows [top, bottom) back: read again they are zero, as the paper's coverage is.
-    void release(int top, int bottom)
+    size_t bytes() const { return m_bytes; }
+    // Gives the bytes [begin, end) back: read again they are zero, as the paper's coverage is.
+    void release(size_t begin, size_t end)
     {
         const size_t pageSize = size_t(sysconf(_SC_PAGESIZE));
-        const size_t begin = size_t(top) * m_width / pageSize * pageSize;
-        const size_t end = std::min(m_bytes, (size_t(bottom) * m_width + pageSize - 1) / pageSize * pageSize);
+        begin = begin / pageSize * pageSize;
+        end = std::min(m_bytes, (end + pageSize - 1) / pageSize * pageSize);
         if (m_rows && end > begin)
             madvise(m_rows + begin, end - begin, MADV_DONTNEED);
     }
 
 private:
-    size_t m_width;
     size_t m_bytes;
     uchar *m_rows = nullptr;
 };
@@ -254,7 +252,7 @@ public:
         const double pageWidth = state->getPageWidth() + 0.5, pageHeight = state->getPageHeight() + 0.5;
         const bool fits = pageWidth >= 1 && pageHeight >= 1 && pageWidth < m_size.width() + 1 &&
             pageHeight < m_size.height() + 1 && m_page && m_coverage && m_coverage->rows() &&
-            m_coverage->rowLength() == m_size.width();
+            m_coverage->bytes() >= size_t(m_size.width()) * size_t(m_size.height());
         m_width = fits ? int(pageWidth) : 1;
         m_height = fits ? int(pageHeight) : 1;
         // The renderer's own bitmap is one row of the page's width: what the renderer sizes by the
@@ -271,11 +269,12 @@ public:
             return;
         m_drew = true;
         // The band starts as paper, as the whole page does, its rows past the renderer's page too.
-        for (int y = m_top; y < m_bottom; ++y) {
-            memset(m_page + m_stride * y, PaperValue, size_t(m_size.width()) * 3);
-            memset(m_coverage->rows() + qsizetype(m_size.width()) * y, 0, size_t(m_size.width()));
-        }
+        // Coverage rows are as long as the renderer's page is wide.
         m_drawnBottom = std::min(m_bottom, m_height);
+        for (int y = m_top; y < m_bottom; ++y)
+            memset(m_page + m_stride * y, PaperValue, size_t(m_size.width()) * 3);
+        if (m_top < m_drawnBottom)
+            memset(m_coverage->rows() + qsizetype(m_width) * m_top, 0, size_t(m_width) * size_t(m_drawnBottom - m_top));
         if (m_top >= m_drawnBottom) {
             // Nothing of the renderer's page lies in the band: the renderer draws nowhere.
             getSplash()->clipResetToRect(0, 0, 0, 0);
@@ -300,7 +299,7 @@ public:
         if (m_swapped) {
             // Laying the drawing on the paper covers the band's rows only.
             bitmap->*member(BitmapRows{}) = m_page + m_stride * m_top;
-            bitmap->*member(BitmapCoverage{}) = m_coverage->rows() + qsizetype(m_size.width()) * m_top;
+            bitmap->*member(BitmapCoverage{}) = m_coverage->rows() + qsizetype(m_width) * m_top;
             bitmap->*member(BitmapHeight{}) = m_drawnBottom - m_top;
         }
         if (!m_drew || m_swapped)
@@ -313,7 +312,7 @@ public:
             m_swapped = false;
         }
         if (m_drew)
-            m_coverage->release(m_top, m_bottom);
+            m_coverage->release(size_t(m_width) * size_t(m_top), size_t(m_width) * size_t(m_bottom));
     }
 
 private:
@@ -924,7 +923,7 @@ QImage PdfKitDocument::renderBanded(int pageNumber, double dpi, QSize size, int 
             fail(unreadable);
             return;
         }
-        CoverageRows coverage(size.width(), size.height());
+        CoverageRows coverage(size);
         BandDevice device;
         configure(device, *own);
         for (int band = nextBand++; band < bands; band = nextBand++) {

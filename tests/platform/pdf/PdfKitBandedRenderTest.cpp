@@ -128,25 +128,49 @@ TEST(PdfKitBandedRender, BandsMakeTheWholePageImage)
     }
 }
 
-// At 150 dots per inch the 200 x 100 page is 416.7 x 208.3 pixels: the bitmap rounds both up, the
-// renderer rounds half up, so the bitmap's last row lies past the renderer's page and stays paper,
-// banded as whole.
-TEST(PdfKitBandedRender, PageSizedOtherwiseByTheRendererLeavesTheSameRowOfPaper)
+// The bitmap rounds the page's size up, the renderer rounds it half up, so the bitmap's last row
+// or column may lie past the renderer's page and stays paper, banded as whole: at 150 dots per inch
+// the 200 x 100 page is 416.7 x 208.3 pixels, at 100 dots per inch the 192.3 x 96.1 crop box
+// 267.1 x 133.5.
+TEST(PdfKitBandedRender, PageSizedOtherwiseByTheRendererLeavesTheSamePaper)
 {
-    int code = 0;
-    auto doc = pdfkit::PdfKitDocument::fromData(slantedPage(), QByteArray(), code);
-    ASSERT_TRUE(doc) << code;
-    QString error;
-    const QImage whole = doc->render(1, 150, doc->defaultHiddenGroups(), error, 1);
-    ASSERT_FALSE(whole.isNull()) << error.toStdString();
-    EXPECT_EQ(whole.size(), QSize(417, 209));
-    for (int bands : {4, 209}) {
-        SCOPED_TRACE(std::to_string(bands) + " bands");
-        const QImage banded = doc->render(1, 150, doc->defaultHiddenGroups(), error, bands);
-        ASSERT_FALSE(banded.isNull()) << error.toStdString();
-        EXPECT_EQ(doc->lastRenderBands(), bands);
-        EXPECT_EQ(differingPixels(whole, banded), 0);
+    const struct
+    {
+        const char *name;
+        QByteArray pdf;
+        double dpi;
+        QSize size;
+        bool lastRowPaper, lastColumnPaper;
+    } cases[] = {
+        {"a row more", slantedPage(), 150, QSize(417, 209), true, false},
+        {"a row and a column more", slantedPage("/CropBox [5 3 197.3 99.1]"), 100, QSize(268, 134), true, true},
+        {"quarter-turned, a row and a column more", slantedPage("/CropBox [5 3 197.3 99.1] /Rotate 90"), 100,
+         QSize(134, 268), true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int code = 0;
+        auto doc = pdfkit::PdfKitDocument::fromData(c.pdf, QByteArray(), code);
+        ASSERT_TRUE(doc) << code;
+        QString error;
+        const QImage whole = doc->render(1, c.dpi, doc->defaultHiddenGroups(), error, 1);
+        ASSERT_FALSE(whole.isNull()) << error.toStdString();
+        EXPECT_EQ(whole.size(), c.size);
+        for (int bands : {2, 4, c.size.height()}) {
+            SCOPED_TRACE(std::to_string(bands) + " bands");
+            const QImage banded = doc->render(1, c.dpi, doc->defaultHiddenGroups(), error, bands);
+            ASSERT_FALSE(banded.isNull()) << error.toStdString();
+            EXPECT_EQ(doc->lastRenderBands(), bands);
+            EXPECT_EQ(differingPixels(whole, banded), 0);
+        }
+        int inkInLastRow = 0, inkInLastColumn = 0;
+        for (int x = 0; x < whole.width(); ++x)
+            inkInLastRow += whole.pixel(x, whole.height() - 1) != qRgb(255, 255, 255);
+        for (int y = 0; y < whole.height(); ++y)
+            inkInLastColumn += whole.pixel(whole.width() - 1, y) != qRgb(255, 255, 255);
+        if (c.lastRowPaper)
+            EXPECT_EQ(inkInLastRow, 0);
+        if (c.lastColumnPaper)
+            EXPECT_EQ(inkInLastColumn, 0);
     }
-    for (int x = 0; x < whole.width(); ++x)
-        ASSERT_EQ(whole.pixel(x, whole.height() - 1), qRgb(255, 255, 255)) << x;
 }
