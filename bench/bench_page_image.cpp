@@ -190,6 +190,24 @@ BENCHMARK(BM_PageRender)
 // process used: "--render-once file dpi bands".
 constexpr const char *kRenderOnce = "--render-once";
 
+// The flag that makes this program run another and print what that one used, "--measure outFile
+// program arguments...": a process started by a large one is charged the large one's peak when it
+// starts the program, so programs are measured from this small one.
+constexpr const char *kMeasure = "--measure";
+
+// This process's own peak resident memory so far, not counting what the process that started it
+// held.
+double ownPeakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
 // The render of a process that does nothing else: opens the file, renders the page, prints its peak
 // after the open and the bands drawn.
 int renderOnce(const char *file, double dpi, int bands)
@@ -198,7 +216,7 @@ int renderOnce(const char *file, double dpi, int bands)
     auto doc = pdfkit::PdfKitDocument::fromFile(QString::fromLocal8Bit(file), QByteArray(), code);
     if (!doc)
         return 1;
-    const double openedPeak = peakMegabytes();
+    const double openedPeak = ownPeakMegabytes();
     QString error;
     const QImage page = doc->render(1, dpi, doc->defaultHiddenGroups(), error, bands);
     if (page.isNull())
@@ -247,12 +265,29 @@ ChildUse runChild(const QStringList &command, const QString &outFile)
     return use;
 }
 
-// Runs the command once an iteration and gives each run's processor time and the largest peak.
+// Runs the program with its arguments from argv and prints what it used.
+int measure(int argc, char **argv)
+{
+    QStringList command;
+    for (int i = 0; i < argc; ++i)
+        command << QString::fromLocal8Bit(argv[i]);
+    const ChildUse use = runChild(command.mid(1), command.first());
+    std::printf("%f %f\n", use.CpuS, use.PeakMB);
+    return use.Ok ? 0 : 1;
+}
+
+// Runs the command once an iteration, from a small process of this program, and gives each run's
+// processor time and the largest peak.
 void runMeasured(benchmark::State &state, const QStringList &command, const QString &outFile)
 {
+    const QString figures = QDir(sheet().dir.path()).filePath("measured.txt");
     double cpu = 0, peak = 0;
     for (auto _ : state) {
-        const ChildUse use = runChild(command, outFile);
+        ChildUse use =
+            runChild(QStringList{QCoreApplication::applicationFilePath(), kMeasure, outFile} + command, figures);
+        QFile f(figures);
+        use.Ok = use.Ok && f.open(QIODevice::ReadOnly) &&
+            std::sscanf(f.readAll().constData(), "%lf %lf", &use.CpuS, &use.PeakMB) == 2;
         if (!use.Ok) {
             state.SkipWithError((command.first() + " failed").toStdString().c_str());
             return;
@@ -309,5 +344,7 @@ int main(int argc, char **argv)
 {
     if (argc == 5 && std::strcmp(argv[1], kRenderOnce) == 0)
         return renderOnce(argv[2], std::atof(argv[3]), std::atoi(argv[4]));
+    if (argc >= 4 && std::strcmp(argv[1], kMeasure) == 0)
+        return measure(argc - 2, argv + 2);
     return benchsupport::runWidgetBenchmarks(argc, argv);
 }
