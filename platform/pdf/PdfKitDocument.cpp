@@ -269,12 +269,11 @@ public:
             return;
         m_drew = true;
         // The band starts as paper, as the whole page does, its rows past the renderer's page too.
-        // Coverage rows are as long as the renderer's page is wide.
+        // Its coverage is none already: the coverage rows come zero from the system and are given
+        // back after each band, so only the rows the renderer inks are ever held.
         m_drawnBottom = std::min(m_bottom, m_height);
         for (int y = m_top; y < m_bottom; ++y)
             memset(m_page + m_stride * y, PaperValue, size_t(m_size.width()) * 3);
-        if (m_top < m_drawnBottom)
-            memset(m_coverage->rows() + qsizetype(m_width) * m_top, 0, size_t(m_width) * size_t(m_drawnBottom - m_top));
         if (m_top >= m_drawnBottom) {
             // Nothing of the renderer's page lies in the band: the renderer draws nowhere.
             getSplash()->clipResetToRect(0, 0, 0, 0);
