@@ -24,6 +24,10 @@ QByteArray OnePage(const QByteArray &content, const QByteArray &pageEntries = QB
 // thick horizontal line in each: y = 80 (A), 50 (B), 20 (C), plus one outside every group at x = 10.
 QByteArray ThreeLayers();
 
+// An ARCH D sheet (2592 x 1728 units) of thin slanted pens, a curve and a slanted fill, none of
+// them on whole pixels at any resolution: antialiased edges everywhere.
+QByteArray SlantedSheet();
+
 // The same file encrypted (AES-256) with the given user password and owner password "owner".
 QByteArray Encrypt(const QByteArray &pdf, const QByteArray &userPassword);
 

@@ -48,27 +48,10 @@ TEST(VectorImageRender, ESheetRendersAtHalfResolutionStretchedToFullSize)
     EXPECT_DOUBLE_EQ(c.img.MaxZoom(), 400);
 }
 
-// A sheet of thin slanted pens, a curve and a slanted fill, none of them on whole pixels.
-QByteArray slantedSheet()
-{
-    QByteArray content = "0 G 0.43 w\n";
-    for (int i = 0; i < 120; ++i)
-        content += QByteArray::number(11.37 + 21.53 * i, 'f', 3) + " 7.29 m " +
-            QByteArray::number(2581.7 - 17.91 * i, 'f', 3) + " 1720.3 l S\n";
-    content += "0.8 0.1 0.1 RG 3.1 w 101.3 33.7 m 931.9 2140.3 1861.7 -400.1 2493.9 1696.2 c S\n"
-               "0.2 0.4 0.8 rg 213.7 97.3 m 861.9 1693.1 l 1288.3 111.7 l h f\n";
-    return MakePdf({
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2592 1728] /Contents 4 0 R /Resources << >> >>",
-        Stream(content),
-    });
-}
-
 TEST(VectorImageRender, SheetIsRenderedInBandsAndShowsThePageRenderedWhole)
 {
     PdfControl c;
-    ASSERT_TRUE(c.loadBytes(slantedSheet()));
+    ASSERT_TRUE(c.loadBytes(SlantedSheet()));
     c.img.setPage(1);
     ASSERT_EQ(c.img.ScreenPixelsPerInch(), 96) << "the headless screen has 96 pixels per inch";
     ASSERT_TRUE(c.img.QuickPDFToBitmap(true, false)) << c.img.ErrorMsg().toStdString();
