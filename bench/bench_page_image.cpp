@@ -145,8 +145,9 @@ void BM_PageRender(benchmark::State &state)
     const int bands = int(state.range(1));
     QString error;
     QImage last;
-    // The process's peak before the first render: the sheet's content, the file and its structure
-    // held by this program, none of which pdftoppm's figure carries.
+    // The process's peak before the first render: the bench itself (its widgets' libraries, the
+    // sheet's content it wrote), the file and its structure, none of which pdftoppm's figure
+    // carries. BM_PageRenderAlone gives the render's peak in a process that does only that.
     state.counters["peakBeforeMB"] = peakMegabytes();
     const double processorAtStart = processorSeconds();
     for (auto _ : state) {
