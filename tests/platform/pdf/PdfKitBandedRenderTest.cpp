@@ -2,8 +2,9 @@
 // own thread from the content shared out to it, is the page rendered whole, pixel for pixel and in
 // 24-bit pixels, whatever the number of bands, the layers shown and the page's turn, and for an
 // encrypted file too: paint on whole pixels as well as antialiased slanted edges, curves, text,
-// translucent paint and a transparency group that cross the bands' edges; a page the renderer sizes
-// otherwise than the bitmap is rendered whole.
+// translucent paint, a transparency group, a turned picture, a shading, a tiled pattern and a soft
+// mask that cross the bands' edges; where the renderer's page is a row or column smaller than the
+// bitmap, the bands leave the same paper.
 
 #include "common/PdfFixtures.h"
 #include "platform/pdf/PdfKitDocument.h"
@@ -65,6 +66,40 @@ QByteArray slantedPage(const QByteArray &pageEntries = QByteArray())
         Stream("/Glass gs " + group,
                "/Type /XObject /Subtype /Form /BBox [130 0 190 100] "
                "/Group << /S /Transparency >> /Resources << /ExtGState << /Glass << /ca 0.6 /BM /Multiply >> >> >>"),
+    });
+}
+
+// Paint the renderer draws pixel by pixel rather than by edges, crossing the bands' edges: a turned
+// and stretched picture, an axial shading, a tiled pattern and a fill through a soft mask.
+QByteArray picturePage(const QByteArray &pageEntries = QByteArray())
+{
+    QByteArray pixels;
+    for (int i = 0; i < 16; ++i)
+        pixels += char(i * 16) + QByteArray(1, char(255 - i * 13)) + QByteArray(1, char((i * 53) % 256));
+    const QByteArray content = "q 61.3 37.9 -29.7 55.1 21.7 3.9 cm /Pic Do Q\n"
+                               "q 101.3 7.7 m 141.9 91.3 l 121.1 95.9 l h W n /Ramp sh Q\n"
+                               "q /Pattern cs /Tiles scn 143.3 3.1 m 197.1 51.7 l 151.9 96.3 l h f Q\n"
+                               "q /Masked gs 0.1 0.2 0.7 rg 66.3 5.1 m 98.7 94.3 l 71.9 97.1 l h f Q\n";
+    return MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources << "
+        "/XObject << /Pic 5 0 R >> "
+        "/Shading << /Ramp << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [100 0 145 100] "
+        "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> /Extend [true true] >> >> "
+        "/Pattern << /Tiles 6 0 R >> /ExtGState << /Masked << /SMask << /S /Luminosity /G 7 0 R >> >> >> >> " +
+            pageEntries + " >>",
+        Stream(content),
+        Stream(pixels,
+               "/Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceRGB "
+               "/BitsPerComponent 8 /Interpolate true"),
+        Stream("0 0.6 0 rg 0.7 0.9 m 3.3 2.1 l 1.1 3.7 l h f",
+               "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 4.3 4.3] /XStep 4.3 /YStep 4.3 "
+               "/Matrix [0.97 0.26 -0.26 0.97 0.3 0.7] /Resources << >>"),
+        Stream("/Ramp sh",
+               "/Type /XObject /Subtype /Form /BBox [60 0 100 100] /Group << /S /Transparency /CS /DeviceRGB >> "
+               "/Resources << /Shading << /Ramp << /ShadingType 2 /ColorSpace /DeviceGray /Coords [60 3 100 97] "
+               "/Function << /FunctionType 2 /Domain [0 1] /C0 [0.1] /C1 [1] /N 1 >> >> >> >>"),
     });
 }
 
