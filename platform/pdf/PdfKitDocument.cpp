@@ -142,6 +142,7 @@ void configure(SplashOutputDev &device, PDFDoc &doc)
     device.startDoc(&doc);
 }
 
+// The device for a page drawn whole into a bitmap of the renderer's own.
 std::unique_ptr<SplashOutputDev> pageDevice(PDFDoc &doc)
 {
     SplashColor paper = {PaperValue, PaperValue, PaperValue};
@@ -301,8 +302,7 @@ public:
             bitmap->*member(BitmapCoverage{}) = m_coverage->rows() + qsizetype(m_width) * m_top;
             bitmap->*member(BitmapHeight{}) = m_drawnBottom - m_top;
         }
-        if (!m_drew || m_swapped)
-            SplashOutputDev::endPage();
+        SplashOutputDev::endPage();
         if (m_swapped) {
             bitmap->*member(BitmapRows{}) = m_ownRows;
             bitmap->*member(BitmapCoverage{}) = m_ownCoverage;
