@@ -1,4 +1,6 @@
 #include "common/PdfFixtures.h"
+#include "display/VectorImage.h"
+#include "platform/pdf/PdfKitDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstring>
 
 namespace pdffixtures {
 
@@ -76,6 +79,27 @@ QByteArray SlantedSheet()
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2592 1728] /Contents 4 0 R /Resources << >> >>",
         Stream(content),
     });
+}
+
+QImage WholePageAsShown(pdfkit::PdfKitDocument &doc, int viewerDpi, QSize shownSize)
+{
+    QString error;
+    const QImage whole = doc.render(1, viewerDpi / 2, doc.defaultHiddenGroups(), error, 1);
+    if (whole.isNull())
+        return QImage();
+    QImage stretched(shownSize, QImage::Format_RGB888);
+    TZavVectorImage::StretchTwice(whole, stretched);
+    return stretched;
+}
+
+long DifferingRows(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return -1;
+    long differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        differing += memcmp(a.constScanLine(y), b.constScanLine(y), size_t(a.bytesPerLine())) != 0;
+    return differing;
 }
 
 QByteArray Encrypt(const QByteArray &pdf, const QByteArray &userPassword)

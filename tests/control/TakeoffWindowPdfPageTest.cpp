@@ -9,7 +9,6 @@
 #include "platform/pdf/PdfKitDocument.h"
 
 #include <QFile>
-#include <cstring>
 
 using realwindow::RealTakeoffWindow;
 
@@ -37,15 +36,8 @@ TEST(TakeoffWindowPdfPage, TheSheetShownWasRenderedInBandsAndIsThePageRenderedWh
     int code = 0;
     auto doc = pdfkit::PdfKitDocument::fromFile(real.plan("slanted.pdf"), QByteArray(), code);
     ASSERT_TRUE(doc) << code;
-    QString error;
-    const QImage whole = doc->render(1, image->DPI() / 2, doc->defaultHiddenGroups(), error, 1);
-    ASSERT_FALSE(whole.isNull()) << error.toStdString();
-    QImage stretched(shown.size(), QImage::Format_RGB888);
-    TZavVectorImage::StretchTwice(whole, stretched);
-    ASSERT_EQ(shown.format(), stretched.format());
-    long differing = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        differing += memcmp(shown.constScanLine(y), stretched.constScanLine(y), size_t(shown.width()) * 3) != 0;
-    EXPECT_EQ(differing, 0) << "rows differing from the page rendered whole";
+    const QImage expected = pdffixtures::WholePageAsShown(*doc, image->DPI(), shown.size());
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(pdffixtures::DifferingRows(shown, expected), 0) << "rows differing from the page rendered whole";
     EXPECT_LT(pdffixtures::Darkness(shown, shown.width() / 2, shown.height() / 2, 60), 250);
 }

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 using namespace pdffixtures;
 using namespace pagefixtures;
 
@@ -62,17 +60,9 @@ TEST(VectorImageRender, SheetIsRenderedInBandsAndShowsThePageRenderedWhole)
     const QImage shown = c.img.DrawingBitmap();
     ASSERT_EQ(shown.size(), QSize(7776, 5184));
 
-    QString error;
-    const QImage whole = doc->render(1, 108, doc->defaultHiddenGroups(), error, 1);
-    ASSERT_FALSE(whole.isNull()) << error.toStdString();
-    ASSERT_EQ(doc->lastRenderBands(), 1);
-    QImage stretched(shown.size(), QImage::Format_RGB888);
-    TZavVectorImage::StretchTwice(whole, stretched);
-    ASSERT_EQ(shown.format(), stretched.format());
-    long differing = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        differing += memcmp(shown.constScanLine(y), stretched.constScanLine(y), size_t(shown.width()) * 3) != 0;
-    EXPECT_EQ(differing, 0) << "rows differing from the page rendered whole";
+    const QImage expected = WholePageAsShown(*doc, 216, shown.size());
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(DifferingRows(shown, expected), 0) << "rows differing from the page rendered whole";
     // The comparison saw drawing: the pens cross the middle of the sheet.
     EXPECT_LT(Darkness(shown, shown.width() / 2, shown.height() / 2, 60), 250);
 }
