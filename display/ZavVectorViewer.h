@@ -36,7 +36,10 @@ public:
     bool SupportsEntitySnap() const override;
     bool SupportsZoomRectangle() const override { return true; }
     bool EntitySnap() const override;
+    // The kind of takeoff and the strictness decide which entities the snap index holds: a
+    // change leaves the index stale.
     void setTakeoffMode(TViewerTakeoffMode value) override;
+    void setSelectEntity(int v) override;
     QString DrawingInfo() const override;
     QString EntityType() const override;
     double FitScale() const override;
