@@ -86,7 +86,7 @@ void TZavVectorViewer_Base::setTakeoffMode(TViewerTakeoffMode value)
 {
     // An index built for a strict count holds point entities only: kept for a length, no click
     // would snap to the plan's lines.
-    if (value != TakeoffMode())
+    if (entitySetFor(SelectEntity(), value) != fEntitySet)
         fSnapMatrix.setValid(false);
     TZavLEADViewer::setTakeoffMode(value);
     forgetHighlight();
@@ -94,7 +94,7 @@ void TZavVectorViewer_Base::setTakeoffMode(TViewerTakeoffMode value)
 
 void TZavVectorViewer_Base::setSelectEntity(int v)
 {
-    if (v != SelectEntity())
+    if (entitySetFor(v, TakeoffMode()) != fEntitySet)
         fSnapMatrix.setValid(false);
     TZavLEADViewer::setSelectEntity(v);
 }

@@ -37,7 +37,7 @@ public:
     bool SupportsZoomRectangle() const override { return true; }
     bool EntitySnap() const override;
     // The kind of takeoff and the strictness decide which entities the snap index holds: a
-    // change leaves the index stale.
+    // change to other kinds of entity leaves the index stale.
     void setTakeoffMode(TViewerTakeoffMode value) override;
     void setSelectEntity(int v) override;
     QString DrawingInfo() const override;
@@ -134,7 +134,8 @@ private:
     void wheel(const QPoint &MousePos, int step);
     void wheelSteps(int delta, const QPoint &pos);
     void forgetHighlight() { fLastEntity.FEntityNumber = -1; }
-    void chooseEntitySet();
+    // The kinds of entity the snap index holds for a strictness and a kind of takeoff.
+    static TZavPDFEntitySet entitySetFor(int selectEntity, TViewerTakeoffMode mode);
     void highlightClosest();
     void zoomResized(double newZoom, const QRect &screenRect);
     TZavPDFLibrary *library() const;
