@@ -104,6 +104,7 @@ public:
     virtual bool PanEnable() const { return true; }
     virtual QPoint ViewerSize() const { return QPoint(width(), height()); }
     virtual void setSelectEntityEnable(bool value) { fSelectEntityEnable = value; }
+    virtual void setSelectEntity(int v) { fSelectEntity = v; }
     virtual bool PaintInhibit() const { return fPaintInhibit; }
     virtual void setPaintInhibit(bool value);
     virtual bool ShowTakeoffWhilePanning() const = 0;
@@ -238,7 +239,6 @@ public:
     bool Resized() const { return FResized; }
     void setResized(bool v) { FResized = v; }
     int SelectEntity() const { return fSelectEntity; }
-    void setSelectEntity(int v) { fSelectEntity = v; }
     QObject *MagPanMessageHandle() const { return FMagPanMessageHandle; }
     double MinZoom() const { return fMinZoom; }
     bool PanContDisplay() const { return fPanContDisplay; }

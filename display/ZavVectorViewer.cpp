@@ -84,8 +84,19 @@ bool TZavVectorViewer_Base::EntitySnap() const
 
 void TZavVectorViewer_Base::setTakeoffMode(TViewerTakeoffMode value)
 {
+    // An index built for a strict count holds point entities only: kept for a length, no click
+    // would snap to the plan's lines.
+    if (entitySetFor(SelectEntity(), value) != fEntitySet)
+        fSnapMatrix.setValid(false);
     TZavLEADViewer::setTakeoffMode(value);
     forgetHighlight();
+}
+
+void TZavVectorViewer_Base::setSelectEntity(int v)
+{
+    if (entitySetFor(v, TakeoffMode()) != fEntitySet)
+        fSnapMatrix.setValid(false);
+    TZavLEADViewer::setSelectEntity(v);
 }
 
 QString TZavVectorViewer_Base::DrawingInfo() const

@@ -36,7 +36,10 @@ public:
     bool SupportsEntitySnap() const override;
     bool SupportsZoomRectangle() const override { return true; }
     bool EntitySnap() const override;
+    // The kind of takeoff and the strictness decide which entities the snap index holds: a
+    // change to other kinds of entity leaves the index stale.
     void setTakeoffMode(TViewerTakeoffMode value) override;
+    void setSelectEntity(int v) override;
     QString DrawingInfo() const override;
     QString EntityType() const override;
     double FitScale() const override;
@@ -131,7 +134,8 @@ private:
     void wheel(const QPoint &MousePos, int step);
     void wheelSteps(int delta, const QPoint &pos);
     void forgetHighlight() { fLastEntity.FEntityNumber = -1; }
-    void chooseEntitySet();
+    // The kinds of entity the snap index holds for a strictness and a kind of takeoff.
+    static TZavPDFEntitySet entitySetFor(int selectEntity, TViewerTakeoffMode mode);
     void highlightClosest();
     void zoomResized(double newZoom, const QRect &screenRect);
     TZavPDFLibrary *library() const;

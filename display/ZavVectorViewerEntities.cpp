@@ -30,36 +30,28 @@ TZavPDFEntitySet SetOf(std::initializer_list<TZavPDFEntityType> kinds)
 
 } // namespace
 
-void TZavVectorViewer_Base::chooseEntitySet()
+TZavPDFEntitySet TZavVectorViewer_Base::entitySetFor(int selectEntity, TViewerTakeoffMode mode)
 {
     const TZavPDFEntitySet outlines = SetOf({pde_Point, pde_Line, pde_PolyLine, pde_Polygon});
     const TZavPDFEntitySet all = SetOf({pde_Point, pde_Line, pde_PolyLine, pde_Polygon, pde_Text});
-    switch (fSelectEntity) {
+    switch (selectEntity) {
     case 2:
-        switch (fTakeoffMode) {
+        switch (mode) {
         case tm_None:
-            fEntitySet = all;
-            break;
+            return all;
         case tm_Line:
-            fEntitySet = SetOf({pde_Line, pde_PolyLine, pde_Polygon});
-            break;
+            return SetOf({pde_Line, pde_PolyLine, pde_Polygon});
         case tm_Point:
-            fEntitySet = SetOf({pde_Point});
-            break;
+            return SetOf({pde_Point});
         case tm_Area:
-            fEntitySet = SetOf({pde_PolyLine, pde_Polygon});
-            break;
+            return SetOf({pde_PolyLine, pde_Polygon});
         default:
-            fEntitySet = outlines;
-            break;
+            return outlines;
         }
-        break;
     case 3:
-        fEntitySet = all;
-        break;
+        return all;
     default:
-        fEntitySet = outlines;
-        break;
+        return outlines;
     }
 }
 
@@ -77,7 +69,7 @@ void TZavVectorViewer_Base::BuildSnapMatrix()
         fGetting = false;
     });
     fSnapMatrix.Resize(width() - 1, height() - 1);
-    chooseEntitySet();
+    fEntitySet = entitySetFor(fSelectEntity, fTakeoffMode);
     const int w = width(), h = height();
     image->OnEnumerateEntity = [this, w, h](const TZavPDFEntity &e, TZavPDFLibrary *) {
         if (e.FEntityNumber < 0 || e.FEntityType < 0 || size_t(e.FEntityType) >= fEntitySet.size() ||

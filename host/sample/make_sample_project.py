@@ -236,8 +236,11 @@ script += measure("B2", 0, "count", [px(200 + 20 * i, 60) for i in range(4)], 4,
 # A click lands on the screen pixel nearest its point, so lengths and areas carry up to a pixel's
 # worth of drawing at the fitted zoom at each end (a few centimetres on these sheets).
 LENGTH_TOLERANCE, AREA_TOLERANCE = 0.05, 0.5
-script += measure("B3", 0, "sectional-length", [px(50, 150), px(130, 150)], 8, LENGTH_TOLERANCE)
-script += measure("B4", 0, "area", [px(50, 50), px(150, 50), px(150, 110), px(50, 110)], 60, AREA_TOLERANCE,
+# On the vector PDF sheets a click snaps to the drawn corner beside it, so lengths and areas there
+# are the drawing's own to the rounding of its coordinates, whatever pixel the click landed on.
+SNAPPED_TOLERANCE = 0.001
+script += measure("B3", 0, "sectional-length", [px(50, 150), px(130, 150)], 8, SNAPPED_TOLERANCE)
+script += measure("B4", 0, "area", [px(50, 50), px(150, 50), px(150, 110), px(50, 110)], 60, SNAPPED_TOLERANCE,
                   "plan takeoff.png")
 script += measure("B5", 1, "count", ["%d 300" % (1400 + 100 * i) for i in range(6)], 6, 0)
 script += measure("B6", 1, "sectional-length", ["200 1000", "1500 1000"], 26, LENGTH_TOLERANCE)
@@ -253,7 +256,7 @@ script += measure("B10", 2, "area", ["0 0", "10000 0", "10000 6000", "0 6000"], 
 script += ["", "select Takeoff!B11", "put VisibleDrawingIndex 0",
            "click " + px(50, 150), "click " + px(130, 150), "click " + px(130, 200), "key Backspace",
            "key Return", "key End", "continuous-length", "expect result 1",
-           "expect quantity 8 %s" % LENGTH_TOLERANCE]
+           "expect quantity 8 %s" % SNAPPED_TOLERANCE]
 # A menu command: the scan's room (240 sq ft) with a store of 10 ft x 6 ft cut out by the Edit
 # menu's "Negative area or line", given by its key (keypad minus): 180 sq ft.
 store = ["200 200", "700 200", "700 500", "200 500"]
@@ -267,7 +270,7 @@ script += measure("B13", 1, "sectional-length", ["200 200", "1200 200"], 20, LEN
 script += ["", "select Takeoff!B13", "put VisibleDrawingIndex 1", "click 200 800", "click 1200 800", "key End",
            "sectional-length", "expect result 1", "expect quantity 40 %s" % (2 * LENGTH_TOLERANCE)]
 # A dual-scale cell: the section's room, 100 mm across at 1:100 and 60 mm up at 1:50: 30 m2.
-script += measure("B14", 3, "area", [px(50, 50), px(150, 50), px(150, 110), px(50, 110)], 30, AREA_TOLERANCE)
+script += measure("B14", 3, "area", [px(50, 50), px(150, 50), px(150, 110), px(50, 110)], 30, SNAPPED_TOLERANCE)
 
 script += ["", 'screenshot "Screenshots/workbook.png"', 'save "Sample Project measured.svwb"', ""]
 
@@ -276,13 +279,13 @@ script += ["", 'screenshot "Screenshots/workbook.png"', 'save "Sample Project me
 reopen = ["# The measured workbook in a new session: each takeoff shows again and measures the same.",
           'open "Sample Project measured.svwb"']
 for cell, drawing, command, quantity, tolerance in [
-        ("B2", 0, "count", 4, 0), ("B3", 0, "sectional-length", 8, LENGTH_TOLERANCE),
-        ("B4", 0, "area", 60, AREA_TOLERANCE), ("B5", 1, "count", 6, 0),
+        ("B2", 0, "count", 4, 0), ("B3", 0, "sectional-length", 8, SNAPPED_TOLERANCE),
+        ("B4", 0, "area", 60, SNAPPED_TOLERANCE), ("B5", 1, "count", 6, 0),
         ("B6", 1, "sectional-length", 26, LENGTH_TOLERANCE), ("B7", 1, "area", 240, AREA_TOLERANCE),
         ("B8", 2, "count", 5, 0), ("B9", 2, "sectional-length", 8, LENGTH_TOLERANCE),
-        ("B10", 2, "area", 60, AREA_TOLERANCE), ("B11", 0, "continuous-length", 8, LENGTH_TOLERANCE),
+        ("B10", 2, "area", 60, AREA_TOLERANCE), ("B11", 0, "continuous-length", 8, SNAPPED_TOLERANCE),
         ("B12", 1, "area", 180, 2 * AREA_TOLERANCE), ("B13", 1, "sectional-length", 40, 2 * LENGTH_TOLERANCE),
-        ("B14", 3, "area", 30, AREA_TOLERANCE)]:
+        ("B14", 3, "area", 30, SNAPPED_TOLERANCE)]:
     reopen += ["", "select Takeoff!%s" % cell, "put VisibleDrawingIndex %d" % drawing, "key End", command,
                "expect result 1", "expect quantity %s %s" % (quantity, tolerance)]
 reopen += [""]

@@ -186,6 +186,7 @@ TEST(TakeoffWindowTools, ThePanWindowFollowsTheWindow)
     DuringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
         TZavCustomViewer *viewer = w.SelectedViewer();
         EXPECT_TRUE(viewer->PanWindowVisible()) << "reopened when the window shows";
+        EXPECT_EQ(viewer->TakeoffMode(), tm_Area);
         w.showMinimized();
         EXPECT_FALSE(viewer->PanWindowVisible()) << "gone with the minimised window";
         w.showNormal();

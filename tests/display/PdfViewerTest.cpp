@@ -5,6 +5,8 @@
 // - the snap index holds the visible entity points by screen pixel: a pointer within the find
 //   radius of one snaps to it and reports its entity, farther away it answers the plain
 //   converted point; a stale index snaps to nothing; hidden layers are not in the index;
+// - a kind of takeoff or a strictness that indexes other kinds of entity leaves the index stale,
+//   one that indexes the same kinds keeps it;
 // - the layer text is extended with "1" and shows or hides each layer by its character;
 // - the highlight is drawn once per entity and drawn again (erased) when the pointer leaves it;
 // - the working entity's points are reported in order with their first and last flags;
@@ -99,6 +101,43 @@ TEST(PdfViewer, SnapIndexProbes)
     EXPECT_EQ(probe(v, moved).entity, "No Entity Selected");
     v.BuildSnapMatrix();
     EXPECT_EQ(probe(v, moved).point, DuctsBottom);
+}
+
+TEST(PdfViewer, TheIndexGoesStaleWhenItWouldHoldOtherKindsOfEntity)
+{
+    struct Row
+    {
+        const char *name;
+        int strictness;
+        TViewerTakeoffMode mode;
+        // Then changed to these.
+        int newStrictness;
+        TViewerTakeoffMode newMode;
+        bool stale;
+    };
+    const Row rows[] = {
+        {"strict count to strict length", 2, tm_Point, 2, tm_Line, true},
+        {"strict count to recommended count", 2, tm_Point, 1, tm_Point, true},
+        {"strict area to strict length", 2, tm_Area, 2, tm_Line, true},
+        {"recommended count to recommended length", 1, tm_Point, 1, tm_Line, false},
+        {"recommended length to relaxed length", 1, tm_Line, 0, tm_Line, false},
+        {"strict length to strict length", 2, tm_Line, 2, tm_Line, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        PdfSheet s;
+        auto &v = s.viewer;
+        v.setSelectEntity(row.strictness);
+        v.setTakeoffMode(row.mode);
+        v.BuildSnapMatrix();
+        ASSERT_TRUE(v.SnapMatrixValid());
+        v.setSelectEntity(row.newStrictness);
+        v.setTakeoffMode(row.newMode);
+        EXPECT_EQ(v.SnapMatrixValid(), !row.stale);
+        // Built again, the index holds the wall line each new state snaps to.
+        v.BuildSnapMatrix();
+        EXPECT_EQ(probe(v, v.PointDrawingToScreen(WallsLeft)).entity, "Polyline Entity");
+    }
 }
 
 TEST(PdfViewer, TheIndexIsBuiltAQuarterSecondAfterAPaint)

@@ -489,6 +489,27 @@ void TfrmAdvOSTakeoffMulti::afterShown()
     if (!isVisible() || !fSelectedViewer)
         return;
     showToolWindows(true);
+    // "Recommended" entity selection is strict in a count and takes any outline in the other
+    // takeoffs; the strictness the viewer brought from the settings or from the takeoff before
+    // would otherwise stay, a count's in a length.
+    const TTabletAction mode = TabletAction();
+    if (mnuOptEntitySelectionRecommended->isChecked() && mode != taSelectLayer)
+        fSelectedViewer->setSelectEntity(SelectEntityCode(EntitySelectionOption::Recommended, mode));
+    switch (mode) {
+    case taCount:
+        fSelectedViewer->setTakeoffMode(tm_Point);
+        break;
+    case taContLine:
+    case taSecLine:
+        fSelectedViewer->setTakeoffMode(tm_Line);
+        break;
+    case taArea:
+        fSelectedViewer->setTakeoffMode(tm_Area);
+        break;
+    default:
+        fSelectedViewer->setTakeoffMode(tm_None);
+        break;
+    }
 }
 
 void TfrmAdvOSTakeoffMulti::showToolWindows(bool allowed)

@@ -349,7 +349,9 @@ private:
     bool fbtnBusy = false;
 
     void buildViewers();
-    // Once the window is on screen: the pan or magnifier window as checked.
+    // Once the window is on screen: the pan or magnifier window as checked, and the viewer told
+    // what kind of takeoff runs and, with "Recommended" entity selection, how strictly it
+    // selects entities for that kind.
     void afterShown();
     // The pan and magnifier windows as their View items say, each only while allowed.
     void showToolWindows(bool allowed);

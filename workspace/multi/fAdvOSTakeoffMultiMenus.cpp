@@ -195,6 +195,11 @@ void TfrmAdvOSTakeoffMulti::buildMenus()
     mnuOptEntitySelectionStrict = checkItem(mnuOptEntitySelection, QStringLiteral("Strict"), 2);
     mnuOptEntitySelectionRecommended = checkItem(mnuOptEntitySelection, QStringLiteral("Recommended"));
     mnuOptEntitySelectionRecommended->setChecked(true);
+    // One choice at a time: a "Strict" chosen must not leave "Recommended" checked beside it,
+    // or the next takeoff would fall back to the recommended strictness.
+    auto *strictness = new QActionGroup(this);
+    for (QAction *item : {mnuOptEntitySelectionRelaxed, mnuOptEntitySelectionStrict, mnuOptEntitySelectionRecommended})
+        strictness->addAction(item);
     for (QAction *item : {mnuOptEntitySelectionRelaxed, mnuOptEntitySelectionStrict}) {
         connect(item, &QAction::triggered, this, [this, item] {
             LEADViewer->setSelectEntity(item->data().toInt());

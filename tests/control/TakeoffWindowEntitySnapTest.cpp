@@ -1,0 +1,211 @@
+// On a vector PDF plan in the window the control builds, clicks snap to the plan's points in every
+// kind of takeoff, one takeoff after another in the same window:
+// - once the window shows, the shown viewer's kind of takeoff is the window's (a count points, a
+//   length lines, an area areas) and, with "Recommended" entity selection, its strictness is 2
+//   (strict) in a count and 1 otherwise, whatever the settings or the takeoff before left;
+// - a length and an area clicked a few pixels beside the plan's corners measure the plan's wall
+//   and room exactly, also right after a count on the same plan (whose points were indexed for
+//   point entities only), with "Recommended" and with "Strict" entity selection;
+// - "Strict" chosen stays the strictness of the next takeoff;
+// - a strictness chosen during a count applies to the next pointer move: "Relaxed" snaps to the
+//   plan's lines, "Strict" only to point entities (the plan has none).
+#include "control/RealTakeoffWindow.h"
+#include "display/ZavAdvVectorViewer.h"
+
+#include <QAction>
+#include <QMouseEvent>
+#include <QScopeGuard>
+#include <QTest>
+#include <functional>
+#include <string>
+
+using realwindow::RealTakeoffWindow;
+
+namespace {
+
+enum class Kind { Count, SectionLength, ContinuousLength, Area };
+
+// The sample plan is drawn at 1:100 on a sheet measured in millimetres from its top left.
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+// Runs a takeoff of the kind on the plan; step runs in the shown window, which is then closed
+// with OK. Answers the figure the takeoff measured.
+double takeoff(RealTakeoffWindow &real, Kind kind, const std::function<void(TfrmAdvOSTakeoffMulti &)> &step)
+{
+    TZavAdvDigitizer_InterfaceOSM &c = real.component();
+    TfrmAdvOSTakeoffMulti &w = real.window();
+    c.setSRC(QStringLiteral("Sheet1!$B$3"));
+    c.setUnits(kUnitsMetric);
+    c.setScale(QStringLiteral("1:100"));
+    w.Settings.scalePrompt = false;
+    bool ran = false;
+    real.whenShown([&] {
+        ran = true;
+        const auto finish = qScopeGuard([&] {
+            if (w.isVisible())
+                w.actClose->trigger();
+        });
+        step(w);
+    });
+    double figure = 0;
+    int result = 0;
+    switch (kind) {
+    case Kind::Count:
+        result = c.Digitize_Count(figure);
+        break;
+    case Kind::SectionLength:
+        result = c.Digitize_SecLength(figure);
+        break;
+    case Kind::ContinuousLength:
+        result = c.Digitize_ContLength(figure);
+        break;
+    case Kind::Area:
+        result = c.Digitize_Area(figure);
+        break;
+    }
+    EXPECT_TRUE(ran) << "the takeoff window did not show";
+    EXPECT_EQ(result, 1);
+    return figure;
+}
+
+// Clicks the sheet point (millimetres from the top left) shifted by a few screen pixels, as a
+// hand would place it.
+void clickNear(TfrmAdvOSTakeoffMulti &w, double xMm, double yMm)
+{
+    TZavCustomViewer *viewer = w.SelectedViewer();
+    const double perMm = kPointsPerMm * viewer->DpiX() / 72.0;
+    const QPoint exact = viewer->PointDrawingToScreen({xMm * perMm, yMm * perMm});
+    QTest::mouseClick(viewer->PointerSurface(), Qt::LeftButton, Qt::NoModifier, exact + QPoint(3, -2));
+}
+
+// Moves the pointer beside the sheet point (millimetres from the top left) by the pixels given
+// (a move to where the pointer is already is no move) and answers the kind of entity the viewer
+// found under it.
+std::string entityUnder(TfrmAdvOSTakeoffMulti &w, double xMm, double yMm, QPoint beside)
+{
+    TZavCustomViewer *viewer = w.SelectedViewer();
+    const double perMm = kPointsPerMm * viewer->DpiX() / 72.0;
+    const QPoint at = viewer->PointDrawingToScreen({xMm * perMm, yMm * perMm}) + beside;
+    QWidget *surface = viewer->PointerSurface();
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), surface->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(surface, &move);
+    return viewer->EntityType().toStdString();
+}
+
+// A count of one light fitting: the window indexes the plan's points for the count.
+double countOneFitting(RealTakeoffWindow &real, const std::function<void(TfrmAdvOSTakeoffMulti &)> &before = {})
+{
+    return takeoff(real, Kind::Count, [&](TfrmAdvOSTakeoffMulti &w) {
+        if (before)
+            before(w);
+        clickNear(w, 200, 60);
+    });
+}
+
+} // namespace
+
+TEST(TakeoffWindowEntitySnap, TheViewerTakesTheWindowsKindOfTakeoffWhenItShows)
+{
+    RealTakeoffWindow real;
+    real.startUp();
+    ASSERT_TRUE(real.open("plan.pdf"));
+    struct Row
+    {
+        const char *name;
+        Kind kind;
+        TViewerTakeoffMode mode;
+        int strictness;
+    };
+    // In this order, so that each takeoff follows one of another strictness or kind.
+    const Row rows[] = {
+        {"section length after the settings' strict default", Kind::SectionLength, tm_Line, 1},
+        {"count", Kind::Count, tm_Point, 2},
+        {"continuous length after a count", Kind::ContinuousLength, tm_Line, 1},
+        {"count after a length", Kind::Count, tm_Point, 2},
+        {"area after a count", Kind::Area, tm_Area, 1},
+    };
+    TfrmAdvOSTakeoffMulti &w = real.window();
+    // A strictness the settings file holds, as a fresh settings file does.
+    w.LEADViewer->setSelectEntity(2);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        takeoff(real, row.kind, [&](TfrmAdvOSTakeoffMulti &shown) {
+            ASSERT_EQ(shown.SelectedViewer(), shown.LEADViewer);
+            EXPECT_TRUE(shown.mnuOptEntitySelectionRecommended->isChecked());
+            EXPECT_EQ(shown.SelectedViewer()->TakeoffMode(), row.mode);
+            EXPECT_EQ(shown.SelectedViewer()->SelectEntity(), row.strictness);
+        });
+    }
+}
+
+TEST(TakeoffWindowEntitySnap, LengthsAndAreasSnapToThePlanAfterACount)
+{
+    struct Row
+    {
+        const char *name;
+        // The entity selection chosen during the first count, none for the default.
+        QAction *TfrmAdvOSTakeoffMulti::*choice;
+    };
+    const Row rows[] = {
+        {"recommended entity selection", nullptr},
+        {"strict entity selection", &TfrmAdvOSTakeoffMulti::mnuOptEntitySelectionStrict},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        RealTakeoffWindow real;
+        real.startUp();
+        ASSERT_TRUE(real.open("plan.pdf"));
+        EXPECT_EQ(countOneFitting(real,
+                                  [&](TfrmAdvOSTakeoffMulti &w) {
+                                      if (row.choice)
+                                          (w.*row.choice)->trigger();
+                                  }),
+                  1);
+        // The wall from (50, 150) to (130, 150) mm: 8 m at 1:100.
+        const double wall = takeoff(real, Kind::SectionLength, [](TfrmAdvOSTakeoffMulti &w) {
+            EXPECT_TRUE(w.SnapEntityPoint()) << "clicks snap to the plan's points";
+            clickNear(w, 50, 150);
+            clickNear(w, 130, 150);
+        });
+        EXPECT_NEAR(wall, 8, 1e-4);
+        // The room from (50, 50) to (150, 110) mm: 10 m by 6 m.
+        const double room = takeoff(real, Kind::Area, [](TfrmAdvOSTakeoffMulti &w) {
+            clickNear(w, 50, 50);
+            clickNear(w, 150, 50);
+            clickNear(w, 150, 110);
+            clickNear(w, 50, 110);
+            w.actCloseArea_EndLine->trigger();
+        });
+        EXPECT_NEAR(room, 60, 1e-3);
+        if (row.choice) {
+            EXPECT_TRUE((real.window().*row.choice)->isChecked()) << "the choice stays";
+            EXPECT_FALSE(real.window().mnuOptEntitySelectionRecommended->isChecked());
+            EXPECT_EQ(real.window().LEADViewer->SelectEntity(), 2);
+        }
+        // A count once more, then a length: the index of the count's points does not stay.
+        countOneFitting(real);
+        const double again = takeoff(real, Kind::ContinuousLength, [](TfrmAdvOSTakeoffMulti &w) {
+            clickNear(w, 50, 150);
+            clickNear(w, 130, 150);
+            w.actCloseArea_EndLine->trigger();
+        });
+        EXPECT_NEAR(again, 8, 1e-4);
+    }
+}
+
+TEST(TakeoffWindowEntitySnap, AStrictnessChosenDuringACountAppliesAtOnce)
+{
+    RealTakeoffWindow real;
+    real.startUp();
+    ASSERT_TRUE(real.open("plan.pdf"));
+    const std::string none = "No Entity Selected";
+    countOneFitting(real, [&](TfrmAdvOSTakeoffMulti &w) {
+        // The end of a fitting's cross: a polyline's point.
+        EXPECT_EQ(entityUnder(w, 203, 60, {3, -2}), none) << "a recommended count snaps to point entities only";
+        w.mnuOptEntitySelectionRelaxed->trigger();
+        EXPECT_EQ(entityUnder(w, 203, 60, {2, -2}), "Polyline Entity");
+        w.mnuOptEntitySelectionStrict->trigger();
+        EXPECT_EQ(entityUnder(w, 203, 60, {3, -1}), none);
+    });
+}
