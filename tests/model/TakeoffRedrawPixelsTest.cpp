@@ -9,13 +9,15 @@
 // it is painted as a whole or in bands of rows: wide pens of every width and dashes running
 // along, just above and just below every row that could end a band, sharp zigzags turning on
 // those rows, hatched and holed areas whose edges lie on them, cells reaching out of the view,
-// and numbered count marks whose texts lie over earlier lines and under later ones.
+// and numbered count marks whose texts lie over earlier lines and under later ones. Every kept
+// picture is painted exactly again when each gathered frame, however small, is painted in bands.
 #include "model/GeometryKernel.h"
 #include "model/ZavAdvDrawlistN.h"
 #include "model/ZavCellList.h"
 #include "model/ZavPointList.h"
 
 #include "platform/paint/Canvas.h"
+#include "platform/paint/DirectBatch.h"
 #include "platform/rtl/Rounding.h"
 
 #include <QDir>
@@ -400,4 +402,29 @@ TEST(TakeoffRedrawPixels, FullViewOfManyCellsPaintsTheKeptPictureAcrossEveryRow)
 {
     FullViewScene scene;
     expectKeptPicture(scene, FullViewPath, QStringLiteral("redraw-full-view"));
+}
+
+TEST(TakeoffRedrawPixels, FramesPaintedInBandsPaintTheKeptPictures)
+{
+    // Frames gathered between texts and Qt-drawn pieces are mostly small; here all are banded.
+    struct Banded
+    {
+        Banded() { paint::DirectBatch::setBandedPointsForTest(0); }
+        ~Banded() { paint::DirectBatch::setBandedPointsForTest(paint::DirectBatch::kBandedPoints); }
+    } banded;
+    {
+        SCOPED_TRACE("takeoffs");
+        Scene scene;
+        expectKeptPicture(scene, GoldenPath, QStringLiteral("redraw-banded"));
+    }
+    {
+        SCOPED_TRACE("joins");
+        JoinScene scene;
+        expectKeptPicture(scene, JoinsPath, QStringLiteral("redraw-joins-banded"));
+    }
+    {
+        SCOPED_TRACE("full view");
+        FullViewScene scene;
+        expectKeptPicture(scene, FullViewPath, QStringLiteral("redraw-full-view-banded"));
+    }
 }
