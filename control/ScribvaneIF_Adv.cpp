@@ -4,29 +4,20 @@
 #include "control/SVXLWhatsNewHook.h"
 #include "control/TakeoffComponentAccessOSM.h"
 #include "control/getVer.h"
-#include "dialogs/ZavAdvControls.h"
+#include "dialogs/ZavAdvCredits.h"
 #include "dialogs/ZavAdvMessageDlg.h"
-#include "dialogs/Zav_MapDrive.h"
-#include "display/zavAdvTitle.h"
-#include "model/GeometryKernel.h"
 #include "model/ZavAdvDrawlistN.h"
 #include "model/ZavDrawingList.h"
 #include "platform/com/ComActivation.h"
 #include "platform/ini/IniFile.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/RtlException.h"
-#include "platform/rtl/UserFile.h"
 #include "platform/shell/ShellFolders.h"
 #include "workspace/scale/zavAdvscale_cad.h"
 #include "workspace/scale/zavAdvscale_v2.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 namespace {
 
-const QString kSettingsRelative = QStringLiteral("Brennaveld\\Scribvane XL\\ScribvaneXL.ini");
 const QString kMain = QStringLiteral("Main");
 
 } // namespace
@@ -37,38 +28,16 @@ void TScribvane_IF_Adv::notAvailableYet(const char *entry)
         QStringLiteral("%1 is not available yet in this build of Scribvane XL.").arg(QLatin1String(entry)));
 }
 
-int TScribvane_IF_Adv::ask(const QString &caption, const QString &text, rtl::TMsgDlgType type,
-                           rtl::TMsgDlgButtons buttons, int helpContext)
-{
-    TZavAdvMessageDlg dialog(this);
-    return dialog.ZavMessageDlg(caption, text, type, buttons, helpContext);
-}
-
-void TScribvane_IF_Adv::showFailure(const std::exception &error, int helpContext)
-{
-    const auto *own = dynamic_cast<const rtl::Exception *>(&error);
-    ask(QString(), own ? own->message() : QString::fromUtf8(error.what()), rtl::TMsgDlgType::mtError, {rtl::mbOK},
-        helpContext);
-}
-
 TakeoffWindowFactory &TScribvane_IF_Adv::TakeoffWindowMaker()
 {
     static TakeoffWindowFactory maker = TZavAdvDigitizer_InterfaceOSM::DefaultWindowFactory();
     return maker;
 }
 
-void TScribvane_IF_Adv::InitGeometryTolerance()
-{
-    // Points the user means to be one (an arc ending where it began, a corner clicked twice
-    // through a zoom) are seldom equal to the last bit; without a tolerance such an arc is
-    // measured as a whole circle.
-    SetGeometryTolerance(0.00001);
-}
-
+// The base form has set the geometry tolerance before the component below is made.
 TScribvane_IF_Adv::TScribvane_IF_Adv(QWidget *parent)
-    : QWidget(parent),
-      ZavDigitizer_InterfaceOSM(
-          (InitGeometryTolerance(), std::make_unique<TZavAdvDigitizer_InterfaceOSM>(this, TakeoffWindowMaker())))
+    : TScrib_IF_Adv(parent),
+      ZavDigitizer_InterfaceOSM(std::make_unique<TZavAdvDigitizer_InterfaceOSM>(this, TakeoffWindowMaker()))
 {
     setObjectName(QStringLiteral("Scribvane_IF"));
     IF_Takeoff().Caption = QStringLiteral("Digitizer Control ");
@@ -84,20 +53,10 @@ TScribvane_IF_Adv::TScribvane_IF_Adv(QWidget *parent)
         fDrawList = fOwnDrawList.get();
     }
     setTakeoffComponent(std::make_unique<TakeoffComponentAccessOSM>(IF_Takeoff()));
-    afsMain = new TAdvFormStyler(this);
-    fDriveMapper = new TZavDriveMapper(this);
-    fDriveMapper->OnMessageEvent = [this](const QString &caption, const QString &text, rtl::TMsgDlgType type,
-                                          rtl::TMsgDlgButtons buttons, int helpContext, rtl::TMsgDlgBtn defaultButton,
-                                          int &result, QObject *) {
-        TitleDlgMessageEvent(caption, text, type, buttons, helpContext, defaultButton, result);
-    };
     MakeCellCurrentStep = [this] { MakeCellCurrent(); };
-    ApplyThemeStep = [this] { ApplyTheme(); };
-    CreateTakeoffCursorsStep = [this] { CreateTakeoffCursors(); };
     RunScaleDialogStep = [this](bool NoCellReference, bool DualScale, bool ForManager) {
         return RunScaleDialog(NoCellReference, DualScale, ForManager);
     };
-    ScaleDlg = std::make_unique<TZavAdvScaleDlg_v2>(this);
     ScaleDlg_CAD = std::make_unique<TZavAdvScaleDlg_CAD>(this);
     for (TZavAdvScaleDlg_base *dialog : {static_cast<TZavAdvScaleDlg_base *>(ScaleDlg.get()),
                                          static_cast<TZavAdvScaleDlg_base *>(ScaleDlg_CAD.get())}) {
@@ -105,26 +64,10 @@ TScribvane_IF_Adv::TScribvane_IF_Adv(QWidget *parent)
         dialog->OnChangeUnits = [this](QObject *sender, int units) { ScaleDlgChangeUnits(sender, units); };
     }
 
-    fSettingsFile = UserSettingsFileName();
-    EnsureSettingsFile(fSettingsFile, UserSettingsSeedName());
-    IF_Takeoff().setUseRegistry(false);
-    IF_Takeoff().setINISection(kMain);
-    IF_Takeoff().setINIFile(fSettingsFile);
+    ConnectTakeoffInterface(IF_Takeoff());
     SetUpScaleDialogs();
     IF_Takeoff().setAppProgram(QStringLiteral("Created with Scribvane XL from Brennaveld, Inc."));
     IF_Takeoff().OnExecuteTitleDialog = [this](int &result, QObject *) { ExecuteTitleDialog(result); };
-    // The takeoff window's Help menu is the control's help.
-    // A failure of the about box ends in a message: it cannot pass through the window's menu.
-    IF_Takeoff().setOnHelpAbout([this](QObject *) {
-        try {
-            ShowAboutBox();
-        } catch (const rtl::Exception &e) {
-            TZavAdvMessageDlg(this).ZavMessageDlg(QStringLiteral("About Scribvane XL"), e.message(),
-                                                  rtl::TMsgDlgType::mtError, {rtl::mbOK}, 0);
-        }
-    });
-    IF_Takeoff().setOnHelpContents([this](QObject *) { HelpContents(); });
-    IF_Takeoff().setOnHelpIndex([this](QObject *) { HelpIndex(); });
     // The window loads every drawing through the control's one open dialog.
     IF_Takeoff().setOpenDialog(OpenDialog());
 
@@ -134,16 +77,12 @@ TScribvane_IF_Adv::TScribvane_IF_Adv(QWidget *parent)
     else
         setInstallPath(QString());
 
-    EnsureSettingsFile(MachineSettingsFileName(), MachineSettingsSeedName());
-
     fCurrentCell_Info.Initialize(fDefaults.Units);
-    FillImageList();
     Clear(false);
 }
 
 TScribvane_IF_Adv::~TScribvane_IF_Adv()
 {
-    DestroyTakeoffCursors();
     // A form that never completed start-up has nothing of the user's to save: its fields would
     // only overwrite the stored settings with their defaults.
     if (fSaver1Restored) {
@@ -153,109 +92,13 @@ TScribvane_IF_Adv::~TScribvane_IF_Adv()
             TellSettingsNotSaved(error);
         }
     }
-    // An update the user chose to install when the workbook closes starts now; the next start
-    // then knows the settings were written by an updated program.
-    if (!FParameters.isEmpty()) {
-        const int started = StartUpdater();
-        if (started > 32) {
-            ini::IniFile settings(fSettingsFile);
-            settings.writeBool(kMain, QStringLiteral("Updated"), true);
-            settings.updateFile();
-            FParameters.clear();
-        } else {
-            message(QStringLiteral("Update Check"), QStringLiteral("Error %1 opening the updater.").arg(started),
-                    rtl::TMsgDlgType::mtError);
-        }
-    }
-}
-
-QString TScribvane_IF_Adv::UserSettingsFileName()
-{
-    return shell::FolderFile(shell::ShellFolder::LocalAppData, kSettingsRelative);
-}
-
-QString TScribvane_IF_Adv::UserSettingsSeedName()
-{
-    return shell::FolderFile(shell::ShellFolder::Documents, kSettingsRelative);
-}
-
-QString TScribvane_IF_Adv::MachineSettingsSeedName()
-{
-    return shell::FolderFile(shell::ShellFolder::CommonDocuments, kSettingsRelative);
-}
-
-void TScribvane_IF_Adv::EnsureSettingsFile(const QString &fileName, const QString &seedName)
-{
-    if (fileName.isEmpty() || QFileInfo::exists(fileName))
-        return;
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
-    // A failed copy (unreadable seed) leaves no file behind; an empty one is made instead.
-    if (!(QFileInfo(seedName).isFile() && QFile::copy(seedName, fileName)))
-        ini::IniFile::createEmpty(fileName);
-}
-
-int TScribvane_IF_Adv::ThemeForHostVersion(int Version)
-{
-    if (Version == -1)
-        return 20;
-    if (Version >= 0 && Version <= 14)
-        return 18;
-    if (Version == 15)
-        return 14;
-    if (Version == 16)
-        return 19;
-    return 23;
-}
-
-QString TScribvane_IF_Adv::MapNetworkPath(const QString &Path)
-{
-    if (!Path.startsWith(QLatin1String("\\\\")))
-        return Path;
-    const qsizetype cut = Path.lastIndexOf(u'\\') + 1;
-    const QString folder = Path.left(std::min<qsizetype>(cut, 1024));
-    const QString file = Path.mid(cut);
-    const QString mapped = fDriveMapper->MapDrive(folder);
-    if (mapped.isEmpty()) {
-        ask(QStringLiteral("Map Drive"), QStringLiteral("Unable to map folder ") + folder, rtl::TMsgDlgType::mtError,
-            {rtl::mbOK});
-        return u'/' + file;
-    }
-    return mapped.endsWith(u'/') ? mapped + file : mapped + u'/' + file;
-}
-
-void TScribvane_IF_Adv::setAppFile(const QString &value)
-{
-    fAppFile = value;
 }
 
 void TScribvane_IF_Adv::setHelpFile(const QString &value)
 {
-    fHelpFile = value;
-    // Every window of the control opens its help pages in the same file.
-    IF_Takeoff().setHelpFile(value);
-    if (ScaleDlg)
-        ScaleDlg->HelpFile = value;
+    TScrib_IF_Adv::setHelpFile(value);
     if (ScaleDlg_CAD)
         ScaleDlg_CAD->HelpFile = value;
-    if (TitleDlg)
-        TitleDlg->HelpFile = value;
-}
-
-void TScribvane_IF_Adv::setInstallPath(const QString &value)
-{
-    fInstallPath = value;
-    setAppFile(fInstallPath + QStringLiteral("ScribvaneXL.ocx"));
-    setHelpFile(fInstallPath + QStringLiteral("ScribvaneXL.chm"));
-}
-
-void TScribvane_IF_Adv::setExcelVersion(int value)
-{
-    if (fExcelVersion == -1) {
-        fTheme = ThemeForHostVersion(value);
-        IF_Takeoff().DefaultTheme = fTheme;
-        fSetupTheme = fTheme;
-    }
-    fExcelVersion = value;
 }
 
 QString TScribvane_IF_Adv::libraryVersion() const
@@ -263,205 +106,73 @@ QString TScribvane_IF_Adv::libraryVersion() const
     return ControlLibraryVersionText();
 }
 
-void TScribvane_IF_Adv::digitize_setVersion(const QString &Version, bool Use_XLAM)
-{
-    // What the about box shows of the host's add-in.
-    fAboutHostVersion = Version;
-    fAboutAddInFile =
-        fInstallPath + (Use_XLAM ? QStringLiteral("ScribvaneXL_7.xlam") : QStringLiteral("ScribvaneXL.xla"));
-    CompleteStartup();
-    UpdateCheckPolicy();
-}
-
 void TScribvane_IF_Adv::CompleteStartup()
 {
-    fDualScale = false;
-    fDwgMgrTab = 0;
-    if (!fSaver1Restored)
-        RestoreSettings();
-    const ini::IniFile machine(MachineSettingsFileName());
-    fDefaultDrawingFilePath =
-        MapNetworkPath(machine.readString(QStringLiteral("Folders"), QStringLiteral("Drawings"),
-                                          shell::FolderFile(shell::ShellFolder::CommonDocuments,
-                                                            QStringLiteral("Brennaveld\\Scribvane XL\\Drawings\\"))));
+    TScrib_IF_Adv::CompleteStartup();
     IF_Takeoff().setDefaultDrawingFilePath(fDefaultDrawingFilePath);
-    if (fUpdated) {
-        fUpdated = false;
-        // Settings that cannot be written do not stop the control: the user is told, once.
-        try {
-            SaveSettings();
-        } catch (const std::exception &error) {
-            TellSettingsNotSaved(error);
-        }
-    }
-    // A style file that is gone is not handed over: the component keeps the one it has, and
-    // the user is told where to put it right. The shared default file that nobody has made yet
-    // is no fault of the user's: the window keeps its built-in style sets without a warning.
-    if (!IF_Takeoff().UseStyles() || QFileInfo::exists(fInternalStyleFile) || fStyleFile == fDefaultStyleFile) {
-        IF_Takeoff().setStyleFile(fStyleFile);
-        IF_Takeoff().setInternalStyleFile(fInternalStyleFile);
-    } else {
-        ask(QStringLiteral("Style File"),
-            QStringLiteral("Style file location is invalid. Please use Setup to find correct location for style file."),
-            rtl::TMsgDlgType::mtWarning, {rtl::mbOK});
-    }
-    SetWhatsNewReady();
 }
 
-void TScribvane_IF_Adv::KeepUnreadableSettingsAside()
+void TScribvane_IF_Adv::ZavSaver1Restoring(const ini::IniFile &settings)
 {
-    QString why;
-    {
-        const ini::IniFile settings(fSettingsFile);
-        why = settings.loadError();
-    }
-    if (why.isEmpty())
-        return;
-    QString keptAs;
-    const rtl::FileWriteResult moved = rtl::KeepFileAside(fSettingsFile, keptAs);
-    const QString text = moved
-        ? QStringLiteral("%1. The file was kept aside as %2 and Scribvane XL starts with its default settings.")
-              .arg(why, keptAs)
-        : QStringLiteral("%1. The file could not be kept aside (%2); Scribvane XL starts with its default settings "
-                         "and leaves the file as it is.")
-              .arg(why, moved.reason);
-    ask(QStringLiteral("Settings"), text, rtl::TMsgDlgType::mtWarning, {rtl::mbOK}, 0);
-    // A file left in place refuses every save: that was said here already.
-    fSettingsFailureTold = !moved;
-}
-
-void TScribvane_IF_Adv::TellSettingsNotSaved(const std::exception &error)
-{
-    if (fSettingsFailureTold)
-        return;
-    fSettingsFailureTold = true;
-    const auto *own = dynamic_cast<const rtl::Exception *>(&error);
-    ask(QStringLiteral("Settings"),
-        (own ? own->message() : QString::fromUtf8(error.what())) +
-            QStringLiteral(". Changes to the settings are not kept until this is mended."),
-        rtl::TMsgDlgType::mtWarning, {rtl::mbOK}, 0);
-}
-
-void TScribvane_IF_Adv::RestoreSettings()
-{
-    KeepUnreadableSettingsAside();
-    const ini::IniFile settings(fSettingsFile);
     fDefaultStyleFile = MapNetworkPath(shell::FolderFile(shell::ShellFolder::CommonDocuments,
                                                          QStringLiteral("Brennaveld\\Scribvane XL\\StyleSets.ini")));
+    TScrib_IF_Adv::ZavSaver1Restoring(settings);
     auto boolOf = [&](const char *key, bool def) { return settings.readBool(kMain, QLatin1String(key), def); };
-    auto intOf = [&](const char *key, int def) { return settings.readInteger(kMain, QLatin1String(key), def); };
-    auto textOf = [&](const char *key, const QString &def) {
-        return settings.readString(kMain, QLatin1String(key), def);
-    };
-
-    fUpdated = boolOf("Updated", true);
-    fLastUpdateCheck = std::max(fLastUpdateCheck, intOf("Last Update Check", 0));
-    fUseStyles = boolOf("Use Styles", true);
-    fEnableAutoUpdate = boolOf("Auto Update Check", true);
-    fDefaults.ReportTitle[0] = textOf("Report Title 1", QStringLiteral("Project:"));
-    fDefaults.ReportTitle[1] = textOf("Report Title 2", QStringLiteral("Location:"));
-    fDefaults.ReportTitle[2] = textOf("Report Title 3", QStringLiteral("Estimator:"));
-    fAutoConvert = boolOf("Automatic Conversion", true);
-    fStyleFile = textOf("Style File", fDefaultStyleFile);
-    // The office's shared style sets are often on a server: the window reads them through the
-    // connection, while the settings keep the name as the user gave it.
-    fInternalStyleFile = MapNetworkPath(fStyleFile);
-    fFastMode = boolOf("Fast Comment Selection", true);
-    fOnlyShowTitleNew = boolOf("Only Show Title on New Project", false);
-    fDefaults.Units = intOf("Default Units", 1);
-    fDefaults.LengthRounding = intOf("Default Length Rounding", 0);
-    fDefaults.RoundUp = boolOf("Default Round Up", false);
-    fDefaults.DualScale = boolOf("Default Dual Scale", false);
-    fDefaults.UseDualScale = boolOf("Default Use Dual Scale", false);
-    fTheme = intOf("Theme", ThemeForHostVersion(fExcelVersion));
-    fSetupTheme = fTheme;
-    if (StyleOfTheme(fTheme) != afsMain->Style())
-        ApplyTheme();
-    fTakeoffCursorColorBlue = boolOf("Takeoff Cursor Color Blue", false);
-    if (CreateTakeoffCursorsStep)
-        CreateTakeoffCursorsStep();
-    fSaver1Restored = true;
     fSuppressAutoscale = boolOf("Suppress Autoscale Messages", false);
-    fDefaults.CADColor = boolOf("Default CAD Color", true);
-    fDefaults.CADBonW = boolOf("Default CAD Black on White", true);
-    fDefaults.CADThickLines = boolOf("Default CAD Thick Lines", true);
-    HandSettingsToComponent();
-    LoadProjectDefaults();
+    fCADDefaults.CADColor = boolOf("Default CAD Color", true);
+    fCADDefaults.CADBonW = boolOf("Default CAD Black on White", true);
+    fCADDefaults.CADThickLines = boolOf("Default CAD Thick Lines", true);
 }
 
 void TScribvane_IF_Adv::HandSettingsToComponent()
 {
+    TScrib_IF_Adv::HandSettingsToComponent();
     TZavAdvDigitizer_InterfaceOSM &c = IF_Takeoff();
-    c.setUseStyles(fUseStyles);
-    c.EnableAutoUpdate = fEnableAutoUpdate;
-    c.ReportTitle1 = fDefaults.ReportTitle[0];
-    c.ReportTitle2 = fDefaults.ReportTitle[1];
-    c.ReportTitle3 = fDefaults.ReportTitle[2];
-    c.AutoConvert = fAutoConvert;
-    c.setFastMode(fFastMode);
-    c.setOnlyShowTitleNew(fOnlyShowTitleNew);
-    c.DefaultUnits = fDefaults.Units;
-    c.DefaultLengthRounding = fDefaults.LengthRounding;
-    c.DefaultRoundUp = fDefaults.RoundUp;
-    c.DualScaleDefault = fDefaults.DualScale;
-    c.UseDualScaleDefault = fDefaults.UseDualScale;
     c.TakeoffCursorColorBlue = fTakeoffCursorColorBlue;
     c.SuppressAutoscale = fSuppressAutoscale;
-    c.DefaultCADColor = fDefaults.CADColor;
-    c.DefaultCADBonW = fDefaults.CADBonW;
-    c.DefaultCADThickLines = fDefaults.CADThickLines;
-    c.SetupTheme = fSetupTheme;
+    c.DefaultCADColor = fCADDefaults.CADColor;
+    c.DefaultCADBonW = fCADDefaults.CADBonW;
+    c.DefaultCADThickLines = fCADDefaults.CADThickLines;
 }
 
-void TScribvane_IF_Adv::SaveSettings()
+void TScribvane_IF_Adv::ZavSaver1Saving(ini::IniFile &settings)
 {
-    ini::IniFile settings(fSettingsFile);
+    TScrib_IF_Adv::ZavSaver1Saving(settings);
     auto putBool = [&](const char *key, bool value) { settings.writeBool(kMain, QLatin1String(key), value); };
-    auto putInt = [&](const char *key, int value) { settings.writeInteger(kMain, QLatin1String(key), value); };
-    auto putText = [&](const char *key, const QString &value) {
-        settings.writeString(kMain, QLatin1String(key), value);
-    };
-    putBool("Updated", fUpdated);
-    putInt("Last Update Check", fLastUpdateCheck);
-    putBool("Use Styles", fUseStyles);
-    putBool("Auto Update Check", fEnableAutoUpdate);
-    putText("Style File", fStyleFile);
-    putBool("Only Show Title on New Project", fOnlyShowTitleNew);
-    putText("Report Title 1", fDefaults.ReportTitle[0]);
-    putText("Report Title 2", fDefaults.ReportTitle[1]);
-    putText("Report Title 3", fDefaults.ReportTitle[2]);
-    putBool("Fast Comment Selection", fFastMode);
-    putInt("Theme", fSetupTheme);
-    putInt("Default Units", fDefaults.Units);
-    putInt("Default Length Rounding", fDefaults.LengthRounding);
-    putBool("Default Round Up", fDefaults.RoundUp);
-    putBool("Default Use Dual Scale", fDefaults.UseDualScale);
-    putBool("Default Dual Scale", fDefaults.DualScale);
-    putBool("Takeoff Cursor Color Blue", fTakeoffCursorColorBlue);
     putBool("Suppress Autoscale Messages", fSuppressAutoscale);
-    putBool("Default CAD Color", fDefaults.CADColor);
-    putBool("Default CAD Black on White", fDefaults.CADBonW);
-    putBool("Default CAD Thick Lines", fDefaults.CADThickLines);
-    QString error;
-    if (!settings.updateFile(&error))
-        throw rtl::Exception(QStringLiteral("The settings could not be saved: ") + error);
+    putBool("Default CAD Color", fCADDefaults.CADColor);
+    putBool("Default CAD Black on White", fCADDefaults.CADBonW);
+    putBool("Default CAD Thick Lines", fCADDefaults.CADThickLines);
 }
 
-void TScribvane_IF_Adv::LoadProjectDefaults(bool WithCADFlags)
+void TScribvane_IF_Adv::LoadProjectDefaults()
 {
-    fProjectUnits = fDefaults.Units;
-    fPrintCaption1 = fDefaults.ReportTitle[0];
-    fPrintCaption2 = fDefaults.ReportTitle[1];
-    fPrintCaption3 = fDefaults.ReportTitle[2];
-    fProjectLengthRounding = fDefaults.LengthRounding;
-    fProjectRoundUp = fDefaults.RoundUp;
-    fUseDualScaleProject = fDefaults.UseDualScale;
-    fDualScaleProject = fDefaults.DualScale;
-    if (!WithCADFlags)
-        return;
-    fProjectCADColor = fDefaults.CADColor;
-    fProjectCADBonW = fDefaults.CADBonW;
-    fProjectCADThickLines = fDefaults.CADThickLines;
+    TScrib_IF_Adv::LoadProjectDefaults();
+    fProjectCADColor = fCADDefaults.CADColor;
+    fProjectCADBonW = fCADDefaults.CADBonW;
+    fProjectCADThickLines = fCADDefaults.CADThickLines;
+}
+
+void TScribvane_IF_Adv::AboutBoxDblClick()
+{
+    if (!CreditsDlg) {
+        CreditsDlg = new TZavAdvCreditsDlg(this);
+        CreditsDlg->Caption = QStringLiteral("ScribvaneXL Credits");
+        CreditsDlg->OnMessageEvent = [this](const QString &caption, const QString &text, rtl::TMsgDlgType type,
+                                            rtl::TMsgDlgButtons buttons, int helpContext, rtl::TMsgDlgBtn defaultButton,
+                                            int &result, QObject *) {
+            TitleDlgMessageEvent(caption, text, type, buttons, helpContext, defaultButton, result);
+        };
+        CreditsDlg->HelpContext = 0;
+        CreditsDlg->setINISection(QStringLiteral("Credits Dialog"));
+    }
+    CreditsDlg->setINIFile(fSettingsFile);
+    CreditsDlg->SetFont(font());
+    CreditsDlg->HelpFile = fHelpFile;
+    if (Runs.Credits)
+        Runs.Credits(*CreditsDlg);
+    else
+        CreditsDlg->Execute();
 }
 
 bool TScribvane_IF_Adv::IsSameDrawingType(int &OldType)

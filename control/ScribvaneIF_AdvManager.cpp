@@ -267,9 +267,9 @@ void TScribvane_IF_Adv::ManagerGetDefaults()
     manager.setDefaultRoundUp(fDefaults.RoundUp);
     manager.setUseDualScaleDefault(fDefaults.UseDualScale);
     manager.setDualScaleDefault(fDefaults.DualScale);
-    manager.setDefaultCADColor(fDefaults.CADColor);
-    manager.setDefaultCADBonW(fDefaults.CADBonW);
-    manager.setDefaultCADThickLines(fDefaults.CADThickLines);
+    manager.setDefaultCADColor(fCADDefaults.CADColor);
+    manager.setDefaultCADBonW(fCADDefaults.CADBonW);
+    manager.setDefaultCADThickLines(fCADDefaults.CADThickLines);
 }
 
 int TScribvane_IF_Adv::CommitManagerDrawings()

@@ -1,37 +1,9 @@
 #include "control/ScribvaneIF_Adv.h"
 
-#include "dialogs/ZavAdvMessageDlg.h"
 #include "display/zavAdvTitle.h"
 #include "model/ZavAdvDrawlistN.h"
 
 #include <QScopeGuard>
-
-void TScribvane_IF_Adv::TitleDlgMessageEvent(const QString &caption, const QString &text, rtl::TMsgDlgType type,
-                                             rtl::TMsgDlgButtons buttons, int helpContext,
-                                             rtl::TMsgDlgBtn defaultButton, int &result)
-{
-    TZavAdvMessageDlg dialog(this);
-    result = dialog.ZavMessageDlg(caption, text, type, buttons, helpContext, defaultButton);
-}
-
-TAdvTitleDlg &TScribvane_IF_Adv::titleDialog()
-{
-    if (!TitleDlg) {
-        TitleDlg = new TAdvTitleDlg(this);
-        TitleDlg->Caption = QStringLiteral("Title Block Entries");
-        TitleDlg->HelpContext = 1270;
-        TitleDlg->setINIFile(fSettingsFile);
-        TitleDlg->setINISection(QStringLiteral("Report Title Dialog"));
-        TitleDlg->SetFont(font());
-        TitleDlg->HelpFile = fHelpFile;
-        TitleDlg->OnMessageEvent = [this](const QString &caption, const QString &text, rtl::TMsgDlgType type,
-                                          rtl::TMsgDlgButtons buttons, int helpContext, rtl::TMsgDlgBtn defaultButton,
-                                          int &result, QObject *) {
-            TitleDlgMessageEvent(caption, text, type, buttons, helpContext, defaultButton, result);
-        };
-    }
-    return *TitleDlg;
-}
 
 void TScribvane_IF_Adv::Print_Initiate()
 {

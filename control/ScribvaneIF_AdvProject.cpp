@@ -243,21 +243,6 @@ QString TScribvane_IF_Adv::CellScale()
     return scaleText(fCurrentCell_Info);
 }
 
-bool TScribvane_IF_Adv::NewCell()
-{
-    return fCurrentCell_Info.TabletAction == taNone || fCurrentCell_Info.TabletAction == taDisplay;
-}
-
-bool TScribvane_IF_Adv::IsSameScaleType(int &OldType)
-{
-    const int dual = fCurrentCell_Info.DualScale ? 1 : 0;
-    if (OldType == -1) {
-        OldType = dual;
-        return true;
-    }
-    return OldType == dual;
-}
-
 QString TScribvane_IF_Adv::FactorStringOf(const TZavCustomCellInfo &cell) const
 {
     double factor = cell.Factor;
@@ -478,8 +463,8 @@ void TScribvane_IF_Adv::setDefaultHeader(const QString &value)
         fDualScale = values.text("DualScale") == QLatin1String("1");
         FDwgMgrVisibleTab = values.number("Last Manager Tab", 0);
         fProjectUnits = values.number("ProjectUnits", fDefaults.Units);
-        fProjectCADColor = values.number("DefaultCADColor", fDefaults.CADColor ? 1 : 0) == 1;
-        fProjectCADThickLines = values.number("DefaultCADThickLines", fDefaults.CADThickLines ? 1 : 0) == 1;
+        fProjectCADColor = values.number("DefaultCADColor", fCADDefaults.CADColor ? 1 : 0) == 1;
+        fProjectCADThickLines = values.number("DefaultCADThickLines", fCADDefaults.CADThickLines ? 1 : 0) == 1;
         fProjectCADBonW = true;
         fProjectLengthRounding = values.number("DefaultLengthRounding", fDefaults.LengthRounding);
         fProjectRoundUp = values.number("DefaultRound Up", fDefaults.RoundUp ? 1 : 0) == 1;

@@ -30,9 +30,9 @@ TakeoffSetupValues TScribvane_IF_Adv::SetupValues() const
     values.DefaultRoundUp = fDefaults.RoundUp;
     values.DualScaleDefault = fDefaults.DualScale;
     values.UseDualScaleDefault = fDefaults.UseDualScale;
-    values.DefaultCADColor = fDefaults.CADColor;
-    values.DefaultCADBonW = fDefaults.CADBonW;
-    values.DefaultCADThickLines = fDefaults.CADThickLines;
+    values.DefaultCADColor = fCADDefaults.CADColor;
+    values.DefaultCADBonW = fCADDefaults.CADBonW;
+    values.DefaultCADThickLines = fCADDefaults.CADThickLines;
     return values;
 }
 
@@ -51,9 +51,9 @@ void TScribvane_IF_Adv::TakeSetupValues(const TakeoffSetupValues &values)
     fDefaults.RoundUp = values.DefaultRoundUp;
     fDefaults.DualScale = values.DualScaleDefault;
     fDefaults.UseDualScale = values.UseDualScaleDefault;
-    fDefaults.CADColor = values.DefaultCADColor;
-    fDefaults.CADBonW = values.DefaultCADBonW;
-    fDefaults.CADThickLines = values.DefaultCADThickLines;
+    fCADDefaults.CADColor = values.DefaultCADColor;
+    fCADDefaults.CADBonW = values.DefaultCADBonW;
+    fCADDefaults.CADThickLines = values.DefaultCADThickLines;
 }
 
 int TScribvane_IF_Adv::digitize_Setup()
@@ -67,7 +67,8 @@ int TScribvane_IF_Adv::digitize_Setup()
             return result;
         fSetupTheme = values.SetupTheme;
         TakeSetupValues(values);
-        LoadProjectDefaults(false);
+        // A setup keeps the project's CAD display flags as they are.
+        TScrib_IF_Adv::LoadProjectDefaults();
         if (fSetupTheme != fTheme) {
             // A theme of the older families needs the host's windows restarted to look right.
             if (isCurrentTheme(fTheme) && fSetupTheme < 13) {

@@ -10,7 +10,9 @@
 // clear message instead of answering as if they had worked; a drawing whose name is a folder, a
 // pipe or a device is refused with a message that says so, and never opened (a pipe would keep
 // the takeoff waiting for ever); a control made in a new process measures with the engine's
-// tolerance, which it sets itself.
+// tolerance, which it sets itself; the install folder is where the library is registered, and
+// every dialog opens its help in the help book there; browsing for a drawing without a browser
+// named falls back to the desktop's; CopyImage hands out the toolbar pictures.
 #include "common/CadFixtures.h"
 #include "common/DwfxFixtures.h"
 #include "common/ScopedFoldersRoot.h"
@@ -21,6 +23,7 @@
 #include "control/ZavUpdate.h"
 #include "control/ZavUpdateService.h"
 #include "control/getVer.h"
+#include "dialogs/ZavAdvBaseDlgNPForm.h"
 #include "dialogs/ZavAdvMessageDlg.h"
 #include "display/ScreenCursors.h"
 #include "display/ZavAdvDXFViewer.h"
@@ -31,6 +34,9 @@
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComVariant.h"
 #include "platform/ini/IniFile.h"
+#include "platform/registry/RegistryStore.h"
+#include "platform/rtl/ModuleInfo.h"
+#include "platform/shell/DesktopUrl.h"
 #include "workspace/manager/dlg_AdvDwgMgr_OS.h"
 #include "workspace/scale/zavAdvscale_v2.h"
 
@@ -38,6 +44,7 @@
 #include "common/FileSizeLimit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -195,10 +202,10 @@ QString blankPlan(const QTemporaryDir &folder, bool dualScale = false)
 // Writes keys of the section "Main" into the per-user settings file before the control starts.
 void seedSettings(const QList<std::pair<QString, QString>> &keys)
 {
-    ini::IniFile settings(TScribvane_IF_Adv::UserSettingsFileName());
+    ini::IniFile settings(TScrib_IF_Adv::UserSettingsFileName());
     for (const auto &[key, value] : keys)
         settings.writeString(QStringLiteral("Main"), key, value);
-    QDir().mkpath(QFileInfo(TScribvane_IF_Adv::UserSettingsFileName()).absolutePath());
+    QDir().mkpath(QFileInfo(TScrib_IF_Adv::UserSettingsFileName()).absolutePath());
     ASSERT_TRUE(settings.updateFile());
 }
 
@@ -661,7 +668,7 @@ TEST_F(ControlForm, ChangingTheScaleOfADualScaleCellUsesBothFactors)
 
 TEST_F(ControlForm, SettingsFilesAreMadeWhereTheControlKeepsThem)
 {
-    const QString seed = TScribvane_IF_Adv::UserSettingsSeedName();
+    const QString seed = TScrib_IF_Adv::UserSettingsSeedName();
     QDir().mkpath(QFileInfo(seed).absolutePath());
     {
         ini::IniFile seeded(seed);
@@ -670,7 +677,7 @@ TEST_F(ControlForm, SettingsFilesAreMadeWhereTheControlKeepsThem)
         ASSERT_TRUE(seeded.updateFile());
     }
     make();
-    const QString user = TScribvane_IF_Adv::UserSettingsFileName();
+    const QString user = TScrib_IF_Adv::UserSettingsFileName();
     EXPECT_TRUE(user.startsWith(root.path()));
     EXPECT_TRUE(user.endsWith(QStringLiteral("/Brennaveld/Scribvane XL/ScribvaneXL.ini")));
     ASSERT_TRUE(QFileInfo::exists(user)) << user.toStdString();
@@ -688,7 +695,7 @@ TEST_F(ControlForm, SettingsFilesAreMadeWhereTheControlKeepsThem)
 TEST_F(ControlForm, AFirstStartSavesTheSettingsOnce)
 {
     make();
-    const QString user = TScribvane_IF_Adv::UserSettingsFileName();
+    const QString user = TScrib_IF_Adv::UserSettingsFileName();
     EXPECT_FALSE(ini::IniFile(user).valueExists(QStringLiteral("Main"), QStringLiteral("Updated")))
         << "nothing is written before the settings were read";
     ASSERT_EQ(method(QStringLiteral("digitize_setVersion"), {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)}),
@@ -699,7 +706,7 @@ TEST_F(ControlForm, AFirstStartSavesTheSettingsOnce)
 
 TEST_F(ControlForm, ASettingsFileTooLargeToReadIsKeptAsideAndTheControlStartsWithDefaults)
 {
-    const QString user = TScribvane_IF_Adv::UserSettingsFileName();
+    const QString user = TScrib_IF_Adv::UserSettingsFileName();
     QDir().mkpath(QFileInfo(user).absolutePath());
     const qint64 size = ini::kMaxIniFileBytes + 1;
     {
@@ -737,7 +744,7 @@ TEST_F(ControlForm, ASettingsFileTooLargeToReadIsKeptAsideAndTheControlStartsWit
 TEST_F(ControlForm, SettingsThatCannotBeWrittenAreSaidOnceAndDoNotStopTheControl)
 {
     make();
-    const QString user = TScribvane_IF_Adv::UserSettingsFileName();
+    const QString user = TScrib_IF_Adv::UserSettingsFileName();
     std::vector<TMessageRequest> shown;
     const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
         shown.push_back(request);
@@ -1272,7 +1279,7 @@ TEST_F(ControlForm, StartUpCompletionChecksForUpdatesAsTheSettingsSay)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        QFile::remove(TScribvane_IF_Adv::UserSettingsFileName());
+        QFile::remove(TScrib_IF_Adv::UserSettingsFileName());
         seedSettings({{QStringLiteral("Auto Update Check"), row.automatic ? QStringLiteral("1") : QStringLiteral("0")},
                       {QStringLiteral("Last Update Check"), QString::number(today() - row.daysAgo)},
                       {QStringLiteral("Updated"), QStringLiteral("0")}});
@@ -1288,7 +1295,7 @@ TEST_F(ControlForm, StartUpCompletionChecksForUpdatesAsTheSettingsSay)
         QCoreApplication::processEvents();
         TZavAdvMessageDlg::SetMessageScript(previous);
         EXPECT_EQ(captions, row.captions);
-        EXPECT_EQ(ini::IniFile(TScribvane_IF_Adv::UserSettingsFileName())
+        EXPECT_EQ(ini::IniFile(TScrib_IF_Adv::UserSettingsFileName())
                       .readInteger(QStringLiteral("Main"), QStringLiteral("Last Update Check"), -1),
                   today() - row.recorded);
     }
@@ -1382,7 +1389,7 @@ TEST_F(ControlForm, AnUpdateKeptForTheEndStartsWhenTheControlGoes)
         }
         TZavAdvMessageDlg::SetMessageScript(previous);
         EXPECT_EQ(shown, row.shown);
-        EXPECT_EQ(ini::IniFile(TScribvane_IF_Adv::UserSettingsFileName())
+        EXPECT_EQ(ini::IniFile(TScrib_IF_Adv::UserSettingsFileName())
                       .readString(QStringLiteral("Main"), QStringLiteral("Updated"), QString()),
                   row.updated);
     }
@@ -1418,7 +1425,7 @@ TEST_F(ControlForm, AMissingStyleFileIsReportedAtStartUp)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        QFile::remove(TScribvane_IF_Adv::UserSettingsFileName());
+        QFile::remove(TScrib_IF_Adv::UserSettingsFileName());
         QList<std::pair<QString, QString>> keys{
             {QStringLiteral("Auto Update Check"), QStringLiteral("0")},
             {QStringLiteral("Last Update Check"), QString::number(today())},
@@ -1471,7 +1478,7 @@ TEST_F(ControlForm, ARetiredThemeIsReplacedForTheHostsVersion)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        QFile::remove(TScribvane_IF_Adv::UserSettingsFileName());
+        QFile::remove(TScrib_IF_Adv::UserSettingsFileName());
         seedSettings({{QStringLiteral("Auto Update Check"), QStringLiteral("0")},
                       {QStringLiteral("Last Update Check"), QString::number(today())},
                       {QStringLiteral("Theme"), QString::number(row.theme)}});
@@ -1489,7 +1496,7 @@ TEST_F(ControlForm, ARetiredThemeIsReplacedForTheHostsVersion)
         QCoreApplication::processEvents();
         TZavAdvMessageDlg::SetMessageScript(previous);
         EXPECT_EQ(shown, row.shown);
-        EXPECT_EQ(ini::IniFile(TScribvane_IF_Adv::UserSettingsFileName())
+        EXPECT_EQ(ini::IniFile(TScrib_IF_Adv::UserSettingsFileName())
                       .readInteger(QStringLiteral("Main"), QStringLiteral("Theme"), -1),
                   row.kept);
     }
@@ -1532,7 +1539,7 @@ TEST_F(ControlForm, StyleSetsOnAServerAreReadThroughTheOpenShare)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        QFile::remove(TScribvane_IF_Adv::UserSettingsFileName());
+        QFile::remove(TScrib_IF_Adv::UserSettingsFileName());
         seedSettings({{QStringLiteral("Auto Update Check"), QStringLiteral("0")},
                       {QStringLiteral("Last Update Check"), QString::number(today())},
                       {QStringLiteral("Style File"), row.styleFile}});
@@ -1549,7 +1556,7 @@ TEST_F(ControlForm, StyleSetsOnAServerAreReadThroughTheOpenShare)
         }
         TZavAdvMessageDlg::SetMessageScript(previous);
         EXPECT_EQ(shown, row.shown);
-        EXPECT_EQ(ini::IniFile(TScribvane_IF_Adv::UserSettingsFileName())
+        EXPECT_EQ(ini::IniFile(TScrib_IF_Adv::UserSettingsFileName())
                       .readString(QStringLiteral("Main"), QStringLiteral("Style File"), QString()),
                   row.styleFile);
     }
@@ -1617,12 +1624,12 @@ TEST_F(ControlForm, TheTakeoffCursorsAreDrawnInTheChosenColour)
     const Size sizes[] = {{"96 pixels an inch", 96, 32, 15}, {"144", 144, 48, 23}, {"192", 192, 64, 31}};
     for (const Size &size : sizes) {
         SCOPED_TRACE(size.name);
-        EXPECT_EQ(TScribvane_IF_Adv::TakeoffCursorSize(size.pixelsPerInch).pixels, size.pixels);
-        EXPECT_EQ(TScribvane_IF_Adv::TakeoffCursorSize(size.pixelsPerInch).hotSpot, size.hotSpot);
+        EXPECT_EQ(TScrib_IF_Adv::TakeoffCursorSize(size.pixelsPerInch).pixels, size.pixels);
+        EXPECT_EQ(TScrib_IF_Adv::TakeoffCursorSize(size.pixelsPerInch).hotSpot, size.hotSpot);
     }
     for (const bool blue : {false, true}) {
         SCOPED_TRACE(blue ? "blue" : "black");
-        QFile::remove(TScribvane_IF_Adv::UserSettingsFileName());
+        QFile::remove(TScrib_IF_Adv::UserSettingsFileName());
         seedSettings({{QStringLiteral("Auto Update Check"), QStringLiteral("0")},
                       {QStringLiteral("Last Update Check"), QString::number(today())},
                       {QStringLiteral("Takeoff Cursor Color Blue"), blue ? QStringLiteral("1") : QStringLiteral("0")}});
@@ -1630,7 +1637,7 @@ TEST_F(ControlForm, TheTakeoffCursorsAreDrawnInTheChosenColour)
         ASSERT_EQ(method(QStringLiteral("digitize_setVersion"), {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)}),
                   S_OK);
         const int expected =
-            TScribvane_IF_Adv::TakeoffCursorSize(QGuiApplication::primaryScreen()->logicalDotsPerInch()).pixels;
+            TScrib_IF_Adv::TakeoffCursorSize(QGuiApplication::primaryScreen()->logicalDotsPerInch()).pixels;
         for (TCursor number = crZavShadowCross; number <= crZavEdit; ++number) {
             SCOPED_TRACE(number);
             const std::optional<QCursor> cursor = ScreenCursor(number);
@@ -1668,4 +1675,150 @@ TEST_F(ControlForm, APrintPutsTheReportTitlesBack)
     EXPECT_EQ(component.ReportTitle1, QStringLiteral("Project:"));
     EXPECT_EQ(component.ReportTitle2, QStringLiteral("Location:"));
     EXPECT_EQ(component.ReportTitle3, QStringLiteral("Estimator:"));
+}
+
+// The control finds its install folder where the host's registration put the library, and names
+// its program file (the library) and help book there; without a registration both are bare
+// names. A folder the host writes later takes their place.
+TEST_F(ControlForm, TheInstallFolderIsWhereTheLibraryIsRegistered)
+{
+    const QString library = rtl::ModuleFileName(reinterpret_cast<const void *>(&DllGetClassObject));
+    const QString folder = QFileInfo(library).absolutePath() + u'/';
+    // The program file is the library itself, under the name it was installed with.
+    const QString programFile = QFileInfo(library).fileName();
+    struct Row
+    {
+        const char *name;
+        bool registered;
+        QString folder;
+    };
+    const Row rows[] = {{"registered", true, folder}, {"not registered", false, QString()}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(row.registered ? DllRegisterServer() : DllUnregisterServer(), S_OK);
+        make();
+        EXPECT_EQ(text(QStringLiteral("InstallPath")).toStdString(), row.folder.toStdString());
+        EXPECT_EQ(text(QStringLiteral("AppFile")).toStdString(), (row.folder + programFile).toStdString());
+        EXPECT_EQ(text(QStringLiteral("HelpFile")).toStdString(),
+                  (row.folder + QStringLiteral("ScribvaneXL.chm")).toStdString());
+        control.Reset();
+    }
+    make();
+    put(QStringLiteral("InstallPath"), {String(QStringLiteral("/opt/scribvane/"))});
+    EXPECT_EQ(text(QStringLiteral("AppFile")).toStdString(),
+              (QStringLiteral("/opt/scribvane/") + programFile).toStdString());
+    EXPECT_EQ(text(QStringLiteral("HelpFile")).toStdString(),
+              (QStringLiteral("/opt/scribvane/ScribvaneXL.chm")).toStdString());
+}
+
+// The help book named by the host's install folder is the one every dialog of the control
+// opens: F1 in the scale dialog and in the setup dialog opens its topic there.
+TEST_F(ControlForm, EveryDialogOpensTheHelpBookOfTheInstallFolder)
+{
+    QStringList helps;
+    const THelpRouter previousHelp = TdlgAdvBaseNP::SetHelpRouter(
+        [&](const QString &file, int context) { helps << file + QStringLiteral(" #%1").arg(context); });
+    const auto restoreHelp = qScopeGuard([&] { TdlgAdvBaseNP::SetHelpRouter(previousHelp); });
+    make();
+    ASSERT_EQ(method(QStringLiteral("digitize_setVersion"), {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)}),
+              S_OK);
+    put(QStringLiteral("InstallPath"), {String(QStringLiteral("/opt/scribvane/"))});
+    QTemporaryDir plans;
+    ASSERT_TRUE(plans.isValid());
+    openProject({blankPlan(plans)}, {{QStringLiteral("Sheet1!B3"), storedCell(QStringLiteral("B3"), 0, 96)}},
+                plans.path() + u'/');
+    put(QStringLiteral("SRC"), {String(QStringLiteral("Sheet1!B3"))});
+
+    struct Row
+    {
+        const char *entry;
+        const char *topic;
+    };
+    const Row rows[] = {{"digitize_Scale", "/opt/scribvane/ScribvaneXL.chm #121"},
+                        {"digitize_Setup", "/opt/scribvane/ScribvaneXL.chm #2000"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.entry);
+        helps.clear();
+        bool pressed = false;
+        QTimer driver;
+        driver.setInterval(5);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<TdlgAdvBaseNP *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible() || pressed)
+                return;
+            pressed = true;
+            QTest::keyClick(dialog, Qt::Key_F1);
+            dialog->reject();
+        });
+        driver.start();
+        const auto previous =
+            TZavAdvMessageDlg::SetMessageScript([](const TMessageRequest &) { return int(rtl::mrOk); });
+        Call call;
+        Invoke(call, control.Get(), IdOf(control.Get(), QLatin1String(row.entry)), DISPATCH_METHOD, {});
+        TZavAdvMessageDlg::SetMessageScript(previous);
+        driver.stop();
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(helps.join(u'|').toStdString(), row.topic);
+    }
+}
+
+// Browsing for a drawing opens the web browser the system names; with none named, the desktop's
+// own browser opens on an empty page, and only a desktop without one is reported.
+TEST_F(ControlForm, BrowsingForADrawingFallsBackToTheDesktopsBrowser)
+{
+    struct Row
+    {
+        const char *name;
+        bool desktopBrowser;
+        bool result;
+        QStringList captions;
+    };
+    const Row rows[] = {{"a desktop browser", true, true, {}},
+                        {"no browser anywhere", false, false, {QStringLiteral("Browse for Drawing")}}};
+    reg::RegistryStore::machine().deleteTree(reg::HKEY_CLASSES_ROOT, QStringLiteral("http"));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QStringList opened, captions;
+        const shell::UrlOpener previousOpener = shell::SetUrlOpener([&](const QUrl &url) {
+            opened << url.toString();
+            return row.desktopBrowser;
+        });
+        const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
+            captions << request.caption;
+            return int(rtl::mrOk);
+        });
+        make();
+        Call call;
+        Invoke(call, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_BrowseDwgFile")), DISPATCH_METHOD, {});
+        control.Reset();
+        TZavAdvMessageDlg::SetMessageScript(previous);
+        shell::SetUrlOpener(previousOpener);
+        EXPECT_EQ(call.hr, S_OK);
+        EXPECT_EQ(call.result.vt, VT_BOOL);
+        EXPECT_EQ(call.result.boolVal == VARIANT_TRUE, row.result);
+        EXPECT_EQ(opened, QStringList{QStringLiteral("about:blank")});
+        EXPECT_EQ(captions, row.captions);
+    }
+}
+
+// CopyImage puts one of the control's twenty toolbar pictures on the clipboard, each its own;
+// an index outside the list leaves an empty picture there.
+TEST_F(ControlForm, CopyImagePutsTheToolbarPictureOnTheClipboard)
+{
+    make();
+    QList<QImage> copied;
+    for (const int index : {0, 7, 19, 20, -1}) {
+        SCOPED_TRACE(index);
+        QGuiApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_ARGB32));
+        ASSERT_EQ(method(QStringLiteral("CopyImage"), {Long(index)}), S_OK);
+        copied << QGuiApplication::clipboard()->image();
+    }
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(copied[i].size(), QSize(16, 16));
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(copied[i], copied[j]);
+    }
+    EXPECT_TRUE(copied[3].isNull());
+    EXPECT_TRUE(copied[4].isNull());
 }

@@ -6,11 +6,13 @@
 // the settings name, and a browser command starts only its program; help opens the help book.
 #include "ControlFormFakes.h"
 
+#include "control/SVXLWhatsNewHook.h"
 #include "dialogs/ZavAdvAbout.h"
 #include "dialogs/ZavAdvCredits.h"
 #include "display/zavAdvTitle.h"
 #include "platform/ini/IniFile.h"
 #include "platform/registry/RegistryStore.h"
+#include "platform/rtl/ModuleInfo.h"
 #include "platform/shell/DesktopUrl.h"
 
 #include <QClipboard>
@@ -70,7 +72,7 @@ TEST_F(SetupEntries, AThemeChangeAppliesAtOnceOrAtTheNextStart)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         TearDown();
-        ini::IniFile settings(TScribvane_IF_Adv::UserSettingsFileName());
+        ini::IniFile settings(TScrib_IF_Adv::UserSettingsFileName());
         settings.writeInteger(QStringLiteral("Main"), QStringLiteral("Theme"), row.from);
         ASSERT_TRUE(settings.updateFile());
         SetUp();
@@ -193,7 +195,7 @@ TEST_F(PrintEntries, APrintJobEndsAndGivesTheReportTitlesBack)
         SCOPED_TRACE(row.name);
         TearDown();
         {
-            ini::IniFile settings(TScribvane_IF_Adv::UserSettingsFileName());
+            ini::IniFile settings(TScrib_IF_Adv::UserSettingsFileName());
             settings.writeBool(QStringLiteral("Main"), QStringLiteral("Only Show Title on New Project"),
                                row.onlyShowNew);
             ASSERT_TRUE(settings.updateFile());
@@ -236,7 +238,7 @@ TEST_F(PrintEntries, APrintJobEndsAndGivesTheReportTitlesBack)
         // The user's report titles, not the project's captions, are what the settings keep.
         form->setTakeoffComponent(nullptr);
         form.reset();
-        EXPECT_EQ(setting(TScribvane_IF_Adv::UserSettingsFileName(), "Report Title 1"), QStringLiteral("Project:"));
+        EXPECT_EQ(setting(TScrib_IF_Adv::UserSettingsFileName(), "Report Title 1"), QStringLiteral("Project:"));
     }
 }
 
@@ -375,27 +377,47 @@ TEST_F(HelpAndWebEntries, HelpOpensTheHelpBook)
 
 TEST_F(HelpAndWebEntries, TheAboutBoxShowsTheControlAndTheAddIn)
 {
-    form->setInstallPath(QStringLiteral("/opt/scribvane/"));
-    form->digitize_setVersion(QStringLiteral("16.0"), true);
-    int credits = 0;
-    form->Runs.Credits = [&](TZavAdvCreditsDlg &dialog) {
-        ++credits;
-        EXPECT_EQ(dialog.Caption, QStringLiteral("ScribvaneXL Credits"));
+    const QString install = QDir(root.path()).filePath(QStringLiteral("install")) + u'/';
+    ASSERT_TRUE(QDir().mkpath(install));
+    const QString library =
+        QFileInfo(rtl::ModuleFileName(reinterpret_cast<const void *>(&ControlLibraryFolder))).fileName();
+    form->setInstallPath(install);
+    struct Row
+    {
+        const char *name;
+        bool addInInstalled;
+        QString addIn;
     };
-    int shownBoxes = 0;
-    form->Runs.AboutBox = [&](TQyxAdvAboutBox &box) {
-        ++shownBoxes;
-        EXPECT_EQ(box.ExeName, QStringLiteral("/opt/scribvane/ScribvaneXL.ocx"));
-        EXPECT_EQ(box.XLAName, QStringLiteral("/opt/scribvane/ScribvaneXL_7.xlam"));
-        EXPECT_EQ(box.XLAVersion, QStringLiteral("16.0"));
-        EXPECT_EQ(box.Caption, QStringLiteral("About Scribvane XL"));
-        EXPECT_EQ(box.INIFile(), form->SettingsFileName());
-        EXPECT_NE(box.Versions, nullptr);
-        box.OnDoubleClick(&box);
-    };
-    form->digitize_HelpAbout();
-    EXPECT_EQ(shownBoxes, 1);
-    EXPECT_EQ(credits, 1);
+    const Row rows[] = {{"the add-in installed", true, install + QStringLiteral("ScribvaneXL_7.xlam")},
+                        {"no add-in file", false, QString()}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(install + QStringLiteral("ScribvaneXL_7.xlam"));
+        if (row.addInInstalled) {
+            QFile addIn(install + QStringLiteral("ScribvaneXL_7.xlam"));
+            ASSERT_TRUE(addIn.open(QIODevice::WriteOnly));
+        }
+        form->digitize_setVersion(QStringLiteral("16.0"), true);
+        int credits = 0;
+        form->Runs.Credits = [&](TZavAdvCreditsDlg &dialog) {
+            ++credits;
+            EXPECT_EQ(dialog.Caption, QStringLiteral("ScribvaneXL Credits"));
+        };
+        int shownBoxes = 0;
+        form->Runs.AboutBox = [&](TQyxAdvAboutBox &box) {
+            ++shownBoxes;
+            EXPECT_EQ(box.ExeName, install + library);
+            EXPECT_EQ(box.XLAName, row.addIn);
+            EXPECT_EQ(box.XLAVersion, QStringLiteral("16.0"));
+            EXPECT_EQ(box.Caption, QStringLiteral("About Scribvane XL"));
+            EXPECT_EQ(box.INIFile(), form->SettingsFileName());
+            EXPECT_NE(box.Versions, nullptr);
+            box.OnDoubleClick(&box);
+        };
+        form->digitize_HelpAbout();
+        EXPECT_EQ(shownBoxes, 1);
+        EXPECT_EQ(credits, 1);
+    }
 }
 
 // The control's twenty toolbar pictures are drawn when it is made; CopyImage puts one on the

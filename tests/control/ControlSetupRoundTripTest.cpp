@@ -33,7 +33,7 @@ const QByteArray kStyleSets = "[Default]=0\r\n"
 
 QString setting(const char *key)
 {
-    return ini::IniFile(TScribvane_IF_Adv::UserSettingsFileName())
+    return ini::IniFile(TScrib_IF_Adv::UserSettingsFileName())
         .readString(QStringLiteral("Main"), QLatin1String(key), QStringLiteral("<missing>"));
 }
 
@@ -49,7 +49,7 @@ public:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(kStyleSets);
         file.close();
-        ini::IniFile settings(TScribvane_IF_Adv::UserSettingsFileName());
+        ini::IniFile settings(TScrib_IF_Adv::UserSettingsFileName());
         settings.writeString(QStringLiteral("Main"), QStringLiteral("Style File"), styles);
         for (const auto &[key, value] : stored)
             settings.writeString(QStringLiteral("Main"), key, value);

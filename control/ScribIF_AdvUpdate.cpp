@@ -1,8 +1,9 @@
-#include "control/ScribvaneIF_Adv.h"
+#include "control/ScribIF_Adv.h"
 #include "control/ZavUpdate.h"
 #include "control/ZavUpdateService.h"
 #include "control/getVer.h"
 #include "dialogs/ZavAdvMessageDlg.h"
+#include "workspace/interface/ZavAdvCustomDigitizerInterfaceVB.h"
 
 #include <QDate>
 #include <QDir>
@@ -20,21 +21,15 @@ int TodaysDayNumber()
 
 } // namespace
 
-int TScribvane_IF_Adv::message(const QString &caption, const QString &text, rtl::TMsgDlgType type)
-{
-    TZavAdvMessageDlg dialog(this);
-    return dialog.ZavMessageDlg(caption, text, type, {rtl::mbOK}, 0, rtl::mbOK);
-}
-
-int TScribvane_IF_Adv::StartUpdater()
+int TScrib_IF_Adv::StartUpdater()
 {
     const shell::ShellExecuteFunction launch = Launch ? Launch : shell::ShellExecuteFunction(shell::ShellExecute);
     return launch(shell::ShellVerb::Open, QDir(fInstallPath).filePath(QStringLiteral("BrennaveldUpdate")), FParameters);
 }
 
-void TScribvane_IF_Adv::UpdateCheckPolicy()
+void TScrib_IF_Adv::UpdateCheckPolicy()
 {
-    if (IF_Takeoff().EnableAutoUpdate) {
+    if (m_takeoffInterface && m_takeoffInterface->EnableAutoUpdate) {
         StartUpdateCheck(true, QStringLiteral("Scribvane XL"));
         return;
     }
@@ -54,12 +49,12 @@ void TScribvane_IF_Adv::UpdateCheckPolicy()
         fLastUpdateCheck = today - 28;
 }
 
-void TScribvane_IF_Adv::UpdateCheck()
+void TScrib_IF_Adv::UpdateCheck()
 {
     StartUpdateCheck(false, QStringLiteral("Scribvane XL"));
 }
 
-void TScribvane_IF_Adv::StartUpdateCheck(bool Silent, const QString &ProductName)
+void TScrib_IF_Adv::StartUpdateCheck(bool Silent, const QString &ProductName)
 {
     // Recorded before the check: a service that cannot be reached is not asked again at every
     // start, and the 30-day question still comes back in its time.
@@ -68,7 +63,7 @@ void TScribvane_IF_Adv::StartUpdateCheck(bool Silent, const QString &ProductName
     RunUpdateCheck(check, Silent, ProductName);
 }
 
-void TScribvane_IF_Adv::RunUpdateCheck(TZavWebUpdate_V3 &check, bool Silent, const QString &ProductName)
+void TScrib_IF_Adv::RunUpdateCheck(TZavWebUpdate_V3 &check, bool Silent, const QString &ProductName)
 {
     const TZavUpdateService service = TZavUpdateService::Load(fInstallPath);
     check.Font = font();

@@ -1,5 +1,5 @@
-#include "control/ScribvaneIF_Adv.h"
-#include "dialogs/ZavAdvControls.h"
+#include "control/ScribIF_Adv.h"
+#include "workspace/interface/ZavAdvCustomDigitizerInterfaceVB.h"
 
 #include <iterator>
 
@@ -58,12 +58,12 @@ int ReplacementTheme(int family, int hostVersion)
 
 } // namespace
 
-TTMSStyle TScribvane_IF_Adv::StyleOfTheme(int Theme)
+TTMSStyle TScrib_IF_Adv::StyleOfTheme(int Theme)
 {
     return Theme >= 0 && Theme < int(std::size(kThemeStyles)) ? kThemeStyles[Theme] : tsWindows10;
 }
 
-QString TScribvane_IF_Adv::StyleName(TTMSStyle Style)
+QString TScrib_IF_Adv::StyleName(TTMSStyle Style)
 {
     switch (Style) {
     case tsOffice2003Blue:
@@ -119,7 +119,7 @@ QString TScribvane_IF_Adv::StyleName(TTMSStyle Style)
     }
 }
 
-void TScribvane_IF_Adv::ApplyTheme()
+void TScrib_IF_Adv::ApplyTheme()
 {
     const TTMSStyle chosen = StyleOfTheme(fTheme);
     TTMSStyle style = chosen;
@@ -135,5 +135,6 @@ void TScribvane_IF_Adv::ApplyTheme()
         fSetupTheme = fTheme;
     }
     afsMain->setStyle(style);
-    IF_Takeoff().setStyle(style);
+    if (m_takeoffInterface)
+        m_takeoffInterface->setStyle(style);
 }

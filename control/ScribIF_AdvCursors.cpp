@@ -1,4 +1,4 @@
-#include "control/ScribvaneIF_Adv.h"
+#include "control/ScribIF_Adv.h"
 #include "display/ScreenCursors.h"
 
 #include <QGuiApplication>
@@ -23,7 +23,7 @@ constexpr TakeoffCursor kTakeoffCursors[] = {
 
 } // namespace
 
-TScribvane_IF_Adv::CursorSize TScribvane_IF_Adv::TakeoffCursorSize(double pixelsPerInch)
+TScrib_IF_Adv::CursorSize TScrib_IF_Adv::TakeoffCursorSize(double pixelsPerInch)
 {
     const double ratio = pixelsPerInch / 96;
     if (ratio > 1.75)
@@ -33,7 +33,7 @@ TScribvane_IF_Adv::CursorSize TScribvane_IF_Adv::TakeoffCursorSize(double pixels
     return {32, 15};
 }
 
-void TScribvane_IF_Adv::CreateTakeoffCursors()
+void TScrib_IF_Adv::CreateTakeoffCursors()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     const CursorSize size = TakeoffCursorSize(screen ? screen->logicalDotsPerInch() : 96);
@@ -49,7 +49,7 @@ void TScribvane_IF_Adv::CreateTakeoffCursors()
     }
 }
 
-void TScribvane_IF_Adv::DestroyTakeoffCursors()
+void TScrib_IF_Adv::DestroyTakeoffCursors()
 {
     for (const TakeoffCursor &cursor : kTakeoffCursors)
         UnregisterScreenCursor(cursor.number);

@@ -1,12 +1,12 @@
-#include "control/ScribvaneIF_Adv.h"
+#include "control/ScribIF_Adv.h"
 #include "control/getVer.h"
 #include "dialogs/ZavAdvAbout.h"
 #include "dialogs/ZavAdvBaseDlgNPForm.h"
-#include "dialogs/ZavAdvCredits.h"
 #include "platform/shell/CursorGuard.h"
 #include "platform/shell/Help.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 
@@ -30,46 +30,32 @@ const QString kAboutYears = QStringLiteral("2001-2026");
 
 } // namespace
 
-void TScribvane_IF_Adv::digitize_HelpAbout()
+void TScrib_IF_Adv::digitize_HelpAbout()
 {
     ShowAboutBox();
 }
 
-void TScribvane_IF_Adv::ShowAboutBox()
+void TScrib_IF_Adv::ShowAboutBox()
 {
     const shell::CursorGuard busy(Qt::WaitCursor);
-    auto messages = [this](const QString &caption, const QString &text, rtl::TMsgDlgType type,
-                           rtl::TMsgDlgButtons buttons, int helpContext, rtl::TMsgDlgBtn defaultButton, int &result,
-                           QObject *) {
-        TitleDlgMessageEvent(caption, text, type, buttons, helpContext, defaultButton, result);
-    };
     if (!AboutBox) {
         AboutBox = new TQyxAdvAboutBox(this);
-        AboutBox->OnMessageEvent = messages;
+        AboutBox->OnMessageEvent = [this](const QString &caption, const QString &text, rtl::TMsgDlgType type,
+                                          rtl::TMsgDlgButtons buttons, int helpContext, rtl::TMsgDlgBtn defaultButton,
+                                          int &result, QObject *) {
+            TitleDlgMessageEvent(caption, text, type, buttons, helpContext, defaultButton, result);
+        };
         AboutBox->Versions = new ControlVersionReader;
         connect(AboutBox, &QObject::destroyed, [versions = AboutBox->Versions] { delete versions; });
-        AboutBox->OnDoubleClick = [this, messages](QObject *) {
-            if (!CreditsDlg) {
-                CreditsDlg = new TZavAdvCreditsDlg(this);
-                CreditsDlg->Caption = QStringLiteral("ScribvaneXL Credits");
-                CreditsDlg->OnMessageEvent = messages;
-                CreditsDlg->HelpContext = 0;
-                CreditsDlg->setINISection(QStringLiteral("Credits Dialog"));
-            }
-            CreditsDlg->setINIFile(fSettingsFile);
-            CreditsDlg->SetFont(font());
-            CreditsDlg->HelpFile = fHelpFile;
-            if (Runs.Credits)
-                Runs.Credits(*CreditsDlg);
-            else
-                CreditsDlg->Execute();
-        };
+        AboutBox->OnDoubleClick = [this](QObject *) { AboutBoxDblClick(); };
     }
     AboutBox->setINIFile(fSettingsFile);
     AboutBox->SetFont(font());
     AboutBox->ExeName = fAppFile;
     AboutBox->CopyRight = kAboutYears;
-    AboutBox->XLAName = fAboutAddInFile;
+    // A host whose add-in is built in has no add-in file next to the library: the box then shows
+    // the library's row alone instead of failing on a file that was never installed.
+    AboutBox->XLAName = QFileInfo::exists(fAboutAddInFile) ? fAboutAddInFile : QString();
     AboutBox->XLAVersion = fAboutHostVersion;
     AboutBox->Caption = QStringLiteral("About Scribvane XL");
     if (Runs.AboutBox)
@@ -80,18 +66,18 @@ void TScribvane_IF_Adv::ShowAboutBox()
 
 // The help goes where every other help request of the control goes, so a host or a test that
 // routes help sees these too.
-void TScribvane_IF_Adv::HelpContents()
+void TScrib_IF_Adv::HelpContents()
 {
     TdlgAdvBaseNP::OpenHelp(fHelpFile, 0);
 }
 
-void TScribvane_IF_Adv::HelpIndex()
+void TScrib_IF_Adv::HelpIndex()
 {
     // A help book has no index of its own: its contents page is where the user searches.
     TdlgAdvBaseNP::OpenHelp(fHelpFile, 0);
 }
 
-void TScribvane_IF_Adv::FillImageList()
+void TScrib_IF_Adv::FillImageList()
 {
     // The add-in's buttons take their pictures from here: drawn as vector pictures, they are
     // made at the toolbar's size.
@@ -103,7 +89,7 @@ void TScribvane_IF_Adv::FillImageList()
     }
 }
 
-void TScribvane_IF_Adv::CopyImage(int ImageIndex)
+void TScrib_IF_Adv::CopyImage(int ImageIndex)
 {
     const QImage image = ImageIndex >= 0 && ImageIndex < ImageList1.size() ? ImageList1.at(ImageIndex) : QImage();
     QGuiApplication::clipboard()->setImage(image);
