@@ -41,44 +41,36 @@ void DirectBatch::add(Kind kind, const void *painter, const QPointF &offset, qre
     m_pieces.push_back(Piece{kind, painter, first, m_points.size() - first, top, bottom});
 }
 
+void DirectBatch::keep(const std::shared_ptr<const DirectLines> &lines)
+{
+    if (lines.get() == m_lastKept)
+        return;
+    m_keep.push_back(lines);
+    m_lastKept = lines.get();
+    m_height = std::max(m_height, lines->imageHeight());
+}
+
 void DirectBatch::addLine(const std::shared_ptr<const DirectLines> &lines, const QPointF &from, const QPointF &to)
 {
-    if (lines.get() != m_lastKept) {
-        m_keep.push_back(lines);
-        m_lastKept = lines.get();
-        m_height = std::max(m_height, lines->imageHeight());
-    }
+    keep(lines);
     const size_t first = m_points.size();
     m_points.push_back(from);
     m_points.push_back(to);
     add(Kind::Line, lines.get(), lines->offset(), lines->reach(), first);
 }
 
-void DirectBatch::addPolyline(const std::shared_ptr<const DirectLines> &lines, std::span<const QPointF> points,
+template <typename Point>
+void DirectBatch::addPolyline(const std::shared_ptr<const DirectLines> &lines, std::span<const Point> points,
                               bool closed)
 {
-    if (lines.get() != m_lastKept) {
-        m_keep.push_back(lines);
-        m_lastKept = lines.get();
-        m_height = std::max(m_height, lines->imageHeight());
-    }
+    keep(lines);
     const size_t first = m_points.size();
     m_points.insert(m_points.end(), points.begin(), points.end());
     add(closed ? Kind::ClosedPolyline : Kind::Polyline, lines.get(), lines->offset(), lines->reach(), first);
 }
 
-void DirectBatch::addPolyline(const std::shared_ptr<const DirectLines> &lines, std::span<const QPoint> points,
-                              bool closed)
-{
-    if (lines.get() != m_lastKept) {
-        m_keep.push_back(lines);
-        m_lastKept = lines.get();
-        m_height = std::max(m_height, lines->imageHeight());
-    }
-    const size_t first = m_points.size();
-    m_points.insert(m_points.end(), points.begin(), points.end());
-    add(closed ? Kind::ClosedPolyline : Kind::Polyline, lines.get(), lines->offset(), lines->reach(), first);
-}
+template void DirectBatch::addPolyline(const std::shared_ptr<const DirectLines> &, std::span<const QPointF>, bool);
+template void DirectBatch::addPolyline(const std::shared_ptr<const DirectLines> &, std::span<const QPoint>, bool);
 
 void DirectBatch::addTileFill(const std::shared_ptr<const TileFiller> &filler, std::vector<QPointF> &&device)
 {

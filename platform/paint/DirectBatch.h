@@ -21,9 +21,10 @@ class DirectBatch
 {
 public:
     void addLine(const std::shared_ptr<const DirectLines> &lines, const QPointF &from, const QPointF &to);
-    // Only for pens whose polylines are drawn directly (DirectLines::drawsPolylines()).
-    void addPolyline(const std::shared_ptr<const DirectLines> &lines, std::span<const QPointF> points, bool closed);
-    void addPolyline(const std::shared_ptr<const DirectLines> &lines, std::span<const QPoint> points, bool closed);
+    // Only for pens whose polylines are drawn directly (DirectLines::drawsPolylines()); points
+    // are QPoint or QPointF.
+    template <typename Point>
+    void addPolyline(const std::shared_ptr<const DirectLines> &lines, std::span<const Point> points, bool closed);
     // A polygon in device pixels.
     void addTileFill(const std::shared_ptr<const TileFiller> &filler, std::vector<QPointF> &&device);
 
@@ -51,6 +52,8 @@ private:
         double top, bottom; // the device rows it may touch, inclusive
     };
 
+    // Keeps the pen's lines until painted.
+    void keep(const std::shared_ptr<const DirectLines> &lines);
     void add(Kind kind, const void *painter, const QPointF &offset, qreal reach, size_t first);
     void paintRows(direct::RowRange rows, DirectLines::Work &work);
 
