@@ -5,21 +5,28 @@
 // alone rendered whole and in bands on every core, with the pixels the bands change against the
 // whole render, whether the colours still match the whole render made before the banded render was
 // reworked, the processor time of all threads and the process's peak memory, beside pdftoppm's
-// processor time and peak (run one benchmark per process to compare peaks).
+// processor time and peak (run one benchmark per process to compare peaks). The page alone is also
+// rendered once in a process of its own that does nothing else, as pdftoppm is measured: the
+// process's wall time, processor time and peak beside pdftoppm's.
 #include "ArchDSheet.h"
 #include "BenchSupport.h"
 #include "display/VectorImage.h"
 #include "platform/pdf/PdfKitDocument.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <random>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -136,8 +143,9 @@ void BM_PageRender(benchmark::State &state)
     const int bands = int(state.range(1));
     QString error;
     QImage last;
-    // The process's peak before the first render: the sheet's content, the file and its structure
-    // held by this program, none of which pdftoppm's figure carries.
+    // The process's peak before the first render: the bench itself (its widgets' libraries, the
+    // sheet's content it wrote), the file and its structure, none of which pdftoppm's figure
+    // carries. BM_PageRenderAlone gives the render's peak in a process that does only that.
     state.counters["peakBeforeMB"] = peakMegabytes();
     const double processorAtStart = processorSeconds();
     for (auto _ : state) {
@@ -177,29 +185,165 @@ BENCHMARK(BM_PageRender)
     ->UseRealTime()
     ->Iterations(2);
 
-// pdftoppm's processor time (user and system) per run and its peak memory, from what the waited
-// children used.
-void BM_Pdftoppm(benchmark::State &state)
+// The flag that makes this program render the page once in a process of its own and print what the
+// process used: "--render-once file dpi bands".
+constexpr const char *kRenderOnce = "--render-once";
+
+// The flag that makes this program run another and print what that one used, "--measure outFile
+// program arguments...": a process started by a large one is charged the large one's peak when it
+// starts the program, so programs are measured from this small one.
+constexpr const char *kMeasure = "--measure";
+
+// This process's own peak resident memory so far, not counting what the process that started it
+// held.
+double ownPeakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// The render of a process that does nothing else: opens the file, renders the page, prints its peak
+// after the open and the bands drawn.
+int renderOnce(const char *file, double dpi, int bands)
+{
+    int code = 0;
+    auto doc = pdfkit::PdfKitDocument::fromFile(QString::fromLocal8Bit(file), QByteArray(), code);
+    if (!doc)
+        return 1;
+    const double openedPeak = ownPeakMegabytes();
+    QString error;
+    const QImage page = doc->render(1, dpi, doc->defaultHiddenGroups(), error, bands);
+    if (page.isNull())
+        return 1;
+    std::printf("%f %d\n", openedPeak, doc->lastRenderBands());
+    return 0;
+}
+
+// What one child process used, as the system counts it when the child is waited for: its own
+// processor time (user and system, all threads) and peak resident memory.
+struct ChildUse
+{
+    bool Ok = false;
+    double CpuS = 0;
+    double PeakMB = 0;
+};
+
+// Runs a program with its standard output written to outFile and waits for it.
+ChildUse runChild(const QStringList &command, const QString &outFile)
+{
+    std::vector<QByteArray> args;
+    for (const QString &a : command)
+        args.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const QByteArray out = outFile.toLocal8Bit();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ChildUse use;
+    if (spawned != 0)
+        return use;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return use;
+    use.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    use.CpuS = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+        double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    use.PeakMB = double(usage.ru_maxrss) / 1024.0;
+    return use;
+}
+
+// Runs the program with its arguments from argv and prints what it used.
+int measure(int argc, char **argv)
+{
+    QStringList command;
+    for (int i = 0; i < argc; ++i)
+        command << QString::fromLocal8Bit(argv[i]);
+    const ChildUse use = runChild(command.mid(1), command.first());
+    std::printf("%f %f\n", use.CpuS, use.PeakMB);
+    return use.Ok ? 0 : 1;
+}
+
+// Runs the command once an iteration, from a small process of this program, and gives each run's
+// processor time and the largest peak.
+void runMeasured(benchmark::State &state, const QStringList &command, const QString &outFile)
+{
+    const QString figures = QDir(sheet().dir.path()).filePath("measured.txt");
+    double cpu = 0, peak = 0;
+    for (auto _ : state) {
+        ChildUse use =
+            runChild(QStringList{QCoreApplication::applicationFilePath(), kMeasure, outFile} + command, figures);
+        QFile f(figures);
+        use.Ok = use.Ok && f.open(QIODevice::ReadOnly) &&
+            std::sscanf(f.readAll().constData(), "%lf %lf", &use.CpuS, &use.PeakMB) == 2;
+        if (!use.Ok) {
+            state.SkipWithError((command.first() + " failed").toStdString().c_str());
+            return;
+        }
+        cpu += use.CpuS;
+        peak = std::max(peak, use.PeakMB);
+    }
+    state.counters["cpuS"] = cpu / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["peakMB"] = peak;
+}
+
+// Arguments: resolution and bands as BM_PageRender. Each iteration starts this program to render
+// the page once; wall time includes starting the process, as pdftoppm's does.
+void BM_PageRenderAlone(benchmark::State &state)
 {
     const Sheet &s = sheet();
-    rusage before{};
-    getrusage(RUSAGE_CHILDREN, &before);
-    benchsupport::runReferenceTool(state, "pdftoppm",
-                                   {"-r", QString::number(state.range(0)), "-f", "1", "-l", "1", s.file});
-    rusage after{};
-    getrusage(RUSAGE_CHILDREN, &after);
-    auto seconds = [](const rusage &u) {
-        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-    };
-    state.counters["cpuS"] =
-        (seconds(after) - seconds(before)) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
-    state.counters["peakMB"] = double(after.ru_maxrss) / 1024.0;
+    const QString out = QDir(s.dir.path()).filePath("render-once.txt");
+    runMeasured(state,
+                {QCoreApplication::applicationFilePath(), kRenderOnce, s.file, QString::number(state.range(0)),
+                 QString::number(state.range(1))},
+                out);
+    QFile f(out);
+    double opened = 0;
+    int bands = 0;
+    if (f.open(QIODevice::ReadOnly) && std::sscanf(f.readAll().constData(), "%lf %d", &opened, &bands) == 2) {
+        state.counters["openedPeakMB"] = opened;
+        state.counters["bands"] = bands;
+    }
 }
-BENCHMARK(BM_Pdftoppm)->Arg(kPageImageDPI / 2)->Arg(kPageImageDPI)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PageRenderAlone)
+    ->Args({kPageImageDPI, 1})
+    ->Args({kPageImageDPI, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// pdftoppm's processor time (user and system) per run and its peak memory, from the run itself; its
+// picture goes nowhere, as the render's stays in memory.
+void BM_Pdftoppm(benchmark::State &state)
+{
+    runMeasured(state, {"pdftoppm", "-r", QString::number(state.range(0)), "-f", "1", "-l", "1", sheet().file},
+                QStringLiteral("/dev/null"));
+}
+BENCHMARK(BM_Pdftoppm)
+    ->Arg(kPageImageDPI / 2)
+    ->Arg(kPageImageDPI)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 5 && std::strcmp(argv[1], kRenderOnce) == 0)
+        return renderOnce(argv[2], std::atof(argv[3]), std::atoi(argv[4]));
+    if (argc >= 4 && std::strcmp(argv[1], kMeasure) == 0)
+        return measure(argc - 2, argv + 2);
     return benchsupport::runWidgetBenchmarks(argc, argv);
 }

@@ -1,6 +1,8 @@
 // Loading a page of a raster file into the control and the file's information.
 #include "display/LeadImage.h"
 
+#include "platform/raster/RasterKitReservation.h"
+
 #include <QFileInfo>
 #include <algorithm>
 
@@ -36,6 +38,11 @@ bool TZavLEADImage::Load(const QString &sFileName, int iBitsPerPixel, int iPage,
         return false;
     fLoadOptions.pageNumber = iPage;
     const int totalPages = fFileInfo.totalPageNumber;
+    // A bilevel page is kept as 8-bit grey, eight times its decoded size: that picture's memory
+    // is taken while the page decodes. The information read for this page gives its size; a
+    // size that turns out otherwise only leaves the reservation unused.
+    const bool bilevel = iBitsPerPixel == 1 && fFileInfo.bitsPerPixel == 1;
+    PictureReservation grey(bilevel ? fFileInfo.width : 0, bilevel ? fFileInfo.height : 0, QImage::Format_Grayscale8);
     fFileInfo = rasterkit::FileInfo{};
     try {
         fLastError = loadBitmap(sFileName, fhBitmap, iBitsPerPixel, fLoadOptions, &fFileInfo);
@@ -52,7 +59,7 @@ bool TZavLEADImage::Load(const QString &sFileName, int iBitsPerPixel, int iPage,
             return false;
     }
     if (isGrayScale(fhBitmap) != GrayNo)
-        fLastError = grayScale(fhBitmap, 8);
+        fLastError = grayScale(fhBitmap, 8, grey.take());
     else
         fLastError = colorRes(fhBitmap, 8, 2);
     return fLastError == Success;

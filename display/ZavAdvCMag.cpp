@@ -98,14 +98,14 @@ TZavAdvCMag::~TZavAdvCMag()
 
 void TZavAdvCMag::ShowWindow()
 {
-    const bool shown = Form() || buildForm([this] {
-                           TfrmAdvCMag *form = CreateForm<TfrmAdvCMag>();
-                           passToForm();
-                           form->setObjectSnap(fObjectSnap);
-                           form->setCADGraphic(FCADGraphic);
-                           form->Initialise();
-                           TZavAdvCMagPan_Base::ShowWindow();
-                       });
+    const bool shown = buildForm([this] {
+        TfrmAdvCMag *form = CreateForm<TfrmAdvCMag>();
+        passToForm();
+        form->setObjectSnap(fObjectSnap);
+        form->setCADGraphic(FCADGraphic);
+        form->Initialise();
+        TZavAdvCMagPan_Base::ShowWindow();
+    });
     if (shown)
         Form()->show();
 }

@@ -72,6 +72,7 @@ bool TfrmAdvCMagPan_Base::event(QEvent *event)
 {
     if (event->type() == TWindowMessageEvent::EventType() &&
         static_cast<TWindowMessageEvent *>(event)->Msg == kCADToolWindowShownMessage) {
+        const Step step(*this);
         fSettingSlider = true;
         const auto done = qScopeGuard([this] { fSettingSlider = false; });
         PaintBox1->show();
@@ -107,12 +108,14 @@ void TfrmAdvCMagPan_Base::timResizeTimer()
         timResize->start(1000);
         return;
     }
+    const Step step(*this);
     TfrmAdvMagPan_Base::timResizeTimer();
     ResizeFinished();
 }
 
 void TfrmAdvCMagPan_Base::setCADGraphic(std::shared_ptr<cad::CadDrawing> value)
 {
+    const Step step(*this);
     TZavCustomNav *nav = PaintBox1->Navigator();
     nav->beginUpdate();
     const auto done = qScopeGuard([nav] { nav->endUpdate(); });

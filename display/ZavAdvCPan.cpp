@@ -195,27 +195,27 @@ void TZavAdvCPan::ShowWindow()
         throw eZavMissingEvent(QStringLiteral("OnResize not assigned"));
     if (!OnZoom)
         throw eZavMissingEvent(QStringLiteral("OnZoom not assigned"));
-    const bool shown = Form() || buildForm([this] {
-                           TfrmAdvCPan *form = CreateForm<TfrmAdvCPan>();
-                           TZavAdvCMagPan_Base::ShowWindow();
-                           passToForm();
-                           form->setContinuousPanning(FContinuousPanning);
-                           form->OnPan = [this](const cad::TFPoint &p, QObject *sender) {
-                               if (OnPan)
-                                   OnPan(p, sender);
-                           };
-                           form->OnResize = [this](QObject *sender) {
-                               if (OnResize)
-                                   OnResize(sender);
-                           };
-                           form->OnZoom = [this](QObject *) {
-                               if (OnZoom && Form())
-                                   OnZoom(Form()->Zoom(), this);
-                           };
-                           form->setZoom(fZoom);
-                           form->setCADGraphic(FCADGraphic);
-                           form->OnClose = [](QObject *) {};
-                       });
+    const bool shown = buildForm([this] {
+        TfrmAdvCPan *form = CreateForm<TfrmAdvCPan>();
+        TZavAdvCMagPan_Base::ShowWindow();
+        passToForm();
+        form->setContinuousPanning(FContinuousPanning);
+        form->OnPan = [this](const cad::TFPoint &p, QObject *sender) {
+            if (OnPan)
+                OnPan(p, sender);
+        };
+        form->OnResize = [this](QObject *sender) {
+            if (OnResize)
+                OnResize(sender);
+        };
+        form->OnZoom = [this](QObject *) {
+            if (OnZoom && Form())
+                OnZoom(Form()->Zoom(), this);
+        };
+        form->setZoom(fZoom);
+        form->setCADGraphic(FCADGraphic);
+        form->OnClose = [](QObject *) {};
+    });
     if (!shown)
         return;
     Form()->show();

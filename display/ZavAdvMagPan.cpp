@@ -143,6 +143,17 @@ bool TfrmAdvMagPan_Base::eventFilter(QObject *watched, QEvent *event)
     return TdlgAdvBaseNP::eventFilter(watched, event);
 }
 
+TfrmAdvMagPan_Base::Step::Step(TfrmAdvMagPan_Base &form) : fForm(form)
+{
+    ++fForm.fSteps;
+}
+
+TfrmAdvMagPan_Base::Step::~Step()
+{
+    if (--fForm.fSteps == 0 && fForm.fFreeAfterStep)
+        fForm.deleteLater();
+}
+
 TZavAdvMagPan_Base::TZavAdvMagPan_Base(QObject *owner) : TZavAdvBaseDlgNP(owner) { }
 
 TZavAdvMagPan_Base::~TZavAdvMagPan_Base()
@@ -235,11 +246,22 @@ void TZavAdvMagPan_Base::closeAndFreeForm()
         FSavedHeight = form->height();
         form->close();
     }
+    if (form->InStep()) {
+        // The component lets go of it at once: a new showing makes a new form.
+        form->FreeAfterStep();
+        (void)fForm.release();
+        return;
+    }
     FreeForm();
 }
 
 bool TZavAdvMagPan_Base::buildForm(const std::function<void()> &build)
 {
+    if (fForm) {
+        // The latest request wins: shown again while being built, it is not freed once built.
+        fFreeWhenBuilt = false;
+        return true;
+    }
     fBuildingForm = true;
     fFreeWhenBuilt = false;
     {

@@ -48,6 +48,11 @@ public:
     bool HaveShown() const { return fHaveShown; }
     bool ProgramClose() const { return FProgramClose; }
     void setProgramClose(bool value) { FProgramClose = value; }
+    // True while a step of the form's own runs that lets events run (opening the drawing's
+    // viewport does): freeing the form then would leave the step working on a freed form.
+    bool InStep() const { return fSteps > 0; }
+    // The form frees itself once its running step is over.
+    void FreeAfterStep() { fFreeAfterStep = true; }
 
     void reject() override;
 
@@ -63,6 +68,19 @@ protected:
     void applyWindowFlags();
     void layoutTrackBar();
 
+    // Marks a step of the form's own for as long as it lives (steps may nest); see InStep.
+    class Step
+    {
+    public:
+        explicit Step(TfrmAdvMagPan_Base &form);
+        ~Step();
+        Step(const Step &) = delete;
+        Step &operator=(const Step &) = delete;
+
+    private:
+        TfrmAdvMagPan_Base &fForm;
+    };
+
     bool fBusy = false;
     bool fHaveShown = false;
     bool FAllowCloseButton = false;
@@ -70,6 +88,10 @@ protected:
     int FSavedWidth = -1;
     int FSavedHeight = -1;
     bool FProgramClose = false;
+
+private:
+    int fSteps = 0;
+    bool fFreeAfterStep = false;
 };
 
 class TZavAdvMagPan_Base : public TZavAdvBaseDlgNP
@@ -79,7 +101,8 @@ public:
     explicit TZavAdvMagPan_Base(QObject *owner);
     ~TZavAdvMagPan_Base() override;
 
-    bool Visible() const { return fForm != nullptr; }
+    // A form being built that is to be freed once built counts as gone.
+    bool Visible() const { return fForm != nullptr && !fFreeWhenBuilt; }
     void setVisible(bool value);
     bool HaveShown() const;
     TfrmAdvMagPan_Base *PanWindow() const { return static_cast<TfrmAdvMagPan_Base *>(fForm.get()); }
@@ -101,11 +124,12 @@ public:
     void Minimize();
 
 protected:
-    // Closes and frees the form. While the form is being built it is freed once built instead, so
-    // the builder never works on a freed form.
+    // Closes and frees the form. While the form is being built it is freed once built instead, and
+    // while a step of the form's own runs, once the step is over: neither works on a freed form.
     void closeAndFreeForm();
-    // Runs build, which makes the form: building can let events run (a hide from the window system
-    // among them). False when the form was freed meanwhile and is gone.
+    // Runs build, which makes the form, unless there is a form: building can let events run (a hide
+    // from the window system among them). False when the form was freed meanwhile and is gone. A
+    // form being built is kept when it is asked for again meanwhile, even after a free.
     bool buildForm(const std::function<void()> &build);
 
     bool FAllowCloseButton = false;

@@ -26,6 +26,11 @@ Matrix concat(const Matrix &m, const Matrix &ctm)
             m[4] * ctm[0] + m[5] * ctm[2] + ctm[4], m[4] * ctm[1] + m[5] * ctm[3] + ctm[5]};
 }
 
+bool isWhiteSpace(char c)
+{
+    return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32;
+}
+
 bool isOperand(std::string_view t)
 {
     const char c = t.front();
@@ -102,6 +107,14 @@ PdfBandContent::PdfBandContent(const QByteArray &content, const std::array<doubl
 PdfBandContent::Piece PdfBandContent::keptPiece(qsizetype begin, qsizetype end)
 {
     return {quint32(begin), quint32(end), AllRows.first, AllRows.second};
+}
+
+bool PdfBandContent::blank(qsizetype begin, qsizetype end) const
+{
+    for (qsizetype i = begin; i < end; ++i)
+        if (!isWhiteSpace(m_content.at(i)))
+            return false;
+    return true;
 }
 
 void PdfBandContent::split(const std::array<double, 6> &pageToImage)
@@ -208,7 +221,8 @@ void PdfBandContent::split(const std::array<double, 6> &pageToImage)
                     pathKept = true;
             }
             if (!pathKept && std::isfinite(reach)) {
-                if (pathBegin > runBegin)
+                // The line breaks between paths are not kept: every piece a band gets ends in one.
+                if (!blank(runBegin, pathBegin))
                     m_pieces.push_back(keptPiece(runBegin, pathBegin));
                 // A path ended without painting and without clipping paints nothing anywhere.
                 m_pieces.push_back(
@@ -252,8 +266,10 @@ void PdfBandContent::split(const std::array<double, 6> &pageToImage)
         operands.clear();
         operandsBegin = -1;
     }
-    if (runBegin < m_content.size())
+    if (!blank(runBegin, m_content.size()))
         m_pieces.push_back(keptPiece(runBegin, m_content.size()));
+    // A sheet's pieces are counted in hundreds of thousands: the list keeps no room to grow.
+    m_pieces.shrink_to_fit();
     m_split = true;
 }
 

@@ -36,6 +36,8 @@ private:
         qint32 Bottom = 0;
     };
     static Piece keptPiece(qsizetype begin, qsizetype end);
+    // Whether the content's bytes [begin, end) are all white space.
+    bool blank(qsizetype begin, qsizetype end) const;
     void split(const std::array<double, 6> &pageToImage);
 
     QByteArray m_content;

@@ -27,8 +27,11 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <splash/Splash.h>
 #include <splash/SplashBitmap.h>
+#include <sys/mman.h>
 #include <thread>
+#include <unistd.h>
 
 namespace pdfkit {
 
@@ -110,9 +113,8 @@ int saveDepth(const QByteArray &content)
 constexpr int MinBandRows = 64;
 constexpr size_t MaxBands = 64;
 constexpr size_t BandsPerThread = 2;
-// Rows of a band on a tall page: every thread holds the 24-bit picture of the band it draws
-// besides the page, so bands this thin keep that to a few megabytes a thread on a sheet, while
-// few enough paths cross their edges to be drawn twice.
+// Rows of a band on a tall page: few enough paths cross the edges of bands this thin to be drawn
+// twice, and a thread slowed by a busy machine leaves most of the page to the others.
 constexpr int BandRows = 160;
 
 // A document of the renderer's own core over the bytes m_poppler reads, for one band thread.
@@ -127,28 +129,219 @@ std::unique_ptr<PDFDoc> bandDocument(const QByteArray &bytes, const QByteArray &
     return doc;
 }
 
+// The paper every page is drawn on.
+constexpr uchar PaperValue = 0xff;
+
 // The renderer's device as this kit draws every page: 24-bit pixels, the form the viewer keeps, on
 // white paper, with shapes and text antialiased and text unhinted.
+void configure(SplashOutputDev &device, PDFDoc &doc)
+{
+    device.setFontAntialias(true);
+    device.setFreeTypeHinting(false, false);
+    device.setVectorAntialias(true);
+    device.startDoc(&doc);
+}
+
+// The device for a page drawn whole into a bitmap of the renderer's own.
 std::unique_ptr<SplashOutputDev> pageDevice(PDFDoc &doc)
 {
-    SplashColor paper = {0xff, 0xff, 0xff};
+    SplashColor paper = {PaperValue, PaperValue, PaperValue};
     auto device = std::make_unique<SplashOutputDev>(splashModeRGB8, 4, false, paper);
-    device->setFontAntialias(true);
-    device->setFreeTypeHinting(false, false);
-    device->setVectorAntialias(true);
-    device->startDoc(&doc);
+    configure(*device, doc);
     return device;
 }
 
-// Draws the rows [top, top + rows) of the page, or the whole page for rows -1, as the renderer draws
-// a page: the content given, then the page's annotations. The device's bitmap holds the result.
-void drawPage(PDFDoc &doc, Page &page, SplashOutputDev &device, double dpi, int top, int width, int rows,
-              Object &contents)
+// The renderer's bitmap keeps where its rows and its coverage lie, their lengths and its height to
+// itself. These give a band's device the page's own rows: explicit instantiation is the one place
+// the language lets a member pointer be named without access to it.
+template <typename Tag, typename Tag::type Member> struct MemberAccess
 {
-    const bool whole = rows < 0;
-    std::unique_ptr<Gfx> gfx(page.createGfx(&device, dpi, dpi, 0, false, true, whole ? -1 : 0, whole ? -1 : top,
-                                            whole ? -1 : width, whole ? -1 : rows, false, nullptr, nullptr,
-                                            doc.getXRef()));
+    friend typename Tag::type member(Tag) { return Member; }
+};
+struct BitmapRows
+{
+    using type = SplashColorPtr SplashBitmap::*;
+    friend type member(BitmapRows);
+};
+struct BitmapCoverage
+{
+    using type = unsigned char *SplashBitmap::*;
+    friend type member(BitmapCoverage);
+};
+struct BitmapHeight
+{
+    using type = int SplashBitmap::*;
+    friend type member(BitmapHeight);
+};
+struct BitmapRowSize
+{
+    using type = int SplashBitmap::*;
+    friend type member(BitmapRowSize);
+};
+template struct MemberAccess<BitmapRows, &SplashBitmap::data>;
+template struct MemberAccess<BitmapCoverage, &SplashBitmap::alpha>;
+template struct MemberAccess<BitmapHeight, &SplashBitmap::height>;
+template struct MemberAccess<BitmapRowSize, &SplashBitmap::rowSize>;
+
+// Memory for a page's coverage, one byte a pixel, reserved for the whole page but taken from the
+// system only where a band writes it, and given back after each band.
+class CoverageRows
+{
+public:
+    explicit CoverageRows(QSize size) : m_bytes(size_t(size.width()) * size_t(size.height()))
+    {
+        void *p = mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        m_rows = p == MAP_FAILED ? nullptr : static_cast<uchar *>(p);
+    }
+    ~CoverageRows()
+    {
+        if (m_rows)
+            munmap(m_rows, m_bytes);
+    }
+    CoverageRows(const CoverageRows &) = delete;
+    CoverageRows &operator=(const CoverageRows &) = delete;
+
+    uchar *rows() const { return m_rows; }
+    size_t bytes() const { return m_bytes; }
+    // Gives the bytes [begin, end) back: read again they are zero, as the paper's coverage is.
+    void release(size_t begin, size_t end)
+    {
+        const size_t pageSize = size_t(sysconf(_SC_PAGESIZE));
+        begin = begin / pageSize * pageSize;
+        end = std::min(m_bytes, (end + pageSize - 1) / pageSize * pageSize);
+        if (m_rows && end > begin)
+            madvise(m_rows + begin, end - begin, MADV_DONTNEED);
+    }
+
+private:
+    size_t m_bytes;
+    uchar *m_rows = nullptr;
+};
+
+// The renderer's device for one band of a page. The page is interpreted exactly as when it is drawn
+// whole, with the whole page's box and transform, so every device coordinate is computed as the
+// whole page computes it; only the bitmap differs: it is the page image itself, clipped to the
+// band's rows, so the band is drawn where it belongs without a picture of its own. Anything that
+// reaches past the band (a transparency group's backdrop) reads other rows of the page, which the
+// band's clip never lets back into the page.
+class BandDevice : public SplashOutputDev
+{
+public:
+    BandDevice() : SplashOutputDev(splashModeRGB8, 4, false, paper()) { }
+
+    // The page image (row 0, its size and its row length in bytes), its coverage rows, and the rows
+    // [top, bottom) this device draws next.
+    void setBand(uchar *page, QSize size, qsizetype stride, CoverageRows *coverage, int top, int bottom)
+    {
+        m_page = page;
+        m_size = size;
+        m_stride = stride;
+        m_coverage = coverage;
+        m_top = top;
+        m_bottom = bottom;
+    }
+    // Whether the band was drawn into the page: false when the renderer's page did not fit the
+    // page image or its bitmap did not take the page's form.
+    bool drewBand() const { return m_drew; }
+
+    void startPage(int pageNum, GfxState *state, XRef *xref) override
+    {
+        m_drew = false;
+        m_swapped = false;
+        // The renderer's own page size, rounded as it rounds it: the page image is as large or a
+        // row or column larger, which stays paper as it does when the page is drawn whole.
+        const double pageWidth = state->getPageWidth() + 0.5, pageHeight = state->getPageHeight() + 0.5;
+        const bool fits = pageWidth >= 1 && pageHeight >= 1 && pageWidth < m_size.width() + 1 &&
+            pageHeight < m_size.height() + 1 && m_page && m_coverage && m_coverage->rows() &&
+            m_coverage->bytes() >= size_t(m_size.width()) * size_t(m_size.height());
+        m_width = fits ? int(pageWidth) : 1;
+        m_height = fits ? int(pageHeight) : 1;
+        // The renderer's own bitmap is one row of the page's width: what the renderer sizes by the
+        // width (its antialiasing buffer) is sized as for the page, and nothing of the height is
+        // allocated. The transform is the whole page's.
+        const PDFRectangle row(0, 0, m_width * 72.0 / state->getHDPI(), 72.0 / state->getVDPI());
+        GfxState rowState(state->getHDPI(), state->getVDPI(), &row, 0, upsideDown());
+        const double *ctm = state->getCTM();
+        rowState.setCTM(ctm[0], ctm[1], ctm[2], ctm[3], ctm[4], ctm[5]);
+        SplashOutputDev::startPage(pageNum, &rowState, xref);
+        SplashBitmap *bitmap = getBitmap();
+        if (!fits || !bitmap || !getSplash() || bitmap->getWidth() != m_width || bitmap->getHeight() != 1 ||
+            bitmap->getMode() != splashModeRGB8 || bitmap->getRowSize() <= 0 || !bitmap->getAlphaPtr())
+            return;
+        m_drew = true;
+        // The band starts as paper, as the whole page does, its rows past the renderer's page too.
+        // Its coverage is none already: the coverage rows come zero from the system and are given
+        // back after each band, so only the rows the renderer inks are ever held.
+        m_drawnBottom = std::min(m_bottom, m_height);
+        for (int y = m_top; y < m_bottom; ++y)
+            memset(m_page + m_stride * y, PaperValue, size_t(m_size.width()) * 3);
+        if (m_top >= m_drawnBottom) {
+            // Nothing of the renderer's page lies in the band: the renderer draws nowhere.
+            getSplash()->clipResetToRect(0, 0, 0, 0);
+            return;
+        }
+        m_ownRows = bitmap->*member(BitmapRows{});
+        m_ownCoverage = bitmap->*member(BitmapCoverage{});
+        m_ownRowSize = bitmap->*member(BitmapRowSize{});
+        bitmap->*member(BitmapRows{}) = m_page;
+        bitmap->*member(BitmapCoverage{}) = m_coverage->rows();
+        bitmap->*member(BitmapRowSize{}) = int(m_stride);
+        bitmap->*member(BitmapHeight{}) = m_height;
+        m_swapped = true;
+        // The whole page's clip, narrowed to the band's rows.
+        getSplash()->clipResetToRect(0, m_top, m_width - 0.001,
+                                     m_drawnBottom < m_height ? m_drawnBottom : m_height - 0.001);
+    }
+
+    void endPage() override
+    {
+        SplashBitmap *bitmap = getBitmap();
+        if (m_swapped) {
+            // Laying the drawing on the paper covers the band's rows only.
+            bitmap->*member(BitmapRows{}) = m_page + m_stride * m_top;
+            bitmap->*member(BitmapCoverage{}) = m_coverage->rows() + qsizetype(m_width) * m_top;
+            bitmap->*member(BitmapHeight{}) = m_drawnBottom - m_top;
+        }
+        SplashOutputDev::endPage();
+        if (m_swapped) {
+            bitmap->*member(BitmapRows{}) = m_ownRows;
+            bitmap->*member(BitmapCoverage{}) = m_ownCoverage;
+            bitmap->*member(BitmapRowSize{}) = m_ownRowSize;
+            bitmap->*member(BitmapHeight{}) = 1;
+            m_swapped = false;
+        }
+        if (m_drew)
+            m_coverage->release(size_t(m_width) * size_t(m_top), size_t(m_width) * size_t(m_bottom));
+    }
+
+private:
+    static SplashColorPtr paper()
+    {
+        static SplashColor white = {PaperValue, PaperValue, PaperValue};
+        return white;
+    }
+
+    uchar *m_page = nullptr;
+    QSize m_size;
+    qsizetype m_stride = 0;
+    CoverageRows *m_coverage = nullptr;
+    int m_top = 0, m_bottom = 0;
+    // The renderer's own page size and the last row of the band it draws.
+    int m_width = 0, m_height = 0, m_drawnBottom = 0;
+    bool m_drew = false;
+    // Whether the renderer's bitmap holds the page's rows in place of its own.
+    bool m_swapped = false;
+    SplashColorPtr m_ownRows = nullptr;
+    uchar *m_ownCoverage = nullptr;
+    int m_ownRowSize = 0;
+};
+
+// Draws the page as the renderer draws it, with the whole page's box and transform: the content
+// given, then the page's annotations. Ending the drawing lays it on the paper.
+void drawPage(PDFDoc &doc, Page &page, SplashOutputDev &device, double dpi, Object &contents)
+{
+    std::unique_ptr<Gfx> gfx(
+        page.createGfx(&device, dpi, dpi, 0, false, true, -1, -1, -1, -1, false, nullptr, nullptr, doc.getXRef()));
     if (!contents.isNull()) {
         gfx->saveState();
         gfx->display(&contents);
@@ -157,7 +350,6 @@ void drawPage(PDFDoc &doc, Page &page, SplashOutputDev &device, double dpi, int 
     if (Annots *annots = page.getAnnots())
         for (Annot *annot : annots->getAnnots())
             annot->draw(gfx.get(), false);
-    // Ending the drawing lays the page on the paper.
 }
 
 std::unique_ptr<Poppler::Document> configured(std::unique_ptr<Poppler::Document> doc)
@@ -658,13 +850,13 @@ int PdfKitDocument::bandCount(Poppler::Document &doc, int pageNumber, double dpi
     std::unique_ptr<Poppler::Page> pp = doc.page(pageNumber - 1);
     if (!pp)
         return 1;
-    // The renderer rounds its page size half up where the bitmap rounds up, and cuts nothing at
-    // the crop box when it renders the whole page: a band reaching past the renderer's own page
-    // would be cut there and differ from the whole page in its last row or column.
+    // The renderer rounds its page size half up where the bitmap rounds up: the bands draw the
+    // renderer's page into the bitmap and leave the rest paper, as the whole page does. A page the
+    // renderer sizes larger than the bitmap (boxes read otherwise) is rendered whole.
     const QSizeF points = pp->pageSizeF();
     const double scale = dpi / 72.0;
     const double w = scale * points.width() + 0.5, h = scale * points.height() + 0.5;
-    if (!(w >= 1 && w < 1e9 && h >= 1 && h < 1e9) || QSize(int(w), int(h)) != size)
+    if (!(w >= 1 && w < 1e9 && h >= 1 && h < 1e9) || int(w) > size.width() || int(h) > size.height())
         return 1;
     if (asked > 1)
         return std::min(asked, size.height());
@@ -679,8 +871,8 @@ int PdfKitDocument::bandCount(Poppler::Document &doc, int pageNumber, double dpi
 
 QImage PdfKitDocument::renderBanded(int pageNumber, double dpi, QSize size, int bands, QString &error)
 {
-    // The page image is kept as the viewer keeps it, 24-bit pixels, and each band is drawn in that
-    // form: no 32-bit page and no 32-bit bands beside it.
+    // The page image is kept as the viewer keeps it, 24-bit pixels, and every band's renderer draws
+    // straight into its rows: no picture of a band beside the page.
     QImage out(size, QImage::Format_RGB888);
     if (out.isNull()) {
         error = QStringLiteral("Page bitmap too large");
@@ -730,7 +922,9 @@ QImage PdfKitDocument::renderBanded(int pageNumber, double dpi, QSize size, int 
             fail(unreadable);
             return;
         }
-        const std::unique_ptr<SplashOutputDev> device = pageDevice(*own);
+        CoverageRows coverage(size);
+        BandDevice device;
+        configure(device, *own);
         for (int band = nextBand++; band < bands; band = nextBand++) {
             const int top = int(qint64(size.height()) * band / bands);
             const int bottom = int(qint64(size.height()) * (band + 1) / bands);
@@ -739,16 +933,12 @@ QImage PdfKitDocument::renderBanded(int pageNumber, double dpi, QSize size, int 
                 ? Object(static_cast<Stream *>(
                       new MemStream(bandContent.constData(), 0, bandContent.size(), Object(new Dict(own->getXRef())))))
                 : page->getContents();
-            drawPage(*own, *page, *device, dpi, top, size.width(), bottom - top, contents);
-            SplashBitmap *bitmap = device->getBitmap();
-            if (!bitmap || bitmap->getWidth() != size.width() || bitmap->getHeight() != bottom - top ||
-                bitmap->getMode() != splashModeRGB8) {
+            device.setBand(rows, size, stride, &coverage, top, bottom);
+            drawPage(*own, *page, device, dpi, contents);
+            if (!device.drewBand()) {
                 fail(QStringLiteral("Rendering page %1 failed").arg(pageNumber));
                 return;
             }
-            for (int y = top; y < bottom; ++y)
-                memcpy(rows + stride * y, bitmap->getDataPtr() + qsizetype(bitmap->getRowSize()) * (y - top),
-                       size_t(size.width()) * 3);
         }
     });
     if (!failure.isEmpty()) {
@@ -769,7 +959,7 @@ QImage PdfKitDocument::renderWhole(int pageNumber, double dpi, QSize size, QStri
     }
     const std::unique_ptr<SplashOutputDev> device = pageDevice(*doc);
     Object contents = page->getContents();
-    drawPage(*doc, *page, *device, dpi, -1, -1, -1, contents);
+    drawPage(*doc, *page, *device, dpi, contents);
     // The image takes the renderer's pixels over, so the page is never held twice. A bitmap the
     // renderer could not allocate comes back as a single pixel.
     const std::unique_ptr<SplashBitmap> bitmap(device->takeBitmap());

@@ -108,12 +108,12 @@ public:
     // Renders page 1..pageCount() at dpi with exactly the groups in hiddenGroups hidden (every other
     // group shown). The image is bitmapSize() of the crop box in 24-bit pixels, the form the viewer
     // keeps; a null image and error on failure. With bands other than 1 the page is rendered in
-    // horizontal bands at once (0: a few for each thread the processor runs, as many as the page's height is worth).
-    // The page's content is read once and each band's renderer gets only the paths that can reach its rows; the threads
-    // take the next band as they come free. The renderer places each band by a page transform of its own, so anything
-    // not on whole pixels (text baselines, curves, slanted edges) may land a pixel or an antialiasing step apart from
-    // where the whole page puts it: callers that show the page render it whole. A page whose size the renderer rounds
-    // to another bitmap size is always rendered whole.
+    // horizontal bands at once (0: a few for each thread the processor runs, as many as the page's
+    // height is worth). The page's content is read once and each band's renderer gets only the paths
+    // that can reach its rows; the threads take the next band as they come free and draw straight
+    // into the page's rows. Each band is interpreted with the whole page's box and transform, so the
+    // banded page is the whole page pixel for pixel. A page the renderer sizes larger than the
+    // bitmap is always rendered whole.
     QImage render(int pageNumber, double dpi, const std::set<int> &hiddenGroups, QString &error, int bands = 1);
     // The words of page 1..pageCount() in reading order, with the default configuration's layers;
     // empty with error set when the renderer cannot read the page.
@@ -135,7 +135,7 @@ private:
     void walkPages(int limit) const;
     Poppler::Document *popplerFor(const std::set<int> &hiddenGroups, QString &error);
     // The bands render() uses for a page image of this size: 1 unless the renderer's own page size
-    // at dpi is exactly that size and the page is tall enough to share out.
+    // at dpi fits that size and the page is tall enough to share out.
     int bandCount(Poppler::Document &doc, int pageNumber, double dpi, QSize size, int asked) const;
     QImage renderBanded(int pageNumber, double dpi, QSize size, int bands, QString &error);
     // The page at the renderer's own size for dpi (the bitmap's size give or take a row or column),

@@ -196,7 +196,8 @@ QImage PdfKitLibrary::RenderPageToImage(double dpi, const std::set<int> &hiddenG
         m_lastRenderError = QStringLiteral("No document selected");
         return QImage();
     }
-    return d->render(m_page, dpi, hiddenGroups, m_lastRenderError);
+    // In bands on every core: the banded page is the page drawn whole, pixel for pixel.
+    return d->render(m_page, dpi, hiddenGroups, m_lastRenderError, 0);
 }
 
 QImage PdfKitLibrary::RenderPageToImage(double dpi)

@@ -89,8 +89,8 @@ public:
     int SetOptionalContentGroupVisible(int groupHandle, int visible);
 
     // Renders the selected page with the given groups (object numbers) hidden; the default
-    // configuration's hidden groups when hiddenGroups is omitted. Null image and LastRenderError
-    // on failure.
+    // configuration's hidden groups when hiddenGroups is omitted; in bands on every core where the
+    // page is tall enough. Null image and LastRenderError on failure.
     QImage RenderPageToImage(double dpi, const std::set<int> &hiddenGroups);
     // Renders with the selected document's current group visibility.
     QImage RenderPageToImage(double dpi);

@@ -236,10 +236,12 @@ template <typename P> int turnTyped(const QImage &src, QImage &dst, int quarterT
         true);
 }
 
-// 1-bit to 8-bit index expansion through a byte table: each source byte gives 8 bytes.
-QImage monoToIndexed(const QImage &mono, QImage::Format target, const QList<QRgb> &grayOfIndex)
+// 1-bit to 8-bit index expansion through a byte table: each source byte gives 8 bytes. Written
+// into `into` when that is a picture of the result's size and format.
+QImage monoToIndexed(const QImage &mono, QImage::Format target, const QList<QRgb> &grayOfIndex, QImage into = {})
 {
-    QImage out = newImage(mono.width(), mono.height(), target);
+    QImage out = into.size() == mono.size() && into.format() == target ? std::move(into)
+                                                                       : newImage(mono.width(), mono.height(), target);
     if (out.isNull())
         return out;
     uint8_t value[2] = {0, 1};
@@ -891,7 +893,7 @@ int isGrayScale(const RasterKitImage &image)
     }
 }
 
-int grayScale(RasterKitImage &image, int bits)
+int grayScale(RasterKitImage &image, int bits, QImage into)
 {
     if (!image.allocated())
         return NoBitmap;
@@ -903,11 +905,11 @@ int grayScale(RasterKitImage &image, int bits)
     case QImage::Format_Grayscale8:
         return Success;
     case QImage::Format_Mono:
-        out = monoToIndexed(img, QImage::Format_Grayscale8, img.colorTable());
+        out = monoToIndexed(img, QImage::Format_Grayscale8, img.colorTable(), std::move(into));
         break;
     case QImage::Format_MonoLSB: {
         QImage msb = img.convertToFormat(QImage::Format_Mono);
-        out = monoToIndexed(msb, QImage::Format_Grayscale8, msb.colorTable());
+        out = monoToIndexed(msb, QImage::Format_Grayscale8, msb.colorTable(), std::move(into));
         break;
     }
     case QImage::Format_Indexed8: {

@@ -150,7 +150,9 @@ int pdfOptionsWrites();
 
 int copyBitmap(RasterKitImage &dest, const RasterKitImage &source);
 int changeViewPerspective(RasterKitImage &image, int perspective);
-int grayScale(RasterKitImage &image, int bits);
+// into: a picture of the result's size and format (from a PictureReservation) that a bilevel
+// picture is expanded into; another is taken when it does not fit or is not given.
+int grayScale(RasterKitImage &image, int bits, QImage into = {});
 int isGrayScale(const RasterKitImage &image);
 // flags bit 2: optimised palette without dithering (the only reduction offered).
 int colorRes(RasterKitImage &image, int bits, int flags);

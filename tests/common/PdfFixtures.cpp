@@ -1,4 +1,6 @@
 #include "common/PdfFixtures.h"
+#include "display/VectorImage.h"
+#include "platform/pdf/PdfKitDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstring>
 
 namespace pdffixtures {
 
@@ -60,6 +63,43 @@ QByteArray ThreeLayers()
         "<< /Type /OCG /Name (B) >>",
         "<< /Type /OCG /Name (C) >>",
     });
+}
+
+QByteArray SlantedSheet()
+{
+    QByteArray content = "0 G 0.43 w\n";
+    for (int i = 0; i < 120; ++i)
+        content += QByteArray::number(11.37 + 21.53 * i, 'f', 3) + " 7.29 m " +
+            QByteArray::number(2581.7 - 17.91 * i, 'f', 3) + " 1720.3 l S\n";
+    content += "0.8 0.1 0.1 RG 3.1 w 101.3 33.7 m 931.9 2140.3 1861.7 -400.1 2493.9 1696.2 c S\n"
+               "0.2 0.4 0.8 rg 213.7 97.3 m 861.9 1693.1 l 1288.3 111.7 l h f\n";
+    return MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2592 1728] /Contents 4 0 R /Resources << >> >>",
+        Stream(content),
+    });
+}
+
+QImage WholePageAsShown(pdfkit::PdfKitDocument &doc, int viewerDpi, QSize shownSize)
+{
+    QString error;
+    const QImage whole = doc.render(1, viewerDpi / 2, doc.defaultHiddenGroups(), error, 1);
+    if (whole.isNull())
+        return QImage();
+    QImage stretched(shownSize, QImage::Format_RGB888);
+    TZavVectorImage::StretchTwice(whole, stretched);
+    return stretched;
+}
+
+long DifferingRows(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return -1;
+    long differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        differing += memcmp(a.constScanLine(y), b.constScanLine(y), size_t(a.bytesPerLine())) != 0;
+    return differing;
 }
 
 QByteArray Encrypt(const QByteArray &pdf, const QByteArray &userPassword)

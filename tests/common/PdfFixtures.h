@@ -8,6 +8,10 @@
 #include <initializer_list>
 #include <vector>
 
+namespace pdfkit {
+class PdfKitDocument;
+}
+
 namespace pdffixtures {
 
 // A stream object body: dictionary entries besides /Length, then the data.
@@ -23,6 +27,17 @@ QByteArray OnePage(const QByteArray &content, const QByteArray &pageEntries = QB
 // Three groups A, B, C (objects 5, 6, 7) under the label "Plan" in /Order; the page strokes a
 // thick horizontal line in each: y = 80 (A), 50 (B), 20 (C), plus one outside every group at x = 10.
 QByteArray ThreeLayers();
+
+// An ARCH D sheet (2592 x 1728 units) of thin slanted pens, a curve and a slanted fill, none of
+// them on whole pixels at any resolution: antialiased edges everywhere.
+QByteArray SlantedSheet();
+
+// The page rendered whole at half the viewer's resolution and stretched to the size of the
+// viewer's picture, as the viewer shows a page rendered whole; null when the render fails.
+QImage WholePageAsShown(pdfkit::PdfKitDocument &doc, int viewerDpi, QSize shownSize);
+
+// Rows of two pictures that differ in any byte; -1 when their sizes or formats differ.
+long DifferingRows(const QImage &a, const QImage &b);
 
 // The same file encrypted (AES-256) with the given user password and owner password "owner".
 QByteArray Encrypt(const QByteArray &pdf, const QByteArray &userPassword);

@@ -1,7 +1,9 @@
 // Invariants under test: a loaded PDF page becomes a displayable 24-bit drawing bitmap and an
 // allocated picture at FDPI, and a resolution already in the picture (the owner's or the last
 // render's) is kept; entities parsed at FDPI lie on the rendered strokes, also on a turned page
-// and through the half-resolution render that is stretched to full size.
+// and through the half-resolution render that is stretched to full size. A sheet's page is rendered
+// in bands on every core, and the picture the viewer shows is the page rendered whole, stretched,
+// pixel for pixel, antialiased slanted edges and all.
 
 #include "VectorImageFixtures.h"
 
@@ -42,6 +44,27 @@ TEST(VectorImageRender, ESheetRendersAtHalfResolutionStretchedToFullSize)
     ASSERT_TRUE(c.img.QuickPDFToBitmap(true, false));
     EXPECT_EQ(c.img.DPI(), 144);
     EXPECT_DOUBLE_EQ(c.img.MaxZoom(), 400);
+}
+
+TEST(VectorImageRender, SheetIsRenderedInBandsAndShowsThePageRenderedWhole)
+{
+    PdfControl c;
+    ASSERT_TRUE(c.loadBytes(SlantedSheet()));
+    c.img.setPage(1);
+    ASSERT_EQ(c.img.ScreenPixelsPerInch(), 96) << "the headless screen has 96 pixels per inch";
+    ASSERT_TRUE(c.img.QuickPDFToBitmap(true, false)) << c.img.ErrorMsg().toStdString();
+    ASSERT_EQ(c.img.DPI(), 216);
+    pdfkit::PdfKitDocument *doc = c.lib.Document();
+    ASSERT_TRUE(doc);
+    EXPECT_GT(doc->lastRenderBands(), 1);
+    const QImage shown = c.img.DrawingBitmap();
+    ASSERT_EQ(shown.size(), QSize(7776, 5184));
+
+    const QImage expected = WholePageAsShown(*doc, 216, shown.size());
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(DifferingRows(shown, expected), 0) << "rows differing from the page rendered whole";
+    // The comparison saw drawing: the pens cross the middle of the sheet.
+    EXPECT_LT(Darkness(shown, shown.width() / 2, shown.height() / 2, 60), 250);
 }
 
 TEST(VectorImageRender, LetterPageChoosesItsOwnResolution)

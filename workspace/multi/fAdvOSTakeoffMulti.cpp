@@ -3,6 +3,7 @@
 #include "dialogs/AdvBusyDialog.h"
 #include "display/Drawing_Cache.h"
 #include "display/ZavAdvDXFViewer.h"
+#include "display/ZavAdvMagPan.h"
 #include "display/ZavAdvVectorViewer.h"
 #include "display/ZavLayerPanel_II.h"
 #include "display/ZavRubberband.h"
@@ -494,10 +495,6 @@ void TfrmAdvOSTakeoffMulti::showToolWindows(bool allowed)
 {
     if (!fSelectedViewer)
         return;
-    // The CAD viewer's pan and magnifier windows are not built again once hidden: they stay
-    // closed until chosen from the View menu.
-    if (fSelectedViewer == DXFViewer)
-        allowed = false;
     fSelectedViewer->setPanWindowVisible(allowed && mnuViewPanWindow->isChecked() && mnuViewPanWindow->isEnabled());
     fSelectedViewer->setMagWindowVisible(allowed && mnuViewMagnifierWindow->isChecked() &&
                                          mnuViewMagnifierWindow->isEnabled());
@@ -514,6 +511,20 @@ void TfrmAdvOSTakeoffMulti::changeEvent(QEvent *event)
         }
     }
     TfrmAdvOSTakeoff_Base::changeEvent(event);
+}
+
+bool TfrmAdvOSTakeoffMulti::event(QEvent *event)
+{
+    if (event->type() == TWindowMessageEvent::EventType() &&
+        static_cast<TWindowMessageEvent *>(event)->Msg == kMagPanClosedMessage) {
+        for (QAction *item : {mnuViewPanWindow, mnuViewMagnifierWindow})
+            if (item->isChecked()) {
+                item->trigger();
+                break;
+            }
+        return true;
+    }
+    return TfrmAdvOSTakeoff_Base::event(event);
 }
 
 void TfrmAdvOSTakeoffMulti::hideEvent(QHideEvent *event)

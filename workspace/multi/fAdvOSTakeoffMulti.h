@@ -324,6 +324,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // Minimised, the viewer's pan and magnifier windows go; restored, the checked one comes back.
     void changeEvent(QEvent *event) override;
+    // A pan or magnifier window the user closed unchecks its View menu item, so that it stays
+    // closed when the window shows again.
+    bool event(QEvent *event) override;
     // Shift parks the viewer's pop-up menu while it is held, wherever the focus is.
     bool eventFilter(QObject *watched, QEvent *event) override;
     void DrawRubberBand(const TZavRealPoint &p1, const TZavRealPoint &p2, const TZavRealPoint &p3, int count) override;

@@ -160,12 +160,12 @@ void TfrmAdvOSTakeoffMulti::buildMenus()
                 fSelectedViewer->setPanWindowVisible(false);
             else
                 fSelectedViewer->setMagWindowVisible(false);
-            if (own->isChecked()) {
-                if (magnifier)
-                    fSelectedViewer->setMagWindowVisible(true);
-                else
-                    fSelectedViewer->setPanWindowVisible(true);
-            }
+            // Unchecked, the item's own window goes too: it would otherwise stay open under an
+            // unchecked item and not open again when the item is checked.
+            if (magnifier)
+                fSelectedViewer->setMagWindowVisible(own->isChecked());
+            else
+                fSelectedViewer->setPanWindowVisible(own->isChecked());
             fSelectedViewer->setEntitySnap(SnapEntityPoint());
         }
     };

@@ -1,0 +1,81 @@
+#include "platform/raster/RasterKitReservation.h"
+
+#include "platform/raster/RasterKitImage.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <utility>
+
+namespace rasterkit {
+
+namespace {
+
+// Below this a picture is taken when needed: the wait for threads would cost more than its pages.
+constexpr qsizetype ReservedFrom = qsizetype(8) << 20;
+// Each thread takes this much at a time: one huge page where the system gives them.
+constexpr qsizetype Piece = qsizetype(2) << 20;
+// A few threads: more only queue behind one another in the kernel on a busy machine.
+constexpr int Threads = 4;
+constexpr qsizetype SmallPage = 4096;
+
+} // namespace
+
+PictureReservation::PictureReservation(int width, int height, QImage::Format format)
+{
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    if (!sizeAllowed(width, height, depth))
+        return;
+    const qsizetype bytesPerLine = qsizetype((int64_t(width) * depth + 31) / 32 * 4);
+    if (bytesPerLine * height < ReservedFrom)
+        return;
+    m_image = newImage(width, height, format);
+    if (m_image.isNull())
+        return;
+    // Taken once here: bits() would copy a shared picture, which the threads must not cause.
+    uchar *const bits = m_image.bits();
+    const qsizetype bytes = m_image.sizeInBytes();
+    auto next = std::make_shared<std::atomic<qsizetype>>(0);
+    auto touch = [bits, bytes, next] {
+        for (;;) {
+            const qsizetype from = next->fetch_add(Piece);
+            if (from >= bytes)
+                return;
+            // One write to every small page makes the system hand it out (a huge page is had at
+            // its first write). The written byte is zero, as the fresh page's every byte is.
+            volatile uchar *const p = bits;
+            for (qsizetype at = from; at < std::min(bytes, from + Piece); at += SmallPage)
+                p[at] = 0;
+        }
+    };
+    const int threads = int(std::min<qsizetype>(Threads, (bytes + Piece - 1) / Piece));
+    try {
+        // Room for every thread first, so that only starting one can fail once one runs.
+        m_threads.reserve(size_t(threads));
+        for (int i = 0; i < threads; ++i)
+            m_threads.emplace_back(touch);
+    } catch (const std::exception &) {
+        // Fewer threads take the memory, or none: then its pages are had as it is written.
+    }
+}
+
+PictureReservation::~PictureReservation()
+{
+    join();
+}
+
+void PictureReservation::join()
+{
+    for (std::thread &t : m_threads)
+        t.join();
+    m_threads.clear();
+}
+
+QImage PictureReservation::take()
+{
+    join();
+    return std::exchange(m_image, QImage());
+}
+
+} // namespace rasterkit

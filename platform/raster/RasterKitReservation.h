@@ -1,0 +1,33 @@
+#pragma once
+// A picture taken ahead of the work that fills it. The system hands out a sheet's memory in fresh
+// pages that it clears first, which for a 150 MB picture costs about as much as decoding the sheet;
+// a reservation has that done on a few threads of its own while the caller goes on (decoding the
+// page the picture will hold), and hands the picture over when the caller needs it.
+#include <QImage>
+#include <thread>
+#include <vector>
+
+namespace rasterkit {
+
+class PictureReservation
+{
+public:
+    // Starts taking a width x height picture of the format. Nothing is reserved for a size past
+    // the caps or below a sheet's size (small pictures cost little to take when needed).
+    PictureReservation(int width, int height, QImage::Format format);
+    ~PictureReservation();
+    PictureReservation(const PictureReservation &) = delete;
+    PictureReservation &operator=(const PictureReservation &) = delete;
+
+    // Waits until the memory is had and hands the picture over: every pixel is still to be
+    // written. Null when nothing was reserved, and on any later call.
+    QImage take();
+
+private:
+    void join();
+
+    QImage m_image;
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace rasterkit
