@@ -7,6 +7,7 @@
 #include "model/ZavPointList.h"
 
 #include "platform/paint/Canvas.h"
+#include "platform/paint/DirectBatch.h"
 #include "platform/rtl/Rounding.h"
 
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -105,6 +107,16 @@ void BM_RedrawTakeoffs(benchmark::State &state)
     state.counters["points"] = kCells * kPoints;
 }
 BENCHMARK(BM_RedrawTakeoffs)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same redraw painted on the painting thread alone, as a frame too small to band is: what
+// the bands on the worker threads save, in the same run.
+void BM_RedrawTakeoffsOneThread(benchmark::State &state)
+{
+    paint::DirectBatch::setBandedPointsForTest(std::numeric_limits<size_t>::max());
+    BM_RedrawTakeoffs(state);
+    paint::DirectBatch::setBandedPointsForTest(paint::DirectBatch::kBandedPoints);
+}
+BENCHMARK(BM_RedrawTakeoffsOneThread)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The floor: the same screen points as plain one-pixel polylines, no styles, fills or lookups.
 void BM_PlainPolylinesFloor(benchmark::State &state)

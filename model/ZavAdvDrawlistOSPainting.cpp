@@ -10,6 +10,10 @@
 
 namespace {
 
+// A frame of this many cells or more gathers its direct drawing and paints it together, in bands
+// of rows on several threads when there is enough of it; fewer cells paint as they are drawn.
+constexpr int kGatheredCells = 32;
+
 // Keeps a canvas's pen and brush across a selection drawing.
 class PenBrushKeeper
 {
@@ -45,6 +49,8 @@ void TZavAdvDrawListOS::Draw()
     if (!cells)
         return;
     const int current = cells->CellIndex();
+    const paint::GatheringScope gathering(
+        fDrawCanvas, !fShowPoints && (AllCells || SelectedCells) && cells->Count() >= kGatheredCells);
     if (!fShowPoints && current >= 0) {
         const int currentDrawing = cells->DrawingIndex();
         for (int i = 0; i < cells->Count(); ++i) {

@@ -1,4 +1,5 @@
 #include "platform/paint/Canvas.h"
+#include "platform/paint/DirectBatch.h"
 
 #include "platform/rtl/Rounding.h"
 
@@ -100,12 +101,24 @@ void DrawLineLeavingOutEnd(QPainter &painter, const QPointF &from, const QPointF
     painter.setPen(pen);
 }
 
+TCanvas::TCanvas() = default;
+
+TCanvas::TCanvas(QPainter *painter) : m_painter(painter) { }
+
+TCanvas::TCanvas(QImage *image) : m_image(image) { }
+
 TCanvas::~TCanvas()
 {
     release();
 }
 
 QPainter *TCanvas::painter()
+{
+    paintGathered();
+    return painterKeepingGathered();
+}
+
+QPainter *TCanvas::painterKeepingGathered()
 {
     if (m_painter)
         return m_painter;
@@ -131,8 +144,40 @@ void TCanvas::setImage(QImage *image)
     m_image = image;
 }
 
+void TCanvas::beginGathering()
+{
+    if (!m_gathered)
+        m_gathered = std::make_unique<DirectBatch>();
+    ++m_gatherDepth;
+}
+
+void TCanvas::endGathering()
+{
+    if (m_gatherDepth > 0 && --m_gatherDepth == 0)
+        paintGathered();
+}
+
+void TCanvas::paintGathered()
+{
+    if (m_gathered)
+        m_gathered->paint();
+}
+
+GatheringScope::GatheringScope(TCanvas *canvas, bool gather) : m_canvas(gather ? canvas : nullptr)
+{
+    if (m_canvas)
+        m_canvas->beginGathering();
+}
+
+GatheringScope::~GatheringScope()
+{
+    if (m_canvas)
+        m_canvas->endGathering();
+}
+
 void TCanvas::release()
 {
+    paintGathered();
     if (m_own) {
         m_own->end();
         m_own.reset();
@@ -143,7 +188,7 @@ int TCanvas::PixelsPerInch()
 {
     if (FontPixelsPerInch > 0)
         return FontPixelsPerInch;
-    QPainter *p = painter();
+    QPainter *p = painterKeepingGathered();
     return p && p->device() ? p->device()->logicalDpiY() : 96;
 }
 
@@ -232,14 +277,14 @@ void TCanvas::FillRect(const QRect &rect)
 int TCanvas::TextWidth(const QString &text)
 {
     const QFont font = DeviceFont();
-    QPainter *p = painter();
+    QPainter *p = painterKeepingGathered();
     return (p && p->device() ? QFontMetrics(font, p->device()) : QFontMetrics(font)).horizontalAdvance(text);
 }
 
 int TCanvas::TextHeight(const QString &)
 {
     const QFont font = DeviceFont();
-    QPainter *p = painter();
+    QPainter *p = painterKeepingGathered();
     return (p && p->device() ? QFontMetrics(font, p->device()) : QFontMetrics(font)).height();
 }
 

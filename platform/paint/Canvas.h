@@ -12,6 +12,8 @@
 
 namespace paint {
 
+class DirectBatch;
+
 // How a pen combines with what is already there. The two XOR modes flip pixels, so the same
 // piece drawn twice leaves every pixel as it was: pmXor with a white pen inverts, pmNotXor shows
 // the pen's colour over white.
@@ -42,20 +44,36 @@ struct TBrush
 class TCanvas
 {
 public:
-    TCanvas() = default;
-    explicit TCanvas(QPainter *painter) : m_painter(painter) { }
+    TCanvas();
+    explicit TCanvas(QPainter *painter);
     // Paints on the image with a painter of its own; the image must outlive the canvas.
-    explicit TCanvas(QImage *image) : m_image(image) { }
+    explicit TCanvas(QImage *image);
     ~TCanvas();
     TCanvas(const TCanvas &) = delete;
     TCanvas &operator=(const TCanvas &) = delete;
 
+    // The painter, once anything gathered has been painted, so that what is drawn with it lands
+    // over what was asked for before.
     QPainter *painter();
     void setPainter(QPainter *painter);
     void setImage(QImage *image);
     // Ends the canvas's own painter, so that its image can be read, resized or shown; the next
     // drawing call begins a new one.
     void release();
+
+    // Between these (pairs nest), the direct drawing of graphics passes on this canvas is
+    // gathered and painted together, in bands of rows on several threads when there is enough
+    // of it (see DirectBatch): for frames of many takeoffs. Whatever reaches the painter in the
+    // meantime paints what was gathered first, so the picture is the one drawing in turn makes;
+    // the end paints the rest.
+    void beginGathering();
+    void endGathering();
+    // The gathered drawing while gathering, else none.
+    DirectBatch *gathering() { return m_gatherDepth > 0 ? m_gathered.get() : nullptr; }
+    // Paints what was gathered so far.
+    void paintGathered();
+    // The painter as it is, for a pass that gathers its direct drawing or only measures.
+    QPainter *painterKeepingGathered();
 
     TPen Pen;
     TBrush Brush;
@@ -94,6 +112,22 @@ private:
     QPainter *m_painter = nullptr;
     QImage *m_image = nullptr;
     std::unique_ptr<QPainter> m_own;
+    std::unique_ptr<DirectBatch> m_gathered;
+    int m_gatherDepth = 0;
+};
+
+// Gathers a canvas's direct drawing for as long as it lives (see TCanvas::beginGathering).
+class GatheringScope
+{
+public:
+    // No canvas, or `gather` false: nothing is gathered.
+    GatheringScope(TCanvas *canvas, bool gather);
+    ~GatheringScope();
+    GatheringScope(const GatheringScope &) = delete;
+    GatheringScope &operator=(const GatheringScope &) = delete;
+
+private:
+    TCanvas *m_canvas = nullptr;
 };
 
 // Draws a line from `from` up to, but not including, the end pixel at `to`, in the painter's pen,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -16,6 +17,15 @@ namespace paint::direct {
 // not shared with a copy, painted without smoothing, clipping, scaling or a blending mode other
 // than source-over. Otherwise none.
 QImage *Target(QPainter &painter);
+
+// The rows [top, bottom) of an image a drawing may write: all of them, or one band of them when
+// a frame is painted band by band. Whatever the rows, every pixel within them is worked out
+// exactly as for the whole image.
+struct RowRange
+{
+    int top = 0;
+    int bottom = std::numeric_limits<int>::max();
+};
 
 // Working lists of the span walk, kept by a caller that walks many small polygons so that none
 // of them allocates.
@@ -47,7 +57,7 @@ inline int PixelFrom(double edge, int limit)
 constexpr size_t kSmallPolygon = 8;
 
 template <typename Span>
-void ForEachSmallPolygonSpan(std::span<const QPointF> points, int width, int height, Span &&span)
+void ForEachSmallPolygonSpan(std::span<const QPointF> points, int width, int height, Span &&span, RowRange rows = {})
 {
     using Edge = SpanScratch::Edge;
     double top = points[0].y(), bottom = top, left = points[0].x(), right = left;
@@ -59,8 +69,8 @@ void ForEachSmallPolygonSpan(std::span<const QPointF> points, int width, int hei
         left = std::min(left, p.x());
         right = std::max(right, p.x());
     }
-    const int firstRow = std::max(0, PixelFrom(top, height));
-    const int lastRow = std::min(height - 1, PixelFrom(bottom, height) - 1);
+    const int firstRow = std::max(std::max(0, rows.top), PixelFrom(top, height));
+    const int lastRow = std::min(std::min(height, rows.bottom) - 1, PixelFrom(bottom, height) - 1);
     if (firstRow > lastRow)
         return;
     // Many corners of a gently turning line are slivers between two pixel centres, and many
@@ -105,17 +115,18 @@ void ForEachSmallPolygonSpan(std::span<const QPointF> points, int width, int hei
     }
 }
 
-// Calls span(y, from, to) for every row of the image and run of pixels [from, to) whose centres
-// lie inside the polygon (even-odd), points in device pixels. This is the coverage Qt gives a
-// polygon filled without smoothing.
+// Calls span(y, from, to) for every row of the image (within `rows`) and run of pixels
+// [from, to) whose centres lie inside the polygon (even-odd), points in device pixels. This is
+// the coverage Qt gives a polygon filled without smoothing.
 template <typename Span>
-void ForEachPolygonSpan(std::span<const QPointF> points, int width, int height, SpanScratch &scratch, Span &&span)
+void ForEachPolygonSpan(std::span<const QPointF> points, int width, int height, SpanScratch &scratch, Span &&span,
+                        RowRange rows = {})
 {
     using Edge = SpanScratch::Edge;
     if (points.size() < 3)
         return;
     if (points.size() <= kSmallPolygon) {
-        ForEachSmallPolygonSpan(points, width, height, span);
+        ForEachSmallPolygonSpan(points, width, height, span, rows);
         return;
     }
     std::vector<Edge> &edges = scratch.edges;
@@ -135,8 +146,10 @@ void ForEachPolygonSpan(std::span<const QPointF> points, int width, int height, 
         edges.push_back(Edge{p.y(), q.y(), p.x(), (q.x() - p.x()) / (q.y() - p.y())});
     }
     std::sort(edges.begin(), edges.end(), [](const Edge &l, const Edge &r) { return l.yTop < r.yTop; });
-    const int firstRow = std::max(0, PixelFrom(top, height));
-    const int lastRow = std::min(height - 1, PixelFrom(bottom, height) - 1);
+    // Starting below the polygon's top leaves the same edges active on each row (those the row's
+    // centre crosses) and the same crossings, sorted; only their order of entry differs.
+    const int firstRow = std::max(std::max(0, rows.top), PixelFrom(top, height));
+    const int lastRow = std::min(std::min(height, rows.bottom) - 1, PixelFrom(bottom, height) - 1);
     std::vector<const Edge *> &active = scratch.active;
     std::vector<double> &crossings = scratch.crossings;
     active.clear();

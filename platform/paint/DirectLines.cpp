@@ -49,11 +49,28 @@ DirectLines::DirectLines(QPainter &painter, const QPen &pen)
     m_offset = painter.deviceTransform().map(QPointF(0, 0));
     m_bits = image->bits();
     m_stride = image->bytesPerLine();
-    m_scratch = std::make_shared<direct::SpanScratch>();
+    m_work = std::make_shared<Work>();
     m_image = image;
 }
 
+int DirectLines::imageHeight() const
+{
+    return m_image ? m_image->height() : 0;
+}
+
 void DirectLines::line(const QPointF &from, const QPointF &to, qreal &dashDone)
+{
+    if (m_image)
+        lineInRows({}, *m_work, from, to, dashDone);
+}
+
+bool DirectLines::polyline(std::span<const QPointF> points, bool closed)
+{
+    return m_image && polylineInRows({}, *m_work, points, closed);
+}
+
+void DirectLines::lineInRows(direct::RowRange rows, Work &work, const QPointF &from, const QPointF &to,
+                             qreal &dashDone) const
 {
     if (!m_image)
         return;
@@ -61,7 +78,7 @@ void DirectLines::line(const QPointF &from, const QPointF &to, qreal &dashDone)
         const QPointF a = from + m_offset + kStrokeShift;
         const QPointF b = to + m_offset + kStrokeShift;
         const QPointF d = b - a;
-        wideLine(a, b, std::hypot(d.x(), d.y()), dashDone);
+        wideLine(rows, work, a, b, std::hypot(d.x(), d.y()), dashDone);
         return;
     }
     const QPointF a = from + m_offset;
@@ -80,22 +97,25 @@ void DirectLines::line(const QPointF &from, const QPointF &to, qreal &dashDone)
     if (steps == 0)
         return;
     const bool alongX = std::llabs(dx) >= std::llabs(dy);
-    const int width = m_image->width(), height = m_image->height();
-    // The steps whose main-axis coordinate lies on the image.
+    const int width = m_image->width();
+    // The rows written: the image's, or those of them asked for.
+    const long long top = std::max(0, rows.top), bottom = std::min(m_image->height(), rows.bottom);
+    // The steps whose main-axis coordinate lies on the image (and within the rows). Each step's
+    // pixel follows from the step alone, so leaving steps out moves no other pixel.
     const long long major0 = alongX ? x0 : y0;
     const long long majorStep = (alongX ? dx : dy) > 0 ? 1 : -1;
-    const long long majorLimit = alongX ? width : height;
+    const long long majorFrom = alongX ? 0 : top, majorTo = alongX ? width : bottom;
     long long first = 0, last = steps - 1;
     if (majorStep > 0) {
-        first = std::max(first, -major0);
-        last = std::min(last, majorLimit - 1 - major0);
+        first = std::max(first, majorFrom - major0);
+        last = std::min(last, majorTo - 1 - major0);
     } else {
-        first = std::max(first, major0 - (majorLimit - 1));
-        last = std::min(last, major0);
+        first = std::max(first, major0 - (majorTo - 1));
+        last = std::min(last, major0 - majorFrom);
     }
     const long long minorDelta = alongX ? dy : dx;
     const long long minor0 = alongX ? y0 : x0;
-    const int minorLimit = alongX ? height : width;
+    const long long minorFrom = alongX ? top : 0, minorTo = alongX ? bottom : width;
     const size_t period = m_pattern.size();
     const long long dashStart = static_cast<long long>(dashDone);
     if (first <= last) {
@@ -111,7 +131,7 @@ void DirectLines::line(const QPointF &from, const QPointF &to, qreal &dashDone)
         size_t phase = period ? static_cast<size_t>((dashStart + first) % static_cast<long long>(period)) : 0;
         for (long long i = first; i <= last; ++i) {
             const long long minor = minor0 + minorSign * quotient;
-            if (minor >= 0 && minor < minorLimit && (!period || m_pattern[phase])) {
+            if (minor >= minorFrom && minor < minorTo && (!period || m_pattern[phase])) {
                 const long long major = major0 + i * majorStep;
                 const long long x = alongX ? major : minor;
                 const long long y = alongX ? minor : major;
@@ -135,7 +155,8 @@ namespace paint {
 
 // A wide line is a band as wide as the pen, ending square at both ends; each dash is its own
 // piece of the band, the pattern counting in multiples of the width along the line.
-void DirectLines::wideLine(const QPointF &a, const QPointF &b, double length, qreal &dashDone)
+void DirectLines::wideLine(direct::RowRange rows, Work &work, const QPointF &a, const QPointF &b, double length,
+                           qreal &dashDone) const
 {
     const QPointF d = b - a;
     if (!(length > 0) || !std::isfinite(length))
@@ -174,9 +195,11 @@ void DirectLines::wideLine(const QPointF &a, const QPointF &b, double length, qr
         const QPointF q = a + along * to;
         const std::array<QPointF, 4> corners{p + across, q + across, q - across, p - across};
         direct::ForEachPolygonSpan(
-            corners, m_image->width(), m_image->height(), *m_scratch, [&](int y, int x0, int x1) {
+            corners, m_image->width(), m_image->height(), work.scratch,
+            [&](int y, int x0, int x1) {
                 std::fill_n(reinterpret_cast<QRgb *>(m_bits + y * m_stride) + x0, x1 - x0, m_color);
-            });
+            },
+            rows);
     };
     if (m_dashes.isEmpty()) {
         band(visibleFrom, visibleTo);
@@ -197,11 +220,11 @@ void DirectLines::wideLine(const QPointF &a, const QPointF &b, double length, qr
     dashDone += length;
 }
 
-bool DirectLines::polyline(std::span<const QPointF> points, bool closed)
+bool DirectLines::polylineInRows(direct::RowRange rows, Work &work, std::span<const QPointF> points, bool closed) const
 {
-    if (!m_image || (m_width > 1 && !m_dashes.isEmpty()))
+    if (!drawsPolylines())
         return false;
-    std::vector<QPointF> &corners = m_corners;
+    std::vector<QPointF> &corners = work.corners;
     corners.clear();
     corners.reserve(points.size() + 1);
     const QPointF shift = m_offset + (m_width > 1 ? kStrokeShift : QPointF());
@@ -217,27 +240,29 @@ bool DirectLines::polyline(std::span<const QPointF> points, bool closed)
     qreal dashDone = 0;
     if (m_width <= 1) {
         for (size_t i = 0; i < pieces; ++i)
-            line(corners[i] - shift, corners[(i + 1) % n] - shift, dashDone);
+            lineInRows(rows, work, corners[i] - shift, corners[(i + 1) % n] - shift, dashDone);
         return true;
     }
     // Each piece's length serves its band and the corners at both its ends.
-    std::vector<double> &lengths = m_lengths;
+    std::vector<double> &lengths = work.lengths;
     lengths.resize(pieces);
     for (size_t i = 0; i < pieces; ++i) {
         const QPointF d = corners[(i + 1) % n] - corners[i];
         lengths[i] = std::hypot(d.x(), d.y());
-        wideLine(corners[i], corners[(i + 1) % n], lengths[i], dashDone);
+        wideLine(rows, work, corners[i], corners[(i + 1) % n], lengths[i], dashDone);
     }
     for (size_t i = closed && n > 2 ? 0 : 1; i < (closed && n > 2 ? n : n - 1); ++i) {
         const size_t before = (i + n - 1) % n;
-        join(corners[i], corners[i] - corners[before], corners[(i + 1) % n] - corners[i], lengths[before], lengths[i]);
+        join(rows, work, corners[i], corners[i] - corners[before], corners[(i + 1) % n] - corners[i], lengths[before],
+             lengths[i]);
     }
     return true;
 }
 
 // A mitred corner fills the wedge between the two bands' outer edges up to where they meet; the
 // point of one sharper than the miter limit allows is cut off at the limit.
-void DirectLines::join(const QPointF &at, const QPointF &in, const QPointF &out, double inLength, double outLength)
+void DirectLines::join(direct::RowRange rows, Work &work, const QPointF &at, const QPointF &in, const QPointF &out,
+                       double inLength, double outLength) const
 {
     if (!(inLength > 0) || !(outLength > 0))
         return;
@@ -272,9 +297,12 @@ void DirectLines::join(const QPointF &at, const QPointF &in, const QPointF &out,
     }
     points[count++] = at + n2;
     const std::span<const QPointF> wedge(points.data(), count);
-    direct::ForEachPolygonSpan(wedge, m_image->width(), m_image->height(), *m_scratch, [&](int y, int x0, int x1) {
-        std::fill_n(reinterpret_cast<QRgb *>(m_bits + y * m_stride) + x0, x1 - x0, m_color);
-    });
+    direct::ForEachPolygonSpan(
+        wedge, m_image->width(), m_image->height(), work.scratch,
+        [&](int y, int x0, int x1) {
+            std::fill_n(reinterpret_cast<QRgb *>(m_bits + y * m_stride) + x0, x1 - x0, m_color);
+        },
+        rows);
 }
 
 } // namespace paint

@@ -3,17 +3,16 @@
 #include <QPainter>
 #include <QPen>
 #include <QPointF>
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <vector>
 
 class QImage;
 
-namespace paint {
+#include "platform/paint/DirectImage.h"
 
-namespace direct {
-struct SpanScratch;
-}
+namespace paint {
 
 // Lines in an opaque colour drawn straight into the pixels of the image a painter paints on. A
 // redraw of a busy drawing draws tens of thousands of short pieces, and Qt's set-up for each one
@@ -30,6 +29,8 @@ public:
     DirectLines(QPainter &painter, const QPen &pen);
 
     bool usable() const { return m_image != nullptr; }
+    // Whether polyline() draws this pen's polylines (not a wide dashed pen's).
+    bool drawsPolylines() const { return usable() && (m_width <= 1 || m_dashes.isEmpty()); }
     // Draws from `from` towards `to`; `dashDone` is how far into the dash pattern the line
     // starts, and comes back advanced by the line's length, so that a polyline keeps its rhythm.
     void line(const QPointF &from, const QPointF &to, qreal &dashDone);
@@ -37,21 +38,44 @@ public:
     // joins. False, with nothing drawn, for a wide dashed pen, whose joins Qt draws.
     bool polyline(std::span<const QPointF> points, bool closed);
 
+    // Working lists of a drawing, one set per thread drawing at a time.
+    struct Work
+    {
+        direct::SpanScratch scratch;
+        std::vector<QPointF> corners;
+        std::vector<double> lengths;
+    };
+    // line() and polyline() writing only the given rows of the image, with the working lists
+    // given: several threads may draw the same lines at once, each into rows of its own. Every
+    // pixel within the rows comes out as line() and polyline() paint it.
+    void lineInRows(direct::RowRange rows, Work &work, const QPointF &from, const QPointF &to, qreal &dashDone) const;
+    bool polylineInRows(direct::RowRange rows, Work &work, std::span<const QPointF> points, bool closed) const;
+    // How far from its points, in device pixels, a piece in this pen may paint: half the width,
+    // a mitred corner's point at most the miter limit times that, and the rounding of thin lines.
+    qreal reach() const { return m_width * (std::max<qreal>(m_miterLimit, 1) + 1) + 2; }
+    // The device position of the painter's origin.
+    QPointF offset() const { return m_offset; }
+    // The height of the image drawn on.
+    int imageHeight() const;
+
     // Pens up to this wide are drawn the direct way.
     static constexpr qreal kWidest = 16;
 
 private:
     // `length` is the distance from a to b.
-    void wideLine(const QPointF &a, const QPointF &b, double length, qreal &dashDone);
+    void wideLine(direct::RowRange rows, Work &work, const QPointF &a, const QPointF &b, double length,
+                  qreal &dashDone) const;
     // The corner between two wide pieces meeting at `at`, running along `in` and then `out`, of
     // the lengths given.
-    void join(const QPointF &at, const QPointF &in, const QPointF &out, double inLength, double outLength);
+    void join(direct::RowRange rows, Work &work, const QPointF &at, const QPointF &in, const QPointF &out,
+              double inLength, double outLength) const;
 
     QImage *m_image = nullptr;
     qreal m_width = 1;
     QList<qreal> m_dashes; // in pixels, for wide pens
     qreal m_miterLimit = 2;
-    std::shared_ptr<direct::SpanScratch> m_scratch;
+    // The working lists of line() and polyline(), kept for the next one.
+    std::shared_ptr<Work> m_work;
     uchar *m_bits = nullptr;
     qsizetype m_stride = 0;
     QRgb m_color = 0;
@@ -59,9 +83,6 @@ private:
     // One entry per pixel of the dash pattern's period, true where the pen draws; empty when
     // solid.
     std::vector<bool> m_pattern;
-    // Working lists of polyline(), kept for the next one.
-    std::vector<QPointF> m_corners;
-    std::vector<double> m_lengths;
 };
 
 } // namespace paint

@@ -1,4 +1,5 @@
 #include "platform/paint/Graphics.h"
+#include "platform/paint/DirectBatch.h"
 #include "platform/paint/DirectLines.h"
 #include "platform/paint/TileFill.h"
 
@@ -8,6 +9,7 @@
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 namespace paint {
@@ -37,7 +39,22 @@ QFont GraphicsFont(const QString &family, qreal emPixels, unsigned styles, const
     return font;
 }
 
-Graphics::Graphics(TCanvas &canvas) : Graphics(canvas.painter(), canvas.Antialiased) { }
+Graphics::Graphics(TCanvas &canvas) : Graphics(canvas.painterKeepingGathered(), canvas.Antialiased)
+{
+    m_canvas = &canvas;
+}
+
+QPainter *Graphics::qtPainter()
+{
+    if (m_canvas)
+        m_canvas->paintGathered();
+    return m_painter;
+}
+
+DirectBatch *Graphics::gathered() const
+{
+    return m_canvas ? m_canvas->gathering() : nullptr;
+}
 
 Graphics::Graphics(QPainter *painter, bool antialiased) : m_painter(painter)
 {
@@ -84,11 +101,16 @@ void Graphics::DrawLine(const QPen &pen, const QPointF &from, const QPointF &to)
 {
     if (!m_painter)
         return;
-    if (DirectLines &direct = directFor(pen); direct.usable()) {
-        qreal dashDone = 0;
-        direct.line(from, to, dashDone);
+    if (const std::shared_ptr<DirectLines> &direct = directFor(pen); direct->usable()) {
+        if (DirectBatch *batch = gathered()) {
+            batch->addLine(direct, from, to);
+        } else {
+            qreal dashDone = 0;
+            direct->line(from, to, dashDone);
+        }
         return;
     }
+    qtPainter();
     const bool thinSolid =
         pen.style() == Qt::SolidLine && pen.widthF() <= 1 && !m_painter->testRenderHint(QPainter::Antialiasing);
     if (!thinSolid) {
@@ -112,49 +134,57 @@ void Graphics::DrawLine(const QPen &pen, const QPointF &from, const QPointF &to)
         m_painter->drawLine(from, to - d / steps);
 }
 
-DirectLines &Graphics::directFor(const QPen &pen)
+const std::shared_ptr<DirectLines> &Graphics::directFor(const QPen &pen)
 {
+    // A pen's lines may still wait in the canvas's gathered drawing: a new pen gets lines of
+    // its own rather than changing those.
     if (!m_direct || m_directFor != pen) {
-        m_direct.emplace(*m_painter, pen);
+        m_direct = std::make_shared<DirectLines>(*m_painter, pen);
         m_directFor = pen;
     }
-    return *m_direct;
+    return m_direct;
 }
 
-// A polyline the direct way; false when Qt must draw it.
-bool drawDirectPolyline(DirectLines &direct, std::span<const QPointF> points, bool closed)
+template <typename Point> bool Graphics::directPolyline(const QPen &pen, std::span<const Point> points, bool closed)
 {
-    return direct.usable() && direct.polyline(points, closed);
-}
-
-bool drawDirectPolyline(DirectLines &direct, std::span<const QPoint> points, bool closed)
-{
-    if (!direct.usable())
+    const std::shared_ptr<DirectLines> &direct = directFor(pen);
+    if (!direct->drawsPolylines())
         return false;
-    const std::vector<QPointF> real(points.begin(), points.end());
-    return direct.polyline(real, closed);
+    if (DirectBatch *batch = gathered()) {
+        batch->addPolyline(direct, points, closed);
+        return true;
+    }
+    if constexpr (std::is_same_v<Point, QPointF>) {
+        return direct->polyline(points, closed);
+    } else {
+        const std::vector<QPointF> real(points.begin(), points.end());
+        return direct->polyline(real, closed);
+    }
 }
 
 void Graphics::DrawLines(const QPen &pen, std::span<const QPoint> points)
 {
-    if (!m_painter || points.size() < 2 || drawDirectPolyline(directFor(pen), points, false))
+    if (!m_painter || points.size() < 2 || directPolyline(pen, points, false))
         return;
+    qtPainter();
     usePen(pen);
     m_painter->drawPolyline(points.data(), static_cast<int>(points.size()));
 }
 
 void Graphics::DrawLines(const QPen &pen, std::span<const QPointF> points)
 {
-    if (!m_painter || points.size() < 2 || drawDirectPolyline(directFor(pen), points, false))
+    if (!m_painter || points.size() < 2 || directPolyline(pen, points, false))
         return;
+    qtPainter();
     usePen(pen);
     m_painter->drawPolyline(points.data(), static_cast<int>(points.size()));
 }
 
 void Graphics::DrawPolygon(const QPen &pen, std::span<const QPoint> points)
 {
-    if (!m_painter || points.size() < 2 || drawDirectPolyline(directFor(pen), points, true))
+    if (!m_painter || points.size() < 2 || directPolyline(pen, points, true))
         return;
+    qtPainter();
     usePen(pen);
     m_painter->setBrush(Qt::NoBrush);
     m_painter->drawPolygon(points.data(), static_cast<int>(points.size()));
@@ -169,6 +199,7 @@ void Graphics::FillPolygon(const QBrush &brush, std::span<const QPoint> points)
         FillPolygon(brush, std::span<const QPointF>(real));
         return;
     }
+    qtPainter();
     m_painter->setPen(Qt::NoPen);
     m_painter->setBrush(brush);
     m_painter->drawPolygon(points.data(), static_cast<int>(points.size()), Qt::OddEvenFill);
@@ -179,8 +210,20 @@ void Graphics::FillPolygon(const QBrush &brush, std::span<const QPointF> points)
 {
     if (!m_painter || points.size() < 3 || brush.style() == Qt::NoBrush)
         return;
-    if (FillPolygonWithTile(*m_painter, brush, points))
+    if (DirectBatch *batch = gathered()) {
+        auto filler = std::make_shared<const TileFiller>(*m_painter, brush);
+        if (filler->usable()) {
+            std::vector<QPointF> device;
+            device.reserve(points.size());
+            for (const QPointF &p : points)
+                device.push_back(filler->toDevice(p));
+            batch->addTileFill(filler, std::move(device));
+            return;
+        }
+    } else if (FillPolygonWithTile(*m_painter, brush, points)) {
         return;
+    }
+    qtPainter();
     m_painter->setPen(Qt::NoPen);
     m_painter->setBrush(brush);
     m_painter->drawPolygon(points.data(), static_cast<int>(points.size()), Qt::OddEvenFill);
@@ -191,6 +234,7 @@ void Graphics::DrawPath(const QPen &pen, const QPainterPath &path)
 {
     if (!m_painter)
         return;
+    qtPainter();
     m_painter->strokePath(path, pen);
 }
 
@@ -198,6 +242,7 @@ void Graphics::FillPath(const QBrush &brush, const QPainterPath &path)
 {
     if (!m_painter || brush.style() == Qt::NoBrush)
         return;
+    qtPainter();
     QPainterPath evenOdd = path;
     evenOdd.setFillRule(Qt::OddEvenFill);
     m_painter->fillPath(evenOdd, brush);
@@ -207,6 +252,7 @@ void Graphics::DrawRectangle(const QPen &pen, const QRectF &rect)
 {
     if (!m_painter)
         return;
+    qtPainter();
     usePen(pen);
     m_painter->setBrush(Qt::NoBrush);
     m_painter->drawRect(rect);
@@ -216,6 +262,7 @@ void Graphics::FillRectangle(const QBrush &brush, const QRectF &rect)
 {
     if (!m_painter || brush.style() == Qt::NoBrush)
         return;
+    qtPainter();
     m_painter->fillRect(rect, brush);
 }
 
@@ -223,6 +270,7 @@ void Graphics::DrawEllipse(const QPen &pen, const QRectF &bounds)
 {
     if (!m_painter)
         return;
+    qtPainter();
     usePen(pen);
     m_painter->setBrush(Qt::NoBrush);
     m_painter->drawEllipse(bounds);
@@ -232,6 +280,7 @@ void Graphics::FillEllipse(const QBrush &brush, const QRectF &bounds)
 {
     if (!m_painter || brush.style() == Qt::NoBrush)
         return;
+    qtPainter();
     m_painter->setPen(Qt::NoPen);
     m_painter->setBrush(brush);
     m_painter->drawEllipse(bounds);
@@ -242,6 +291,7 @@ void Graphics::DrawArc(const QPen &pen, const QRectF &bounds, qreal startAngle, 
 {
     if (!m_painter)
         return;
+    qtPainter();
     // Qt counts angles counter-clockwise on the screen, the platform clockwise.
     QPainterPath arc;
     arc.arcMoveTo(bounds, -startAngle);
@@ -253,6 +303,7 @@ void Graphics::DrawBezier(const QPen &pen, const QPointF &p1, const QPointF &p2,
 {
     if (!m_painter)
         return;
+    qtPainter();
     QPainterPath curve(p1);
     curve.cubicTo(p2, p3, p4);
     m_painter->strokePath(curve, pen);
@@ -270,6 +321,7 @@ void Graphics::DrawString(const QString &text, const QFont &font, const QPointF 
 {
     if (!m_painter || text.isEmpty())
         return;
+    qtPainter();
     if (!m_fontChanged) {
         m_font = m_painter->font();
         m_fontChanged = true;

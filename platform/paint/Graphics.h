@@ -9,10 +9,13 @@
 #include <QPen>
 #include <QPointF>
 #include <QRectF>
+#include <memory>
 #include <optional>
 #include <span>
 
 namespace paint {
+
+class DirectBatch;
 
 // A pen as the platform's graphics library makes one: flat ends and mitred joins, so that a line
 // covers exactly its length, solid or with a dash pattern whose lengths are multiples of the
@@ -28,7 +31,9 @@ QFont GraphicsFont(const QString &family, qreal emPixels, unsigned styles,
 // One drawing pass on a canvas in the manner of the platform's graphics library: every call
 // takes its own pen or brush, draws in copy mode, and the canvas's painter gets its state back
 // when the pass ends. Edges are aliased unless the canvas or the caller asks for smoothing.
-// Without a painter every call does nothing.
+// Without a painter every call does nothing. While the canvas gathers direct drawing (see
+// TCanvas::beginGathering), the pass's direct lines and tiled fills join the canvas's gathered
+// drawing, and whatever the pass draws through the painter first paints what was gathered.
 class Graphics
 {
 public:
@@ -69,12 +74,20 @@ private:
     // Pen changes are costly for the painter; a run of pieces in one pen sets it once.
     void usePen(const QPen &pen);
 
+    // The painter, once anything gathered before has been painted: for drawing through Qt.
+    QPainter *qtPainter();
+    // The canvas's gathered drawing, when it gathers.
+    DirectBatch *gathered() const;
+
     QPainter *m_painter = nullptr;
+    TCanvas *m_canvas = nullptr;
     QPen m_squareFor; // the pen whose both-ends variant is kept
     QPen m_square;
     // The direct way for the pass's current thin pen, made once per pen.
-    DirectLines &directFor(const QPen &pen);
-    std::optional<DirectLines> m_direct;
+    const std::shared_ptr<DirectLines> &directFor(const QPen &pen);
+    // A polyline the direct way; false when Qt must draw it.
+    template <typename Point> bool directPolyline(const QPen &pen, std::span<const Point> points, bool closed);
+    std::shared_ptr<DirectLines> m_direct;
     QPen m_directFor;
     // What the pass changes, given back at its end. Cheaper than the painter's full save and
     // restore, which matters for the thousands of small pieces of a redraw.

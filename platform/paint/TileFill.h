@@ -1,8 +1,14 @@
 #pragma once
 #include <QBrush>
+#include <QImage>
 #include <QPainter>
 #include <QPointF>
+#include <array>
+#include <cstdint>
 #include <span>
+#include <vector>
+
+#include "platform/paint/DirectImage.h"
 
 namespace paint {
 
@@ -15,5 +21,40 @@ namespace paint {
 // or device, a smoothing, clipped, scaled or blending painter, or an image shared with a copy.
 // The caller then lets Qt draw.
 bool FillPolygonWithTile(QPainter &painter, const QBrush &brush, std::span<const QPointF> points);
+
+// FillPolygonWithTile in two steps, for fills painted later or band by band: the brush and the
+// painter's state are taken when made, and fill() then paints a polygon in device pixels, within
+// the rows asked for, each pixel as FillPolygonWithTile paints it. fill() only reads the filler,
+// so several threads may fill with one at once, each into rows of its own.
+class TileFiller
+{
+public:
+    TileFiller(QPainter &painter, const QBrush &brush);
+
+    // False, and nothing may be filled, when FillPolygonWithTile would not draw.
+    bool usable() const { return m_bits != nullptr; }
+    // The painter's device position of a point.
+    QPointF toDevice(const QPointF &p) const { return m_toDevice.map(p); }
+    void fill(std::span<const QPointF> device, direct::RowRange rows, direct::SpanScratch &scratch) const;
+    // The height of the image filled on.
+    int imageHeight() const { return m_height; }
+
+private:
+    static constexpr int kTile = 8;
+    QTransform m_toDevice;
+    QImage m_tile;
+    uchar *m_bits = nullptr;
+    qsizetype m_stride = 0;
+    int m_width = 0, m_height = 0;
+    int m_originX = 0, m_originY = 0;
+    bool m_opaqueImage = false;
+    // A tile of only clear and solid pixels, as hatches are, is stamped whole eight pixels at a
+    // time; any other tile is blended pixel by pixel.
+    bool m_binary = true;
+    std::array<std::array<QRgb, kTile>, kTile> m_colour{};
+    std::array<std::array<uint32_t, kTile>, kTile> m_keep{}; // all ones where the tile is clear
+    // Rows of the tile with nothing to paint, as most rows of the sparser hatches are.
+    std::array<bool, kTile> m_clearRow{};
+};
 
 } // namespace paint

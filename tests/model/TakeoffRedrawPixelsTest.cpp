@@ -5,13 +5,19 @@
 // it, and so is a cell whose lines are rewritten in place. Wide pens of two and three pixels
 // turning sharply (joins past the miter limit, turns back on themselves, repeated points), dashed
 // in every style, over hatched areas with holes and across the edges of the view, paint exactly
-// their kept picture too.
+// their kept picture too. A full 1920x1080 view of many cells paints its kept picture whether
+// it is painted as a whole or in bands of rows: wide pens of every width and dashes running
+// along, just above and just below every row that could end a band, sharp zigzags turning on
+// those rows, hatched and holed areas whose edges lie on them, cells reaching out of the view,
+// and numbered count marks whose texts lie over earlier lines and under later ones. Every kept
+// picture is painted exactly again when each gathered frame, however small, is painted in bands.
 #include "model/GeometryKernel.h"
 #include "model/ZavAdvDrawlistN.h"
 #include "model/ZavCellList.h"
 #include "model/ZavPointList.h"
 
 #include "platform/paint/Canvas.h"
+#include "platform/paint/DirectBatch.h"
 #include "platform/rtl/Rounding.h"
 
 #include <QDir>
@@ -186,6 +192,136 @@ struct JoinScene
     QImage paint() { return paintAll(draw, View); }
 };
 
+// Screen points are drawing points: every feature is placed on the exact row meant.
+struct FullViewScene
+{
+    static constexpr QSize View{1920, 1080};
+    static constexpr int Random = 140;
+
+    TZavAdvDrawListN draw;
+    int cells = 0;
+
+    TZavCustomCellList *next(TTabletAction kind, int width, int lineStyle, int fillStyle)
+    {
+        draw.setSRC(QStringLiteral("Sheet1!$E$%1").arg(++cells));
+        TZavCustomCellList *list = draw.CurrentCellList();
+        list->setTabletAction(kind);
+        list->setScaleInfo(kUnitsArchitectural, QStringLiteral("1/4\""), 48);
+        list->setLineColor(rtl::RGB(cells * 37 % 256, cells * 91 % 256, cells * 53 % 256));
+        list->setLineWidth(width);
+        list->setLineStyle(lineStyle);
+        list->setFillStyle(fillStyle);
+        return list;
+    }
+    void add(TDrawAction action, double x, double y) { draw.CurrentList()->AddPoint(action, {x, y}); }
+
+    FullViewScene()
+    {
+        SetGeometryTolerance(0.00001);
+        draw.setDrawingFileInfo("/plans/A-103.tif", 1, 200, 200, 17000, 22000);
+        draw.OnGetScaledPoint = [](double x, double y, bool, QPoint &p, QObject *) {
+            p = QPoint(rtl::RoundToInt(x), rtl::RoundToInt(y));
+        };
+        draw.AllCells = true;
+        draw.NumberPoints = true;
+        std::mt19937 random(71);
+        std::uniform_real_distribution<double> unit(0, 1);
+        // Rows a band could end on: multiples of every power of two from 16 and of 60 and 135.
+        std::vector<int> edges;
+        for (int y = 16; y < View.height(); y += 16)
+            edges.push_back(y);
+        for (int y = 60; y < View.height(); y += 60)
+            edges.push_back(y);
+        for (int y = 135; y < View.height(); y += 135)
+            edges.push_back(y);
+        int k = 0;
+        for (const int edge : edges) {
+            // Level lines on and next to the edge, in every width and line style.
+            for (int d = -2; d <= 1; ++d, ++k) {
+                next(taContLine, 1 + k % 3, k % 5, 1);
+                const double x = 20 + (k * 97) % 1500;
+                add(daMove, x, edge + d);
+                add(daLine, x + 120 + k % 50, edge + d);
+                add(daLine, x + 240, edge + d + (k % 2));
+            }
+            // A zigzag turning sharply on the edge, wide and solid or dashed.
+            next(taContLine, 2 + k % 2, k % 3 == 0 ? 0 : 1 + k % 4, 1);
+            const double x = 40 + (k * 53) % 1700;
+            add(daMove, x, edge - 9);
+            for (int i = 1; i < 8; ++i)
+                add(daLine, x + i * (3 + k % 4), i % 2 ? edge + (k % 3) - 1 : edge - 9 + i);
+            ++k;
+        }
+        // Hatched areas with edges on band rows, some with holes, outlined wide or dashed.
+        for (int i = 0; i < 24; ++i) {
+            const int top = edges[static_cast<size_t>(i * 5) % edges.size()];
+            const double left = 30 + (i * 211) % 1750;
+            const double height = 16 + (i * 37) % 150;
+            next(taArea, 1 + i % 3, i % 5, 2 + i * 11 % 52);
+            add(daMove, left, top);
+            add(daLine, left + 90, top);
+            add(daLine, left + 140, top + height);
+            add(daLine, left - 20, top + height / 2);
+            add(daClose, left, top);
+            if (i % 3 == 0) {
+                add(daNegMove, left + 20, top + 4);
+                add(daLine, left + 60, top + 4);
+                add(daLine, left + 40, top + height / 2);
+                add(daClose, left + 20, top + 4);
+            }
+        }
+        // Cells reaching out of the view at its top, bottom and sides.
+        for (int i = 0; i < 8; ++i) {
+            next(i % 2 ? taContLine : taArea, 2 + i % 2, i % 5, 2 + i * 7 % 52);
+            const double x = i < 4 ? 100 + i * 400 : (i % 2 ? -30 : View.width() + 30);
+            const double y = i < 4 ? (i % 2 ? -25 : View.height() + 25) : 200 + i * 90;
+            add(daMove, x, y);
+            add(daLine, x + 150, y + (i < 4 ? (i % 2 ? 60 : -60) : 40));
+            add(daLine, x + 40, y + (i < 4 ? (i % 2 ? 90 : -90) : 120));
+            add(daClose, x, y);
+        }
+        // Busy cells everywhere, as a day's takeoff leaves them.
+        for (int c = 0; c < Random; ++c) {
+            const bool area = c % 2 == 0;
+            next(area ? taArea : taContLine, 1 + c % 3, area ? c / 2 % 5 : c % 5, area ? 2 + c % 52 : 1);
+            const double cx = 60 + unit(random) * (View.width() - 120);
+            const double cy = 60 + unit(random) * (View.height() - 120);
+            const double radius = 20 + unit(random) * 50;
+            for (int i = 0; i < 60; ++i) {
+                if (area) {
+                    const double a = 2 * M_PI * i / 59;
+                    const double r = radius * (0.8 + 0.2 * std::sin(5 * a));
+                    if (i == 59)
+                        add(daClose, std::round(cx + radius * 0.8), std::round(cy));
+                    else
+                        add(i == 0 ? daMove : daLine, std::round(cx + r * std::cos(a)),
+                            std::round(cy + r * std::sin(a)));
+                } else {
+                    add(i == 0 ? daMove : daLine, std::round(cx + radius * (2.0 * i / 60 - 1)),
+                        std::round(cy + radius * 0.5 * std::sin(i * 0.3)));
+                }
+            }
+        }
+        // Numbered count marks over the lines above, then lines over some of their texts.
+        for (int i = 0; i < 12; ++i) {
+            TZavCustomCellList *list = next(taCount, 1 + i % 3, 0, 1);
+            list->setPointStyle(static_cast<TQyxPointStyle>(i % 6));
+            for (int j = 0; j < 4; ++j)
+                add(daPoint, 60 + i * 150 + j * 30, edges[static_cast<size_t>(i * 3 + j) % edges.size()] - 4);
+        }
+        for (int i = 0; i < 12; ++i) {
+            next(taContLine, 1 + i % 3, i % 5, 1);
+            const double y = edges[static_cast<size_t>(i * 3) % edges.size()];
+            add(daMove, 50 + i * 150, y + 2);
+            add(daLine, 200 + i * 150, y - 3);
+        }
+    }
+
+    QImage paint() { return paintAll(draw, View); }
+};
+
+const QString FullViewPath = QStringLiteral(SCRIBVANE_FIXTURES_DIR "/redraw/full-view.png");
+
 const QString JoinsPath = QStringLiteral(SCRIBVANE_FIXTURES_DIR "/redraw/joins.png");
 
 // Differing pixels; the picture is kept beside the fixture when any differ.
@@ -260,4 +396,35 @@ TEST(TakeoffRedrawPixels, WidePensDashesJoinsAndHatchesPaintTheKeptPicture)
 {
     JoinScene scene;
     expectKeptPicture(scene, JoinsPath, QStringLiteral("redraw-joins"));
+}
+
+TEST(TakeoffRedrawPixels, FullViewOfManyCellsPaintsTheKeptPictureAcrossEveryRow)
+{
+    FullViewScene scene;
+    expectKeptPicture(scene, FullViewPath, QStringLiteral("redraw-full-view"));
+}
+
+TEST(TakeoffRedrawPixels, FramesPaintedInBandsPaintTheKeptPictures)
+{
+    // Frames gathered between texts and Qt-drawn pieces are mostly small; here all are banded.
+    struct Banded
+    {
+        Banded() { paint::DirectBatch::setBandedPointsForTest(0); }
+        ~Banded() { paint::DirectBatch::setBandedPointsForTest(paint::DirectBatch::kBandedPoints); }
+    } banded;
+    {
+        SCOPED_TRACE("takeoffs");
+        Scene scene;
+        expectKeptPicture(scene, GoldenPath, QStringLiteral("redraw-banded"));
+    }
+    {
+        SCOPED_TRACE("joins");
+        JoinScene scene;
+        expectKeptPicture(scene, JoinsPath, QStringLiteral("redraw-joins-banded"));
+    }
+    {
+        SCOPED_TRACE("full view");
+        FullViewScene scene;
+        expectKeptPicture(scene, FullViewPath, QStringLiteral("redraw-full-view-banded"));
+    }
 }

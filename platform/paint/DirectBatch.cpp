@@ -1,0 +1,132 @@
+#include "platform/paint/DirectBatch.h"
+
+#include "platform/rtl/ParallelFor.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace paint {
+
+namespace {
+std::atomic<size_t> bandedPoints = DirectBatch::kBandedPoints;
+} // namespace
+
+void DirectBatch::setBandedPointsForTest(size_t points)
+{
+    bandedPoints = points;
+}
+
+void DirectBatch::add(Kind kind, const void *painter, const QPointF &offset, qreal reach, size_t first)
+{
+    double top = HUGE_VAL, bottom = -HUGE_VAL;
+    for (size_t i = first; i < m_points.size(); ++i) {
+        const double y = m_points[i].y();
+        // A piece with a point that is not a number is walked by every band: the rasterisers
+        // decide what, if anything, it paints.
+        if (!(std::abs(y) < HUGE_VAL)) {
+            top = -HUGE_VAL;
+            bottom = HUGE_VAL;
+            break;
+        }
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    top += offset.y() - reach;
+    bottom += offset.y() + reach;
+    if (std::isnan(top) || std::isnan(bottom)) {
+        top = -HUGE_VAL;
+        bottom = HUGE_VAL;
+    }
+    m_pieces.push_back(Piece{kind, painter, first, m_points.size() - first, top, bottom});
+}
+
+void DirectBatch::keep(const std::shared_ptr<const DirectLines> &lines)
+{
+    if (lines.get() == m_lastKept)
+        return;
+    m_keep.push_back(lines);
+    m_lastKept = lines.get();
+    m_height = std::max(m_height, lines->imageHeight());
+}
+
+void DirectBatch::addLine(const std::shared_ptr<const DirectLines> &lines, const QPointF &from, const QPointF &to)
+{
+    keep(lines);
+    const size_t first = m_points.size();
+    m_points.push_back(from);
+    m_points.push_back(to);
+    add(Kind::Line, lines.get(), lines->offset(), lines->reach(), first);
+}
+
+template <typename Point>
+void DirectBatch::addPolyline(const std::shared_ptr<const DirectLines> &lines, std::span<const Point> points,
+                              bool closed)
+{
+    keep(lines);
+    const size_t first = m_points.size();
+    m_points.insert(m_points.end(), points.begin(), points.end());
+    add(closed ? Kind::ClosedPolyline : Kind::Polyline, lines.get(), lines->offset(), lines->reach(), first);
+}
+
+template void DirectBatch::addPolyline(const std::shared_ptr<const DirectLines> &, std::span<const QPointF>, bool);
+template void DirectBatch::addPolyline(const std::shared_ptr<const DirectLines> &, std::span<const QPoint>, bool);
+
+void DirectBatch::addTileFill(const std::shared_ptr<const TileFiller> &filler, std::vector<QPointF> &&device)
+{
+    m_keep.push_back(filler);
+    m_lastKept = filler.get();
+    m_height = std::max(m_height, filler->imageHeight());
+    const size_t first = m_points.size();
+    m_points.insert(m_points.end(), device.begin(), device.end());
+    // The fill covers pixel centres inside the polygon: a row beyond its points is never painted.
+    add(Kind::TileFill, filler.get(), QPointF(), 1, first);
+}
+
+void DirectBatch::paintRows(direct::RowRange rows, DirectLines::Work &work)
+{
+    for (const Piece &piece : m_pieces) {
+        if (piece.bottom < rows.top || piece.top >= rows.bottom)
+            continue;
+        const std::span<const QPointF> points(m_points.data() + piece.first, piece.count);
+        switch (piece.kind) {
+        case Kind::Line: {
+            qreal dashDone = 0;
+            static_cast<const DirectLines *>(piece.painter)->lineInRows(rows, work, points[0], points[1], dashDone);
+            break;
+        }
+        case Kind::Polyline:
+        case Kind::ClosedPolyline:
+            static_cast<const DirectLines *>(piece.painter)
+                ->polylineInRows(rows, work, points, piece.kind == Kind::ClosedPolyline);
+            break;
+        case Kind::TileFill:
+            static_cast<const TileFiller *>(piece.painter)->fill(points, rows, work.scratch);
+            break;
+        }
+    }
+}
+
+void DirectBatch::paint()
+{
+    if (m_pieces.empty())
+        return;
+    const size_t bands = static_cast<size_t>((m_height + kBandRows - 1) / kBandRows);
+    if (m_points.size() >= bandedPoints && bands > 1) {
+        rtl::ParallelForKept(bands, bands, [&](size_t band, size_t, size_t) {
+            // Each thread keeps its own working lists; the pieces are only read.
+            thread_local DirectLines::Work work;
+            const int top = static_cast<int>(band) * kBandRows;
+            paintRows({top, std::min(m_height, top + kBandRows)}, work);
+        });
+    } else {
+        paintRows({}, m_work);
+    }
+    m_pieces.clear();
+    m_points.clear();
+    m_keep.clear();
+    m_lastKept = nullptr;
+    m_height = 0;
+}
+
+} // namespace paint
