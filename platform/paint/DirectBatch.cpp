@@ -17,8 +17,10 @@ void DirectBatch::setBandedPointsForTest(size_t points)
     bandedPoints = points;
 }
 
-void DirectBatch::add(Kind kind, const void *painter, const QPointF &offset, qreal reach, size_t first)
+void DirectBatch::add(Kind kind, const void *painter, const QPointF &offset, qreal reach, size_t first, bool costly)
 {
+    if (costly)
+        m_costlyPoints += m_points.size() - first;
     double top = HUGE_VAL, bottom = -HUGE_VAL;
     for (size_t i = first; i < m_points.size(); ++i) {
         const double y = m_points[i].y();
@@ -56,7 +58,7 @@ void DirectBatch::addLine(const std::shared_ptr<const DirectLines> &lines, const
     const size_t first = m_points.size();
     m_points.push_back(from);
     m_points.push_back(to);
-    add(Kind::Line, lines.get(), lines->offset(), lines->reach(), first);
+    add(Kind::Line, lines.get(), lines->offset(), lines->reach(), first, lines->wide());
 }
 
 template <typename Point>
@@ -66,7 +68,8 @@ void DirectBatch::addPolyline(const std::shared_ptr<const DirectLines> &lines, s
     keep(lines);
     const size_t first = m_points.size();
     m_points.insert(m_points.end(), points.begin(), points.end());
-    add(closed ? Kind::ClosedPolyline : Kind::Polyline, lines.get(), lines->offset(), lines->reach(), first);
+    add(closed ? Kind::ClosedPolyline : Kind::Polyline, lines.get(), lines->offset(), lines->reach(), first,
+        lines->wide());
 }
 
 template void DirectBatch::addPolyline(const std::shared_ptr<const DirectLines> &, std::span<const QPointF>, bool);
@@ -80,7 +83,7 @@ void DirectBatch::addTileFill(const std::shared_ptr<const TileFiller> &filler, s
     const size_t first = m_points.size();
     m_points.insert(m_points.end(), device.begin(), device.end());
     // The fill covers pixel centres inside the polygon: a row beyond its points is never painted.
-    add(Kind::TileFill, filler.get(), QPointF(), 1, first);
+    add(Kind::TileFill, filler.get(), QPointF(), 1, first, true);
 }
 
 void DirectBatch::paintRows(direct::RowRange rows, DirectLines::Work &work)
@@ -112,7 +115,7 @@ void DirectBatch::paint()
     if (m_pieces.empty())
         return;
     const size_t bands = static_cast<size_t>((m_height + kBandRows - 1) / kBandRows);
-    if (m_points.size() >= bandedPoints && bands > 1) {
+    if (m_costlyPoints >= bandedPoints && bands > 1) {
         rtl::ParallelForKept(bands, bands, [&](size_t band, size_t, size_t) {
             // Each thread keeps its own working lists; the pieces are only read.
             thread_local DirectLines::Work work;
@@ -124,6 +127,7 @@ void DirectBatch::paint()
     }
     m_pieces.clear();
     m_points.clear();
+    m_costlyPoints = 0;
     m_keep.clear();
     m_lastKept = nullptr;
     m_height = 0;

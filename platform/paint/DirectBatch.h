@@ -32,8 +32,9 @@ public:
     // Paints everything gathered, in order, and forgets it.
     void paint();
 
-    // Frames with fewer points than this are painted on the calling thread, where handing them
-    // to the workers would cost more than it saves.
+    // Frames with fewer points of wide lines and fills than this are painted on the calling
+    // thread, where handing them to the workers would cost more than it saves (one-pixel lines
+    // are cheap enough that every band walking them costs more than the bands save).
     static constexpr size_t kBandedPoints = 4096;
     // Paints frames from this many points on in bands (kBandedPoints until set), so that a test
     // sees small frames painted band by band too.
@@ -54,7 +55,7 @@ private:
 
     // Keeps the pen's lines until painted.
     void keep(const std::shared_ptr<const DirectLines> &lines);
-    void add(Kind kind, const void *painter, const QPointF &offset, qreal reach, size_t first);
+    void add(Kind kind, const void *painter, const QPointF &offset, qreal reach, size_t first, bool costly);
     void paintRows(direct::RowRange rows, DirectLines::Work &work);
 
     std::vector<Piece> m_pieces;
@@ -63,6 +64,7 @@ private:
     std::vector<std::shared_ptr<const void>> m_keep;
     const void *m_lastKept = nullptr;
     int m_height = 0; // the tallest image painted on
+    size_t m_costlyPoints = 0; // the points of wide lines and fills
     DirectLines::Work m_work;
 };
 

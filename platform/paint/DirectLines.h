@@ -53,6 +53,8 @@ public:
     // How far from its points, in device pixels, a piece in this pen may paint: half the width,
     // a mitred corner's point at most the miter limit times that, and the rounding of thin lines.
     qreal reach() const { return m_width * (std::max<qreal>(m_miterLimit, 1) + 1) + 2; }
+    // Pens wider than a pixel fill each piece as a polygon: the costly kind of line.
+    bool wide() const { return m_width > 1; }
     // The device position of the painter's origin.
     QPointF offset() const { return m_offset; }
     // The height of the image drawn on.
