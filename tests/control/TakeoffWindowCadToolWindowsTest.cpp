@@ -54,9 +54,11 @@ void expectOpenOnTheDrawing(TfrmAdvOSTakeoffMulti &w, const Tool &tool, const ch
     EXPECT_TRUE(window->CForm()->isVisible());
     EXPECT_EQ(window->CForm()->CADGraphic(), w.DXFViewer->CADGraphic()) << "it shows the viewer's drawing";
     EXPECT_EQ(window->FileName(), w.DXFViewer->FileName());
-    for (const Tool &other : kTools)
-        if (&other != &tool)
+    for (const Tool &other : kTools) {
+        if (&other != &tool) {
             EXPECT_FALSE((viewer->*other.visible)()) << other.name << " stays closed";
+        }
+    }
     if (tool.item == &TfrmAdvOSTakeoffMulti::mnuViewPanWindow) {
         const auto *pan = static_cast<TfrmAdvCPan *>(window->CForm());
         const TZavRealPoint corner = viewer->PointScreenToDrawing(QPoint(0, 0));

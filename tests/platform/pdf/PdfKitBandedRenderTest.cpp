@@ -138,6 +138,8 @@ TEST(PdfKitBandedRender, BandsMakeTheWholePageImage)
         {"slanted antialiased edges at another resolution", slantedPage(), 331.2, false},
         {"slanted antialiased edges, quarter-turned page", slantedPage("/Rotate 90"), 216, false},
         {"slanted antialiased edges within a crop box", slantedPage("/CropBox [3.3 2.1 196.5 97.5]"), 216, false},
+        {"picture, shading, pattern and soft mask", picturePage(), 216, false},
+        {"picture, shading, pattern and soft mask, quarter-turned page", picturePage("/Rotate 90"), 144, false},
     };
     for (const auto &c : cases) {
         int code = 0;
@@ -203,9 +205,11 @@ TEST(PdfKitBandedRender, PageSizedOtherwiseByTheRendererLeavesTheSamePaper)
             inkInLastRow += whole.pixel(x, whole.height() - 1) != qRgb(255, 255, 255);
         for (int y = 0; y < whole.height(); ++y)
             inkInLastColumn += whole.pixel(whole.width() - 1, y) != qRgb(255, 255, 255);
-        if (c.lastRowPaper)
+        if (c.lastRowPaper) {
             EXPECT_EQ(inkInLastRow, 0);
-        if (c.lastColumnPaper)
+        }
+        if (c.lastColumnPaper) {
             EXPECT_EQ(inkInLastColumn, 0);
+        }
     }
 }
