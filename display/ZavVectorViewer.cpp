@@ -84,19 +84,23 @@ bool TZavVectorViewer_Base::EntitySnap() const
 
 void TZavVectorViewer_Base::setTakeoffMode(TViewerTakeoffMode value)
 {
-    // An index built for a strict count holds point entities only: kept for a length, no click
-    // would snap to the plan's lines.
-    if (entitySetFor(SelectEntity(), value) != fEntitySet)
-        fSnapMatrix.setValid(false);
+    forgetIndexOfOtherEntities(SelectEntity(), value);
     TZavLEADViewer::setTakeoffMode(value);
     forgetHighlight();
 }
 
 void TZavVectorViewer_Base::setSelectEntity(int v)
 {
-    if (entitySetFor(v, TakeoffMode()) != fEntitySet)
-        fSnapMatrix.setValid(false);
+    forgetIndexOfOtherEntities(v, TakeoffMode());
     TZavLEADViewer::setSelectEntity(v);
+}
+
+void TZavVectorViewer_Base::forgetIndexOfOtherEntities(int selectEntity, TViewerTakeoffMode mode)
+{
+    // An index built for a strict count holds point entities only: kept for a length, no click
+    // would snap to the plan's lines.
+    if (entitySetFor(selectEntity, mode) != fEntitySet)
+        fSnapMatrix.setValid(false);
 }
 
 QString TZavVectorViewer_Base::DrawingInfo() const

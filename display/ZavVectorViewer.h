@@ -136,6 +136,8 @@ private:
     void forgetHighlight() { fLastEntity.FEntityNumber = -1; }
     // The kinds of entity the snap index holds for a strictness and a kind of takeoff.
     static TZavPDFEntitySet entitySetFor(int selectEntity, TViewerTakeoffMode mode);
+    // Marks the snap index stale when that strictness and kind would index other entities.
+    void forgetIndexOfOtherEntities(int selectEntity, TViewerTakeoffMode mode);
     void highlightClosest();
     void zoomResized(double newZoom, const QRect &screenRect);
     TZavPDFLibrary *library() const;

@@ -495,20 +495,21 @@ void TfrmAdvOSTakeoffMulti::afterShown()
     const TTabletAction mode = TabletAction();
     if (mnuOptEntitySelectionRecommended->isChecked() && mode != taSelectLayer)
         fSelectedViewer->setSelectEntity(SelectEntityCode(EntitySelectionOption::Recommended, mode));
-    switch (mode) {
+    fSelectedViewer->setTakeoffMode(ViewerModeFor(mode));
+}
+
+TViewerTakeoffMode TfrmAdvOSTakeoffMulti::ViewerModeFor(TTabletAction action)
+{
+    switch (action) {
     case taCount:
-        fSelectedViewer->setTakeoffMode(tm_Point);
-        break;
+        return tm_Point;
     case taContLine:
     case taSecLine:
-        fSelectedViewer->setTakeoffMode(tm_Line);
-        break;
+        return tm_Line;
     case taArea:
-        fSelectedViewer->setTakeoffMode(tm_Area);
-        break;
+        return tm_Area;
     default:
-        fSelectedViewer->setTakeoffMode(tm_None);
-        break;
+        return tm_None;
     }
 }
 

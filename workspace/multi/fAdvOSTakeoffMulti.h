@@ -353,6 +353,8 @@ private:
     // what kind of takeoff runs and, with "Recommended" entity selection, how strictly it
     // selects entities for that kind.
     void afterShown();
+    // What the viewer is told of a kind of takeoff: which entities its clicks snap to.
+    static TViewerTakeoffMode ViewerModeFor(TTabletAction action);
     // The pan and magnifier windows as their View items say, each only while allowed.
     void showToolWindows(bool allowed);
     void ShowLayersDialog();

@@ -147,12 +147,10 @@ void TfrmAdvOSTakeoffMulti::SelectEntityAsTakeoff()
     const int count = v->EntityCount();
     QString ending;
     bool fits = false;
-    TViewerTakeoffMode viewerMode = tm_Line;
     switch (mode) {
     case taCount:
         fits = count == 1;
         ending = QStringLiteral(") is invalid for a count.");
-        viewerMode = tm_Point;
         break;
     case taContLine:
         fits = count >= 2;
@@ -165,7 +163,6 @@ void TfrmAdvOSTakeoffMulti::SelectEntityAsTakeoff()
     case taArea:
         fits = count >= 3;
         ending = QStringLiteral(") is invalid for an area.");
-        viewerMode = tm_Area;
         break;
     default:
         return;
@@ -179,7 +176,7 @@ void TfrmAdvOSTakeoffMulti::SelectEntityAsTakeoff()
     }
     v->setPaintInhibit(true);
     Takeoff().SetFirstPoint(true);
-    v->setTakeoffMode(viewerMode);
+    v->setTakeoffMode(ViewerModeFor(mode));
     if (v == LEADViewer)
         LEADViewer->SetWorkingEntity();
     v->IterateEntityPoints();
