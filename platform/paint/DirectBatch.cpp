@@ -10,6 +10,21 @@ namespace paint {
 
 namespace {
 std::atomic<size_t> bandedPoints = DirectBatch::kBandedPoints;
+
+// The worker threads read the gathered lists while they paint a frame in bands, and the next
+// frame writes them again from the start: each cache line written must first be taken back from
+// the other cores, which costs as much as the drawing itself when done one line at a time as each
+// is reached. Asking for the lines just ahead for writing lets those transfers overlap the work.
+inline void prefetchForWriting(const void *at)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    // Processors without the instruction take it as a no-op.
+    asm volatile("prefetchw %0" : : "m"(*static_cast<const char *>(at)));
+#else
+    __builtin_prefetch(at, 1, 3);
+#endif
+}
+constexpr size_t kWriteAhead = 256; // bytes
 } // namespace
 
 void DirectBatch::setBandedPointsForTest(size_t points)
@@ -41,9 +56,15 @@ void DirectBatch::add(Kind kind, const void *painter, const QPointF &offset, qre
         bottom = HUGE_VAL;
     }
     m_pieces.push_back(Piece{kind, painter, first, m_points.size() - first, top, bottom});
+    // Past the end of the lists' memory these are harmless: a prefetch never faults.
+    const auto *pieces = reinterpret_cast<const char *>(m_pieces.data() + m_pieces.size());
+    const auto *points = reinterpret_cast<const char *>(m_points.data() + m_points.size());
+    prefetchForWriting(pieces + kWriteAhead);
+    prefetchForWriting(points + kWriteAhead);
+    prefetchForWriting(points + kWriteAhead + 64);
 }
 
-void DirectBatch::keep(const std::shared_ptr<const DirectLines> &lines)
+void DirectBatch::keep(const std::shared_ptr<DirectLines> &lines)
 {
     if (lines.get() == m_lastKept)
         return;
@@ -52,7 +73,7 @@ void DirectBatch::keep(const std::shared_ptr<const DirectLines> &lines)
     m_height = std::max(m_height, lines->imageHeight());
 }
 
-void DirectBatch::addLine(const std::shared_ptr<const DirectLines> &lines, const QPointF &from, const QPointF &to)
+void DirectBatch::addLine(const std::shared_ptr<DirectLines> &lines, const QPointF &from, const QPointF &to)
 {
     keep(lines);
     const size_t first = m_points.size();
@@ -62,8 +83,7 @@ void DirectBatch::addLine(const std::shared_ptr<const DirectLines> &lines, const
 }
 
 template <typename Point>
-void DirectBatch::addPolyline(const std::shared_ptr<const DirectLines> &lines, std::span<const Point> points,
-                              bool closed)
+void DirectBatch::addPolyline(const std::shared_ptr<DirectLines> &lines, std::span<const Point> points, bool closed)
 {
     keep(lines);
     const size_t first = m_points.size();
@@ -72,8 +92,8 @@ void DirectBatch::addPolyline(const std::shared_ptr<const DirectLines> &lines, s
         lines->wide());
 }
 
-template void DirectBatch::addPolyline(const std::shared_ptr<const DirectLines> &, std::span<const QPointF>, bool);
-template void DirectBatch::addPolyline(const std::shared_ptr<const DirectLines> &, std::span<const QPoint>, bool);
+template void DirectBatch::addPolyline(const std::shared_ptr<DirectLines> &, std::span<const QPointF>, bool);
+template void DirectBatch::addPolyline(const std::shared_ptr<DirectLines> &, std::span<const QPoint>, bool);
 
 void DirectBatch::addTileFill(const std::shared_ptr<const TileFiller> &filler, std::vector<QPointF> &&device)
 {

@@ -20,11 +20,11 @@ namespace paint {
 class DirectBatch
 {
 public:
-    void addLine(const std::shared_ptr<const DirectLines> &lines, const QPointF &from, const QPointF &to);
+    void addLine(const std::shared_ptr<DirectLines> &lines, const QPointF &from, const QPointF &to);
     // Only for pens whose polylines are drawn directly (DirectLines::drawsPolylines()); points
     // are QPoint or QPointF.
     template <typename Point>
-    void addPolyline(const std::shared_ptr<const DirectLines> &lines, std::span<const Point> points, bool closed);
+    void addPolyline(const std::shared_ptr<DirectLines> &lines, std::span<const Point> points, bool closed);
     // A polygon in device pixels.
     void addTileFill(const std::shared_ptr<const TileFiller> &filler, std::vector<QPointF> &&device);
 
@@ -54,7 +54,7 @@ private:
     };
 
     // Keeps the pen's lines until painted.
-    void keep(const std::shared_ptr<const DirectLines> &lines);
+    void keep(const std::shared_ptr<DirectLines> &lines);
     void add(Kind kind, const void *painter, const QPointF &offset, qreal reach, size_t first, bool costly);
     void paintRows(direct::RowRange rows, DirectLines::Work &work);
 

@@ -143,6 +143,9 @@ void ForEachPolygonSpan(std::span<const QPointF> points, int width, int height, 
             continue;
         const QPointF &p = a.y() < b.y() ? a : b;
         const QPointF &q = a.y() < b.y() ? b : a;
+        // An edge no row centre of the rows asked for crosses is never active in them.
+        if (q.y() <= rows.top + 0.5 || p.y() > rows.bottom - 0.5)
+            continue;
         edges.push_back(Edge{p.y(), q.y(), p.x(), (q.x() - p.x()) / (q.y() - p.y())});
     }
     std::sort(edges.begin(), edges.end(), [](const Edge &l, const Edge &r) { return l.yTop < r.yTop; });

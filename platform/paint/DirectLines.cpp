@@ -100,6 +100,11 @@ void DirectLines::lineInRows(direct::RowRange rows, Work &work, const QPointF &f
     const int width = m_image->width();
     // The rows written: the image's, or those of them asked for.
     const long long top = std::max(0, rows.top), bottom = std::min(m_image->height(), rows.bottom);
+    // Every pixel lies between the ends' rows: a line beside the rows only moves the pattern on.
+    if (std::max(y0, y1) < top || std::min(y0, y1) >= bottom) {
+        dashDone += static_cast<qreal>(steps);
+        return;
+    }
     // The steps whose main-axis coordinate lies on the image (and within the rows). Each step's
     // pixel follows from the step alone, so leaving steps out moves no other pixel.
     const long long major0 = alongX ? x0 : y0;
@@ -243,18 +248,33 @@ bool DirectLines::polylineInRows(direct::RowRange rows, Work &work, std::span<co
             lineInRows(rows, work, corners[i] - shift, corners[(i + 1) % n] - shift, dashDone);
         return true;
     }
-    // Each piece's length serves its band and the corners at both its ends.
+    // Each piece's length serves its band and the corners at both its ends. Only pieces and
+    // corners within reach of the rows are drawn (a band of rows walks just its part of a long
+    // outline); a piece's length is worked out when first needed.
+    const double margin = reach();
+    const auto beside = [&](double yLow, double yHigh) {
+        return yHigh + margin < rows.top || yLow - margin >= rows.bottom;
+    };
     std::vector<double> &lengths = work.lengths;
-    lengths.resize(pieces);
+    lengths.assign(pieces, -1);
+    const auto lengthOf = [&](size_t i) {
+        if (lengths[i] < 0) {
+            const QPointF d = corners[(i + 1) % n] - corners[i];
+            lengths[i] = std::hypot(d.x(), d.y());
+        }
+        return lengths[i];
+    };
     for (size_t i = 0; i < pieces; ++i) {
-        const QPointF d = corners[(i + 1) % n] - corners[i];
-        lengths[i] = std::hypot(d.x(), d.y());
-        wideLine(rows, work, corners[i], corners[(i + 1) % n], lengths[i], dashDone);
+        const QPointF &a = corners[i], &b = corners[(i + 1) % n];
+        if (!beside(std::min(a.y(), b.y()), std::max(a.y(), b.y())))
+            wideLine(rows, work, a, b, lengthOf(i), dashDone);
     }
     for (size_t i = closed && n > 2 ? 0 : 1; i < (closed && n > 2 ? n : n - 1); ++i) {
+        if (beside(corners[i].y(), corners[i].y()))
+            continue;
         const size_t before = (i + n - 1) % n;
-        join(rows, work, corners[i], corners[i] - corners[before], corners[(i + 1) % n] - corners[i], lengths[before],
-             lengths[i]);
+        join(rows, work, corners[i], corners[i] - corners[before], corners[(i + 1) % n] - corners[i], lengthOf(before),
+             lengthOf(i));
     }
     return true;
 }
