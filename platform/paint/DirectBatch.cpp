@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 namespace paint {
 
@@ -25,6 +26,17 @@ inline void prefetchForWriting(const void *at)
 #endif
 }
 constexpr size_t kWriteAhead = 256; // bytes
+
+// A row bound rounded away from the piece, so that a band never leaves out a piece it would
+// have walked; bounds beyond the int range stay beyond every band.
+int outwardRow(double y, double (*round)(double))
+{
+    constexpr double kLowest = std::numeric_limits<int>::min(), kHighest = std::numeric_limits<int>::max();
+    const double rounded = round(y);
+    return rounded <= kLowest ? std::numeric_limits<int>::min()
+        : rounded >= kHighest ? std::numeric_limits<int>::max()
+                              : static_cast<int>(rounded);
+}
 } // namespace
 
 void DirectBatch::setBandedPointsForTest(size_t points)
@@ -55,11 +67,14 @@ void DirectBatch::add(Kind kind, const void *painter, const QPointF &offset, qre
         top = -HUGE_VAL;
         bottom = HUGE_VAL;
     }
-    m_pieces.push_back(Piece{kind, painter, first, m_points.size() - first, top, bottom});
+    m_pieces.push_back(Piece{kind, painter, first, m_points.size() - first});
+    m_rows.push_back(RowSpan{outwardRow(top, std::floor), outwardRow(bottom, std::ceil)});
     // Past the end of the lists' memory these are harmless: a prefetch never faults.
     const auto *pieces = reinterpret_cast<const char *>(m_pieces.data() + m_pieces.size());
+    const auto *rows = reinterpret_cast<const char *>(m_rows.data() + m_rows.size());
     const auto *points = reinterpret_cast<const char *>(m_points.data() + m_points.size());
     prefetchForWriting(pieces + kWriteAhead);
+    prefetchForWriting(rows + kWriteAhead);
     prefetchForWriting(points + kWriteAhead);
     prefetchForWriting(points + kWriteAhead + 64);
 }
@@ -108,9 +123,12 @@ void DirectBatch::addTileFill(const std::shared_ptr<const TileFiller> &filler, s
 
 void DirectBatch::paintRows(direct::RowRange rows, DirectLines::Work &work)
 {
-    for (const Piece &piece : m_pieces) {
-        if (piece.bottom < rows.top || piece.top >= rows.bottom)
+    // The bounds lie apart from the pieces: every band walks them all, and only the pieces in
+    // its rows.
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].bottom < rows.top || m_rows[i].top >= rows.bottom)
             continue;
+        const Piece &piece = m_pieces[i];
         const std::span<const QPointF> points(m_points.data() + piece.first, piece.count);
         switch (piece.kind) {
         case Kind::Line: {
@@ -146,6 +164,7 @@ void DirectBatch::paint()
         paintRows({}, m_work);
     }
     m_pieces.clear();
+    m_rows.clear();
     m_points.clear();
     m_costlyPoints = 0;
     m_keep.clear();

@@ -50,7 +50,11 @@ private:
         Kind kind;
         const void *painter; // the DirectLines or TileFiller
         size_t first, count; // its points in m_points
-        double top, bottom; // the device rows it may touch, inclusive
+    };
+    // The device rows a piece may touch, inclusive.
+    struct RowSpan
+    {
+        int top, bottom;
     };
 
     // Keeps the pen's lines until painted.
@@ -59,6 +63,7 @@ private:
     void paintRows(direct::RowRange rows, DirectLines::Work &work);
 
     std::vector<Piece> m_pieces;
+    std::vector<RowSpan> m_rows; // one per piece
     std::vector<QPointF> m_points;
     // The pens and fillers the pieces use, each once, kept until painted.
     std::vector<std::shared_ptr<const void>> m_keep;
