@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace paint {
 
@@ -27,6 +28,23 @@ inline void prefetchForWriting(const void *at)
 }
 constexpr size_t kWriteAhead = 256; // bytes
 
+// Pieces are told to the bands in runs of this many: each telling costs the workers a look.
+constexpr size_t kTellEvery = 64;
+// A worker holds a band for at most this many pieces before looking at the others.
+constexpr size_t kPiecesPerHold = 1024;
+// Waking a sleeping worker is a system call, dear beside the drawing of a few pieces: workers
+// that have caught up watch for the next telling a while before they sleep, and sleepers are
+// woken once this many pieces have been told since the last wake.
+constexpr size_t kWakeEvery = 1024;
+constexpr int kWatchTurns = 300;
+
+inline void pauseTurn()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 // A row bound rounded away from the piece, so that a band never leaves out a piece it would
 // have walked; bounds beyond the int range stay beyond every band.
 int outwardRow(double y, double (*round)(double))
@@ -39,9 +57,38 @@ int outwardRow(double y, double (*round)(double))
 }
 } // namespace
 
+DirectBatch::DirectBatch() = default;
+
+DirectBatch::~DirectBatch()
+{
+    if (m_loop) {
+        try {
+            finishBands();
+        } catch (...) {
+            // Nothing is left to tell of a failure while the batch goes.
+        }
+    }
+}
+
 void DirectBatch::setBandedPointsForTest(size_t points)
 {
     bandedPoints = points;
+}
+
+void DirectBatch::makeRoom(size_t points, int height)
+{
+    if (!m_loop)
+        return;
+    if (m_pieces.size() < m_pieces.capacity() && m_rows.size() < m_rows.capacity() &&
+        m_points.size() + points <= m_points.capacity() && height <= m_bandHeight)
+        return;
+    // The bands paint what they have; the rest starts afresh, in lists with room to spare.
+    const size_t roomPoints = std::max(m_points.capacity() * 2, points);
+    const size_t roomPieces = m_pieces.capacity() * 2;
+    paint();
+    m_points.reserve(roomPoints);
+    m_pieces.reserve(roomPieces);
+    m_rows.reserve(roomPieces);
 }
 
 void DirectBatch::add(Kind kind, const void *painter, const QPointF &offset, qreal reach, size_t first, bool costly)
@@ -77,6 +124,12 @@ void DirectBatch::add(Kind kind, const void *painter, const QPointF &offset, qre
     prefetchForWriting(rows + kWriteAhead);
     prefetchForWriting(points + kWriteAhead);
     prefetchForWriting(points + kWriteAhead + 64);
+    if (m_loop) {
+        if (m_pieces.size() - m_told.load(std::memory_order_relaxed) >= kTellEvery)
+            tellBands(false);
+    } else if (m_costlyPoints >= bandedPoints && (m_height + kBandRows - 1) / kBandRows > 1) {
+        startBands();
+    }
 }
 
 void DirectBatch::keep(const std::shared_ptr<DirectLines> &lines)
@@ -90,6 +143,7 @@ void DirectBatch::keep(const std::shared_ptr<DirectLines> &lines)
 
 void DirectBatch::addLine(const std::shared_ptr<DirectLines> &lines, const QPointF &from, const QPointF &to)
 {
+    makeRoom(2, lines->imageHeight());
     keep(lines);
     const size_t first = m_points.size();
     m_points.push_back(from);
@@ -100,6 +154,7 @@ void DirectBatch::addLine(const std::shared_ptr<DirectLines> &lines, const QPoin
 template <typename Point>
 void DirectBatch::addPolyline(const std::shared_ptr<DirectLines> &lines, std::span<const Point> points, bool closed)
 {
+    makeRoom(points.size(), lines->imageHeight());
     keep(lines);
     const size_t first = m_points.size();
     m_points.insert(m_points.end(), points.begin(), points.end());
@@ -112,6 +167,7 @@ template void DirectBatch::addPolyline(const std::shared_ptr<DirectLines> &, std
 
 void DirectBatch::addTileFill(const std::shared_ptr<const TileFiller> &filler, std::vector<QPointF> &&device)
 {
+    makeRoom(device.size(), filler->imageHeight());
     m_keep.push_back(filler);
     m_lastKept = filler.get();
     m_height = std::max(m_height, filler->imageHeight());
@@ -121,15 +177,19 @@ void DirectBatch::addTileFill(const std::shared_ptr<const TileFiller> &filler, s
     add(Kind::TileFill, filler.get(), QPointF(), 1, first, true);
 }
 
-void DirectBatch::paintRows(direct::RowRange rows, DirectLines::Work &work)
+void DirectBatch::paintPieces(const Lists &lists, direct::RowRange rows, size_t from, size_t to,
+                              DirectLines::Work &work)
 {
+    const Piece *const pieces = lists.pieces;
+    const RowSpan *const spans = lists.rows;
+    const QPointF *const allPoints = lists.points;
     // The bounds lie apart from the pieces: every band walks them all, and only the pieces in
     // its rows.
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].bottom < rows.top || m_rows[i].top >= rows.bottom)
+    for (size_t i = from; i < to; ++i) {
+        if (spans[i].bottom < rows.top || spans[i].top >= rows.bottom)
             continue;
-        const Piece &piece = m_pieces[i];
-        const std::span<const QPointF> points(m_points.data() + piece.first, piece.count);
+        const Piece &piece = pieces[i];
+        const std::span<const QPointF> points(allPoints + piece.first, piece.count);
         switch (piece.kind) {
         case Kind::Line: {
             qreal dashDone = 0;
@@ -148,21 +208,117 @@ void DirectBatch::paintRows(direct::RowRange rows, DirectLines::Work &work)
     }
 }
 
+void DirectBatch::startBands()
+{
+    // Room to spare, so that the lists need not move while the bands read them; the lists keep
+    // their room from frame to frame, so a frame like the last finds enough.
+    m_pieces.reserve(m_pieces.size() * 2);
+    m_rows.reserve(m_pieces.capacity());
+    m_points.reserve(m_points.size() * 2);
+    m_bandLists = Lists{m_pieces.data(), m_rows.data(), m_points.data()};
+    m_bandHeight = m_height;
+    m_bandCount = static_cast<size_t>((m_height + kBandRows - 1) / kBandRows);
+    m_bands = std::make_unique<Band[]>(m_bandCount);
+    m_told.store(m_pieces.size(), std::memory_order_release);
+    m_woken = m_pieces.size();
+    m_allTold.store(false, std::memory_order_relaxed);
+    m_failed.store(false, std::memory_order_relaxed);
+    m_lanes = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, m_bandCount);
+    m_loop = std::make_unique<rtl::KeptLoop>(m_lanes, [this](size_t lane) { paintBands(lane); });
+}
+
+void DirectBatch::tellBands(bool all)
+{
+    m_told.store(m_pieces.size(), std::memory_order_release);
+    if (all)
+        m_allTold.store(true, std::memory_order_release);
+    m_tellings.fetch_add(1);
+    if (all || (m_pieces.size() - m_woken >= kWakeEvery && m_waiting.load() > 0)) {
+        m_woken = m_pieces.size();
+        m_tellings.notify_all();
+    }
+}
+
+void DirectBatch::finishBands()
+{
+    tellBands(true);
+    // The calling thread paints bands too until every one is done.
+    const std::unique_ptr<rtl::KeptLoop> loop = std::move(m_loop);
+    loop->finish();
+}
+
+void DirectBatch::paintBands(size_t lane)
+{
+    // Each thread keeps its own working lists; the pieces are only read.
+    thread_local DirectLines::Work work;
+    // Lanes start on bands spread over the image, so that they seldom meet at first.
+    const size_t start = lane * m_bandCount / m_lanes;
+    for (;;) {
+        // Read in this order: a telling seen after the count means a newer count to come.
+        const unsigned tellings = m_tellings.load();
+        const bool allTold = m_allTold.load(std::memory_order_acquire);
+        const size_t told = m_told.load(std::memory_order_acquire);
+        if (m_failed.load(std::memory_order_relaxed))
+            return;
+        bool painted = false, finished = true;
+        for (size_t k = 0; k < m_bandCount; ++k) {
+            Band &band = m_bands[(start + k) % m_bandCount];
+            if (band.painted.load(std::memory_order_relaxed) >= told)
+                continue;
+            if (band.held.exchange(true, std::memory_order_acquire)) {
+                finished = false;
+                continue;
+            }
+            const size_t from = band.painted.load(std::memory_order_relaxed);
+            const size_t to = std::min(told, from + kPiecesPerHold);
+            if (from < to) {
+                const int top = static_cast<int>((start + k) % m_bandCount) * kBandRows;
+                try {
+                    paintPieces(m_bandLists, {top, std::min(m_bandHeight, top + kBandRows)}, from, to, work);
+                } catch (...) {
+                    m_failed.store(true);
+                    band.held.store(false, std::memory_order_release);
+                    m_tellings.fetch_add(1);
+                    m_tellings.notify_all();
+                    throw;
+                }
+                band.painted.store(to, std::memory_order_relaxed);
+                painted = true;
+            }
+            if (to < told)
+                finished = false;
+            band.held.store(false, std::memory_order_release);
+        }
+        if (allTold && finished)
+            return;
+        if (painted)
+            continue;
+        if (allTold) {
+            // Only bands other workers hold are left: they are near their end.
+            std::this_thread::yield();
+            continue;
+        }
+        int turn = 0;
+        while (turn < kWatchTurns && m_tellings.load(std::memory_order_relaxed) == tellings) {
+            pauseTurn();
+            ++turn;
+        }
+        if (turn < kWatchTurns)
+            continue;
+        m_waiting.fetch_add(1);
+        m_tellings.wait(tellings);
+        m_waiting.fetch_sub(1);
+    }
+}
+
 void DirectBatch::paint()
 {
-    if (m_pieces.empty())
+    if (m_pieces.empty() && !m_loop)
         return;
-    const size_t bands = static_cast<size_t>((m_height + kBandRows - 1) / kBandRows);
-    if (m_costlyPoints >= bandedPoints && bands > 1) {
-        rtl::ParallelForKept(bands, bands, [&](size_t band, size_t, size_t) {
-            // Each thread keeps its own working lists; the pieces are only read.
-            thread_local DirectLines::Work work;
-            const int top = static_cast<int>(band) * kBandRows;
-            paintRows({top, std::min(m_height, top + kBandRows)}, work);
-        });
-    } else {
-        paintRows({}, m_work);
-    }
+    if (m_loop)
+        finishBands();
+    else
+        paintPieces(Lists{m_pieces.data(), m_rows.data(), m_points.data()}, {}, 0, m_pieces.size(), m_work);
     m_pieces.clear();
     m_rows.clear();
     m_points.clear();

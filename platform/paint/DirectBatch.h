@@ -3,9 +3,14 @@
 #include "platform/paint/TileFill.h"
 
 #include <QPointF>
+#include <atomic>
 #include <memory>
 #include <span>
 #include <vector>
+
+namespace rtl {
+class KeptLoop;
+}
 
 namespace paint {
 
@@ -13,13 +18,21 @@ namespace paint {
 // order it was asked for and painted later, all at once. A frame with enough of it is painted in
 // horizontal bands of rows on the kept worker threads: each band paints every piece in the same
 // order, writing only its own rows, and the rasterisers work out each pixel of a band exactly as
-// for the whole image, so the picture is the one painting each piece in turn makes.
+// for the whole image, so the picture is the one painting each piece in turn makes. The bands
+// start as soon as the frame has shown itself big enough, and paint the pieces gathered so far
+// while more are gathered; paint() then waits for them to reach the end.
 //
 // The pieces keep the images their pens and fillers were made for: the gathered drawing must be
 // painted (paint()) before anything else draws on those images, reads them or lets them go.
 class DirectBatch
 {
 public:
+    DirectBatch();
+    // Waits for bands still painting.
+    ~DirectBatch();
+    DirectBatch(const DirectBatch &) = delete;
+    DirectBatch &operator=(const DirectBatch &) = delete;
+
     void addLine(const std::shared_ptr<DirectLines> &lines, const QPointF &from, const QPointF &to);
     // Only for pens whose polylines are drawn directly (DirectLines::drawsPolylines()); points
     // are QPoint or QPointF.
@@ -34,7 +47,8 @@ public:
 
     // Frames with fewer points of wide lines and fills than this are painted on the calling
     // thread, where handing them to the workers would cost more than it saves (one-pixel lines
-    // are cheap enough that every band walking them costs more than the bands save).
+    // are cheap enough that every band walking them costs more than the bands save). The bands
+    // start once the frame has gathered this many.
     static constexpr size_t kBandedPoints = 4096;
     // Paints frames from this many points on in bands (kBandedPoints until set), so that a test
     // sees small frames painted band by band too.
@@ -59,8 +73,27 @@ private:
 
     // Keeps the pen's lines until painted.
     void keep(const std::shared_ptr<DirectLines> &lines);
+    // Makes room for a piece of `points` points painted on an image `height` rows high: while
+    // bands paint, the lists they read must not move, and the bands cover the rows they began
+    // with, so what they have is painted first when either would not do.
+    void makeRoom(size_t points, int height);
     void add(Kind kind, const void *painter, const QPointF &offset, qreal reach, size_t first, bool costly);
-    void paintRows(direct::RowRange rows, DirectLines::Work &work);
+    struct Lists
+    {
+        const Piece *pieces;
+        const RowSpan *rows;
+        const QPointF *points;
+    };
+    // Paints the pieces [from, to) of the lists within the rows.
+    static void paintPieces(const Lists &lists, direct::RowRange rows, size_t from, size_t to, DirectLines::Work &work);
+    // The bands: started with what is gathered so far, told of each run of pieces gathered
+    // after, and waited for once every piece is told.
+    void startBands();
+    void tellBands(bool all);
+    void finishBands();
+    // One worker's share: it paints a band at a time, whichever has pieces it has not painted
+    // and no other worker holds, until every band has painted every piece.
+    void paintBands(size_t lane);
 
     std::vector<Piece> m_pieces;
     std::vector<RowSpan> m_rows; // one per piece
@@ -71,6 +104,29 @@ private:
     int m_height = 0; // the tallest image painted on
     size_t m_costlyPoints = 0; // the points of wide lines and fills
     DirectLines::Work m_work;
+
+    // While bands paint. What the workers read lies on cache lines of its own, apart from what
+    // the gathering writes piece by piece, which would otherwise take those lines from them at
+    // every piece. The lists as they read them, fixed until the bands finish:
+    alignas(64) Lists m_bandLists{};
+    int m_bandHeight = 0;
+    struct alignas(64) Band
+    {
+        std::atomic<bool> held{false};
+        std::atomic<size_t> painted{0}; // the pieces painted so far
+    };
+    std::unique_ptr<Band[]> m_bands;
+    size_t m_bandCount = 0;
+    size_t m_lanes = 1; // the workers' shares
+    size_t m_woken = 0; // the pieces told when sleeping workers were last woken
+    // The pieces the bands may paint; all are told when m_allTold is set.
+    std::atomic<size_t> m_told{0};
+    std::atomic<bool> m_allTold{false};
+    // Moves on with each telling; workers with nothing to paint wait for it to move.
+    std::atomic<unsigned> m_tellings{0};
+    std::atomic<int> m_waiting{0};
+    std::atomic<bool> m_failed{false};
+    alignas(64) std::unique_ptr<rtl::KeptLoop> m_loop;
 };
 
 } // namespace paint

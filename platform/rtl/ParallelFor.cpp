@@ -93,11 +93,23 @@ public:
 
     void run(KeptJob &job)
     {
+        post(job);
+        finish(job);
+    }
+
+    // Queues the job for the kept threads.
+    void post(KeptJob &job)
+    {
         {
             const std::lock_guard lock(m_mutex);
             m_jobs.push_back(&job);
         }
         m_wake.notify_all();
+    }
+
+    // Runs the parts of a posted job that no thread has claimed, then waits for the others.
+    void finish(KeptJob &job)
+    {
         for (;;) {
             size_t part;
             {
@@ -160,6 +172,12 @@ private:
     bool m_stop = false;
 };
 
+KeptThreads &keptThreads()
+{
+    static KeptThreads threads;
+    return threads;
+}
+
 } // namespace
 
 void ParallelForKept(size_t count, size_t parts, const std::function<void(size_t part, size_t begin, size_t end)> &body)
@@ -175,10 +193,58 @@ void ParallelForKept(size_t count, size_t parts, const std::function<void(size_t
         for (size_t part = 0; part < job.parts; ++part)
             job.run(part);
     } else {
-        static KeptThreads threads;
-        threads.run(job);
+        keptThreads().run(job);
     }
     for (const std::exception_ptr &failure : job.failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
+struct KeptLoop::Job
+{
+    std::function<void(size_t)> body;
+    std::function<void(size_t, size_t, size_t)> parted;
+    KeptJob job;
+    bool posted = false, finished = false;
+};
+
+KeptLoop::KeptLoop(size_t parts, std::function<void(size_t part)> body) : m_job(std::make_unique<Job>())
+{
+    Job &j = *m_job;
+    j.body = std::move(body);
+    j.parted = [&j](size_t part, size_t, size_t) { j.body(part); };
+    j.job.count = std::max<size_t>(parts, 1);
+    j.job.parts = j.job.count;
+    j.job.body = &j.parted;
+    j.job.failures.resize(j.job.parts);
+    if (parts > 1 && !insideKeptPart) {
+        keptThreads().post(j.job);
+        j.posted = true;
+    }
+}
+
+KeptLoop::~KeptLoop()
+{
+    try {
+        finish();
+    } catch (...) {
+        // A part's failure is only reported by an explicit finish().
+    }
+}
+
+void KeptLoop::finish()
+{
+    Job &j = *m_job;
+    if (j.finished)
+        return;
+    j.finished = true;
+    if (j.posted) {
+        keptThreads().finish(j.job);
+    } else {
+        for (size_t part = 0; part < j.job.parts; ++part)
+            j.job.run(part);
+    }
+    for (const std::exception_ptr &failure : j.job.failures)
         if (failure)
             std::rethrow_exception(failure);
 }

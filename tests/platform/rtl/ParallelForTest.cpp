@@ -1,7 +1,8 @@
 // Invariants: the parallel loops (on new threads and on kept threads) run every item exactly once,
 // in consecutive ranges, one body call per part with its own part number; they never make more
 // parts than items; an exception thrown by any part reaches the caller after every part has
-// finished. The kept threads serve call after call, and a loop inside a part runs too.
+// finished. The kept threads serve call after call, and a loop inside a part runs too. A loop
+// started on the kept threads runs beside the caller until it finishes it.
 #include "platform/rtl/ParallelFor.h"
 
 #include <atomic>
@@ -103,6 +104,47 @@ TEST(ParallelFor, KeptThreadsServeCallAfterCallAndLoopsInsideParts)
         });
     for (size_t i = 0; i < seen.size(); ++i)
         ASSERT_EQ(seen[i].load(), 200) << i;
+}
+
+// A started loop's parts run while the caller goes on: parts that wait for what the caller does
+// afterwards are served, and finish() returns with every part run once, on whichever thread.
+TEST(KeptLoop, PartsRunWhileTheCallerGoesOnAndFinishRunsTheRest)
+{
+    for (size_t parts : {size_t(1), size_t(3), size_t(16)}) {
+        SCOPED_TRACE(parts);
+        std::atomic<bool> callerWentOn{false};
+        std::vector<std::atomic<int>> runs(parts);
+        rtl::KeptLoop loop(parts, [&](size_t part) {
+            // Waits only for what the caller does before finish(): never for finish() itself.
+            while (parts > 1 && part > 0 && !callerWentOn.load())
+                std::this_thread::yield();
+            ++runs[part];
+        });
+        callerWentOn = true;
+        loop.finish();
+        for (size_t part = 0; part < parts; ++part)
+            EXPECT_EQ(runs[part].load(), 1) << part;
+        loop.finish(); // a second finish runs nothing again
+        for (size_t part = 0; part < parts; ++part)
+            EXPECT_EQ(runs[part].load(), 1) << part;
+    }
+}
+
+TEST(KeptLoop, APartsExceptionReachesFinishAndALoopInsideAPartRunsThere)
+{
+    rtl::KeptLoop failing(4, [](size_t part) {
+        if (part == 2)
+            throw std::runtime_error("part failed");
+    });
+    EXPECT_THROW(failing.finish(), std::runtime_error);
+
+    std::vector<std::atomic<int>> seen(8 * 4);
+    rtl::ParallelForKept(8, 8, [&](size_t outer, size_t, size_t) {
+        rtl::KeptLoop inner(4, [&](size_t part) { ++seen[outer * 4 + part]; });
+        inner.finish();
+    });
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i].load(), 1) << i;
 }
 
 TEST(ParallelParts, OnePartBelowTheMinimumElseAtMostTheLimit)
