@@ -7,11 +7,13 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <time.h>
 
 namespace paint {
 
 namespace {
 std::atomic<size_t> bandedPoints = DirectBatch::kBandedPoints;
+std::atomic<bool> alwaysCrowded = false;
 
 // The worker threads read the gathered lists while they paint a frame in bands, and the next
 // frame writes them again from the start: each cache line written must first be taken back from
@@ -32,11 +34,28 @@ constexpr size_t kWriteAhead = 256; // bytes
 constexpr size_t kTellEvery = 64;
 // A worker holds a band for at most this many pieces before looking at the others.
 constexpr size_t kPiecesPerHold = 1024;
-// Waking a sleeping worker is a system call, dear beside the drawing of a few pieces: workers
-// that have caught up watch for the next telling a while before they sleep, and sleepers are
-// woken once this many pieces have been told since the last wake.
+// Waking a sleeping worker is a system call, dear beside the drawing of a few pieces, and dearer
+// still on a virtual machine: the gathering thread never makes it while it gathers. Workers that
+// have caught up watch for the next telling a while before they sleep; one worker, the watcher,
+// never sleeps while pieces are still to come, and wakes the sleepers once this many pieces have
+// been told since it last woke them. It lets other threads run now and then while it watches.
 constexpr size_t kWakeEvery = 1024;
 constexpr int kWatchTurns = 300;
+constexpr int kWatcherTurnsPerYield = 2000;
+
+// Below this many seconds of gathering beside the bands, the share of the processor is not
+// judged; below this share the machine counts as crowded, and a crowded machine's frames paint
+// their bands once gathered, but for one frame in this many.
+constexpr double kMeasuredGathering = 0.001;
+constexpr double kCrowdedShare = 0.7;
+constexpr unsigned kCrowdedRetry = 16;
+
+double threadCpuTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
 
 inline void pauseTurn()
 {
@@ -73,6 +92,11 @@ DirectBatch::~DirectBatch()
 void DirectBatch::setBandedPointsForTest(size_t points)
 {
     bandedPoints = points;
+}
+
+void DirectBatch::setCrowdedForTest(bool crowded)
+{
+    alwaysCrowded = crowded;
 }
 
 void DirectBatch::makeRoom(size_t points, int height)
@@ -127,8 +151,11 @@ void DirectBatch::add(Kind kind, const void *painter, const QPointF &offset, qre
     if (m_loop) {
         if (m_pieces.size() - m_told.load(std::memory_order_relaxed) >= kTellEvery)
             tellBands(false);
-    } else if (m_costlyPoints >= bandedPoints && (m_height + kBandRows - 1) / kBandRows > 1) {
+    } else if (!m_besideJudged && bandsWorthIt() && paintsBeside()) {
         startBands();
+        m_beside = true;
+        m_besideWall = std::chrono::steady_clock::now();
+        m_besideCpu = threadCpuTime();
     }
 }
 
@@ -233,14 +260,38 @@ void DirectBatch::tellBands(bool all)
     if (all)
         m_allTold.store(true, std::memory_order_release);
     m_tellings.fetch_add(1);
-    if (all || (m_pieces.size() - m_woken >= kWakeEvery && m_waiting.load() > 0)) {
-        m_woken = m_pieces.size();
+    if (all)
         m_tellings.notify_all();
-    }
+}
+
+bool DirectBatch::bandsWorthIt() const
+{
+    return m_costlyPoints >= bandedPoints && (m_height + kBandRows - 1) / kBandRows > 1;
+}
+
+bool DirectBatch::paintsBeside()
+{
+    m_besideJudged = true;
+    if (alwaysCrowded)
+        return false;
+    if (!m_crowded)
+        return true;
+    // Now and then a frame tries again, to see whether the machine has calmed down.
+    return ++m_crowdedFrames % kCrowdedRetry == 0;
 }
 
 void DirectBatch::finishBands()
 {
+    if (m_beside) {
+        m_beside = false;
+        // How much of the gathering's time this thread had the processor: on a machine busy
+        // with other work the bands painting beside take the gathering's share, and then cost
+        // more than they save.
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_besideWall).count();
+        const double cpu = threadCpuTime() - m_besideCpu;
+        if (wall >= kMeasuredGathering)
+            m_crowded = cpu < kCrowdedShare * wall;
+    }
     tellBands(true);
     // The calling thread paints bands too until every one is done.
     const std::unique_ptr<rtl::KeptLoop> loop = std::move(m_loop);
@@ -298,6 +349,18 @@ void DirectBatch::paintBands(size_t lane)
             std::this_thread::yield();
             continue;
         }
+        if (lane == 0) {
+            if (told - m_woken >= kWakeEvery && m_waiting.load() > 0) {
+                m_woken = told;
+                m_tellings.notify_all();
+            }
+            for (int turn = 1; m_tellings.load(std::memory_order_relaxed) == tellings; ++turn) {
+                pauseTurn();
+                if (turn % kWatcherTurnsPerYield == 0)
+                    std::this_thread::yield();
+            }
+            continue;
+        }
         int turn = 0;
         while (turn < kWatchTurns && m_tellings.load(std::memory_order_relaxed) == tellings) {
             pauseTurn();
@@ -315,14 +378,27 @@ void DirectBatch::paint()
 {
     if (m_pieces.empty() && !m_loop)
         return;
-    if (m_loop)
+    const Lists lists{m_pieces.data(), m_rows.data(), m_points.data()};
+    if (m_loop) {
         finishBands();
-    else
-        paintPieces(Lists{m_pieces.data(), m_rows.data(), m_points.data()}, {}, 0, m_pieces.size(), m_work);
+    } else if (bandsWorthIt()) {
+        // The whole frame at once, each band taken whole by one thread: workers with no band
+        // left sleep rather than wait on a band another holds.
+        const int height = m_height;
+        const size_t bands = static_cast<size_t>((height + kBandRows - 1) / kBandRows);
+        rtl::ParallelForKept(bands, bands, [&](size_t band, size_t, size_t) {
+            thread_local DirectLines::Work work;
+            const int top = static_cast<int>(band) * kBandRows;
+            paintPieces(lists, {top, std::min(height, top + kBandRows)}, 0, m_pieces.size(), work);
+        });
+    } else {
+        paintPieces(lists, {}, 0, m_pieces.size(), m_work);
+    }
     m_pieces.clear();
     m_rows.clear();
     m_points.clear();
     m_costlyPoints = 0;
+    m_besideJudged = false;
     m_keep.clear();
     m_lastKept = nullptr;
     m_height = 0;

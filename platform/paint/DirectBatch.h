@@ -4,6 +4,7 @@
 
 #include <QPointF>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <span>
 #include <vector>
@@ -53,6 +54,9 @@ public:
     // Paints frames from this many points on in bands (kBandedPoints until set), so that a test
     // sees small frames painted band by band too.
     static void setBandedPointsForTest(size_t points);
+    // Judges every frame's machine crowded (true) or by its share of the processor (false, as
+    // until set), so that a test sees bands painted once the frame is gathered too.
+    static void setCrowdedForTest(bool crowded);
     // The rows of one band: enough bands for every worker to take several, so that bands of
     // little drawing even out bands of much.
     static constexpr int kBandRows = 32;
@@ -89,6 +93,10 @@ private:
     // The bands: started with what is gathered so far, told of each run of pieces gathered
     // after, and waited for once every piece is told.
     void startBands();
+    // Whether the frame so far is worth painting in bands, and whether the bands should start
+    // while it is gathered rather than once it is.
+    bool bandsWorthIt() const;
+    bool paintsBeside();
     void tellBands(bool all);
     void finishBands();
     // One worker's share: it paints a band at a time, whichever has pieces it has not painted
@@ -118,7 +126,7 @@ private:
     std::unique_ptr<Band[]> m_bands;
     size_t m_bandCount = 0;
     size_t m_lanes = 1; // the workers' shares
-    size_t m_woken = 0; // the pieces told when sleeping workers were last woken
+    size_t m_woken = 0; // the pieces told when the watcher last woke the sleepers
     // The pieces the bands may paint; all are told when m_allTold is set.
     std::atomic<size_t> m_told{0};
     std::atomic<bool> m_allTold{false};
@@ -127,6 +135,15 @@ private:
     std::atomic<int> m_waiting{0};
     std::atomic<bool> m_failed{false};
     alignas(64) std::unique_ptr<rtl::KeptLoop> m_loop;
+    // The bands of this frame started during the gathering, which began then, at this thread's
+    // processor time.
+    bool m_beside = false;
+    std::chrono::steady_clock::time_point m_besideWall;
+    double m_besideCpu = 0;
+    // The last frame painted beside found the machine crowded: frames since.
+    bool m_crowded = false;
+    unsigned m_crowdedFrames = 0;
+    bool m_besideJudged = false; // this frame's bands were judged
 };
 
 } // namespace paint

@@ -406,25 +406,39 @@ TEST(TakeoffRedrawPixels, FullViewOfManyCellsPaintsTheKeptPictureAcrossEveryRow)
 
 TEST(TakeoffRedrawPixels, FramesPaintedInBandsPaintTheKeptPictures)
 {
-    // Frames gathered between texts and Qt-drawn pieces are mostly small; here all are banded.
+    // Frames gathered between texts and Qt-drawn pieces are mostly small; here all are banded,
+    // with the bands painting beside the gathering as on a quiet machine, and once the frame is
+    // gathered as on a crowded one.
     struct Banded
     {
-        Banded() { paint::DirectBatch::setBandedPointsForTest(0); }
-        ~Banded() { paint::DirectBatch::setBandedPointsForTest(paint::DirectBatch::kBandedPoints); }
-    } banded;
-    {
-        SCOPED_TRACE("takeoffs");
-        Scene scene;
-        expectKeptPicture(scene, GoldenPath, QStringLiteral("redraw-banded"));
-    }
-    {
-        SCOPED_TRACE("joins");
-        JoinScene scene;
-        expectKeptPicture(scene, JoinsPath, QStringLiteral("redraw-joins-banded"));
-    }
-    {
-        SCOPED_TRACE("full view");
-        FullViewScene scene;
-        expectKeptPicture(scene, FullViewPath, QStringLiteral("redraw-full-view-banded"));
+        explicit Banded(bool crowded)
+        {
+            paint::DirectBatch::setBandedPointsForTest(0);
+            paint::DirectBatch::setCrowdedForTest(crowded);
+        }
+        ~Banded()
+        {
+            paint::DirectBatch::setBandedPointsForTest(paint::DirectBatch::kBandedPoints);
+            paint::DirectBatch::setCrowdedForTest(false);
+        }
+    };
+    for (const bool crowded : {false, true}) {
+        SCOPED_TRACE(crowded ? "crowded" : "quiet");
+        const Banded banded(crowded);
+        {
+            SCOPED_TRACE("takeoffs");
+            Scene scene;
+            expectKeptPicture(scene, GoldenPath, QStringLiteral("redraw-banded"));
+        }
+        {
+            SCOPED_TRACE("joins");
+            JoinScene scene;
+            expectKeptPicture(scene, JoinsPath, QStringLiteral("redraw-joins-banded"));
+        }
+        {
+            SCOPED_TRACE("full view");
+            FullViewScene scene;
+            expectKeptPicture(scene, FullViewPath, QStringLiteral("redraw-full-view-banded"));
+        }
     }
 }
