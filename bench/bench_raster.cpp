@@ -2,7 +2,9 @@
 // this program, opened to a displayable 8-bit picture, side by side with tiffcp and `tiffinfo -D`
 // decoding the same file in the same run; a 7000 x 7000 JPEG scan in colour and in grey opened
 // the same way beside djpeg decoding it; a quarter turn; painting a 1920 x 1080 viewport at 10,
-// 50 and 100 percent. Peak memory: run one benchmark alone under /usr/bin/time -v, e.g.
+// 50 and 100 percent; the open and the decode once each in a fresh process, beside the floor of
+// such a process filling fresh memory the size of the picture. Peak memory: run one benchmark
+// alone under /usr/bin/time -v, e.g.
 //   /usr/bin/time -v bench_raster --benchmark_filter=Open
 #include "ESizeSheet.h"
 #include "ScanJpeg.h"
@@ -19,6 +21,11 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <sys/mman.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -168,9 +175,105 @@ void BM_PaintViewport(benchmark::State &state)
 }
 BENCHMARK(BM_PaintViewport)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A process started for one step prints the step's own time in milliseconds and ends: what a
+// user's first open of a sheet pays in a program just started.
+constexpr const char *kOpenOnce = "--open-once";
+constexpr const char *kDecodeOnce = "--decode-once";
+constexpr const char *kFillOnce = "--fill-once";
+
+template <typename Step> int timeOnce(Step step)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (!step())
+        return 1;
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    std::printf("%f\n", took.count());
+    return 0;
+}
+
+int runOnce(const char *what, const QString &path)
+{
+    if (std::strcmp(what, kOpenOnce) == 0)
+        return timeOnce([&] {
+            TZavLEADImage img;
+            if (!img.LoadFile(path, 1))
+                return false;
+            img.UpdateDrawingBitmap();
+            return img.DrawingBitmap().constBits() != nullptr;
+        });
+    if (std::strcmp(what, kDecodeOnce) == 0)
+        return timeOnce([&] {
+            rasterkit::RasterKitImage image;
+            rasterkit::LoadOptions options;
+            return rasterkit::loadBitmap(path, image, 0, options, nullptr) == rasterkit::Success;
+        });
+    // The floor: fresh memory the size of the sheet's 8-bit picture, taken in huge pages (the
+    // cheapest way this system hands out fresh memory) and filled white.
+    return timeOnce([] {
+        constexpr size_t Huge = size_t(2) << 20;
+        const size_t bytes = (size_t(SheetWidth) * SheetHeight + Huge - 1) / Huge * Huge;
+        void *data = nullptr;
+        if (posix_memalign(&data, Huge, bytes) != 0)
+            return false;
+        madvise(data, bytes, MADV_HUGEPAGE);
+        std::memset(data, 0xff, bytes);
+        benchmark::DoNotOptimize(data);
+        std::free(data);
+        return true;
+    });
+}
+
+// Arg: milliseconds to wait before each process, none or long enough for the system to have taken
+// back the memory the last one gave up. Only the step itself is timed, not the process's start.
+void timeInFreshProcess(benchmark::State &state, const char *what)
+{
+    const QString path = sheetPath();
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(what), path});
+        bool ok = false;
+        const double ms = p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
+            ? p.readAllStandardOutput().trimmed().toDouble(&ok)
+            : 0;
+        if (!ok) {
+            state.SkipWithError("the step failed in its own process");
+            break;
+        }
+        state.SetIterationTime(ms / 1000);
+    }
+}
+
+void BM_FirstOpenInFreshProcess(benchmark::State &state)
+{
+    timeInFreshProcess(state, kOpenOnce);
+}
+void BM_FirstDecodeInFreshProcess(benchmark::State &state)
+{
+    timeInFreshProcess(state, kDecodeOnce);
+}
+void BM_FreshPictureMemoryFloor(benchmark::State &state)
+{
+    timeInFreshProcess(state, kFillOnce);
+}
+BENCHMARK(BM_FirstOpenInFreshProcess)->Arg(0)->Arg(3000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(BM_FirstDecodeInFreshProcess)
+    ->Arg(0)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(6);
+BENCHMARK(BM_FreshPictureMemoryFloor)->Arg(0)->Arg(3000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::strncmp(argv[1], "--", 2) == 0 && std::strstr(argv[1], "-once")) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return runOnce(argv[1], QString::fromLocal8Bit(argv[2]));
+    }
     return benchsupport::runWidgetBenchmarks(argc, argv);
 }
