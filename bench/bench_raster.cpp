@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sys/mman.h>
@@ -207,6 +208,8 @@ int runOnce(const char *what, const QString &path)
             rasterkit::LoadOptions options;
             return rasterkit::loadBitmap(path, image, 0, options, nullptr) == rasterkit::Success;
         });
+    if (std::strcmp(what, kFillOnce) != 0)
+        return 2;
     // The floor: fresh memory the size of the sheet's 8-bit picture, taken in huge pages (the
     // cheapest way this system hands out fresh memory) and filled white.
     return timeOnce([] {
@@ -269,7 +272,9 @@ BENCHMARK(BM_FreshPictureMemoryFloor)->Arg(0)->Arg(3000)->Unit(benchmark::kMilli
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::strncmp(argv[1], "--", 2) == 0 && std::strstr(argv[1], "-once")) {
+    if (argc == 3 &&
+        (std::strcmp(argv[1], kOpenOnce) == 0 || std::strcmp(argv[1], kDecodeOnce) == 0 ||
+         std::strcmp(argv[1], kFillOnce) == 0)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
