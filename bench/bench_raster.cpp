@@ -36,17 +36,36 @@ using esize::SheetHeight;
 using esize::sheetPath;
 using esize::SheetWidth;
 
-// Opens the file as the viewer opens it, to its 8-bit picture, once per round.
+// Opens the file as the viewer opens it, to its 8-bit picture.
+bool openOnce(const QString &path)
+{
+    TZavLEADImage img;
+    if (!img.LoadFile(path, 1))
+        return false;
+    img.UpdateDrawingBitmap();
+    benchmark::DoNotOptimize(img.DrawingBitmap().constBits());
+    return true;
+}
+
+// The decoding part of opening alone (G4 to a 1-bit picture), the like of what tiffcp does.
+bool decodeOnce(const QString &path)
+{
+    rasterkit::RasterKitImage image;
+    rasterkit::LoadOptions options;
+    if (rasterkit::loadBitmap(path, image, 0, options, nullptr) != rasterkit::Success)
+        return false;
+    benchmark::DoNotOptimize(image.image().constBits());
+    return true;
+}
+
+// The file opened once per round.
 void openToDisplayable(benchmark::State &state, const QString &path)
 {
     for (auto _ : state) {
-        TZavLEADImage img;
-        if (!img.LoadFile(path, 1)) {
+        if (!openOnce(path)) {
             state.SkipWithError("load failed");
             break;
         }
-        img.UpdateDrawingBitmap();
-        benchmark::DoNotOptimize(img.DrawingBitmap().constBits());
     }
 }
 
@@ -56,18 +75,14 @@ void BM_OpenToDisplayable(benchmark::State &state)
 }
 BENCHMARK(BM_OpenToDisplayable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// The decoding part of opening alone (G4 to a 1-bit picture), the like of what tiffcp does.
 void BM_DecodeToBilevel(benchmark::State &state)
 {
     const QString path = sheetPath();
     for (auto _ : state) {
-        rasterkit::RasterKitImage image;
-        rasterkit::LoadOptions options;
-        if (rasterkit::loadBitmap(path, image, 0, options, nullptr) != rasterkit::Success) {
+        if (!decodeOnce(path)) {
             state.SkipWithError("decode failed");
             break;
         }
-        benchmark::DoNotOptimize(image.image().constBits());
     }
 }
 BENCHMARK(BM_DecodeToBilevel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -195,19 +210,9 @@ template <typename Step> int timeOnce(Step step)
 int runOnce(const char *what, const QString &path)
 {
     if (std::strcmp(what, kOpenOnce) == 0)
-        return timeOnce([&] {
-            TZavLEADImage img;
-            if (!img.LoadFile(path, 1))
-                return false;
-            img.UpdateDrawingBitmap();
-            return img.DrawingBitmap().constBits() != nullptr;
-        });
+        return timeOnce([&] { return openOnce(path); });
     if (std::strcmp(what, kDecodeOnce) == 0)
-        return timeOnce([&] {
-            rasterkit::RasterKitImage image;
-            rasterkit::LoadOptions options;
-            return rasterkit::loadBitmap(path, image, 0, options, nullptr) == rasterkit::Success;
-        });
+        return timeOnce([&] { return decodeOnce(path); });
     if (std::strcmp(what, kFillOnce) != 0)
         return 2;
     // The floor: fresh memory the size of the sheet's 8-bit picture, taken in huge pages (the
