@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace {
@@ -235,6 +237,50 @@ TEST_F(PrintPreviewTest, TheMarginsDialogOffersThePrintersLimitsAndCancelRestore
     }
     preview->sbMarginsClick();
     EXPECT_DOUBLE_EQ(preview->MarginL(), 0.5) << "Cancel reads the margins the settings file holds";
+}
+
+// Three different margins chosen in the margins dialog as a user clicks them: each reaches its own
+// side of the laid-out page and of the exported sheet, and the next preview reads each back from
+// its own key.
+TEST_F(PrintPreviewTest, EachMarginChosenInTheDialogReachesItsOwnSide)
+{
+    // Letter at 600 dpi with a tenth of an inch the printer cannot reach: every choice is offered.
+    usePrinter(report::UniformPrinterMetrics(QSizeF(8.5, 11), 600, 0.1));
+    newPreview();
+    addCell("Sheet1!$A$1", taContLine, rtl::clRed, tenFeetAlongTheDrawingsLine());
+    show();
+    preview->RunMarginsDialog = [](TdlgAdvMargins &dialog) {
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            QTest::mouseClick(dialog.rbLeft_4, Qt::LeftButton); // 1 inch
+            QTest::mouseClick(dialog.rbTop_1, Qt::LeftButton); // a quarter
+            QTest::mouseClick(dialog.rbOther_2, Qt::LeftButton); // a half, right and bottom
+            dialog.btnOK->click();
+        });
+        return dialog.exec();
+    };
+    preview->sbMarginsClick();
+    EXPECT_DOUBLE_EQ(preview->MarginL(), 1);
+    EXPECT_DOUBLE_EQ(preview->MarginT(), 0.25);
+    EXPECT_DOUBLE_EQ(preview->MarginR(), 0.5);
+    EXPECT_DOUBLE_EQ(preview->MarginB(), 0.5);
+    EXPECT_EQ(preview->PageWidth(), 5100 - 600 - 300);
+    EXPECT_EQ(preview->PageHeight(), 6600 - 150 - 300);
+
+    const QString file = dir.filePath(QStringLiteral("margins.pdf"));
+    preview->RunSaveDialog = [&](QWidget *) { return file; };
+    preview->sbPDFClick();
+    ASSERT_TRUE(QFileInfo::exists(file));
+    // The title block closes the printable page: its last line sits just above the bottom margin.
+    const QRectF scale = pdfprobe::TextBox(file, QStringLiteral("Print Scale:"));
+    EXPECT_LT(scale.bottom(), 792 - 36);
+    EXPECT_GT(scale.bottom(), 792 - 36 - 24);
+    EXPECT_GT(scale.left(), 72) << "inside the left margin";
+
+    preview.reset();
+    newPreview();
+    EXPECT_DOUBLE_EQ(preview->MarginL(), 1);
+    EXPECT_DOUBLE_EQ(preview->MarginT(), 0.25);
+    EXPECT_DOUBLE_EQ(preview->MarginR(), 0.5);
 }
 
 TEST_F(PrintPreviewTest, AnUnusablePrintFontBecomesArialAfterAMessage)

@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace viewerfixtures;
@@ -137,6 +138,42 @@ TEST(RasterViewer, WheelClicksTogetherMakeOneZoomAboutTheFirstClick)
     v.WheelDown(at);
     ASSERT_TRUE(QTest::qWaitFor([&] { return v.WheelCount() == 0; }, 3000));
     EXPECT_NEAR(v.Scale(), before * 1.44, before * 1.44 * 0.003);
+}
+
+// A wheel reports its turn in eighths of a degree, a notch being 120; a smooth wheel sends parts of
+// a notch. Whatever the parts, a zoom step is taken for each whole notch turned one way, and what is
+// left over waits for the rest of its notch.
+TEST(RasterViewer, TheWheelStepsOncePerWholeNotchWhateverItsParts)
+{
+    struct Row
+    {
+        const char *name;
+        std::vector<int> deltas;
+        int steps;
+    };
+    const Row rows[] = {
+        {"one notch", {120}, 1},
+        {"one notch down", {-120}, -1},
+        {"four quarter notches", {30, 30, 30, 30}, 1},
+        {"three quarters only", {30, 30, 30}, 0},
+        {"half up, half down", {60, -60}, 0},
+        {"a notch and a half, then a half", {180, 60}, 2},
+        {"two notches at once", {240}, 2},
+        {"just short of a notch down", {-119}, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        RasterSheet s(QSize(2000, 1000), QSize(600, 400));
+        auto &v = s.viewer;
+        // Over the drawing: the paint box leaves the wheel to the viewer around it.
+        const QPoint at = v.PaintBox()->mapTo(&v, QPoint(150, 120));
+        for (int delta : row.deltas) {
+            QWheelEvent e(QPointF(at), QPointF(v.mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&v, &e);
+        }
+        EXPECT_EQ(v.WheelCount(), row.steps);
+    }
 }
 
 TEST(RasterViewer, WheelOverAScrollBarMovesOnlyTheBar)

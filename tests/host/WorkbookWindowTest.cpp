@@ -13,8 +13,11 @@
 #include "common/TestFiles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTableWidget>
 
@@ -148,4 +151,88 @@ TEST_F(WorkbookWindowTest, TheUpdaterFindsTheWorkbookAndAsksItToClose)
     while (window->isVisible() && waited.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(window->isVisible());
+}
+
+namespace {
+
+// A key pressed and let go on the widget, as the keyboard sends it.
+void PressKey(QWidget *widget, int key, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+void Type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        PressKey(widget, c == u' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode()), QString(c));
+}
+
+} // namespace
+
+// A description typed into the workbook is a change like a takeoff: the title shows it, and
+// closing the window asks before the change is lost; each answer does what it says.
+TEST_F(WorkbookWindowTest, ADescriptionTypedInTheWorkbookIsAskedAboutWhenTheWindowCloses)
+{
+    struct Row
+    {
+        const char *name;
+        int answer;
+        bool closes;
+        QString saved;
+    };
+    const Row rows[] = {
+        {"Cancel keeps the window and the edit", rtl::mrCancel, false, QStringLiteral("Walls")},
+        {"No closes without saving", rtl::mrNo, true, QStringLiteral("Walls")},
+        {"Yes saves the edit, then closes", rtl::mrYes, true, QStringLiteral("Walls north")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        session->NewWorkbook();
+        session->workbook().CellAt(QStringLiteral("Takeoff"), QStringLiteral("B1")).Description =
+            QStringLiteral("Walls");
+        window = std::make_unique<WorkbookWindow>(*session);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("job.svwb"));
+        ASSERT_TRUE(window->saveWorkbook(path));
+        window->show();
+        window->activateWindow();
+        QCoreApplication::processEvents();
+
+        QTableWidget *table = window->table();
+        table->setCurrentCell(0, 1);
+        table->setFocus();
+        table->editItem(table->item(0, 1));
+        auto *editor = table->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr) << "no editor opened on the description";
+        PressKey(editor, Qt::Key_End);
+        Type(editor, QStringLiteral(" north"));
+        PressKey(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the edit is handed back to the cell once the key is done
+        EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("Walls north"));
+        EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("job.svwb*")))
+            << window->windowTitle().toStdString();
+
+        messages.clear();
+        rtl::SetMessageService([&](const QString &, const QString &text, rtl::TMsgDlgType, rtl::TMsgDlgButtons) {
+            messages << text;
+            return row.answer;
+        });
+        EXPECT_EQ(window->close(), row.closes);
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Save the changes to the workbook?")});
+        if (!row.closes) {
+            EXPECT_EQ(session->workbook().CellAt(QStringLiteral("Takeoff"), QStringLiteral("B1")).Description,
+                      QStringLiteral("Walls north"));
+        }
+
+        Workbook saved = OpenWorkbookFile(path);
+        EXPECT_EQ(saved.CellAt(QStringLiteral("Takeoff"), QStringLiteral("B1")).Description, row.saved);
+        rtl::SetMessageService([this](const QString &, const QString &text, rtl::TMsgDlgType, rtl::TMsgDlgButtons) {
+            messages << text;
+            return static_cast<int>(rtl::mrOk);
+        });
+        window.reset();
+    }
 }

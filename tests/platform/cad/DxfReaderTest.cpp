@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
@@ -384,6 +385,39 @@ TEST(DxfReader, AnInsertsExtentsFollowItsXAndYScales)
         EXPECT_NEAR(box.MinY, row.expected.MinY, 1e-9);
         EXPECT_NEAR(box.MaxX, row.expected.MaxX, 1e-9);
         EXPECT_NEAR(box.MaxY, row.expected.MaxY, 1e-9);
+    }
+}
+
+// An arc or circle seen from below (extrusion 0,0,-1) is mirrored in X: its centre's X changes
+// sign and the arc runs from the mirror of its end to the mirror of its start, counter-clockwise
+// in the world, so it covers the same points a reader of the drawing from above sees.
+TEST(DxfReader, AnArcSeenFromBelowIsMirroredWithItsStartAndEndAngles)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray extrusion;
+        double centreX, start, end;
+    } rows[] = {
+        {"seen from above", "", 10, 30, 100},
+        {"seen from below", "210\n0\n220\n0\n230\n-1\n", -10, 80, 150},
+        {"seen from below, across the start of the turn", "210\n0\n220\n0\n230\n-1\n", -10, 170, 220},
+    };
+    const QByteArray arcs[] = {"0\nARC\n10\n10\n20\n5\n40\n4\n50\n30\n51\n100\n",
+                               "0\nARC\n10\n10\n20\n5\n40\n4\n50\n320\n51\n10\n"};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const auto &row = rows[i];
+        SCOPED_TRACE(row.name);
+        auto d = DxfReader::readData(Entities(arcs[i == 2 ? 1 : 0] + row.extrusion));
+        const CadContainer &c = d->layoutContent(0);
+        ASSERT_EQ(c.Entities.size(), 1u);
+        const CadEntity &arc = c.Entities[0];
+        EXPECT_NEAR(c.Points[arc.First].X, row.centreX, 1e-9);
+        EXPECT_NEAR(c.Points[arc.First].Y, 5, 1e-9);
+        EXPECT_NEAR(arc.A, 4, 1e-9);
+        const auto turn = [](double a) { return std::fmod(std::fmod(a, 360) + 360, 360); };
+        EXPECT_NEAR(turn(arc.B), row.start, 1e-9);
+        EXPECT_NEAR(turn(arc.C), row.end, 1e-9);
     }
 }
 

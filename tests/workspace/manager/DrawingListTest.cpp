@@ -259,6 +259,57 @@ TEST(DrawingManagerList, ConversionsFallBackToTheListWhenTheOwnerAssignedNone)
     EXPECT_TRUE(f.manager->DrawingList()->Scale_Dwg().isEmpty()) << "the hidden drawing is untouched";
 }
 
+// Scaling several selected drawings at once: the scale the owner set on the focused drawing,
+// horizontal and vertical apart, reaches every other selected drawing whole; a drawing left out of
+// the selection keeps its own.
+TEST(DrawingManagerList, ScalingSeveralDrawingsGivesEachTheFocusedDrawingsTwoScales)
+{
+    struct Row
+    {
+        const char *name;
+        bool dual;
+        QString scaleY;
+        double factorY;
+    };
+    const Row rows[] = {
+        {"two scales", true, QStringLiteral("1/4\" = 1'"), 48},
+        {"one scale: the vertical is the horizontal", false, QStringLiteral("1/8\" = 1'"), 96},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ManagerFixture f;
+        f.fill(Plans(4));
+        setShowHidden(f, true);
+        f.manager->SetDrawingIndex(0);
+        f.manager->SelectPositions({0, 1, 3});
+        TZavDrawingListOS *list = f.manager->DrawingList();
+        f.manager->OnScaleDrawing = [&](int, QObject *) {
+            list->setDrawingNo(0);
+            list->setUnits(2);
+            list->setDualScale(row.dual);
+            list->setScale(QStringLiteral("1/8\" = 1'"));
+            list->setFactor(96);
+            list->setScaleY(QStringLiteral("1/4\" = 1'"));
+            list->setFactorY(48);
+        };
+        f.manager->Action(QStringLiteral("actScaleDrawing"))->setEnabled(true);
+        f.manager->Execute(QStringLiteral("actScaleDrawing"));
+        for (int drawing : {1, 3}) {
+            SCOPED_TRACE(drawing);
+            list->setDrawingNo(drawing);
+            EXPECT_EQ(list->Units_Dwg(), 2);
+            EXPECT_EQ(list->DualScale_Dwg(), row.dual);
+            EXPECT_EQ(list->Scale_Dwg(), "1/8\" = 1'");
+            EXPECT_DOUBLE_EQ(list->Factor_Dwg(), 96);
+            EXPECT_EQ(list->ScaleY_Dwg(), row.scaleY);
+            EXPECT_DOUBLE_EQ(list->FactorY_Dwg(), row.factorY);
+        }
+        list->setDrawingNo(2);
+        EXPECT_TRUE(list->Scale_Dwg().isEmpty()) << "the drawing left out keeps its own scale";
+        EXPECT_NE(list->FactorY_Dwg(), 48);
+    }
+}
+
 TEST(DrawingManagerList, TheOwnersConversionsAreUsedWhenAssigned)
 {
     ManagerFixture f;

@@ -1,0 +1,89 @@
+// Invariants: what the estimator types into the title dialog when printing from the takeoff window
+// reaches the printed page field by field, each under its own caption, and stays with the project
+// for the next print: three different texts, so a field carried into its neighbour's place shows.
+#include "RealTakeoffWindow.h"
+#include "common/PdfProbes.h"
+#include "display/fAdvPrntPrvwOSM.h"
+#include "display/zavAdvTitle.h"
+
+#include <QFileDialog>
+#include <QTest>
+
+namespace {
+
+// Prints the area on the plan to a PDF file from the takeoff window; title answers the title
+// dialog when it shows (it may not show at all).
+bool PrintFromTheWindow(realwindow::RealTakeoffWindow &real, const QString &file,
+                        const std::function<void(TfrmAdvTitle &)> &title, bool &titleShown)
+{
+    bool printed = false;
+    realwindow::DuringAreaTakeoff(real, [&](TfrmAdvOSTakeoffMulti &w) {
+        TZavCustomViewer *viewer = w.SelectedViewer();
+        for (const TZavRealPoint &p : {TZavRealPoint{100, 100}, TZavRealPoint{400, 100}, TZavRealPoint{400, 300}})
+            QTest::mouseClick(viewer->PointerSurface(), Qt::LeftButton, Qt::NoModifier,
+                              viewer->PointDrawingToScreen(p));
+        w.actCloseArea_EndLine->trigger();
+        real.whenDialogShows<TfrmAdvTitle>([&](TfrmAdvTitle &dialog) {
+            titleShown = true;
+            title(dialog);
+        });
+        real.whenDialogShows<TfrmAdvPrintPrvwOSM>([&](TfrmAdvPrintPrvwOSM &preview) {
+            real.whenDialogShows<QFileDialog>([&](QFileDialog &save) {
+                save.selectFile(file);
+                static_cast<QDialog &>(save).accept();
+            });
+            preview.sbPDF->click();
+            printed = QFile::exists(file);
+            preview.sbClose->click();
+        });
+        w.actFilePrintExecute();
+    });
+    return printed;
+}
+
+} // namespace
+
+TEST(PrintedTitleBlock, EachFieldTypedInTheTitleDialogIsPrintedUnderItsOwnCaption)
+{
+    realwindow::RealTakeoffWindow real;
+    real.startUp();
+    ASSERT_TRUE(real.open("plan.pdf"));
+
+    const QString first = real.plans.filePath(QStringLiteral("first.pdf"));
+    bool titleShown = false;
+    ASSERT_TRUE(PrintFromTheWindow(
+        real, first,
+        [](TfrmAdvTitle &dialog) {
+            QTest::keyClicks(dialog.edtProject, QStringLiteral("Riverside School"));
+            QTest::keyClicks(dialog.edtLocation, QStringLiteral("Level 2 East"));
+            QTest::keyClicks(dialog.edtMeasurement, QStringLiteral("J Smith"));
+            dialog.btnOK->click();
+        },
+        titleShown))
+        << "nothing was printed";
+    EXPECT_TRUE(titleShown) << "a new project asks for its titles";
+    const QString text = pdfprobe::PageText(first).simplified();
+    for (const char *expected : {"Project: Riverside School", "Location: Level 2 East", "Estimator: J Smith"}) {
+        SCOPED_TRACE(expected);
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << text.toStdString();
+    }
+
+    // The next print offers what was typed, field by field, and prints it again unchanged.
+    const QString second = real.plans.filePath(QStringLiteral("second.pdf"));
+    QStringList offered;
+    titleShown = false;
+    ASSERT_TRUE(PrintFromTheWindow(
+        real, second,
+        [&](TfrmAdvTitle &dialog) {
+            offered << dialog.edtProject->text() << dialog.edtLocation->text() << dialog.edtMeasurement->text();
+            dialog.btnOK->click();
+        },
+        titleShown));
+    if (titleShown)
+        EXPECT_EQ(offered, (QStringList{"Riverside School", "Level 2 East", "J Smith"}));
+    const QString again = pdfprobe::PageText(second).simplified();
+    for (const char *expected : {"Project: Riverside School", "Location: Level 2 East", "Estimator: J Smith"}) {
+        SCOPED_TRACE(expected);
+        EXPECT_TRUE(again.contains(QLatin1String(expected))) << again.toStdString();
+    }
+}
