@@ -162,6 +162,43 @@ QByteArray Dwfx(const std::vector<Sheet> &sheets)
     return StoredZip(DwfxParts(sheets));
 }
 
+QByteArray Xps(const std::vector<Sheet> &sheets, bool openXps)
+{
+    const QByteArray ns = openXps ? "http://schemas.openxps.org/oxps/v1.0" : kXpsNamespace;
+    const QByteArray representation = openXps ? "http://schemas.openxps.org/oxps/v1.0/fixedrepresentation"
+                                              : "http://schemas.microsoft.com/xps/2005/06/fixedrepresentation";
+    std::vector<std::pair<QByteArray, QByteArray>> parts;
+    parts.push_back(
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"fdseq\" ContentType=\"application/vnd.ms-package.xps-fixeddocumentsequence+xml\"/>"
+         "<Default Extension=\"fdoc\" ContentType=\"application/vnd.ms-package.xps-fixeddocument+xml\"/>"
+         "<Default Extension=\"fpage\" ContentType=\"application/vnd.ms-package.xps-fixedpage+xml\"/>"
+         "</Types>"});
+    parts.push_back({"_rels/.rels",
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<Relationships "
+                     "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                     "<Relationship Id=\"R1\" Type=\"" +
+                         representation + "\" Target=\"/FixedDocumentSequence.fdseq\"/></Relationships>"});
+    parts.push_back({"FixedDocumentSequence.fdseq",
+                     "<FixedDocumentSequence xmlns=\"" + ns +
+                         "\"><DocumentReference Source=\"/Documents/1/FixedDocument.fdoc\"/></FixedDocumentSequence>"});
+    QByteArray fixedDocument = "<FixedDocument xmlns=\"" + ns + "\">";
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const QByteArray page = "Documents/1/Pages/" + QByteArray::number(qulonglong(i + 1)) + ".fpage";
+        fixedDocument += "<PageContent Source=\"/" + page + "\"/>";
+        parts.push_back({page,
+                         "<FixedPage xmlns=\"" + ns + "\" Width=\"" + QByteArray::number(sheets[i].Width, 'g', 17) +
+                             "\" Height=\"" + QByteArray::number(sheets[i].Height, 'g', 17) + "\" xml:lang=\"en-US\">" +
+                             sheets[i].Markup + "</FixedPage>"});
+    }
+    parts.push_back({"Documents/1/FixedDocument.fdoc", fixedDocument + "</FixedDocument>"});
+    return StoredZip(parts);
+}
+
 bool WriteFile(const QString &fileName, const QByteArray &bytes)
 {
     QFile f(fileName);
