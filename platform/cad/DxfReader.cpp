@@ -1214,7 +1214,9 @@ void LeaderArrowhead(EntityRecord &r, const TFPoint &tip, const TFPoint &from)
              : arrows.scale > 0 ? arrows.scale
                                 : 1);
     const double dx = tip.X - from.X, dy = tip.Y - from.Y, length = std::hypot(dx, dy);
-    if (!(size > 0) || !(length > 0))
+    // An arrow beyond the drawing's range is no arrow anyone sees: the leader stands without it.
+    if (!(size > 0 && size < kMaxCoordinate / 4) || !(length > 0) ||
+        std::max(std::fabs(tip.X), std::fabs(tip.Y)) > kMaxCoordinate / 2)
         return;
     QString blockName = style.blockName;
     if (!style.blockHandle.empty()) {
@@ -1225,7 +1227,8 @@ void LeaderArrowhead(EntityRecord &r, const TFPoint &tip, const TFPoint &from)
     if (blockName.compare(QLatin1String("_None"), Qt::CaseInsensitive) == 0)
         return;
     const int block = blockName.isEmpty() ? -1 : r.st.d.blockIndex(blockName);
-    if (block >= 0 && !r.st.d.Blocks[size_t(block)].Content.Entities.empty()) {
+    // An arrow block that holds the leader itself would insert itself: it gets the plain arrow.
+    if (block >= 0 && block != r.target && !r.st.d.Blocks[size_t(block)].Content.Entities.empty()) {
         // Arrow blocks are drawn one unit long, their tip at the origin and pointing along X.
         CadEntity &e = r.b.begin(CadEntityKind::Insert, r.cm);
         r.b.add(e, tip);

@@ -531,6 +531,8 @@ void HpglPlotter::fillType(const std::vector<double> &v)
     }
 }
 
+namespace {
+
 // The plotter's own line types, dashes (positive), gaps (negative) and dots (0) in percent of
 // the pattern length.
 const std::vector<double> &DefaultPattern(int n)
@@ -545,6 +547,8 @@ const std::vector<double> &DefaultPattern(int n)
                                                     {50, -10, 0, -10, 10, -10, 0, -10}};
     return patterns[std::clamp(n, 1, 8) - 1];
 }
+
+} // namespace
 
 // LT: a line type and its pattern length, in percent of the P1-P2 diagonal (mode 0, the default
 // 4 %) or in millimetres (mode 1); type 0 draws only the ends of each vector, and no type a solid
