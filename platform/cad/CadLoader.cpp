@@ -38,6 +38,15 @@ std::unique_ptr<CadDrawing> CadLoader::load(const QString &fileName)
                     .arg(fileName));
         return DwfxReader::readFile(fileName);
     }
+    // A plain XPS or OpenXPS document is a DWFx sheet set without the DWF parts: its pages are
+    // sheets just the same.
+    if (ext == QLatin1String("xps") || ext == QLatin1String("oxps")) {
+        if (!DwfxReader::looksLikePackage(head))
+            throw CadLoadError(
+                QStringLiteral("\"%1\" is not an XPS document that can be opened: XPS documents are zip packages.")
+                    .arg(fileName));
+        return DwfxReader::readFile(fileName);
+    }
     if (ext == QLatin1String("dxf") || head.startsWith("AutoCAD Binary DXF"))
         return DxfReader::readFile(fileName);
     static const QStringList plotExtensions = {QStringLiteral("plt"), QStringLiteral("hgl"),  QStringLiteral("hg"),

@@ -144,6 +144,9 @@ const ExtraGlyph kExtraGlyphs[] = {
     {u'Ø', "120307183847433212 0248"},
     {u'ø', "120305163645433212 0246"},
     {u'ı', "2622"},
+    {u'¼', "071815 1337 352343 3532"},
+    {u'½', "071815 1337 2545442242"},
+    {u'¾', "0828172605 1337 352343 3532"},
 };
 
 // Accents over lower-case letters (capitals take them two grid steps higher); the cedilla hangs

@@ -191,7 +191,7 @@ std::unique_ptr<CadDrawing> readPackage(const QString &path, const QByteArray &z
     model.Block = d->addBlock(QStringLiteral("*Model_Space"));
     d->Layouts.push_back(model);
     size_t budget = DrawnEntityLimit(size_t(zip.size()), PdfPageVectors::MaxEntities);
-    int sheets = 0;
+    int sheets = 0, drawnSheets = 0;
     const guint documents = gxps_file_get_n_documents(xps.get());
     for (guint doc = 0; doc < documents; ++doc) {
         GPtr<GXPSDocument> document(gxps_file_get_document(xps.get(), doc, error.out()));
@@ -221,10 +221,20 @@ std::unique_ptr<CadDrawing> readPackage(const QString &path, const QByteArray &z
             d->Layouts.push_back(layout);
             PdfPageVectors::read(pageAsPdf(page.get(), width, height, sheets, d->LoadLog), 1, *d, layout.Block, budget,
                                  d->LoadLog);
+            // A sheet of images only (or of what the XPS library skips) opens blank: say so
+            // rather than show an empty sheet as if it were the drawing.
+            if (d->Blocks[size_t(layout.Block)].Content.Entities.empty())
+                d->LoadLog << QStringLiteral("Sheet %1 shows nothing the viewer can draw.").arg(sheets);
+            else
+                ++drawnSheets;
         }
     }
     if (sheets == 0)
         throw CadLoadError(QStringLiteral("The DWFx sheet set \"%1\" holds no sheets.").arg(shownName(fileName)));
+    if (drawnSheets == 0)
+        throw CadLoadError(QStringLiteral("The DWFx sheet set \"%1\" shows nothing the viewer can draw: its sheets "
+                                          "hold no lines, fills or words.")
+                               .arg(shownName(fileName)));
     d->CurrentLayout = 1;
     d->MaxDrawnEntities = DrawnEntityLimit(size_t(zip.size()), d->MaxDrawnEntities);
     d->finish();

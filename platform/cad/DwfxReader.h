@@ -6,12 +6,14 @@
 
 namespace cad {
 
-// Reads DWFx sheet sets: XPS packages (a zip of fixed-page markup) whose every page is a sheet.
+// Reads DWFx sheet sets: XPS packages (a zip of fixed-page markup) whose every page is a sheet;
+// a plain XPS or OpenXPS document reads the same way.
 // Each page is drawn by the XPS library onto a PDF page of the same size and its paths are read
 // back as entities (PdfPageVectors), one paper-space layout per sheet, in inches from the sheet's
 // bottom-left corner. Layout n is sheet n; layout 0 is an empty model space that is no sheet. Classic binary DWF is
-// refused with a message that says what to open instead. Every failure is a CadLoadError; a failed load leaves nothing
-// behind.
+// refused with a message that says what to open instead. A sheet that draws nothing the viewer
+// shows is named in the load log, and a set of such sheets only is refused. Every failure is a
+// CadLoadError; a failed load leaves nothing behind.
 class DwfxReader
 {
 public:

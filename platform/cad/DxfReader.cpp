@@ -65,6 +65,20 @@ int NumberAfter(const QString &key, const QString &name, size_t base, QStringLis
     return index;
 }
 
+// What a leader's arrowhead is drawn from: the dimension styles' arrow blocks and sizes, and the
+// drawing's own sizes for a style that sets none.
+struct LeaderArrows
+{
+    struct Style
+    {
+        double size = -1, scale = -1; // -1: the drawing's
+        std::string blockHandle; // the leader arrow's block record
+        QString blockName; // old files name the block instead
+    };
+    std::unordered_map<std::string, Style> styles; // by upper-case name
+    double size = 0.18, scale = 1;
+};
+
 struct ReaderState
 {
     ReaderState(CadDrawing &drawing, DxfTokenizer &tokenizer, EntityPart *entityPart = nullptr)
@@ -80,6 +94,9 @@ struct ReaderState
     int modelBlock = -1;
     int paperBlock = -1;
     std::unordered_map<std::string, QString> blockRecordName; // handle -> block name
+    // Filled by the header and the tables; the parts of the entities section read it together.
+    std::shared_ptr<LeaderArrows> leaderArrows = std::make_shared<LeaderArrows>();
+    LeaderArrows &arrows() { return *leaderArrows; }
     std::unordered_map<std::string, int> imageDefByHandle;
     std::unordered_map<int, std::vector<CadViewport>> viewportsByBlock;
     QHash<QString, int> skipped;
@@ -1157,6 +1174,79 @@ void ReadProxy(EntityRecord &r)
     r.b.c.Extras[size_t(r.last().Extra)].LoopSizes = std::move(sizes);
 }
 
+// A leader's own overrides of its dimension style, kept in its extended data as pairs of a
+// variable's group code and its value: the arrow's size (41), its scale (40) and its block (341).
+void LeaderOverrides(const std::vector<DxfGroup> &gs, LeaderArrows::Style &style)
+{
+    size_t at = 0;
+    while (at < gs.size() && !(gs[at].Code == 1000 && gs[at].toString() == QLatin1String("DSTYLE")))
+        ++at;
+    for (at += 1; at + 1 < gs.size() && gs[at].Code != 1001; ++at) {
+        if (gs[at].Code != 1070)
+            continue;
+        const int64_t variable = gs[at].toInt();
+        const DxfGroup &value = gs[at + 1];
+        if ((variable == 41 || variable == 40) && value.Code == 1040) {
+            const double v = value.toDouble();
+            if (std::isfinite(v) && v >= 0 && v < kMaxCoordinate)
+                (variable == 41 ? style.size : style.scale) = v;
+        } else if (variable == 341 && value.Code == 1005) {
+            style.blockHandle = Key(value.Text);
+        }
+    }
+}
+
+// A leader's arrowhead at its first point, pointing along its first segment: the block its
+// dimension style names for leader arrows, scaled to the arrow size, or the closed filled arrow.
+void LeaderArrowhead(EntityRecord &r, const TFPoint &tip, const TFPoint &from)
+{
+    const auto &gs = r.gs();
+    const LeaderArrows &arrows = *r.st.leaderArrows;
+    LeaderArrows::Style style;
+    if (const DxfGroup *name = Find(gs, 3)) {
+        const auto it = arrows.styles.find(name->toString().toUpper().toStdString());
+        if (it != arrows.styles.end())
+            style = it->second;
+    }
+    LeaderOverrides(gs, style);
+    const double size = (style.size >= 0 ? style.size : arrows.size) *
+        (style.scale > 0        ? style.scale
+             : arrows.scale > 0 ? arrows.scale
+                                : 1);
+    const double dx = tip.X - from.X, dy = tip.Y - from.Y, length = std::hypot(dx, dy);
+    // An arrow beyond the drawing's range is no arrow anyone sees: the leader stands without it.
+    if (!(size > 0 && size < kMaxCoordinate / 4) || !(length > 0) ||
+        std::max(std::fabs(tip.X), std::fabs(tip.Y)) > kMaxCoordinate / 2)
+        return;
+    QString blockName = style.blockName;
+    if (!style.blockHandle.empty()) {
+        const auto it = r.st.blockRecordName.find(style.blockHandle);
+        if (it != r.st.blockRecordName.end())
+            blockName = it->second;
+    }
+    if (blockName.compare(QLatin1String("_None"), Qt::CaseInsensitive) == 0)
+        return;
+    const int block = blockName.isEmpty() ? -1 : r.st.d.blockIndex(blockName);
+    // An arrow block that holds the leader itself would insert itself: it gets the plain arrow.
+    if (block >= 0 && block != r.target && !r.st.d.Blocks[size_t(block)].Content.Entities.empty()) {
+        // Arrow blocks are drawn one unit long, their tip at the origin and pointing along X.
+        CadEntity &e = r.b.begin(CadEntityKind::Insert, r.cm);
+        r.b.add(e, tip);
+        CadEntityExtra &x = r.b.extra(r.last());
+        x.Block = block;
+        x.Scale = {size, size, size};
+        r.last().A = std::atan2(dy, dx) * 180 / std::numbers::pi;
+        return;
+    }
+    const TFPoint along{dx / length, dy / length, 0}, across{-along.Y, along.X, 0};
+    const TFPoint base = tip - along * size;
+    CadEntity &e = r.b.begin(CadEntityKind::Solid, r.cm);
+    r.b.add(e, tip);
+    r.b.add(r.last(), base + across * (size / 6));
+    r.b.add(r.last(), base - across * (size / 6));
+    r.b.add(r.last(), base - across * (size / 6));
+}
+
 void ReadLeader(EntityRecord &r)
 {
     const auto &gs = r.gs();
@@ -1164,6 +1254,11 @@ void ReadLeader(EntityRecord &r)
     for (size_t i = 0; i + 1 < gs.size(); ++i)
         if (gs[i].Code == 10 && gs[i + 1].Code == 20)
             r.b.add(r.last(), {gs[i].toDouble(), gs[i + 1].toDouble(), 0});
+    const CadEntity &leader = r.last();
+    if (leader.Count < 2 || GetInt(gs, 71, 1) == 0)
+        return;
+    const TFPoint tip = r.b.c.Points[leader.First], from = r.b.c.Points[leader.First + 1];
+    LeaderArrowhead(r, tip, from);
 }
 
 // Paper-space viewports are kept with their layout, not drawn as entities.
@@ -1279,6 +1374,10 @@ void ReadHeader(ReaderState &st)
             st.d.Units = int(g.toInt());
         } else if (var == QLatin1String("$TILEMODE") && g.Code == 70) {
             st.paperCurrent = g.toInt() == 0;
+        } else if ((var == QLatin1String("$DIMASZ") || var == QLatin1String("$DIMSCALE")) && g.Code == 40) {
+            const double v = g.toDouble();
+            if (std::isfinite(v) && v >= 0 && v < kMaxCoordinate)
+                (var == QLatin1String("$DIMASZ") ? st.arrows().size : st.arrows().scale) = v;
         }
     }
 }
@@ -1341,6 +1440,23 @@ void ReadTables(ReaderState &st)
                     vp.Height <= 0 || vp.AspectRatio <= 0)
                     vp.Present = false;
             }
+        } else if (IsType(entry, "DIMSTYLE")) {
+            const DxfGroup *name = Find(gs, 2);
+            if (!name)
+                continue;
+            LeaderArrows::Style style;
+            for (const DxfGroup &g : gs) {
+                if (g.Code == 41 || g.Code == 40) {
+                    const double v = g.toDouble();
+                    if (std::isfinite(v) && v >= 0 && v < kMaxCoordinate)
+                        (g.Code == 41 ? style.size : style.scale) = v;
+                } else if (g.Code == 341) {
+                    style.blockHandle = Key(g.Text);
+                } else if (g.Code == 5 && !Find(gs, 105)) { // before handles: the arrow block's name
+                    style.blockName = g.toString();
+                }
+            }
+            st.arrows().styles[name->toString().toUpper().toStdString()] = std::move(style);
         } else if (IsType(entry, "BLOCK_RECORD")) {
             const DxfGroup *handle = Find(gs, 5);
             const DxfGroup *name = Find(gs, 2);
@@ -1514,6 +1630,8 @@ struct PartStart
     int modelBlock, paperBlock;
     size_t entities, points;
     std::unordered_map<std::string, int> imageDefByHandle;
+    std::shared_ptr<LeaderArrows> leaderArrows;
+    std::unordered_map<std::string, QString> blockRecordName;
 };
 
 void ReadEntityPart(CadDrawing &d, const PartStart &start, EntityPart &part, const char *data, size_t size)
@@ -1525,6 +1643,8 @@ void ReadEntityPart(CadDrawing &d, const PartStart &start, EntityPart &part, con
         st.modelBlock = start.modelBlock;
         st.paperBlock = start.paperBlock;
         st.imageDefByHandle = start.imageDefByHandle;
+        st.leaderArrows = start.leaderArrows;
+        st.blockRecordName = start.blockRecordName;
         st.entities = start.entities;
         st.points = start.points;
         ReserveEntities(part.model, std::min(part.stop, size) - part.begin);
@@ -1695,7 +1815,8 @@ bool ReadEntitiesInParts(ReaderState &st, const char *data, size_t size, size_t 
     CadContainer &model = d.Blocks[size_t(st.modelBlock)].Content;
     CadContainer &paper = d.Blocks[size_t(st.paperBlock)].Content;
     ReserveEntities(model, bytes);
-    const PartStart start{st.modelBlock, st.paperBlock, st.entities, st.points, st.imageDefByHandle};
+    const PartStart start{st.modelBlock,       st.paperBlock,   st.entities,       st.points,
+                          st.imageDefByHandle, st.leaderArrows, st.blockRecordName};
     PartsDone done(parts.size());
     std::thread readers;
     try {

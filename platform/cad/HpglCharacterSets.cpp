@@ -38,6 +38,10 @@ constexpr char16_t kRoman8[] = u" ÀÂÈÊËÎÏ´`ˆ¨˜ÙÛ₤"
 static_assert(std::size(kRoman8) == 96 + 1);
 
 constexpr int kAscii = 21, kLatin1 = 14, kRoman8Set = 277;
+// The Roman extension set is Roman 8's upper half in 7 bits: accented capitals, the inverted
+// marks, pound, section sign, fractions. Plots name it 5 (its symbol-set number, 0E) or 7 (the
+// number the older plotters gave it).
+constexpr int kRomanExtension = 5, kRomanExtensionOld = 7;
 
 const NationalSet *national(int set)
 {
@@ -51,13 +55,20 @@ const NationalSet *national(int set)
 
 bool HpglCharacterSets::drawn(int set)
 {
-    return set == 0 || set == kAscii || set == kLatin1 || set == kRoman8Set || national(set);
+    return set == 0 || set == kAscii || set == kLatin1 || set == kRoman8Set || set == kRomanExtension ||
+        set == kRomanExtensionOld || national(set);
 }
 
 QChar HpglCharacterSets::character(int set, unsigned char byte)
 {
     if (set == kRoman8Set && byte >= 0xA0)
         return QChar(kRoman8[byte - 0xA0]);
+    if (set == kRomanExtension || set == kRomanExtensionOld) {
+        if (byte > 0x20 && byte < 0x7F)
+            return QChar(kRoman8[byte - 0x20]);
+        if (byte >= 0xA0)
+            return QChar(kRoman8[byte - 0xA0]);
+    }
     if (const NationalSet *n = national(set))
         for (size_t i = 0; i < std::size(kNationalPlaces); ++i)
             if (kNationalPlaces[i] == byte)

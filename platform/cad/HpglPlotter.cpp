@@ -266,6 +266,10 @@ void HpglPlotter::reset(bool initialize)
         m_at = m_carriageReturn = {};
     }
     m_lineType = -1;
+    m_dotsOnly = false;
+    for (auto &p : m_userPatterns)
+        p.clear();
+    m_tickPlus = m_tickMinus = 0.5;
     m_widthRelative = false;
     std::copy(std::begin(kColourRange), std::end(kColourRange), m_colourRange);
     m_clipping = false;
@@ -527,26 +531,128 @@ void HpglPlotter::fillType(const std::vector<double> &v)
     }
 }
 
-int HpglPlotter::lineType(int n)
+namespace {
+
+// The plotter's own line types, dashes (positive), gaps (negative) and dots (0) in percent of
+// the pattern length.
+const std::vector<double> &DefaultPattern(int n)
 {
+    static const std::vector<double> patterns[8] = {{0, -100},
+                                                    {50, -50},
+                                                    {70, -30},
+                                                    {80, -10, 0, -10},
+                                                    {70, -10, 10, -10},
+                                                    {50, -10, 10, -10, 10, -10},
+                                                    {70, -10, 0, -10, 0, -10},
+                                                    {50, -10, 0, -10, 10, -10, 0, -10}};
+    return patterns[std::clamp(n, 1, 8) - 1];
+}
+
+} // namespace
+
+// LT: a line type and its pattern length, in percent of the P1-P2 diagonal (mode 0, the default
+// 4 %) or in millimetres (mode 1); type 0 draws only the ends of each vector, and no type a solid
+// line. A negative (adaptive) type draws the same pattern at the same length.
+void HpglPlotter::lineTypeCommand(const std::vector<double> &v)
+{
+    flush();
+    if (v.empty()) {
+        m_lineType = -1;
+        m_dotsOnly = false;
+        return;
+    }
+    const int type = int(std::lround(std::clamp(v[0], -8.0, 8.0)));
+    if (type == 0) {
+        m_lineType = -1;
+        m_dotsOnly = true;
+        return;
+    }
+    const double length = v.size() >= 2 ? v[1] : 4;
+    const bool absolute = v.size() >= 3 && std::lround(v[2]) == 1;
+    const double lengthMm = absolute ? length : length / 100 * diagonal() * HpglReader::PlotterUnit;
+    if (!(lengthMm > 0) || lengthMm > 100000) {
+        logOnce(QStringLiteral("A line type with a pattern length of %1 is drawn solid.").arg(length));
+        m_lineType = -1;
+        m_dotsOnly = false;
+        return;
+    }
+    m_dotsOnly = false;
+    m_lineType = lineType(type, lengthMm);
+}
+
+// UL: a pattern of its own for a line type, in percent of the pattern length, dashes and gaps by
+// turns from a dash (a dash of 0 is a dot); without a pattern the type goes back to the
+// plotter's own, without numbers all of them do. It shows from the next LT on.
+void HpglPlotter::userLineType(const std::vector<double> &v)
+{
+    if (v.empty()) {
+        for (auto &p : m_userPatterns)
+            p.clear();
+        return;
+    }
+    const int index = int(std::lround(std::fabs(v[0])));
+    if (index < 1 || index > 8)
+        return;
+    std::vector<double> pattern;
+    double sum = 0;
+    for (size_t i = 1; i < v.size() && i <= 20; ++i) {
+        if (v[i] < 0)
+            return; // no pattern has a negative part: the command is ignored
+        pattern.push_back((i % 2 ? 1 : -1) * v[i]);
+        sum += v[i];
+    }
+    if (pattern.empty()) {
+        m_userPatterns[index - 1].clear();
+        return;
+    }
+    if (!(sum > 0))
+        return;
+    if (pattern.size() % 2) { // the last dash runs on into the first one of the next pattern
+        pattern.front() += pattern.back();
+        pattern.pop_back();
+    }
+    if (pattern.size() < 2)
+        pattern.push_back(-0.0); // a solid pattern
+    for (double &part : pattern)
+        part = part / sum * 100;
+    m_userPatterns[index - 1] = std::move(pattern);
+}
+
+int HpglPlotter::lineType(int n, double patternMm)
+{
+    const std::vector<double> &percent =
+        m_userPatterns[std::abs(n) - 1].empty() ? DefaultPattern(std::abs(n)) : m_userPatterns[std::abs(n) - 1];
+    std::vector<double> dashes;
+    for (const double part : percent)
+        dashes.push_back(part / 100 * patternMm);
+    if (dashes.size() == 2 && dashes[1] == 0)
+        return -1; // a user pattern with no gap is a solid line
     const QString name = QStringLiteral("HPGL %1").arg(n);
     for (size_t i = 0; i < m_d.LineTypes.size(); ++i)
-        if (m_d.LineTypes[i].Name == name)
+        if (m_d.LineTypes[i].Name == name && m_d.LineTypes[i].Dashes == dashes)
             return int(i);
-    // Patterns in percent of a 6 mm pattern length.
-    static const std::vector<std::vector<double>> patterns = {{0.01, -5.99},
-                                                              {3, -3},
-                                                              {4.2, -1.8},
-                                                              {4.8, -0.6, 0.01, -0.6},
-                                                              {4.2, -0.6, 0.6, -0.6},
-                                                              {3.6, -0.6, 0.6, -0.6, 0.6, -0.6},
-                                                              {3, -0.6, 0.6, -0.6, 0.6, -0.6, 0.6, -0.6},
-                                                              {3, -1.5, 0.01, -1.5}};
+    if (m_d.LineTypes.size() >= 10000)
+        throw CadLoadError(QStringLiteral("The plot file sets more line types than can be shown."));
     CadLineType t;
     t.Name = name;
-    t.Dashes = patterns[size_t(std::clamp(std::abs(n), 1, 8) - 1)];
+    t.Dashes = std::move(dashes);
     m_d.LineTypes.push_back(t);
     return int(m_d.LineTypes.size() - 1);
+}
+
+// XT and YT: a tick through the pen, across the X axis (XT) or the Y axis (YT), TL's lengths on
+// either side of it; the pen stays where it was, up or down.
+void HpglPlotter::tick(bool alongX)
+{
+    if (m_polygonMode)
+        return;
+    flush();
+    const double span = alongX ? std::fabs(m_p2y - m_p1y) : std::fabs(m_p2x - m_p1x);
+    const double plus = m_tickPlus / 100 * span, minus = m_tickMinus / 100 * span;
+    const TFPoint dir = alongX ? TFPoint{0, 1, 0} : TFPoint{1, 0, 0};
+    m_solidStrokes = true;
+    path({toMm(m_at - dir * minus), toMm(m_at + dir * plus)}, false);
+    m_solidStrokes = false;
 }
 
 // PE: polyline encoded in base 64 (or base 32 after '7').
@@ -714,8 +820,12 @@ void HpglPlotter::command(char a, char b)
             m_window.add(toMm(toPlotter(v[0], v[1])));
             m_window.add(toMm(toPlotter(v[2], v[3])));
         } else {
+            // The plotter lays the paper out with X along its longer side, and a quarter turn
+            // puts X along the shorter one; PS names length and width whichever is longer.
+            const double longer = std::max(m_pageWidth, m_pageHeight), shorter = std::min(m_pageWidth, m_pageHeight);
+            const bool quarterTurn = m_rotation == 90 || m_rotation == 270;
             m_window.add(toMm({0, 0, 0}));
-            m_window.add(toMm({m_pageWidth, m_pageHeight, 0}));
+            m_window.add(toMm({quarterTurn ? shorter : longer, quarterTurn ? longer : shorter, 0}));
         }
     } else if (is("PG") || is("AF")) { // the pen lifts: no line runs from one page onto the next
         flush();
@@ -724,6 +834,8 @@ void HpglPlotter::command(char a, char b)
             m_pageBreak = true;
     } else if (is("PB")) {
         reprintBuffer();
+    } else if (is("XT") || is("YT")) {
+        tick(is("XT"));
     } else if (!settingCommand(a, b, v) && !labelCommand(a, b, v)) {
         // A file that starts with something no plotter knows is not a plot file.
         if (m_known == 0)
@@ -769,7 +881,7 @@ bool HpglPlotter::settingCommand(char a, char b, const std::vector<double> &v)
         else
             for (Pen &p : m_pens)
                 p.widthMm = w;
-    } else if (is("PS")) { // the paper: length along X, then width along Y
+    } else if (is("PS")) { // the paper's length and width
         if (!v.empty() && v[0] > 0)
             m_pageWidth = v[0];
         if (v.size() >= 2 && v[1] > 0)
@@ -777,8 +889,12 @@ bool HpglPlotter::settingCommand(char a, char b, const std::vector<double> &v)
     } else if (is("WU")) {
         m_widthRelative = !v.empty() && v[0] == 1;
     } else if (is("LT")) {
-        flush();
-        m_lineType = v.empty() || v[0] == 0 ? -1 : lineType(int(std::clamp(v[0], -8.0, 8.0)));
+        lineTypeCommand(v);
+    } else if (is("UL")) {
+        userLineType(v);
+    } else if (is("TL")) {
+        m_tickPlus = v.empty() ? 0.5 : std::clamp(v[0], -1000.0, 1000.0);
+        m_tickMinus = v.empty() ? 0.5 : v.size() >= 2 ? std::clamp(v[1], -1000.0, 1000.0) : 0;
     } else if (is("IP")) {
         if (v.size() >= 4) {
             m_p1x = v[0];

@@ -8,8 +8,9 @@
 namespace cad {
 
 // Plays the commands of an HPGL/2 plot file into a drawing as a plotter would draw them: pen
-// moves, arcs, curves, wedges, rectangles and polygons, fills (solid, shaded or hatched), labels
-// laid out in character cells, symbols, the input window that clips all of it, and pages, each
+// moves, arcs, curves, wedges, rectangles and polygons, ticks, fills (solid, shaded or hatched),
+// line types, labels laid out in character cells, symbols, the input window that clips all of
+// it, and pages, each
 // after the first a layout of its own. Positions are plotter units until they are put into the
 // drawing in millimetres. What it cannot draw it names in the load log once per command.
 class HpglPlotter
@@ -92,7 +93,10 @@ private:
     void rectangle(const TFPoint &corner, bool fill);
     void polygonOut(bool fill);
     void fillType(const std::vector<double> &v);
-    int lineType(int n);
+    void lineTypeCommand(const std::vector<double> &v);
+    void userLineType(const std::vector<double> &v);
+    int lineType(int n, double patternMm);
+    void tick(bool alongX);
 
     // Labels and symbols.
     double labelAngle() const; // radians
@@ -134,6 +138,12 @@ private:
     int m_penLayer[256];
     int m_pen = 1;
     int m_lineType = -1;
+    bool m_dotsOnly = false; // LT 0: a dot at each vector's ends, no line between them
+    bool m_solidStrokes = false; // while a label's strokes or a tick are drawn: no line type
+    // UL: the dashes and gaps of line types 1 to 8 in percent of the pattern; empty for the
+    // plotter's own.
+    std::vector<double> m_userPatterns[8];
+    double m_tickPlus = 0.5, m_tickMinus = 0.5; // TL: percent of the P1-P2 distance
     bool m_widthRelative = false;
     double m_colourRange[6] = {0, 255, 0, 255, 0, 255};
 

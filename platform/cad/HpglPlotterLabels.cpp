@@ -263,6 +263,13 @@ void HpglPlotter::text(const TFPoint &atMm, const QString &chars, double heightM
 {
     if (chars.trimmed().isEmpty() || !(heightMm > 0))
         return;
+    // Letters are drawn in solid strokes whatever line type the lines use.
+    m_solidStrokes = true;
+    struct SolidStrokes
+    {
+        bool &solid;
+        ~SolidStrokes() { solid = false; }
+    } solidStrokes{m_solidStrokes};
     const double a = angleDeg * kPi / 180;
     const TFPoint u{std::cos(a), std::sin(a), 0}, v{-std::sin(a), std::cos(a), 0};
     const double step = advance > 0 ? advance : widthFactor * CadStrokeFont::Advance;

@@ -18,7 +18,7 @@ CadEntity HpglPlotter::styled(CadEntityKind kind)
     e.TrueColor = m_pens[pen].rgb;
     // The pen's width in hundredths of a millimetre, drawn as wide as it is on the paper.
     e.LineWeight = int16_t(std::clamp(int(std::lround(m_pens[pen].widthMm * 100)), 0, 10000));
-    e.LineType = m_lineType;
+    e.LineType = m_solidStrokes ? -1 : m_lineType;
     return e;
 }
 
@@ -83,6 +83,13 @@ void HpglPlotter::path(const std::vector<TFPoint> &mm, bool closed)
 {
     if (mm.size() < 2)
         return;
+    if (m_dotsOnly && !m_solidStrokes) { // LT 0: the ends of each vector, once where vectors meet
+        for (size_t i = 0; i < mm.size(); ++i)
+            if (i == 0 || !(mm[i] == mm[i - 1]))
+                if (!(closed && i + 1 == mm.size() && mm[i] == mm.front()))
+                    dot(mm[i]);
+        return;
+    }
     auto put = [&](const std::vector<TFPoint> &points, bool isClosed) {
         CadEntity e = styled(points.size() == 2 && !isClosed ? CadEntityKind::Line : CadEntityKind::Polyline2D);
         if (isClosed)

@@ -39,6 +39,18 @@ void put32(QByteArray &b, quint32 v)
 
 const QByteArray kXpsNamespace = "http://schemas.microsoft.com/xps/2005/06";
 
+// The content types of an XPS package's parts, and more of a package's own.
+QByteArray ContentTypes(const QByteArray &more)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+           "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+           "<Default Extension=\"fdseq\" ContentType=\"application/vnd.ms-package.xps-fixeddocumentsequence+xml\"/>"
+           "<Default Extension=\"fdoc\" ContentType=\"application/vnd.ms-package.xps-fixeddocument+xml\"/>"
+           "<Default Extension=\"fpage\" ContentType=\"application/vnd.ms-package.xps-fixedpage+xml\"/>" +
+        more + "</Types>";
+}
+
 } // namespace
 
 QByteArray StrokedPath(const QByteArray &data)
@@ -100,18 +112,11 @@ std::vector<std::pair<QByteArray, QByteArray>> DwfxParts(const std::vector<Sheet
     std::vector<std::pair<QByteArray, QByteArray>> parts;
     parts.push_back(
         {"[Content_Types].xml",
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-         "<Default Extension=\"fdseq\" ContentType=\"application/vnd.ms-package.xps-fixeddocumentsequence+xml\"/>"
-         "<Default Extension=\"fdoc\" ContentType=\"application/vnd.ms-package.xps-fixeddocument+xml\"/>"
-         "<Default Extension=\"fpage\" ContentType=\"application/vnd.ms-package.xps-fixedpage+xml\"/>"
-         "<Default Extension=\"dwfseq\" ContentType=\"application/vnd.adsk-package.dwfx-dwfdocumentsequence+xml\"/>"
-         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-         "<Override PartName=\"/" +
-             doc +
-             "/manifest.xml\" ContentType=\"application/vnd.adsk-package.dwfx-dwfdocument+xml\"/>"
-             "</Types>"});
+         ContentTypes(
+             "<Default Extension=\"dwfseq\" ContentType=\"application/vnd.adsk-package.dwfx-dwfdocumentsequence+xml\"/>"
+             "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+             "<Override PartName=\"/" +
+             doc + "/manifest.xml\" ContentType=\"application/vnd.adsk-package.dwfx-dwfdocument+xml\"/>")});
     parts.push_back({"_rels/.rels",
                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -160,6 +165,35 @@ std::vector<std::pair<QByteArray, QByteArray>> DwfxParts(const std::vector<Sheet
 QByteArray Dwfx(const std::vector<Sheet> &sheets)
 {
     return StoredZip(DwfxParts(sheets));
+}
+
+QByteArray Xps(const std::vector<Sheet> &sheets, bool openXps)
+{
+    const QByteArray ns = openXps ? "http://schemas.openxps.org/oxps/v1.0" : kXpsNamespace;
+    const QByteArray representation = openXps ? "http://schemas.openxps.org/oxps/v1.0/fixedrepresentation"
+                                              : "http://schemas.microsoft.com/xps/2005/06/fixedrepresentation";
+    std::vector<std::pair<QByteArray, QByteArray>> parts;
+    parts.push_back({"[Content_Types].xml", ContentTypes({})});
+    parts.push_back({"_rels/.rels",
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<Relationships "
+                     "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                     "<Relationship Id=\"R1\" Type=\"" +
+                         representation + "\" Target=\"/FixedDocumentSequence.fdseq\"/></Relationships>"});
+    parts.push_back({"FixedDocumentSequence.fdseq",
+                     "<FixedDocumentSequence xmlns=\"" + ns +
+                         "\"><DocumentReference Source=\"/Documents/1/FixedDocument.fdoc\"/></FixedDocumentSequence>"});
+    QByteArray fixedDocument = "<FixedDocument xmlns=\"" + ns + "\">";
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const QByteArray page = "Documents/1/Pages/" + QByteArray::number(qulonglong(i + 1)) + ".fpage";
+        fixedDocument += "<PageContent Source=\"/" + page + "\"/>";
+        parts.push_back({page,
+                         "<FixedPage xmlns=\"" + ns + "\" Width=\"" + QByteArray::number(sheets[i].Width, 'g', 17) +
+                             "\" Height=\"" + QByteArray::number(sheets[i].Height, 'g', 17) + "\" xml:lang=\"en-US\">" +
+                             sheets[i].Markup + "</FixedPage>"});
+    }
+    parts.push_back({"Documents/1/FixedDocument.fdoc", fixedDocument + "</FixedDocument>"});
+    return StoredZip(parts);
 }
 
 bool WriteFile(const QString &fileName, const QByteArray &bytes)

@@ -29,6 +29,10 @@ std::vector<std::pair<QByteArray, QByteArray>> DwfxParts(const std::vector<Sheet
 // A whole DWFx package holding the sheets.
 QByteArray Dwfx(const std::vector<Sheet> &sheets);
 
+// A plain XPS document of the sheets as pages, without a DWF part; in the OpenXPS namespaces
+// when openXps is set.
+QByteArray Xps(const std::vector<Sheet> &sheets, bool openXps = false);
+
 // Writes bytes to a file; false when it cannot.
 bool WriteFile(const QString &fileName, const QByteArray &bytes);
 

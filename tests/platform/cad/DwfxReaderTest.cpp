@@ -6,6 +6,8 @@
 // - a stroked line is one line entity that snaps at its ends to the exact point; curves keep
 //   their ends; a filled outline is a solid hatch; the sheet draws its lines where they are;
 // - a sheet's words are text entities on their baselines at the font's capital height;
+// - a sheet that draws nothing (images only, or blank) is named in the load log, a set of which
+//   no sheet draws anything is refused; plain XPS and OpenXPS documents open as sheet sets;
 // - a classic binary DWF, a package that is no DWFx, a damaged or truncated package and one whose
 //   parts would unpack beyond the limit are refused with a message that says which and why.
 #include "platform/cad/DwfxReader.h"
@@ -207,4 +209,98 @@ TEST(DwfxReader, ASheetsWordsAreTextsWhereTheyStand)
     EXPECT_EQ(texts[0]->B, 0);
     EXPECT_GT(c.point(*texts[1], 0).X, c.point(*texts[0], 0).X + 0.5);
     EXPECT_NEAR(c.point(*texts[1], 0).Y, 6.5, 0.03);
+}
+
+// A sheet whose only content is an image brush, in the colour-converted form a publisher writes:
+// nothing of it is drawn as lines, fills or words.
+QByteArray ImageOnly()
+{
+    return "<Path Data=\"M 96,96 L 480,96 L 480,480 L 96,480 Z\"><Path.Fill><ImageBrush "
+           "ImageSource=\"{ColorConvertedBitmap /images/plan.png /profiles/sheet.icc}\" Viewbox=\"0,0,2,2\" "
+           "ViewboxUnits=\"Absolute\" Viewport=\"96,96,384,384\" ViewportUnits=\"Absolute\" /></Path.Fill></Path>";
+}
+
+// A sheet that draws nothing opens as a sheet but is named in the load log; a set of which no
+// sheet draws anything is refused, as an empty sheet is no drawing to measure on.
+TEST(DwfxReader, SheetsThatDrawNothingAreNamedAndASetOfNothingIsRefused)
+{
+    const QByteArray line = StrokedPath("M 48,96 L 1008,96");
+    struct Row
+    {
+        const char *name;
+        std::vector<Sheet> sheets;
+        QStringList log; // when it loads
+        QString refusal; // when it is refused
+    };
+    const Row rows[] = {
+        {"an image-only sheet after a drawn one",
+         {{1056, 816, line}, {1056, 816, ImageOnly()}},
+         {"Sheet 2 shows nothing the viewer can draw."},
+         {}},
+        {"a blank sheet between drawn ones",
+         {{1056, 816, line}, {1056, 816, ""}, {1056, 816, line}},
+         {"Sheet 2 shows nothing the viewer can draw."},
+         {}},
+        {"every sheet drawn", {{1056, 816, line}, {1056, 816, line}}, {}, {}},
+        {"no sheet draws anything",
+         {{1056, 816, ImageOnly()}, {1056, 816, ""}},
+         {},
+         QStringLiteral("The DWFx sheet set \"nothing.dwfx\" shows nothing the viewer can draw: its sheets hold no "
+                        "lines, fills or words.")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!row.refusal.isEmpty()) {
+            try {
+                DwfxReader::readData(Dwfx(row.sheets), QStringLiteral("nothing.dwfx"));
+                ADD_FAILURE() << "the sheet set loaded";
+            } catch (const CadLoadError &e) {
+                EXPECT_EQ(e.message(), row.refusal);
+            }
+            continue;
+        }
+        const auto d = DwfxReader::readData(Dwfx(row.sheets), QStringLiteral("sheets.dwfx"));
+        EXPECT_EQ(d->LoadLog, row.log);
+        ASSERT_EQ(d->Layouts.size(), row.sheets.size() + 1) << "each sheet stays a layout of its own";
+        EXPECT_EQ(d->CurrentLayout, 1);
+    }
+}
+
+// XPS and OpenXPS documents are sheet sets without the DWF parts: opened by name they show their
+// pages as sheets; a file so named that is no package is refused with a message naming XPS.
+TEST(DwfxReader, XpsDocumentsOpenAsSheetSets)
+{
+    QTemporaryDir dir;
+    const std::vector<Sheet> sheets = {{1056, 816, StrokedPath("M 48,96 L 1008,96")},
+                                       {1632, 1056, StrokedPath("M 144,960 L 144,480")}};
+    struct Row
+    {
+        const char *name;
+        const char *file;
+        QByteArray bytes;
+    };
+    const Row rows[] = {
+        {"XPS", "plan.xps", Xps(sheets)},
+        {"OpenXPS", "plan.oxps", Xps(sheets, true)},
+        {"a DWFx named XPS", "sheets.xps", Dwfx(sheets)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString file = dir.filePath(row.file);
+        ASSERT_TRUE(WriteFile(file, row.bytes));
+        std::unique_ptr<CadDrawing> d;
+        ASSERT_NO_THROW(d = CadLoader::load(file));
+        ASSERT_EQ(d->Layouts.size(), 3u);
+        EXPECT_EQ(d->nonEmptyLayouts(), (std::vector<int>{1, 2}));
+        const auto lines = EntitiesOf(*d, 2, CadEntityKind::Line);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(d->layoutContent(2).point(*lines[0], 0), (TFPoint{1.5, 1, 0}));
+        EXPECT_EQ(d->LoadLog, QStringList());
+    }
+
+    const QString fake = dir.filePath("notes.xps");
+    ASSERT_TRUE(WriteFile(fake, "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n"));
+    EXPECT_EQ(
+        LoadError(fake),
+        QStringLiteral("\"%1\" is not an XPS document that can be opened: XPS documents are zip packages.").arg(fake));
 }

@@ -620,3 +620,83 @@ TEST(DxfReader, ExternalReferencesAreCapped)
                       .arg(CadDrawing::MaxExternalReferences));
     }
 }
+
+namespace {
+
+// A drawing with a block record 1F for the block _TestBox (a unit square behind the origin, as
+// arrow blocks point along X with their tip at the origin), two dimension styles and a leader
+// from (50,50), where its arrow points, to (90,50).
+QByteArray LeaderDrawing(const QByteArray &header, const QByteArray &leader)
+{
+    return "0\nSECTION\n2\nHEADER\n" + header +
+        "0\nENDSEC\n0\nSECTION\n2\nTABLES\n"
+        "0\nTABLE\n2\nBLOCK_RECORD\n0\nBLOCK_RECORD\n5\n1F\n2\n_TestBox\n0\nENDTAB\n"
+        "0\nTABLE\n2\nDIMSTYLE\n"
+        "0\nDIMSTYLE\n105\n27\n2\nBOXED\n41\n5\n40\n2\n341\n1F\n"
+        "0\nDIMSTYLE\n105\n28\n2\nPlain\n41\n4\n"
+        "0\nENDTAB\n0\nENDSEC\n" +
+        Entities("0\nLEADER\n8\n0\n" + leader + "76\n2\n10\n50\n20\n50\n30\n0\n10\n90\n20\n50\n30\n0\n",
+                 Block("_TestBox",
+                       "0\nLWPOLYLINE\n90\n4\n70\n1\n10\n0\n20\n-0.5\n10\n-1\n20\n-0.5\n10\n-1\n20\n0.5\n"
+                       "10\n0\n20\n0.5\n"));
+}
+
+} // namespace
+
+// A leader shows its arrowhead at its first point, pointing along its first segment: the arrow
+// block its dimension style names, or the closed filled arrow, as long as the arrow size (times
+// the style's scale) and as wide as a third of it; the leader's own overrides come first.
+TEST(DxfReader, ALeaderIsDrawnWithItsArrowhead)
+{
+    struct Row
+    {
+        const char *name;
+        QByteArray header, leader;
+        CadEntityKind arrow; // Line when there is none
+        TFBox extents;
+    };
+    const Row rows[] = {
+        {"the closed filled arrow at the style's size",
+         "",
+         "3\nPlain\n71\n1\n",
+         CadEntityKind::Solid,
+         {50, 50 - 4.0 / 6, 90, 50 + 4.0 / 6}},
+        {"the style's arrow block at its size times its scale",
+         "",
+         "3\nBOXED\n",
+         CadEntityKind::Insert,
+         {50, 45, 90, 55}},
+        {"no arrow when the leader has it off", "", "3\nBOXED\n71\n0\n", CadEntityKind::Line, {50, 50, 90, 50}},
+        {"the leader's own arrow size",
+         "",
+         "3\nPlain\n1001\nACAD\n1000\nDSTYLE\n1002\n{\n1070\n41\n1040\n8\n1002\n}\n",
+         CadEntityKind::Solid,
+         {50, 50 - 8.0 / 6, 90, 50 + 8.0 / 6}},
+        {"without a style, the drawing's arrow size",
+         "9\n$DIMASZ\n40\n3\n",
+         "",
+         CadEntityKind::Solid,
+         {50, 49.5, 90, 50.5}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<CadDrawing> d;
+        ASSERT_NO_THROW(d = DxfReader::readData(LeaderDrawing(row.header, row.leader)));
+        const CadContainer &c = d->layoutContent(0);
+        ASSERT_EQ(c.Entities.size(), row.arrow == CadEntityKind::Line ? 1u : 2u);
+        const TFBox box = d->extents(0);
+        EXPECT_NEAR(box.MinX, row.extents.MinX, 1e-9);
+        EXPECT_NEAR(box.MinY, row.extents.MinY, 1e-9);
+        EXPECT_NEAR(box.MaxX, row.extents.MaxX, 1e-9);
+        EXPECT_NEAR(box.MaxY, row.extents.MaxY, 1e-9);
+        if (row.arrow == CadEntityKind::Line)
+            continue;
+        const CadEntity &arrow = c.Entities[1];
+        EXPECT_EQ(arrow.Kind, row.arrow);
+        EXPECT_EQ(c.point(arrow, 0), (TFPoint{50, 50, 0})) << "the tip is the leader's first point";
+        if (arrow.Kind == CadEntityKind::Insert) {
+            EXPECT_EQ(d->Blocks[size_t(c.extra(arrow)->Block)].Name, "_TestBox");
+            EXPECT_NEAR(arrow.A, 180, 1e-9);
+        }
+    }
+}

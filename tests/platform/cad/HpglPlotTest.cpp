@@ -4,7 +4,9 @@
 // cells; every PG that is followed by drawing starts a layout; comment and label text is never
 // read as commands; a command not drawn is named once in the load log. Labels draw the letters of
 // the character set chosen; every character drawn counts against the entities the plot's size
-// allows, and PB reprints a bounded number of them; pens are as wide as the plot sets them.
+// allows, and PB reprints a bounded number of them; pens are as wide as the plot sets them, lines
+// dashed in their line type's pattern at its length; the input window without corners is the
+// page as the plotter lays it out under each rotation.
 #include "common/CadFixtures.h"
 #include "platform/cad/CadLoader.h"
 #include "platform/cad/CadRenderer.h"
@@ -296,6 +298,36 @@ TEST(HpglPlot, EachCommandDrawsWhereThePlotterWould)
          {{25, 10}},
          {},
          Box(10, 10, 40, 10)},
+        {"IW without corners after a quarter turn: the page's longer side runs along Y",
+         "IN;PS4400,3000;RO90;IP0,0,3000,4400;IW;PA0,700;PD3000,700,3000,3700,0,3700,0,700;",
+         {},
+         {},
+         Box(-92.5, 0, -17.5, 75)},
+        {"IW without corners after three quarter turns: the same page the other way round",
+         "IN;PS4400,3000;RO270;IP0,0,3000,4400;IW;PA0,700;PD3000,700,3000,3700,0,3700,0,700;",
+         {},
+         {},
+         Box(17.5, -75, 92.5, 0)},
+        {"IW without corners: a PS length shorter than its width still lays the longer side along X",
+         "IN;PS2000,3600;IP0,0,3600,2000;IW;PA0,0;PD3600,0,3600,2000,0,2000,0,0;",
+         {{90, 25}, {70, 50}, {0, 25}},
+         {},
+         Box(0, 0, 90, 50)},
+        {"XT: a tick across the X axis, TL's lengths above and below the pen",
+         "IN;IP0,0,4000,4000;TL10,5;PA2000,2000;XT;",
+         {{50, 55}, {50, 46}},
+         {{50, 61.5}, {50, 43.5}, {52, 50}},
+         Box(50, 45, 50, 60)},
+        {"YT: a tick across the Y axis, TL with one length drawing on the positive side only",
+         "IN;IP0,0,4000,4000;TL5;PA2000,2000;YT;",
+         {{52.5, 50}},
+         {{47.5, 50}, {50, 52}},
+         Box(50, 50, 55, 50)},
+        {"XT: the pen keeps drawing on from where it stands",
+         "IN;IP0,0,4000,4000;TL10,0;PA400,2000;PD2000,2000;XT;PD3600,2000;",
+         {{30, 50}, {50, 55}, {70, 50}},
+         {{50, 45}},
+         Box(10, 50, 90, 60)},
         {"PW: a pen 5 mm wide is drawn 5 mm wide",
          "IN;PW5;PA400,800;PD2000,800;",
          {{30, 20}, {30, 22}, {30, 18}},
@@ -312,6 +344,67 @@ TEST(HpglPlot, EachCommandDrawsWhereThePlotterWould)
         std::unique_ptr<CadDrawing> d;
         ASSERT_NO_THROW(d = HpglReader::readData(c.plot));
         EXPECT_EQ(d->Layouts.size(), 1u);
+        ExpectInk(Render(*d), c.inked, c.blank);
+        ExpectBox(d->extents(0), c.extents);
+    }
+}
+
+// LT draws its pattern at the length it is given: in percent of the P1-P2 diagonal (4 % when
+// none is given) or, in mode 1, in millimetres; UL gives a type a pattern of its own, in percent
+// of the length; LT 0 draws only the ends of each vector. Each line runs from 10 to 90 mm.
+TEST(HpglPlot, LineTypesDrawTheirPatternsAtTheirLength)
+{
+    const std::vector<PlotCase> cases = {
+        {"LT 2 at an absolute 10 mm: dashes and gaps of 5 mm",
+         "IN;LT2,10,1;PA400,400;PD3600,400;",
+         {{12.5, 10}, {22.5, 10}, {82.5, 10}},
+         {{17.5, 10}, {27.5, 10}, {87.5, 10}},
+         Box(10, 10, 90, 10)},
+        {"LT 2 at 8 % of a 125 mm diagonal: the same 10 mm",
+         "IN;IP0,0,4000,3000;LT2,8;PA400,400;PD3600,400;",
+         {{12.5, 10}, {22.5, 10}, {82.5, 10}},
+         {{17.5, 10}, {27.5, 10}, {87.5, 10}},
+         Box(10, 10, 90, 10)},
+        {"LT 2 without a length: 4 % of the diagonal, 5 mm",
+         "IN;IP0,0,4000,3000;LT2;PA400,400;PD3600,400;",
+         {{11.25, 10}, {16.25, 10}, {86.25, 10}},
+         {{13.75, 10}, {18.75, 10}, {88.75, 10}},
+         Box(10, 10, 90, 10)},
+        {"LT -4 at an absolute 50 mm: a 40 mm dash, a gap, a dot, a gap",
+         "IN;LT-4,50,1;PA400,400;PD3600,400;",
+         {{30, 10}, {48, 10}, {55, 10}, {70, 10}},
+         {{52.5, 10}, {57.5, 10}},
+         Box(10, 10, 90, 10)},
+        {"LT 0: a dot at each end of the vectors and nothing between",
+         "IN;LT0;PA400,400;PD2000,400,2000,2000;",
+         {{10, 10}, {50, 10}, {50, 50}},
+         {{30, 10}, {50, 30}},
+         Box(10, 10, 50, 50)},
+        {"LT without numbers: solid again",
+         "IN;LT2,10,1;LT;PA400,400;PD3600,400;",
+         {{17.5, 10}, {27.5, 10}},
+         {},
+         Box(10, 10, 90, 10)},
+        {"UL: a type of one's own, 4 mm dashes and 1 mm gaps in a 10 mm pattern",
+         "IN;UL1,40,10,40,10;LT1,10,1;PA400,400;PD3600,400;",
+         {{12, 10}, {17, 10}, {32, 10}},
+         {{14.5, 10}, {19.5, 10}},
+         Box(10, 10, 90, 10)},
+        {"UL without a pattern: the type's own dot again",
+         "IN;UL1,40,10,40,10;UL1;LT1,10,1;PA400,400;PD3600,400;",
+         {{10, 10}},
+         {{12, 10}, {17, 10}},
+         Box(10, 10, 90, 10)},
+        {"a label cut by the window is drawn in solid strokes under LT 0",
+         "IN;IW0,0,2040,4000;LT0;SI0.2,0.3;PA2000,2000;LBHH\x03",
+         {{50, 51.5}, {50.5, 51.5}},
+         {},
+         Box(50, 50, 51, 53)},
+    };
+    for (const PlotCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CadDrawing> d;
+        ASSERT_NO_THROW(d = HpglReader::readData(c.plot));
         ExpectInk(Render(*d), c.inked, c.blank);
         ExpectBox(d->extents(0), c.extents);
     }
@@ -420,12 +513,13 @@ TEST(HpglPlot, CommandsNotDrawnAreNamedOnceInTheLoadLog)
         {"commands drawn or without effect on the plot log nothing",
          "BP;IN;PS4000,4000;NP8;SP1;FT3,100;CO\"x\";LA1,4;TR0;PA0,0;PD400,0;BZ0,0,0,0,0,0;WG10,0,90;SM*;PG;",
          {}},
+        {"ticks and line types log nothing", "IN;UL1,50,50;LT1;TL5;XT;YT;LT0;PD400,0;LT-3,2,1;UL;", {}},
         {"an unknown command is named once however often it comes",
-         "IN;XT;PA0,0;XT;PD400,0;XT;",
-         {"The plot command XT is not shown."}},
+         "IN;UC;PA0,0;UC;PD400,0;UC;",
+         {"The plot command UC is not shown."}},
         {"each unknown command once, in the order met",
-         "IN;UL1,50,50;RF1,2,2,1,1,1,1;UL;",
-         {"The plot command UL is not shown.", "The plot command RF is not shown."}},
+         "IN;UC1,50,50;RF1,2,2,1,1,1,1;UC;",
+         {"The plot command UC is not shown.", "The plot command RF is not shown."}},
         {"a fill type drawn solid says so once",
          "IN;FT11,1;PA0,0;RA400,400;FT11,2;RA800,800;",
          {"The fill type FT 11 is drawn solid."}},
@@ -526,6 +620,11 @@ TEST(HpglPlot, CharacterSetsDrawTheirLettersAndSigns)
         {"Spanish", "IN;CS83;LB[\\]|\x03", {QString::fromUtf8("¡Ñ¿ñ")}, {}},
         {"Norwegian", "IN;CS4;LB[\\]{|}\x03", {QString::fromUtf8("ÆØÅæøå")}, {}},
         {"Roman 8", "IN;CS277;LB\xC5\xBB\xDE\xD3\x03", {QString::fromUtf8("é£ßÆ")}, {}},
+        {"Roman extension as set 7: capitals, inverted question mark, pound, section sign, fractions",
+         "IN;CS7;LB!'9;=wxu\x03",
+         {QString::fromUtf8("ÀÏ¿£§¼½¾")},
+         {}},
+        {"Roman extension as set 5, the alternate set", "IN;CA5;SA;LBA!\x03", {QString::fromUtf8("êÀ")}, {}},
         {"SO shifts to the alternate set for the rest of the label, SI back",
          "IN;CA39;LB[\x0E[\x0F[\x03",
          {QString::fromUtf8("[Ä[")},
@@ -552,6 +651,14 @@ TEST(HpglPlot, CharacterSetsDrawTheirLettersAndSigns)
     const auto d = HpglReader::readData("IN;SI0.2,0.3;CS39;PA2000,2000;LB[\x03"
                                         "CS277;PA2000,1200;LB\xC5\x03");
     ExpectInk(Render(*d), {{51, 51.5}, {50.5, 53.75}, {51.5, 53.75}, {51, 32.75}, {51.5, 33}}, {{51, 53.75}, {51, 35}});
+
+    // The fractions have letters of their own: none is drawn as the question mark.
+    const QImage unknown = Render(*HpglReader::readData("IN;SI0.4,0.6;PA2000,2000;LB?\x03"));
+    for (const char *fraction : {"w", "x", "u"}) {
+        SCOPED_TRACE(fraction);
+        EXPECT_NE(Render(*HpglReader::readData(QByteArray("IN;CS7;SI0.4,0.6;PA2000,2000;LB") + fraction + "\x03")),
+                  unknown);
+    }
 }
 
 // DT's mode 0 prints the terminator as the label's last character; mode 1 and none do not.

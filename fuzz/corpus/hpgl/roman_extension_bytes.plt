@@ -1,0 +1,1 @@
+IN;CS7;LB€ ÿ!~ CA5;SA;LBþCS5;DT*,0;LB*BL§*PB;
