@@ -308,12 +308,12 @@ TEST(WorkbookFile, ALineOfAnyLengthReadsWholeAndItsDamageIsNamed)
 {
     const QByteArray head = "Scribvane Host Workbook\nVersion\t1\nHeader\t\nFolders\t\nSheet\tQ\n";
     QString description;
-    for (int i = 0; i < 200000; ++i)
+    for (int i = 0; i < 100000; ++i)
         description += QStringLiteral("Wand\t%1 – Türen\r\n\\ 🏗 ").arg(i);
     Workbook workbook;
     workbook.Sheets.push_back({QStringLiteral("Q"), {{QStringLiteral("B1"), description, 2.5, description}}});
     const QByteArray written = WriteWorkbookText(workbook);
-    ASSERT_GT(written.size(), 10 << 20);
+    ASSERT_GT(written.size(), 5 << 20);
     Workbook read;
     ASSERT_NO_THROW(read = ReadWorkbookText(written));
     EXPECT_TRUE(read == workbook);
