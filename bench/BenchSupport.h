@@ -41,7 +41,10 @@ public:
         m_table.SetErrorStream(&GetErrorStream());
         return m_table.ReportContext(context);
     }
-    void ReportRuns(const std::vector<Run> &report) override { m_runs.insert(m_runs.end(), report.begin(), report.end()); }
+    void ReportRuns(const std::vector<Run> &report) override
+    {
+        m_runs.insert(m_runs.end(), report.begin(), report.end());
+    }
     void Finalize() override
     {
         if (!m_runs.empty())

@@ -23,8 +23,8 @@ QByteArray workbookOfCells(int cells)
     for (int s = 0; s < sheets; ++s) {
         WorkbookSheet sheet{QStringLiteral("Level %1").arg(s + 1), {}};
         for (int c = s; c < cells; c += sheets) {
-            WorkbookCell cell{QStringLiteral("B%1").arg(c / sheets + 1), QStringLiteral("Partition wall type %1").arg(c),
-                              std::nullopt, QString()};
+            WorkbookCell cell{QStringLiteral("B%1").arg(c / sheets + 1),
+                              QStringLiteral("Partition wall type %1").arg(c), std::nullopt, QString()};
             if (c % 5 != 0)
                 cell.Quantity = 12.5 + c * 0.25;
             if (c % 10 == 1)

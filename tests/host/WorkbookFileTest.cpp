@@ -334,12 +334,15 @@ TEST(WorkbookFile, ALineOfAnyLengthReadsWholeAndItsDamageIsNamed)
          QStringLiteral("line 6: the text is not UTF-8")},
         {"a surrogate written as UTF-8", "Cell\tB1\t" + longText + "\xed\xa0\x80\t\t\n",
          QStringLiteral("line 6: the text is not UTF-8")},
-        {"a character written in too many bytes", "Cell\tB1\t\xc0\xaf\t\t\n", QStringLiteral("line 6: the text is not UTF-8")},
+        {"a character written in too many bytes", "Cell\tB1\t\xc0\xaf\t\t\n",
+         QStringLiteral("line 6: the text is not UTF-8")},
         {"a carriage return before an unknown escape", "Cell\tB1\t" + longText + "\r\\q\t\t\n",
          QStringLiteral("line 6: a carriage return stands outside a text")},
         {"a \"\\\" at the end of a long line", "Cell\tB1\t\t\t" + longText + "\\\n",
          QStringLiteral("line 6: a \"\\\" ends the line")},
-        {"a byte order mark opening a field is kept as text", "Cell\t\xef\xbb\xbf" "B1\t\t\t\n",
+        {"a byte order mark opening a field is kept as text",
+         "Cell\t\xef\xbb\xbf"
+         "B1\t\t\t\n",
          QStringLiteral("line 6: \"\uFEFFB1\" is not a cell reference")},
     };
     for (const Row &row : rows) {
