@@ -389,16 +389,21 @@ int TForm1::FetchOffThread(TZavHTTPGet &http, const QString &fileURL, const QStr
     QEventLoop waiting;
     int code = 0;
     std::exception_ptr failure;
+    std::atomic<bool> finished = false;
     std::thread transfer([&] {
         try {
             code = http.GetInetFile(fileURL, fileName);
         } catch (...) {
             failure = std::current_exception();
         }
+        finished = true;
         // Queued, so it ends the wait even when the transfer was over before the wait began.
         QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
     });
     waiting.exec();
+    // The wait also ends when the application quits; the transfer is then stopped, not waited for.
+    if (!finished)
+        FCancelled = true;
     transfer.join();
     if (failure)
         std::rethrow_exception(failure);
