@@ -2,6 +2,7 @@
 // reader, side by side with a bare tokenizer pass over the same file (the lower bound), with the
 // load's peak resident memory; drawing the full extent and a zoomed view (about 1% of the
 // entities) at 1920 x 1080; one snap query.
+#include "BenchSupport.h"
 #include "MillionLinesDxf.h"
 #include "platform/cad/CadSnapper.h"
 #include "platform/cad/DxfReader.h"
@@ -144,4 +145,8 @@ BENCHMARK(BM_SnapQuery)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchsupport::runSpecifiedBenchmarks(argc, argv);
+    return 0;
+}

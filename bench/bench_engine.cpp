@@ -1,5 +1,6 @@
 // The draw-list engine on workbook-sized inputs: a full takeoff text, a 100 000-cell project,
 // a 100 000-vertex figure, 10 000 points added one by one and points taken into a full cell.
+#include "BenchSupport.h"
 #include "model/GeometryKernel.h"
 #include "model/ZavAdvDrawlistN.h"
 #include "model/ZavCellList.h"
@@ -178,8 +179,6 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetGeometryTolerance(0.00001);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchsupport::runSpecifiedBenchmarks(argc, argv);
     return 0;
 }

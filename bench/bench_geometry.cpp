@@ -1,6 +1,7 @@
 // Speed of the area path on big figures: the crossing test is quadratic in the edges and runs
 // before every area calculation (figures are capped at 10000 points); arc expansion and the
 // polygon area are linear.
+#include "BenchSupport.h"
 #include "model/GeometryKernel.h"
 #include "model/PolygonHelpers.h"
 
@@ -59,4 +60,8 @@ BENCHMARK(BM_ArcToPolylineHalfCircle)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchsupport::runSpecifiedBenchmarks(argc, argv);
+    return 0;
+}

@@ -1,6 +1,7 @@
 // A full redraw of a busy drawing: 500 takeoff cells of 100 points each (hatched areas and dashed
 // lengths) into a 1920x1080 view, beside the floor of plain QPainter polylines through the same
 // screen points. The goal is a redraw within 16 ms and within twice the floor.
+#include "BenchSupport.h"
 #include "model/GeometryKernel.h"
 #include "model/ZavAdvDrawlistN.h"
 #include "model/ZavCellList.h"
@@ -142,8 +143,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchsupport::runSpecifiedBenchmarks(argc, argv);
     return 0;
 }

@@ -97,4 +97,8 @@ BENCHMARK(BM_LoadParseRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchsupport::runSpecifiedBenchmarks(argc, argv);
+    return 0;
+}

@@ -246,6 +246,8 @@ int TZavHTTPGet::GetInetFile(const QString &fileURL, const QString &FileName)
         return kErrorInvalidUrl;
     }
 
+    request.cancelRequested = CancelRequested;
+
     const QString partName = FileName + QStringLiteral(".part");
     QFile out(partName);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))

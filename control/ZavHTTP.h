@@ -55,6 +55,9 @@ public:
     QString UserName, Password; // sent over TLS only, and only when UserName is set
     bool Enabled = true;
     TGetFileStatusEvent OnGetFileStatus;
+    // Asked while GetInetFile waits for the service as well as while data comes, about once a
+    // second at least; true cancels the download. It is asked on the thread that downloads.
+    std::function<bool()> CancelRequested;
     // A PEM file of authorities to trust in place of the system's (empty: the system's).
     QString CertificateAuthorities;
     inet::Limits Limits;

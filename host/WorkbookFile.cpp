@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 #include <cmath>
 
@@ -38,6 +39,18 @@ QString escaped(const QString &text)
     return out;
 }
 
+// One line of the file: its first fields, unescaped, and how many fields it has. Only as many
+// fields as the longest record has are kept, so a line of a million tabs costs no more memory
+// than a short one.
+struct Record
+{
+    static constexpr qsizetype kKeptFields = 5;
+    QStringList fields;
+    qsizetype count = 0;
+
+    const QString &tag() const { return fields.first(); }
+};
+
 class LineReader
 {
 public:
@@ -51,60 +64,59 @@ public:
         throw WorkbookFileError(QStringLiteral("line %1: %2").arg(m_line).arg(why));
     }
 
-    // The next line's fields, unescaped; a line without its LF is a file cut short.
-    QStringList next()
+    // The next line's fields, unescaped; a line without its LF is a file cut short. The line is
+    // read in place and each field decoded once, so a line costs about its own text in memory
+    // and time, however long it is.
+    Record next()
     {
         ++m_line;
         const qsizetype end = m_text.indexOf('\n', m_pos);
         if (end < 0)
             fail(QStringLiteral("the file ends in the middle of a line"));
-        const QByteArray raw = m_text.mid(m_pos, end - m_pos);
+        const QByteArrayView raw(m_text.constData() + m_pos, end - m_pos);
         m_pos = end + 1;
         // Each line is whole UTF-8 on its own: a sequence cut off at the line's end is damage, not
-        // something to carry over, and a byte order mark is text the writer never puts there.
-        QStringDecoder decoder(QStringDecoder::Utf8,
-                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-        const QString line = decoder(raw);
-        if (decoder.hasError())
+        // something to carry over. A byte order mark is kept as the text it is, which the writer
+        // never puts there.
+        if (!raw.isValidUtf8())
             fail(QStringLiteral("the text is not UTF-8"));
-        QStringList fields;
-        QString field;
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            const QChar c = line.at(i);
-            if (c == u'\t') {
-                fields << field;
-                field.clear();
-            } else if (c == u'\\') {
-                if (++i >= line.size())
+        // TAB, "\" and CR are single bytes that no UTF-8 sequence contains, so the line is split
+        // and unescaped on its bytes, and only the fields kept are decoded.
+        Record record;
+        const char *const bytes = raw.data();
+        const qsizetype size = raw.size();
+        qsizetype fieldStart = 0;
+        bool fieldHasEscapes = false;
+        for (qsizetype i = 0;; ++i) {
+            if (i == size || bytes[i] == '\t') {
+                if (record.count++ < Record::kKeptFields)
+                    record.fields << decodeField(QByteArrayView(bytes + fieldStart, i - fieldStart), fieldHasEscapes);
+                if (i == size)
+                    break;
+                fieldStart = i + 1;
+                fieldHasEscapes = false;
+            } else if (bytes[i] == '\\') {
+                if (++i >= size)
                     fail(QStringLiteral("a \"\\\" ends the line"));
-                switch (line.at(i).unicode()) {
-                case u'\\':
-                    field += u'\\';
-                    break;
-                case u't':
-                    field += u'\t';
-                    break;
-                case u'n':
-                    field += u'\n';
-                    break;
-                case u'r':
-                    field += u'\r';
+                switch (bytes[i]) {
+                case '\\':
+                case 't':
+                case 'n':
+                case 'r':
+                    fieldHasEscapes = true;
                     break;
                 default:
-                    fail(QStringLiteral("unknown escape \"\\%1\"").arg(line.at(i)));
+                    fail(QStringLiteral("unknown escape \"\\%1\"").arg(firstCharacter(raw.sliced(i))));
                 }
-            } else if (c == u'\r') {
+            } else if (bytes[i] == '\r') {
                 fail(QStringLiteral("a carriage return stands outside a text"));
-            } else {
-                field += c;
             }
         }
-        fields << field;
-        return fields;
+        return record;
     }
 
     // The next line's fields; the file ending here is the failure `missing`.
-    QStringList nextOr(const QString &missing)
+    Record nextOr(const QString &missing)
     {
         if (atEnd()) {
             ++m_line;
@@ -113,26 +125,75 @@ public:
         return next();
     }
 
-    QStringList expect(const QString &tag, int fieldCount)
+    Record expect(const QString &tag, int fieldCount)
     {
-        QStringList fields = nextOr(QStringLiteral("the file ends before \"%1\"").arg(tag));
-        if (fields.first() != tag)
+        Record record = nextOr(QStringLiteral("the file ends before \"%1\"").arg(tag));
+        if (record.tag() != tag)
             fail(QStringLiteral("\"%1\" expected").arg(tag));
-        if (fields.size() != fieldCount)
-            fail(QStringLiteral("\"%1\" needs %2 fields, not %3").arg(tag).arg(fieldCount).arg(fields.size()));
-        return fields;
+        if (record.count != fieldCount)
+            fail(QStringLiteral("\"%1\" needs %2 fields, not %3").arg(tag).arg(fieldCount).arg(record.count));
+        return record;
     }
 
 private:
+    // A field of a line already found to be UTF-8 whose escapes are all known.
+    QString decodeField(QByteArrayView field, bool hasEscapes) const
+    {
+        if (!hasEscapes)
+            return utf8Text(field);
+        QByteArray plain;
+        plain.reserve(field.size());
+        const char *const bytes = field.data();
+        qsizetype copied = 0;
+        for (qsizetype i = 0; i < field.size(); ++i) {
+            if (bytes[i] != '\\')
+                continue;
+            plain.append(bytes + copied, i - copied);
+            switch (bytes[++i]) {
+            case '\\':
+                plain += '\\';
+                break;
+            case 't':
+                plain += '\t';
+                break;
+            case 'n':
+                plain += '\n';
+                break;
+            default:
+                plain += '\r';
+            }
+            copied = i + 1;
+        }
+        plain.append(bytes + copied, field.size() - copied);
+        return utf8Text(plain);
+    }
+
+    // A byte order mark is kept as the character it is (QString::fromUtf8 would drop one that
+    // opens the text): the writer never puts one there, so it must not vanish unseen.
+    static QString utf8Text(QByteArrayView bytes)
+    {
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return decoder.decode(bytes);
+    }
+
+    // The character the bytes begin with, as one UTF-16 unit like the rest of the messages.
+    static QChar firstCharacter(QByteArrayView bytes)
+    {
+        const auto lead = static_cast<unsigned char>(bytes.front());
+        const qsizetype length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        return utf8Text(bytes.first(std::min(length, bytes.size()))).at(0);
+    }
+
     const QByteArray &m_text;
     qsizetype m_pos = 0;
     int m_line = 0;
 };
 
-void checkFieldCount(const LineReader &reader, const QStringList &fields, int count)
+void checkFieldCount(const LineReader &reader, const Record &record, int count)
 {
-    if (fields.size() != count)
-        reader.fail(QStringLiteral("\"%1\" needs %2 fields, not %3").arg(fields.first()).arg(count).arg(fields.size()));
+    if (record.count != count)
+        reader.fail(QStringLiteral("\"%1\" needs %2 fields, not %3").arg(record.tag()).arg(count).arg(record.count));
 }
 
 } // namespace
@@ -171,59 +232,70 @@ Workbook ReadWorkbookText(const QByteArray &text)
     if (text.size() > kMaxWorkbookFileSize)
         throw WorkbookFileError(QStringLiteral("the file is larger than any workbook"));
     LineReader reader(text);
-    if (reader.nextOr(QStringLiteral("the file is empty")) != QStringList{QString::fromLatin1(kMagic)})
+    const Record first = reader.nextOr(QStringLiteral("the file is empty"));
+    if (first.count != 1 || first.tag() != QLatin1String(kMagic))
         reader.fail(QStringLiteral("this is not a workbook of this program"));
-    const QStringList version = reader.expect(QStringLiteral("Version"), 2);
+    const QString version = reader.expect(QStringLiteral("Version"), 2).fields.at(1);
     int number = 0;
     // Only the form the writer gives: "01", "+1" or " 1" would not be written back as read.
-    if (!rtl::TryStrToInt(version.at(1), number) || number < 1 || QString::number(number) != version.at(1))
-        reader.fail(QStringLiteral("the format version \"%1\" is not a number").arg(version.at(1)));
+    if (!rtl::TryStrToInt(version, number) || number < 1 || QString::number(number) != version)
+        reader.fail(QStringLiteral("the format version \"%1\" is not a number").arg(version));
     if (number > kWorkbookFormatVersion)
         reader.fail(QStringLiteral("the workbook was written in format %1 by a newer program; this one reads format %2")
                         .arg(number)
                         .arg(kWorkbookFormatVersion));
 
     Workbook workbook;
-    workbook.ProjectHeader = reader.expect(QStringLiteral("Header"), 2).at(1);
-    workbook.PathData = reader.expect(QStringLiteral("Folders"), 2).at(1);
+    workbook.ProjectHeader = reader.expect(QStringLiteral("Header"), 2).fields.at(1);
+    workbook.PathData = reader.expect(QStringLiteral("Folders"), 2).fields.at(1);
     WorkbookSheet *sheet = nullptr;
+    // The names and references met so far, so that finding one twice costs the same however many
+    // came before.
+    QSet<QString> sheetNames;
+    QSet<QString> sheetReferences;
     for (;;) {
-        const QStringList fields = reader.nextOr(QStringLiteral("the file ends before \"End\""));
-        const QString &tag = fields.first();
+        Record record = reader.nextOr(QStringLiteral("the file ends before \"End\""));
+        const QString &tag = record.tag();
         if (tag == QLatin1String("End")) {
-            checkFieldCount(reader, fields, 1);
+            checkFieldCount(reader, record, 1);
             break;
         }
         if (tag == QLatin1String("Drawing")) {
-            checkFieldCount(reader, fields, 2);
+            checkFieldCount(reader, record, 2);
             if (!workbook.Sheets.empty())
                 reader.fail(QStringLiteral("a drawing stands after the sheets"));
-            workbook.DrawingLines << fields.at(1);
+            workbook.DrawingLines << record.fields.at(1);
         } else if (tag == QLatin1String("Sheet")) {
-            checkFieldCount(reader, fields, 2);
-            if (!IsValidSheetName(fields.at(1)))
-                reader.fail(QStringLiteral("\"%1\" is not a sheet name").arg(fields.at(1)));
-            if (workbook.FindSheet(fields.at(1)))
-                reader.fail(QStringLiteral("the sheet \"%1\" stands twice").arg(fields.at(1)));
-            workbook.Sheets.push_back({fields.at(1), {}});
+            checkFieldCount(reader, record, 2);
+            const QString &name = record.fields.at(1);
+            if (!IsValidSheetName(name))
+                reader.fail(QStringLiteral("\"%1\" is not a sheet name").arg(name));
+            if (sheetNames.contains(name))
+                reader.fail(QStringLiteral("the sheet \"%1\" stands twice").arg(name));
+            sheetNames.insert(name);
+            sheetReferences.clear();
+            workbook.Sheets.push_back({name, {}});
             sheet = &workbook.Sheets.back();
         } else if (tag == QLatin1String("Cell")) {
-            checkFieldCount(reader, fields, 5);
+            checkFieldCount(reader, record, 5);
             if (!sheet)
                 reader.fail(QStringLiteral("a cell stands before any sheet"));
-            WorkbookCell cell{fields.at(1), fields.at(2), std::nullopt, fields.at(4)};
+            QStringList &fields = record.fields;
+            WorkbookCell cell{std::move(fields[1]), std::move(fields[2]), std::nullopt, std::move(fields[4])};
             if (!IsValidCellReference(cell.Reference))
                 reader.fail(QStringLiteral("\"%1\" is not a cell reference").arg(cell.Reference));
-            if (sheet->Find(cell.Reference))
+            if (sheetReferences.contains(cell.Reference))
                 reader.fail(
                     QStringLiteral("the cell %1 stands twice on sheet \"%2\"").arg(cell.Reference, sheet->Name));
-            if (!fields.at(3).isEmpty()) {
+            sheetReferences.insert(cell.Reference);
+            const QString &quantityText = fields.at(3);
+            if (!quantityText.isEmpty()) {
                 double quantity = 0;
                 // Only the writer's own form of the number it reads: "01", "+2" or "1e0" would be
                 // written back otherwise, and a digit more or less would not be the same double.
-                if (!rtl::TryStrToFloat(fields.at(3), quantity) || !std::isfinite(quantity) ||
-                    rtl::FloatToStrExact(quantity) != fields.at(3))
-                    reader.fail(QStringLiteral("the quantity \"%1\" is not a number").arg(fields.at(3)));
+                if (!rtl::TryStrToFloat(quantityText, quantity) || !std::isfinite(quantity) ||
+                    rtl::FloatToStrExact(quantity) != quantityText)
+                    reader.fail(QStringLiteral("the quantity \"%1\" is not a number").arg(quantityText));
                 cell.Quantity = quantity;
             }
             sheet->Cells.push_back(std::move(cell));

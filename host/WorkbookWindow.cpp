@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMenuBar>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTableWidget>
@@ -29,6 +30,30 @@ QString storedMark(const QString &drawingData)
 {
     return drawingData.isEmpty() ? QString() : QStringLiteral("stored");
 }
+
+// More of a text than any row can show: laying out a description of millions of characters to
+// paint one row would take the window minutes and gigabytes.
+constexpr qsizetype kShownCharacters = 2000;
+
+QString shownPart(const QString &text)
+{
+    return text.size() <= kShownCharacters ? text : text.left(kShownCharacters) + QChar(0x2026);
+}
+
+// A description's cell: the row shows as much of the text as fits any row, while editing starts
+// from, and gives back, the whole text.
+class DescriptionItem : public QTableWidgetItem
+{
+public:
+    using QTableWidgetItem::QTableWidgetItem;
+
+    QVariant data(int role) const override
+    {
+        if (role == Qt::DisplayRole)
+            return shownPart(QTableWidgetItem::data(Qt::EditRole).toString());
+        return QTableWidgetItem::data(role);
+    }
+};
 
 } // namespace
 
@@ -116,6 +141,9 @@ void WorkbookWindow::refresh()
     m_table->setRowCount(0);
     if (const WorkbookSheet *sheet = m_session.workbook().FindSheet(currentSheet())) {
         m_table->setRowCount(int(sheet->Cells.size()));
+        // Each item set would tell the view and this window of a change; with a sheet of many
+        // cells that costs more than the items, so the view is told once, when all are set.
+        const QSignalBlocker quietModel(m_table->model());
         for (int r = 0; r < int(sheet->Cells.size()); ++r) {
             const WorkbookCell &cell = sheet->Cells[r];
             auto fixed = [](const QString &text) {
@@ -124,14 +152,15 @@ void WorkbookWindow::refresh()
                 return item;
             };
             m_table->setItem(r, ReferenceColumn, fixed(cell.Reference));
-            m_table->setItem(r, DescriptionColumn, new QTableWidgetItem(cell.Description));
+            m_table->setItem(r, DescriptionColumn, new DescriptionItem(cell.Description));
             QTableWidgetItem *quantity = fixed(cell.Quantity ? rtl::FloatToStr(*cell.Quantity) : QString());
             quantity->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_table->setItem(r, QuantityColumn, quantity);
             QTableWidgetItem *kind = fixed(storedMark(cell.DrawingData));
-            kind->setToolTip(cell.DrawingData);
+            kind->setToolTip(shownPart(cell.DrawingData));
             m_table->setItem(r, KindColumn, kind);
         }
+        m_table->viewport()->update();
         if (row >= 0 && row < m_table->rowCount())
             m_table->selectRow(row);
     }
@@ -157,7 +186,7 @@ void WorkbookWindow::descriptionEdited(int row, int column)
     WorkbookSheet *sheet = m_session.workbook().FindSheet(currentSheet());
     if (!sheet || row < 0 || row >= int(sheet->Cells.size()))
         return;
-    sheet->Cells[row].Description = m_table->item(row, column)->text();
+    sheet->Cells[row].Description = m_table->item(row, column)->data(Qt::EditRole).toString();
     m_session.setModified(true);
     updateTitle();
 }

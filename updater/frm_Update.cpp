@@ -12,10 +12,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <cerrno>
+#include <exception>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -134,6 +137,9 @@ TForm1::TForm1(const QStringList &parameters, TUpdaterEnvironment environment, Q
     timClose = new QTimer(this);
     timClose->setInterval(10);
     connect(timClose, &QTimer::timeout, this, &TForm1::timCloseTimer);
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(50);
+    connect(m_progressTimer, &QTimer::timeout, this, &TForm1::ShowProgress);
 
     StyleChanged();
     FormCreate(parameters);
@@ -364,11 +370,44 @@ void TForm1::btnCancelClick()
         close();
 }
 
+// Called on the download's thread: it only records how far the file came and tells of a cancel;
+// the window shows the progress on its own thread.
 void TForm1::GetFileStatus(int blockCount, bool &cancel)
 {
-    ProgressBar->setValue(std::min(blockCount / FSizeDivisor, ProgressBar->maximum()));
+    m_blocksReceived.store(blockCount, std::memory_order_relaxed);
     cancel = FCancelled;
-    rtl::ProcessMessages();
+}
+
+void TForm1::ShowProgress()
+{
+    const int blocks = m_blocksReceived.load(std::memory_order_relaxed);
+    ProgressBar->setValue(std::min(blocks / FSizeDivisor, ProgressBar->maximum()));
+}
+
+int TForm1::FetchOffThread(TZavHTTPGet &http, const QString &fileURL, const QString &fileName)
+{
+    QEventLoop waiting;
+    int code = 0;
+    std::exception_ptr failure;
+    std::atomic<bool> finished = false;
+    std::thread transfer([&] {
+        try {
+            code = http.GetInetFile(fileURL, fileName);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        finished = true;
+        // Queued, so it ends the wait even when the transfer was over before the wait began.
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    waiting.exec();
+    // The wait also ends when the application quits; the transfer is then stopped, not waited for.
+    if (!finished)
+        FCancelled = true;
+    transfer.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return code;
 }
 
 bool TForm1::Download()
@@ -406,18 +445,26 @@ bool TForm1::Download()
     http.CertificateAuthorities = m_env.CertificateAuthorities;
     http.Limits = m_env.Limits;
     http.OnGetFileStatus = [this](QObject *, int blocks, bool &cancel) { GetFileStatus(blocks, cancel); };
+    http.CancelRequested = [this] { return FCancelled.load(); };
     m_downloading = true;
-    int code = http.GetInetFile(FDownLoadURL, FUpdateFilewithPath);
+    m_blocksReceived = 0;
+    m_progressTimer->start();
+    int code = 0;
+    try {
+        code = FetchOffThread(http, FDownLoadURL, FUpdateFilewithPath);
+    } catch (...) {
+        m_progressTimer->stop();
+        throw;
+    }
+    m_progressTimer->stop();
+    ShowProgress();
     const QString reason = http.ErrorReason;
     bool statementFetched = false;
     if (code == 0) {
         // The signed statement lies beside the file on the service; only Cancel matters while it
         // comes.
-        http.OnGetFileStatus = [this](QObject *, int, bool &cancel) {
-            cancel = FCancelled;
-            rtl::ProcessMessages();
-        };
-        const int statementCode = http.GetInetFile(FDownLoadURL + QStringLiteral(".sig"), statementFile);
+        http.OnGetFileStatus = [this](QObject *, int, bool &cancel) { cancel = FCancelled; };
+        const int statementCode = FetchOffThread(http, FDownLoadURL + QStringLiteral(".sig"), statementFile);
         if (statementCode == TZavHTTPGet::kCancelled)
             code = statementCode;
         statementFetched = statementCode == 0;

@@ -11,9 +11,11 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <memory>
 
 class TZavAdvMessageDlg;
+class TZavHTTPGet;
 
 enum TUpdateMessageState { tumsClose, tumsShow, tumsVirus, tumsDownload };
 
@@ -78,7 +80,8 @@ public:
     QString FClassName, FAppName, FProgName;
     int FCloseCount = 0;
     bool FProgFound = false;
-    bool FCancelled = false;
+    // Set by Cancel or closing on the window's thread, read by the download's own thread.
+    std::atomic<bool> FCancelled = false;
     TUpdateMessageState FMessageState = tumsClose;
     int FSizeDivisor = 1;
     int FCloseLimit = kCloseTicks;
@@ -106,6 +109,10 @@ private:
     bool Download();
     void StartUpdate();
     void GetFileStatus(int blockCount, bool &cancel);
+    // Runs one download on a thread of its own while this window goes on handling events, so
+    // Cancel and the window's painting never wait for the service. Rethrows what it threw.
+    int FetchOffThread(TZavHTTPGet &http, const QString &fileURL, const QString &fileName);
+    void ShowProgress();
     int ShowMessage(const QString &caption, const QString &text, rtl::TMsgDlgType type, bool wide);
     bool PrepareDestination();
 
@@ -113,4 +120,7 @@ private:
     bool m_shown = false;
     bool m_downloading = false;
     bool m_closing = false;
+    // The blocks the download's thread has received so far, shown by ShowProgress.
+    std::atomic<int> m_blocksReceived = 0;
+    QTimer *m_progressTimer = nullptr;
 };

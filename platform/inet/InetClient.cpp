@@ -42,6 +42,7 @@ struct Transfer
 {
     CURL *handle = nullptr;
     const BodySink *sink = nullptr;
+    const std::function<bool()> *cancelRequested = nullptr;
     qint64 delivered = 0;
     qint64 maxBytes = -1;
     bool cancelled = false;
@@ -75,6 +76,17 @@ size_t writeBody(char *data, size_t size, size_t count, void *user)
     }
     t->delivered += static_cast<qint64>(bytes);
     return bytes;
+}
+
+// libcurl calls this while the transfer waits as well as while data flows, so a cancel is seen
+// within about a second even when the service has gone silent.
+int transferProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto *t = static_cast<Transfer *>(user);
+    if (!(*t->cancelRequested)())
+        return 0;
+    t->cancelled = true;
+    return 1;
 }
 
 InetError certificateError(CURL *handle)
@@ -324,6 +336,12 @@ Response Perform(const Request &request, const BodySink &sink)
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &writeBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    if (request.cancelRequested) {
+        transfer.cancelRequested = &request.cancelRequested;
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &transferProgress);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    }
 
     QUrl url = request.url;
     bool post = request.method == "POST";

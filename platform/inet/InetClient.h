@@ -55,6 +55,9 @@ struct Request
     // A PEM file of the authorities to trust in place of the system's; empty: the system's.
     QString certificateAuthorities;
     Limits limits;
+    // Asked while the transfer runs, about once a second even while the service sends nothing;
+    // true stops the transfer (Cancelled). It may be asked on whatever thread performs the call.
+    std::function<bool()> cancelRequested;
 };
 
 struct Response

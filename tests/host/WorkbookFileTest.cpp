@@ -260,6 +260,102 @@ TEST(WorkbookFile, DamagedFilesAreRefusedWithTheLineAndLeftUntouched)
     }
 }
 
+// A reference stands once per sheet and a sheet once per workbook, however many came between;
+// the same reference on other sheets is no repeat. Each refusal names the line of the repeat.
+TEST(WorkbookFile, ARepeatedCellOrSheetIsFoundAmongManyAndNamedByItsLine)
+{
+    const QByteArray head = "Scribvane Host Workbook\nVersion\t1\nHeader\t\nFolders\t\n";
+    auto cells = [](const char *sheet, int first, int count) {
+        QByteArray out = QByteArray("Sheet\t") + sheet + "\n";
+        for (int row = first; row < first + count; ++row)
+            out += "Cell\tB" + QByteArray::number(row) + "\tWall " + QByteArray::number(row) + "\t\t\n";
+        return out;
+    };
+    struct Row
+    {
+        const char *name;
+        QByteArray body;
+        const char *says; // empty: the workbook reads
+    };
+    const std::vector<Row> rows{
+        {"the first cell again after 20000 others", cells("Big", 1, 20001) + "Cell\tB1\t\t\t\n",
+         "line 20007: the cell B1 stands twice on sheet \"Big\""},
+        {"a cell in the middle again at once", cells("Big", 1, 5000) + "Cell\tB2500\tagain\t\t\n",
+         "line 5006: the cell B2500 stands twice on sheet \"Big\""},
+        {"the same references on three sheets", cells("A", 1, 3000) + cells("B", 1, 3000) + cells("C", 1, 3000), ""},
+        {"a sheet again after another", cells("A", 1, 2) + cells("B", 1, 2) + "Sheet\tA\n",
+         "line 11: the sheet \"A\" stands twice"},
+        {"a cell of the second sheet again", cells("A", 1, 2) + cells("B", 3, 2) + "Cell\tB3\t\t\t\n",
+         "line 11: the cell B3 stands twice on sheet \"B\""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray text = head + row.body + "End\n";
+        try {
+            const Workbook read = ReadWorkbookText(text);
+            EXPECT_STREQ(row.says, "") << "read";
+            EXPECT_EQ(WriteWorkbookText(read), text);
+        } catch (const WorkbookFileError &error) {
+            EXPECT_EQ(error.message(), QString::fromUtf8(row.says));
+        }
+    }
+}
+
+// However long a line, its fields come back whole, escapes and text beyond Latin included, and
+// damage far along it is still named as before: the first fault met from the left, any text
+// that is not UTF-8 before all else.
+TEST(WorkbookFile, ALineOfAnyLengthReadsWholeAndItsDamageIsNamed)
+{
+    const QByteArray head = "Scribvane Host Workbook\nVersion\t1\nHeader\t\nFolders\t\nSheet\tQ\n";
+    QString description;
+    for (int i = 0; i < 100000; ++i)
+        description += QStringLiteral("Wand\t%1 – Türen\r\n\\ 🏗 ").arg(i);
+    Workbook workbook;
+    workbook.Sheets.push_back({QStringLiteral("Q"), {{QStringLiteral("B1"), description, 2.5, description}}});
+    const QByteArray written = WriteWorkbookText(workbook);
+    ASSERT_GT(written.size(), 5 << 20);
+    Workbook read;
+    ASSERT_NO_THROW(read = ReadWorkbookText(written));
+    EXPECT_TRUE(read == workbook);
+
+    const QByteArray longText(3 << 20, 'x');
+    struct Row
+    {
+        const char *name;
+        QByteArray line;
+        QString says;
+    };
+    const std::vector<Row> rows{
+        {"a million fields", "Cell\tB1" + QByteArray(1000000, '\t') + "\n",
+         QStringLiteral("line 6: \"Cell\" needs 5 fields, not 1000002")},
+        {"an unknown escape of a wide character far along", "Cell\tB1\t" + longText + "\\é\t\t\n",
+         QStringLiteral("line 6: unknown escape \"\\é\"")},
+        {"an escape and then text that is not UTF-8", "Cell\tB1\t\\q" + longText + "\xff\t\t\n",
+         QStringLiteral("line 6: the text is not UTF-8")},
+        {"a surrogate written as UTF-8", "Cell\tB1\t" + longText + "\xed\xa0\x80\t\t\n",
+         QStringLiteral("line 6: the text is not UTF-8")},
+        {"a character written in too many bytes", "Cell\tB1\t\xc0\xaf\t\t\n",
+         QStringLiteral("line 6: the text is not UTF-8")},
+        {"a carriage return before an unknown escape", "Cell\tB1\t" + longText + "\r\\q\t\t\n",
+         QStringLiteral("line 6: a carriage return stands outside a text")},
+        {"a \"\\\" at the end of a long line", "Cell\tB1\t\t\t" + longText + "\\\n",
+         QStringLiteral("line 6: a \"\\\" ends the line")},
+        {"a byte order mark opening a field is kept as text",
+         "Cell\t\xef\xbb\xbf"
+         "B1\t\t\t\n",
+         QStringLiteral("line 6: \"\uFEFFB1\" is not a cell reference")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        try {
+            ReadWorkbookText(head + row.line + "End\n");
+            ADD_FAILURE() << "read";
+        } catch (const WorkbookFileError &error) {
+            EXPECT_EQ(error.message(), row.says);
+        }
+    }
+}
+
 TEST(WorkbookFile, AMissingFileSaysItCannotBeOpened)
 {
     QTemporaryDir dir;

@@ -138,6 +138,42 @@ TEST_F(WorkbookWindowTest, ASavedWorkbookOpensWithItsSheetsAndQuantities)
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("job.svwb - ")));
 }
 
+// A description of millions of characters opens and is painted as quickly as a short one: its
+// row shows the beginning, while an edit starts from, and gives back, the whole text, which the
+// next save keeps.
+TEST_F(WorkbookWindowTest, AVeryLongDescriptionShowsItsBeginningAndAnEditKeepsTheWholeText)
+{
+    QString longText;
+    for (int i = 0; i < 300000; ++i)
+        longText += QStringLiteral("Wall type %1; ").arg(i);
+    session->workbook().CellAt(QStringLiteral("Takeoff"), QStringLiteral("B2")).Description = longText;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.svwb"));
+    ASSERT_TRUE(window->saveWorkbook(path));
+    session->NewWorkbook();
+    window->refresh();
+    ASSERT_TRUE(window->openWorkbook(path));
+    ASSERT_EQ(window->table()->rowCount(), 2);
+    EXPECT_EQ(window->table()->item(0, 1)->text(), QStringLiteral("Walls"));
+    QTableWidgetItem *item = window->table()->item(1, 1);
+    const QString shown = item->text();
+    EXPECT_LE(shown.size(), 2001);
+    EXPECT_TRUE(shown.startsWith(longText.left(1000)));
+    EXPECT_EQ(shown.back(), QChar(0x2026));
+    EXPECT_EQ(item->data(Qt::EditRole).toString(), longText);
+    window->resize(800, 400);
+    EXPECT_FALSE(window->grab().isNull());
+
+    // The editor hands back the whole text with a word added.
+    item->setData(Qt::EditRole, longText + QStringLiteral("end"));
+    EXPECT_EQ(session->workbook().FindSheet(QStringLiteral("Takeoff"))->Find(QStringLiteral("B2"))->Description,
+              longText + QStringLiteral("end"));
+    ASSERT_TRUE(window->saveWorkbook(path));
+    const Workbook saved = OpenWorkbookFile(path);
+    EXPECT_EQ(saved.FindSheet(QStringLiteral("Takeoff"))->Find(QStringLiteral("B2"))->Description,
+              longText + QStringLiteral("end"));
+}
+
 // The workbook's window is found under the spreadsheet's window class, and a close request
 // (the update downloader's, before it installs) closes it as its close box would.
 TEST_F(WorkbookWindowTest, TheUpdaterFindsTheWorkbookAndAsksItToClose)

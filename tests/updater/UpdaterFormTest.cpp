@@ -9,6 +9,7 @@
 #include "common/LoopbackHttps.h"
 #include "common/TestFiles.h"
 #include "common/TestSigning.h"
+#include "control/ZavHTTP.h"
 #include "control/ZavUpdate.h"
 #include "dialogs/ZavAdvMessageDlg.h"
 #include "platform/rtl/MessageService.h"
@@ -17,10 +18,12 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -415,6 +418,50 @@ TEST_F(UpdaterForm, ACancelDuringTheDownloadLeavesNoFile)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].caption, QStringLiteral("Download Cancelled"));
     EXPECT_EQ(messages[0].message, QStringLiteral("Download cancelled by user. Aborting update."));
+    EXPECT_TRUE(QDir(downloads()).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(form->isVisible());
+}
+
+// The download runs beside the window: while the service has gone silent the window goes on
+// handling events and shows what came, and Cancel stops the download at once rather than when the
+// service is given up on.
+TEST_F(UpdaterForm, TheWindowAnswersAndCancelActsWhileTheServiceIsSilent)
+{
+    LoopbackHttpsServer::Route stalled{200, payload};
+    stalled.stallAfter = 2 * TZavHTTPGet::kBlockSize;
+    stalled.stallSeconds = 12;
+    server.setRoute(QStringLiteral("/updates/Update.exe"), stalled);
+    TUpdaterEnvironment env = environment();
+    // The service is not given up on while the test watches.
+    env.Limits.lowSpeedSeconds = 12;
+    auto form = std::make_unique<TForm1>(parameters(), std::move(env));
+    form->show();
+    ASSERT_TRUE(waitFor([&] { return form->FMessageState == tumsShow; }));
+    form->btnOK->click();
+
+    QElapsedTimer clock;
+    qint64 cancelledAt = -1;
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(100);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        // Half a second of the window's own events once the two blocks sent are shown.
+        if (form->ProgressBar->value() == 2 && ++ticks == 5 && cancelledAt < 0) {
+            cancelledAt = clock.elapsed();
+            form->btnCancel->click();
+        }
+    });
+    clock.start();
+    ticker.start();
+    form->btnOK->click();
+    const qint64 ended = clock.elapsed();
+    ticker.stop();
+    ASSERT_GE(cancelledAt, 0) << "the window handled no events while the service was silent";
+    // The transfer is asked about once a second; the rest is slack for a busy machine.
+    EXPECT_LT(ended - cancelledAt, 3000);
+    EXPECT_TRUE(starts.empty());
+    ASSERT_EQ(messages.size(), 1u) << captions().join(u',').toStdString();
+    EXPECT_EQ(messages[0].caption, QStringLiteral("Download Cancelled"));
     EXPECT_TRUE(QDir(downloads()).entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(form->isVisible());
 }
