@@ -3,9 +3,11 @@
 // theme at once unless it goes back to an older family, which waits for the next start; a
 // print job always ends and always gives the user's report titles back; the title dialog is
 // asked only where the project wants it; web pages open only at https addresses on the hosts
-// the settings name, and a browser command starts only its program; help opens the help book.
+// the settings name, and a browser command starts only its program; a page that cannot open
+// names the missing setting or says that no web browser is set up; help opens the help book.
 #include "ControlFormFakes.h"
 
+#include "common/ScopedWebBrowser.h"
 #include "control/SVXLWhatsNewHook.h"
 #include "dialogs/ZavAdvAbout.h"
 #include "dialogs/ZavAdvCredits.h"
@@ -281,6 +283,7 @@ TEST_F(HelpAndWebEntries, WebPagesOpenOnlyOnTheHostsTheSettingsName)
         {"a host with a path", "evil.example/x?", "", 2, "", true},
         {"a host with credentials", "user:pw@evil.example", "", 1, "", true},
     };
+    const ScopedWebBrowser browser(ScopedWebBrowser::Kind::Variable);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         ini::IniFile settings(form->SettingsFileName());
@@ -298,6 +301,46 @@ TEST_F(HelpAndWebEntries, WebPagesOpenOnlyOnTheHostsTheSettingsName)
     }
 }
 
+// The entry that fails says what the user can put right: the setting that names no host, or the
+// web browser that is not set up.
+TEST_F(HelpAndWebEntries, AWebPageThatCannotOpenSaysWhy)
+{
+    struct Row
+    {
+        const char *name;
+        const char *webHost;
+        const char *meetingHost;
+        int page;
+        ScopedWebBrowser::Kind browser;
+        const char *says;
+    };
+    const Row rows[] = {
+        {"the product page without its host", "", "meet.brennaveld.example", 1, ScopedWebBrowser::Kind::Variable,
+         "\"Web Host\" in section \"Web Pages\""},
+        {"the meeting page without its host", "www.brennaveld.example", "", 0, ScopedWebBrowser::Kind::Variable,
+         "\"Meeting Host\" in section \"Web Pages\""},
+        {"no web browser", "www.brennaveld.example", "", 2, ScopedWebBrowser::Kind::None, "No web browser is set up."},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ini::IniFile settings(form->SettingsFileName());
+        settings.writeString(QStringLiteral("Web Pages"), QStringLiteral("Web Host"), QString::fromUtf8(row.webHost));
+        settings.writeString(QStringLiteral("Web Pages"), QStringLiteral("Meeting Host"),
+                             QString::fromUtf8(row.meetingHost));
+        ASSERT_TRUE(settings.updateFile());
+        const ScopedWebBrowser browser(row.browser);
+        UrlRecorder urls;
+        QString said;
+        try {
+            form->ShellToWeb(row.page);
+        } catch (const rtl::Exception &e) {
+            said = e.message();
+        }
+        EXPECT_TRUE(said.contains(QString::fromUtf8(row.says))) << said.toStdString();
+        EXPECT_TRUE(urls.opened.isEmpty());
+    }
+}
+
 TEST_F(HelpAndWebEntries, TheBrowserCommandStartsOnlyItsProgram)
 {
     struct Row
@@ -308,12 +351,17 @@ TEST_F(HelpAndWebEntries, TheBrowserCommandStartsOnlyItsProgram)
         bool result;
         const char *program;
         const char *message;
-        bool desktopBrowser = true;
+        bool desktopOpens = true;
+        ScopedWebBrowser::Kind browser = ScopedWebBrowser::Kind::Desktop;
     };
     const Row rows[] = {
         {"no browser registered: the desktop's", nullptr, 42, true, "", ""},
-        {"no browser registered nor on the desktop", nullptr, 42, false, "",
-         "Error opening browser - no browser found in registry", false},
+        {"no browser registered nor set up on the desktop", nullptr, 42, false, "",
+         "No web browser is set up. Choose a default web browser in the desktop's settings, or name one in the "
+         "BROWSER environment variable.",
+         true, ScopedWebBrowser::Kind::None},
+        {"the desktop's browser does not start", nullptr, 42, false, "",
+         "Error opening browser - the desktop could not start its web browser.", false},
         {"a quoted program with arguments", "\"/opt/web browser/browse.exe\" -osint -url \"%1\"", 42, true,
          "/opt/web browser/browse.exe", ""},
         {"an unquoted program", "/usr/bin/browse.bin %1", 42, true, "/usr/bin/browse.bin", ""},
@@ -340,10 +388,14 @@ TEST_F(HelpAndWebEntries, TheBrowserCommandStartsOnlyItsProgram)
             EXPECT_TRUE(arguments.isEmpty());
             return row.launchAnswer;
         };
-        UrlRecorder desktop(row.desktopBrowser);
+        const ScopedWebBrowser browser(row.browser);
+        UrlRecorder desktop(row.desktopOpens);
         EXPECT_EQ(form->digitize_BrowseDwgFile(), row.result);
         EXPECT_EQ(started, *row.program ? QStringList{QString::fromUtf8(row.program)} : QStringList());
-        EXPECT_EQ(desktop.opened, row.command ? QStringList() : QStringList{QStringLiteral("about:blank")});
+        EXPECT_EQ(desktop.opened,
+                  row.command || row.browser == ScopedWebBrowser::Kind::None
+                      ? QStringList()
+                      : QStringList{QStringLiteral("about:blank")});
         if (*row.message) {
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_EQ(shown[0].caption, QStringLiteral("Browse for Drawing"));
