@@ -76,11 +76,12 @@ SetupRun runSetup(RealTakeoffWindow &real, const std::function<void(TdlgAdvOSSet
     return run;
 }
 
-QStringList said(const RealTakeoffWindow &real)
+// Every message the control showed, one a line, readable when a test fails.
+std::string said(const RealTakeoffWindow &real)
 {
-    QStringList out;
+    std::string out;
     for (const TMessageRequest &m : real.said)
-        out << m.caption + QStringLiteral(": ") + m.message;
+        out += (m.caption + QStringLiteral(": ") + m.message).toStdString() + '\n';
     return out;
 }
 
@@ -112,7 +113,7 @@ TEST(ControlFreshInstall, SetupIsAcceptedAndItsChoiceSurvivesARestart)
     ASSERT_TRUE(QFileInfo::exists(installed)) << "the style sets are installed beside the library";
     ASSERT_FALSE(QFileInfo::exists(sharedStyleFile()));
     real.startUp();
-    EXPECT_EQ(said(real), QStringList());
+    EXPECT_EQ(said(real), "");
     EXPECT_EQ(fileBytes(sharedStyleFile()), fileBytes(installed)) << "made from the installed style sets";
     EXPECT_EQ(real.window().ZavStyleSet1->StyleFile, sharedStyleFile());
 
@@ -124,7 +125,7 @@ TEST(ControlFreshInstall, SetupIsAcceptedAndItsChoiceSurvivesARestart)
     ASSERT_TRUE(first.shown);
     EXPECT_FALSE(first.okRefused);
     EXPECT_EQ(first.result, 1);
-    EXPECT_EQ(said(real), QStringList()) << "no warning about the style file, no refused OK";
+    EXPECT_EQ(said(real), "") << "no warning about the style file, no refused OK";
 
     real.restart();
     real.startUp();
@@ -135,7 +136,7 @@ TEST(ControlFreshInstall, SetupIsAcceptedAndItsChoiceSurvivesARestart)
         real, [&](TdlgAdvOSSetup_V4 &d) { shownOff = !d.cbShowLayerList->isChecked(); }, false);
     EXPECT_EQ(second.result, 2);
     EXPECT_TRUE(shownOff);
-    EXPECT_EQ(said(real), QStringList());
+    EXPECT_EQ(said(real), "");
 }
 
 TEST(ControlFreshInstall, BrowsingToTheOfficesStyleSetsShowsThemAndCancelKeepsThemInTheWindow)
@@ -167,7 +168,7 @@ TEST(ControlFreshInstall, BrowsingToTheOfficesStyleSetsShowsThemAndCancelKeepsTh
     EXPECT_GE(w.ZavStyleSet1->SetList()->indexOfName(QStringLiteral("[Office]")), 0)
         << w.ZavStyleSet1->SetList()->text().toStdString();
     EXPECT_EQ(real.component().StyleFile(), officeFile);
-    EXPECT_EQ(said(real), QStringList());
+    EXPECT_EQ(said(real), "");
 }
 
 // The legend and the marker texts through the print preview of a count on the sample project's
@@ -244,7 +245,7 @@ TEST(ControlFreshInstall, ThePreviewsStyleLegendShowsOnScreenAndInThePdf)
     const QString text = pdfprobe::PageText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Doors"))) << "the legend names the style: " << text.toStdString();
     EXPECT_GE(text.count(QStringLiteral("D1")), 2) << "the markers keep their text: " << text.toStdString();
-    EXPECT_EQ(said(real), QStringList());
+    EXPECT_EQ(said(real), "");
 }
 
 TEST(ControlFreshInstall, HelpContentsOpensTheInstalledHelpBook)
@@ -261,7 +262,7 @@ TEST(ControlFreshInstall, HelpContentsOpensTheInstalledHelpBook)
     const QString page = ControlLibraryFolder() + QStringLiteral("help/index.html");
     ASSERT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(page)});
     EXPECT_TRUE(fileBytes(page).contains("<h1>Scribvane XL Help</h1>"));
-    EXPECT_EQ(said(real), QStringList());
+    EXPECT_EQ(said(real), "");
 
     // Without the book the user learns that the help is not installed.
     QTemporaryDir empty;
@@ -327,5 +328,5 @@ TEST(ControlFreshInstall, PrintingAProjectWithoutADrawingAnswersTwoAndShowsNothi
     EXPECT_EQ(real.form->digitize_Print(), 2);
     delete poll.data();
     EXPECT_EQ(dialogs, QStringList());
-    EXPECT_EQ(said(real), QStringList());
+    EXPECT_EQ(said(real), "");
 }

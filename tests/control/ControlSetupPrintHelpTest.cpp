@@ -260,6 +260,8 @@ TEST_F(PrintEntries, CellsAreHandedToTheJob)
     EXPECT_EQ(form->DrawList().CellSelection[0], QStringLiteral("C7"));
 }
 
+// A page that cannot open says what the user can put right: the setting that names no host, or
+// the web browser that is not set up.
 TEST_F(HelpAndWebEntries, WebPagesOpenOnlyOnTheHostsTheSettingsName)
 {
     struct Row
@@ -269,57 +271,25 @@ TEST_F(HelpAndWebEntries, WebPagesOpenOnlyOnTheHostsTheSettingsName)
         const char *meetingHost;
         int page;
         const char *opened; // empty: nothing opened
-        bool fails;
+        const char *fails; // part of the failure's text; nullptr: no failure
+        ScopedWebBrowser::Kind browser = ScopedWebBrowser::Kind::Variable;
     };
+    const char *noWebHost = "\"Web Host\" in section \"Web Pages\"";
     const Row rows[] = {
         {"product page", "www.brennaveld.example", "", 1, "https://www.brennaveld.example/products/scribvane-xl/",
-         false},
+         nullptr},
         {"contact page", "www.brennaveld.example", "", 2, "https://www.brennaveld.example/support-training/contact/",
-         false},
+         nullptr},
         {"meeting page", "", "meet.brennaveld.example", 0, "https://meet.brennaveld.example/meeting/join-meeting",
-         false},
-        {"another number", "www.brennaveld.example", "meet.brennaveld.example", 3, "", false},
-        {"no host set", "", "", 1, "", true},
-        {"a host with a path", "evil.example/x?", "", 2, "", true},
-        {"a host with credentials", "user:pw@evil.example", "", 1, "", true},
-    };
-    const ScopedWebBrowser browser(ScopedWebBrowser::Kind::Variable);
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        ini::IniFile settings(form->SettingsFileName());
-        settings.writeString(QStringLiteral("Web Pages"), QStringLiteral("Web Host"), QString::fromUtf8(row.webHost));
-        settings.writeString(QStringLiteral("Web Pages"), QStringLiteral("Meeting Host"),
-                             QString::fromUtf8(row.meetingHost));
-        ASSERT_TRUE(settings.updateFile());
-        UrlRecorder urls;
-        if (row.fails) {
-            EXPECT_THROW(form->ShellToWeb(row.page), rtl::Exception);
-        } else {
-            EXPECT_NO_THROW(form->ShellToWeb(row.page));
-        }
-        EXPECT_EQ(urls.opened, *row.opened ? QStringList{QString::fromUtf8(row.opened)} : QStringList());
-    }
-}
-
-// The entry that fails says what the user can put right: the setting that names no host, or the
-// web browser that is not set up.
-TEST_F(HelpAndWebEntries, AWebPageThatCannotOpenSaysWhy)
-{
-    struct Row
-    {
-        const char *name;
-        const char *webHost;
-        const char *meetingHost;
-        int page;
-        ScopedWebBrowser::Kind browser;
-        const char *says;
-    };
-    const Row rows[] = {
-        {"the product page without its host", "", "meet.brennaveld.example", 1, ScopedWebBrowser::Kind::Variable,
-         "\"Web Host\" in section \"Web Pages\""},
-        {"the meeting page without its host", "www.brennaveld.example", "", 0, ScopedWebBrowser::Kind::Variable,
+         nullptr},
+        {"another number", "www.brennaveld.example", "meet.brennaveld.example", 3, "", nullptr},
+        {"no host set", "", "", 1, "", noWebHost},
+        {"the meeting page without its host", "www.brennaveld.example", "", 0, "",
          "\"Meeting Host\" in section \"Web Pages\""},
-        {"no web browser", "www.brennaveld.example", "", 2, ScopedWebBrowser::Kind::None, "No web browser is set up."},
+        {"a host with a path", "evil.example/x?", "", 2, "", noWebHost},
+        {"a host with credentials", "user:pw@evil.example", "", 1, "", noWebHost},
+        {"no web browser", "www.brennaveld.example", "", 2, "", "No web browser is set up.",
+         ScopedWebBrowser::Kind::None},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -330,14 +300,17 @@ TEST_F(HelpAndWebEntries, AWebPageThatCannotOpenSaysWhy)
         ASSERT_TRUE(settings.updateFile());
         const ScopedWebBrowser browser(row.browser);
         UrlRecorder urls;
-        QString said;
+        QString failure;
         try {
             form->ShellToWeb(row.page);
         } catch (const rtl::Exception &e) {
-            said = e.message();
+            failure = e.message();
         }
-        EXPECT_TRUE(said.contains(QString::fromUtf8(row.says))) << said.toStdString();
-        EXPECT_TRUE(urls.opened.isEmpty());
+        if (row.fails)
+            EXPECT_TRUE(failure.contains(QString::fromUtf8(row.fails))) << failure.toStdString();
+        else
+            EXPECT_EQ(failure, QString());
+        EXPECT_EQ(urls.opened, *row.opened ? QStringList{QString::fromUtf8(row.opened)} : QStringList());
     }
 }
 
