@@ -23,6 +23,11 @@ namespace {
 const QString kSettingsRelative = QStringLiteral("Brennaveld\\Scribvane XL\\ScribvaneXL.ini");
 const QString kMain = QStringLiteral("Main");
 
+// The set a style-sets file that is missing reads as: one "Default" set with its black cross.
+const QByteArray kBuiltInStyleSets = "[Default]=0\r\n  Default=0,0,0,1,2,1\r\n";
+// Far more than any office's style sets; a larger file is not the installed one.
+constexpr qint64 kMaxInstalledStyleSetsBytes = 4 * 1024 * 1024;
+
 // The file name this library was installed under; the program file the version reader and the
 // about box read is this library itself.
 QString ControlLibraryFileName()
@@ -280,9 +285,11 @@ void TScrib_IF_Adv::CompleteStartup()
             TellSettingsNotSaved(error);
         }
     }
+    EnsureDefaultStyleFile();
     // A style file that is gone is not handed over: the component keeps the one it has, and
-    // the user is told where to put it right. The shared default file that nobody has made yet
-    // is no fault of the user's: the window keeps its built-in style sets without a warning.
+    // the user is told where to put it right. The shared default file that could not be made
+    // (a folder nobody may write) is no fault of the user's: the window keeps its built-in style
+    // sets without a warning.
     if (m_takeoffInterface) {
         if (!m_takeoffInterface->UseStyles() || QFileInfo::exists(fInternalStyleFile) ||
             fStyleFile == fDefaultStyleFile) {
@@ -296,6 +303,25 @@ void TScrib_IF_Adv::CompleteStartup()
         }
     }
     SetWhatsNewReady();
+}
+
+void TScrib_IF_Adv::EnsureDefaultStyleFile()
+{
+    if (fDefaultStyleFile.isEmpty() || fStyleFile != fDefaultStyleFile || fInternalStyleFile.isEmpty() ||
+        QFileInfo::exists(fInternalStyleFile))
+        return;
+    // The installed style sets are the office's starting point; an installation without them
+    // starts from the one set every style-sets file falls back to.
+    QByteArray sets = kBuiltInStyleSets;
+    const QString installed = fInstallPath.isEmpty() ? QString() : fInstallPath + QStringLiteral("StyleSets.ini");
+    if (!installed.isEmpty() && rtl::NotARegularFileReason(installed).isEmpty()) {
+        QFile file(installed);
+        if (file.size() <= kMaxInstalledStyleSetsBytes && file.open(QIODevice::ReadOnly))
+            sets = file.readAll();
+    }
+    // Every user of the machine shares this file: each may change it through Setup.
+    QDir().mkpath(QFileInfo(fInternalStyleFile).absolutePath());
+    rtl::WriteFileAtomically(fInternalStyleFile, sets, 0664);
 }
 
 void TScrib_IF_Adv::KeepUnreadableSettingsAside()

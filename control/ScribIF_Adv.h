@@ -155,6 +155,9 @@ protected:
     // Start-up completion: the settings read once, the drawing folder, the update mark and the
     // style file.
     virtual void CompleteStartup();
+    // The shared default style-sets file, made on first use from the installed one, so that the
+    // window and Setup find the same file; a file that exists is never touched.
+    void EnsureDefaultStyleFile();
     // At every start-up completion: a silent check when automatic checks are on, else the
     // question once 30 days have passed since the last check.
     void UpdateCheckPolicy();

@@ -47,6 +47,11 @@ TScribvane_IF_Adv::TScribvane_IF_Adv(QWidget *parent)
         TZavAdvMessageDlg dialog(this);
         result = dialog.ZavMessageDlg(caption, text, type, buttons, helpContext, defaultButton);
     };
+    // The takeoff component's folders (another style-sets file chosen in setup, its "Default"
+    // file) reach the window through the form's drive mapper, as every other network path does.
+    IF_Takeoff().OnMapRedirect = [this](const QString &redirect, QString &mapped, QObject *) {
+        mapped = MapNetworkPath(redirect);
+    };
     fDrawList = dynamic_cast<TZavAdvDrawListN *>(IF_Takeoff().DrawList());
     if (!fDrawList) {
         fOwnDrawList = std::make_unique<TZavAdvDrawListN>();

@@ -11,6 +11,8 @@ namespace {
 
 const QString kWebSection = QStringLiteral("Web Pages");
 const QString kBrowseCaption = QStringLiteral("Browse for Drawing");
+const QString kNoBrowser = QStringLiteral("No web browser is set up. Choose a default web browser in the desktop's "
+                                          "settings, or name one in the BROWSER environment variable.");
 
 // The settings name hosts only: anything else (a scheme, a path, credentials, blanks) would let
 // a settings file steer the address somewhere other than the page asked for.
@@ -103,6 +105,9 @@ void TScribvane_IF_Adv::ShellToWeb(int value)
                                             "\"%2\" of %3 must name the web server.")
                                  .arg(key, kWebSection, fSettingsFile));
     }
+    // A desktop without a browser may still answer that it opened the page: nothing would show.
+    if (!shell::WebBrowserSetUp())
+        throw rtl::Exception(QStringLiteral("The web page %1 could not be opened. %2").arg(url.toString(), kNoBrowser));
     if (!shell::OpenUrl(url))
         throw rtl::Exception(QStringLiteral("The web page %1 could not be opened.").arg(url.toString()));
 }
@@ -112,10 +117,15 @@ int TScribvane_IF_Adv::StartBrowser()
     TZavRegistry registry;
     registry.setRootKey(reg::HKEY_CLASSES_ROOT);
     if (!registry.OpenKeyReadOnly(QStringLiteral("\\http\\shell\\open\\command"))) {
-        // No browser named for the control: the desktop's own browser, on an empty page.
+        // No browser named for the control: the desktop's own browser, on an empty page. A
+        // desktop without one may still answer that it opened the page, so it is asked first.
+        if (!shell::WebBrowserSetUp()) {
+            message(kBrowseCaption, kNoBrowser, rtl::TMsgDlgType::mtError);
+            return 0;
+        }
         if (shell::OpenUrl(QUrl(QStringLiteral("about:blank"))))
             return shell::kShellStarted;
-        message(kBrowseCaption, QStringLiteral("Error opening browser - no browser found in registry"),
+        message(kBrowseCaption, QStringLiteral("Error opening browser - the desktop could not start its web browser."),
                 rtl::TMsgDlgType::mtError);
         return 0;
     }

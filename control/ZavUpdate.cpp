@@ -319,14 +319,15 @@ void TZavWebUpdate_V3::Execute(bool NoDownload)
     m_answered = false;
     ResultCode = kResultNotConfigured;
     UpdateVersion.clear();
-    // The automatic check at every start says nothing of a control that cannot be checked; the
-    // user's own check does.
+    // A control that does not know its install folder or its name is a broken installation: the
+    // automatic check at every start says so too.
     if (m_appPath.isEmpty() || Application.isEmpty()) {
-        if (!Silent)
-            Message(QStringLiteral("Internal error. ") + kSupportContact, rtl::TMsgDlgType::mtError);
+        Message(QStringLiteral("Internal error. ") + kSupportContact, rtl::TMsgDlgType::mtError);
         return;
     }
-    // Without its account the service is not asked at all.
+    // Without its account the service is not asked at all. A fresh installation has none until
+    // the office enters it, so the automatic check at every start says nothing of it; the user's
+    // own check does.
     if (Server.isEmpty() || UserName.isEmpty() || Password.isEmpty()) {
         if (!Silent)
             Message(QStringLiteral("The update check of ") + Application + QStringLiteral(" is not configured.") +

@@ -1,10 +1,13 @@
 #include "dialogs/ZavAdvBaseDlgNPForm.h"
 
+#include "dialogs/ZavAdvMessageDlg.h"
+#include "platform/shell/DesktopUrl.h"
 #include "platform/shell/Help.h"
 #include "platform/shell/ScreenMetrics.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -12,7 +15,7 @@ namespace {
 
 THelpRouter desktopHelp()
 {
-    return [](const QString &helpFile, int context) { shell::ShowHelp(helpFile, context); };
+    return [](const QString &helpFile, int context) { TdlgAdvBaseNP::ShowDesktopHelp(helpFile, context); };
 }
 
 THelpRouter &helpRouter()
@@ -208,6 +211,25 @@ THelpRouter TdlgAdvBaseNP::SetHelpRouter(THelpRouter router)
 void TdlgAdvBaseNP::OpenHelp(const QString &helpFile, int context)
 {
     helpRouter()(helpFile, context);
+}
+
+void TdlgAdvBaseNP::ShowDesktopHelp(const QString &helpFile, int context)
+{
+    const QUrl page = shell::HelpPage(helpFile, context);
+    QString text;
+    if (page.isEmpty())
+        text = helpFile.isEmpty()
+            ? QStringLiteral("The help of Scribvane XL is not installed.")
+            : QStringLiteral("The help of Scribvane XL is not installed: the help book %1 or its contents page is "
+                             "missing. Reinstall Scribvane XL to restore it.")
+                  .arg(QDir::toNativeSeparators(helpFile));
+    else if (!shell::OpenUrl(page))
+        text = QStringLiteral("The help page %1 could not be opened. Set up a web browser on the desktop to read the "
+                              "help.")
+                   .arg(page.toLocalFile());
+    if (!text.isEmpty())
+        TZavAdvMessageDlg(nullptr).ZavMessageDlg(QStringLiteral("Help"), text, rtl::TMsgDlgType::mtError, {rtl::mbOK},
+                                                 0);
 }
 
 void TdlgAdvBaseNP::PosSaverRestoring(QObject *)

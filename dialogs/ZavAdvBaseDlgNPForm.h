@@ -81,6 +81,9 @@ public:
     static THelpRouter SetHelpRouter(THelpRouter router);
     // Opens a help context of a help file through the installed router.
     static void OpenHelp(const QString &helpFile, int context);
+    // The desktop's help: the context's page in the desktop's browser; a help book that is not
+    // installed, or a page nothing could show, is said in a message instead of passing silently.
+    static void ShowDesktopHelp(const QString &helpFile, int context);
     bool Activated() const { return fActivated; }
     bool HeightAdjusted() const { return fHeightAdjusted; }
 

@@ -269,7 +269,7 @@ QString TZavDriveMapper::MapDrive(const QString &thePath)
     const QString P = withTrailingBackslash(thePath.toLower());
     for (const TZavMap &m : m_maps)
         if (withTrailingBackslash(m.Path.toLower()) == P)
-            return m.MountPoint;
+            return m.LocalPath;
 
     const QString given = withTrailingBackslash(thePath);
     if (const QString covered = coveredPath(P, given); !covered.isEmpty())
@@ -287,11 +287,12 @@ QString TZavDriveMapper::MapDrive(const QString &thePath)
                 for (const TNetworkMount &mount : m_provider->Mounts()) {
                     const QString R = withTrailingBackslash(mount.Remote.toLower());
                     if (P.startsWith(R) && mount.MountPoint != MountPointFor(letter)) {
-                        m_maps.append({letter, thePath, mount.MountPoint});
-                        return coveredPath(P, given);
+                        const QString local = coveredPath(P, given);
+                        m_maps.append({letter, thePath, mount.MountPoint, local});
+                        return local;
                     }
                 }
-                m_maps.append({letter, thePath, MountPointFor(letter)});
+                m_maps.append({letter, thePath, MountPointFor(letter), MountPointFor(letter)});
                 return MountPointFor(letter);
             }
             break;

@@ -81,12 +81,15 @@ private:
             const QString &mountPoint) const;
 };
 
-// One connection the mapper made: its letter and the network path as it was given.
+// One connection the mapper made: its letter, the network path as it was given, where the
+// connection is mounted and the local path of the folder asked for (below the mount point when
+// the whole share was connected).
 struct TZavMap
 {
     QChar Drive;
     QString Path;
     QString MountPoint;
+    QString LocalPath;
 };
 
 // Turns a network folder path into a local path, reusing a connection that already covers it

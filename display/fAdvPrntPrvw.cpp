@@ -8,10 +8,10 @@
 #include "model/DrawingHelpers.h"
 #include "model/ZavDrawingList.h"
 
+#include "dialogs/ZavAdvBaseDlgNPForm.h"
 #include "platform/report/SystemPrinter.h"
 #include "platform/rtl/MessagePump.h"
 #include "platform/shell/CursorGuard.h"
-#include "platform/shell/Help.h"
 #include "platform/shell/ScreenMetrics.h"
 
 #include <QButtonGroup>
@@ -432,6 +432,16 @@ void TfrmAdvPrintPrvw::applyScale(int index)
 
 void TfrmAdvPrintPrvw::sbPrintClick()
 {
+    // A machine without a print queue still prints: to a PDF file, as the system's print dialog
+    // would offer.
+    if (report::InstalledPrinters().isEmpty()) {
+        if (ZavAdvMsgDlg->ZavMessageDlg(QStringLiteral("Print"),
+                                        QStringLiteral("No printer is installed. Print to a PDF file instead?"),
+                                        rtl::TMsgDlgType::mtConfirmation, rtl::TMsgDlgButtons{rtl::mbYes, rtl::mbNo}, 0,
+                                        rtl::mbYes) == rtl::mrYes)
+            sbPDFClick();
+        return;
+    }
     runAction(false, [this] { PrintSheet(false, QString()); });
 }
 
@@ -587,8 +597,7 @@ void TfrmAdvPrintPrvw::cmbScaleClick()
 
 void TfrmAdvPrintPrvw::sbHelpClick()
 {
-    if (!HelpFile.isEmpty())
-        shell::ShowHelp(HelpFile, HelpContext);
+    TdlgAdvBaseNP::ShowDesktopHelp(HelpFile, HelpContext);
 }
 
 void TfrmAdvPrintPrvw::sbCloseClick()

@@ -6,11 +6,11 @@
 #include "display/ZavCustomDXFViewer.h"
 #include "model/ZavAdvDrawlistN.h"
 
+#include "dialogs/ZavAdvBaseDlgNPForm.h"
 #include "platform/report/PrinterMetrics.h"
 #include "platform/rtl/ApplicationExceptions.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Rounding.h"
-#include "platform/shell/Help.h"
 #include "platform/shell/ScreenMetrics.h"
 
 #include <QGuiApplication>
@@ -427,8 +427,7 @@ void TfrmAdvPrintPrvwOSM::sbHelpClick()
                                     rtl::TMsgDlgType::mtInformation, rtl::TMsgDlgButtons{rtl::mbOK}, 0, rtl::mbOK);
         return;
     }
-    if (!HelpFile.isEmpty())
-        shell::ShowHelp(HelpFile, HelpContext);
+    TdlgAdvBaseNP::ShowDesktopHelp(HelpFile, HelpContext);
 }
 
 QString TfrmAdvPrintPrvwOSM::SizeInformation() const

@@ -2,6 +2,7 @@
 // A takeoff component that answers as a test tells it and writes down what the form asked, the
 // form with a small two-drawing project, and the messages it shows collected instead of shown.
 #include "common/ScopedFoldersRoot.h"
+#include "control/SVXLWhatsNewHook.h"
 #include "control/ScribvaneIF_Adv.h"
 #include "dialogs/ZavAdvMessageDlg.h"
 #include "model/ZavAdvDrawlistN.h"
@@ -165,6 +166,8 @@ protected:
             return int(rtl::mrOk);
         });
         form = std::make_unique<TScribvane_IF_Adv>();
+        // Installed where the host's registration says: the control library's folder.
+        form->setInstallPath(ControlLibraryFolder());
         auto fake = std::make_unique<FakeTakeoff>(*form);
         takeoff = fake.get();
         form->setTakeoffComponent(std::move(fake));

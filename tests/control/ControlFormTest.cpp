@@ -16,6 +16,7 @@
 #include "common/CadFixtures.h"
 #include "common/DwfxFixtures.h"
 #include "common/ScopedFoldersRoot.h"
+#include "common/ScopedWebBrowser.h"
 #include "control/IFScribvaneXL.h"
 #include "control/SVXLWhatsNewHook.h"
 #include "control/ScribvaneIF_Adv.h"
@@ -232,6 +233,8 @@ protected:
         // The release-notes step then ends at its first run instead of holding the library.
         SetWhatsNewReady();
         RegisterScribvaneForm();
+        // Installed as the host's registration leaves it: the control finds its install folder.
+        ASSERT_EQ(DllRegisterServer(), S_OK);
     }
     void TearDown() override
     {
@@ -1769,19 +1772,21 @@ TEST_F(ControlForm, BrowsingForADrawingFallsBackToTheDesktopsBrowser)
     struct Row
     {
         const char *name;
-        bool desktopBrowser;
+        ScopedWebBrowser::Kind browser;
         bool result;
         QStringList captions;
     };
-    const Row rows[] = {{"a desktop browser", true, true, {}},
-                        {"no browser anywhere", false, false, {QStringLiteral("Browse for Drawing")}}};
+    const Row rows[] = {
+        {"a desktop browser", ScopedWebBrowser::Kind::Desktop, true, {}},
+        {"no browser anywhere", ScopedWebBrowser::Kind::None, false, {QStringLiteral("Browse for Drawing")}}};
     reg::RegistryStore::machine().deleteTree(reg::HKEY_CLASSES_ROOT, QStringLiteral("http"));
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         QStringList opened, captions;
+        const ScopedWebBrowser browser(row.browser);
         const shell::UrlOpener previousOpener = shell::SetUrlOpener([&](const QUrl &url) {
             opened << url.toString();
-            return row.desktopBrowser;
+            return true;
         });
         const auto previous = TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
             captions << request.caption;
@@ -1796,7 +1801,7 @@ TEST_F(ControlForm, BrowsingForADrawingFallsBackToTheDesktopsBrowser)
         EXPECT_EQ(call.hr, S_OK);
         EXPECT_EQ(call.result.vt, VT_BOOL);
         EXPECT_EQ(call.result.boolVal == VARIANT_TRUE, row.result);
-        EXPECT_EQ(opened, QStringList{QStringLiteral("about:blank")});
+        EXPECT_EQ(opened, row.result ? QStringList{QStringLiteral("about:blank")} : QStringList());
         EXPECT_EQ(captions, row.captions);
     }
 }

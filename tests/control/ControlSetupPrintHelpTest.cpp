@@ -3,9 +3,11 @@
 // theme at once unless it goes back to an older family, which waits for the next start; a
 // print job always ends and always gives the user's report titles back; the title dialog is
 // asked only where the project wants it; web pages open only at https addresses on the hosts
-// the settings name, and a browser command starts only its program; help opens the help book.
+// the settings name, and a browser command starts only its program; a page that cannot open
+// names the missing setting or says that no web browser is set up; help opens the help book.
 #include "ControlFormFakes.h"
 
+#include "common/ScopedWebBrowser.h"
 #include "control/SVXLWhatsNewHook.h"
 #include "dialogs/ZavAdvAbout.h"
 #include "dialogs/ZavAdvCredits.h"
@@ -258,6 +260,8 @@ TEST_F(PrintEntries, CellsAreHandedToTheJob)
     EXPECT_EQ(form->DrawList().CellSelection[0], QStringLiteral("C7"));
 }
 
+// A page that cannot open says what the user can put right: the setting that names no host, or
+// the web browser that is not set up.
 TEST_F(HelpAndWebEntries, WebPagesOpenOnlyOnTheHostsTheSettingsName)
 {
     struct Row
@@ -267,19 +271,25 @@ TEST_F(HelpAndWebEntries, WebPagesOpenOnlyOnTheHostsTheSettingsName)
         const char *meetingHost;
         int page;
         const char *opened; // empty: nothing opened
-        bool fails;
+        const char *fails; // part of the failure's text; nullptr: no failure
+        ScopedWebBrowser::Kind browser = ScopedWebBrowser::Kind::Variable;
     };
+    const char *noWebHost = "\"Web Host\" in section \"Web Pages\"";
     const Row rows[] = {
         {"product page", "www.brennaveld.example", "", 1, "https://www.brennaveld.example/products/scribvane-xl/",
-         false},
+         nullptr},
         {"contact page", "www.brennaveld.example", "", 2, "https://www.brennaveld.example/support-training/contact/",
-         false},
+         nullptr},
         {"meeting page", "", "meet.brennaveld.example", 0, "https://meet.brennaveld.example/meeting/join-meeting",
-         false},
-        {"another number", "www.brennaveld.example", "meet.brennaveld.example", 3, "", false},
-        {"no host set", "", "", 1, "", true},
-        {"a host with a path", "evil.example/x?", "", 2, "", true},
-        {"a host with credentials", "user:pw@evil.example", "", 1, "", true},
+         nullptr},
+        {"another number", "www.brennaveld.example", "meet.brennaveld.example", 3, "", nullptr},
+        {"no host set", "", "", 1, "", noWebHost},
+        {"the meeting page without its host", "www.brennaveld.example", "", 0, "",
+         "\"Meeting Host\" in section \"Web Pages\""},
+        {"a host with a path", "evil.example/x?", "", 2, "", noWebHost},
+        {"a host with credentials", "user:pw@evil.example", "", 1, "", noWebHost},
+        {"no web browser", "www.brennaveld.example", "", 2, "", "No web browser is set up.",
+         ScopedWebBrowser::Kind::None},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -288,12 +298,18 @@ TEST_F(HelpAndWebEntries, WebPagesOpenOnlyOnTheHostsTheSettingsName)
         settings.writeString(QStringLiteral("Web Pages"), QStringLiteral("Meeting Host"),
                              QString::fromUtf8(row.meetingHost));
         ASSERT_TRUE(settings.updateFile());
+        const ScopedWebBrowser browser(row.browser);
         UrlRecorder urls;
-        if (row.fails) {
-            EXPECT_THROW(form->ShellToWeb(row.page), rtl::Exception);
-        } else {
-            EXPECT_NO_THROW(form->ShellToWeb(row.page));
+        QString failure;
+        try {
+            form->ShellToWeb(row.page);
+        } catch (const rtl::Exception &e) {
+            failure = e.message();
         }
+        if (row.fails)
+            EXPECT_TRUE(failure.contains(QString::fromUtf8(row.fails))) << failure.toStdString();
+        else
+            EXPECT_EQ(failure, QString());
         EXPECT_EQ(urls.opened, *row.opened ? QStringList{QString::fromUtf8(row.opened)} : QStringList());
     }
 }
@@ -308,12 +324,17 @@ TEST_F(HelpAndWebEntries, TheBrowserCommandStartsOnlyItsProgram)
         bool result;
         const char *program;
         const char *message;
-        bool desktopBrowser = true;
+        bool desktopOpens = true;
+        ScopedWebBrowser::Kind browser = ScopedWebBrowser::Kind::Desktop;
     };
     const Row rows[] = {
         {"no browser registered: the desktop's", nullptr, 42, true, "", ""},
-        {"no browser registered nor on the desktop", nullptr, 42, false, "",
-         "Error opening browser - no browser found in registry", false},
+        {"no browser registered nor set up on the desktop", nullptr, 42, false, "",
+         "No web browser is set up. Choose a default web browser in the desktop's settings, or name one in the "
+         "BROWSER environment variable.",
+         true, ScopedWebBrowser::Kind::None},
+        {"the desktop's browser does not start", nullptr, 42, false, "",
+         "Error opening browser - the desktop could not start its web browser.", false},
         {"a quoted program with arguments", "\"/opt/web browser/browse.exe\" -osint -url \"%1\"", 42, true,
          "/opt/web browser/browse.exe", ""},
         {"an unquoted program", "/usr/bin/browse.bin %1", 42, true, "/usr/bin/browse.bin", ""},
@@ -340,10 +361,14 @@ TEST_F(HelpAndWebEntries, TheBrowserCommandStartsOnlyItsProgram)
             EXPECT_TRUE(arguments.isEmpty());
             return row.launchAnswer;
         };
-        UrlRecorder desktop(row.desktopBrowser);
+        const ScopedWebBrowser browser(row.browser);
+        UrlRecorder desktop(row.desktopOpens);
         EXPECT_EQ(form->digitize_BrowseDwgFile(), row.result);
         EXPECT_EQ(started, *row.program ? QStringList{QString::fromUtf8(row.program)} : QStringList());
-        EXPECT_EQ(desktop.opened, row.command ? QStringList() : QStringList{QStringLiteral("about:blank")});
+        EXPECT_EQ(desktop.opened,
+                  row.command || row.browser == ScopedWebBrowser::Kind::None
+                      ? QStringList()
+                      : QStringList{QStringLiteral("about:blank")});
         if (*row.message) {
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_EQ(shown[0].caption, QStringLiteral("Browse for Drawing"));

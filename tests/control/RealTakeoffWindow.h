@@ -1,9 +1,9 @@
 #pragma once
-// The takeoff window as the control builds it: the control's own form, its takeoff interface
-// component and the multi-drawing window that component makes, with the sample drawings (a
-// scanned sheet, a PDF plan and a DXF site plan) copied into a folder of the test's own. Messages
-// are answered by a script that writes each one down; nothing here stands in for a part of the
-// composition.
+// The takeoff window as the control builds it: the control's own form (installed in the control
+// library's folder), its takeoff interface component and the multi-drawing window that component
+// makes, with the sample drawings (a scanned sheet, a PDF plan and a DXF site plan) copied into a
+// folder of the test's own. Messages are answered by a script that writes each one down; nothing
+// here stands in for a part of the composition.
 #include "common/ScopedFoldersRoot.h"
 #include "control/SVXLWhatsNewHook.h"
 #include "control/ScribvaneIF_Adv.h"
@@ -46,8 +46,7 @@ public:
         });
         m_previousHelp = TdlgAdvBaseNP::SetHelpRouter(
             [this](const QString &file, int context) { helps.push_back(file + QStringLiteral(" #%1").arg(context)); });
-        form = std::make_unique<TScribvane_IF_Adv>();
-        window().resize(1200, 800);
+        make();
     }
     ~RealTakeoffWindow()
     {
@@ -69,8 +68,7 @@ public:
     {
         form.reset();
         QCoreApplication::processEvents();
-        form = std::make_unique<TScribvane_IF_Adv>();
-        window().resize(1200, 800);
+        make();
     }
 
     TZavAdvDigitizer_InterfaceOSM &component() { return form->IF_Takeoff(); }
@@ -126,6 +124,16 @@ public:
     std::vector<QString> helps;
 
 private:
+    // The form as the host's activation makes it: its install folder is the one its registration
+    // names, the folder of the control library with the files installed beside it (the style
+    // sets, the help book, the update service's settings).
+    void make()
+    {
+        form = std::make_unique<TScribvane_IF_Adv>();
+        form->setInstallPath(ControlLibraryFolder());
+        window().resize(1200, 800);
+    }
+
     // The poll that waits for the window; the caller may delete it when the window will not come.
     QPointer<QTimer> whenModal(std::function<bool()> shown, std::function<void()> step)
     {

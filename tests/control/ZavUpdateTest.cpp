@@ -416,7 +416,9 @@ TEST(ZavUpdate, WithoutItsAccountTheServiceIsNeverAsked)
         {"no install folder", QStringLiteral("updates.example"), QStringLiteral("u"), QStringLiteral("pw"), kApp,
          QString(), false, QStringLiteral("Internal error. ") + TZavWebUpdate_V3::kSupportContact},
         {"no product name, silent", QStringLiteral("updates.example"), QStringLiteral("u"), QStringLiteral("pw"),
-         QString(), kAppPath, true, QString()},
+         QString(), kAppPath, true, QStringLiteral("Internal error. ") + TZavWebUpdate_V3::kSupportContact},
+        {"no install folder, silent", QStringLiteral("updates.example"), QStringLiteral("u"), QStringLiteral("pw"),
+         kApp, QString(), true, QStringLiteral("Internal error. ") + TZavWebUpdate_V3::kSupportContact},
         {"no product name", QStringLiteral("updates.example"), QStringLiteral("u"), QStringLiteral("pw"), QString(),
          kAppPath, false, QStringLiteral("Internal error. ") + TZavWebUpdate_V3::kSupportContact},
     };

@@ -229,9 +229,9 @@ QStringList helperLog(const QTemporaryDir &dir)
 } // namespace
 
 // Connections as an ordinary user has them: a share the desktop already opened is used as it
-// is; a new one is opened through the desktop (an argument list, never a shell line), else
-// through a file-system-table entry the user may mount; "mount -t cifs" is tried only where the
-// system permits it, and a refusal is reported, never passed over.
+// is, and a folder mapped twice comes back the same both times; a new one is opened through the desktop (an argument
+// list, never a shell line), else through a file-system-table entry the user may mount; "mount -t cifs" is tried only
+// where the system permits it, and a refusal is reported, never passed over.
 TEST(DriveMapper, OrdinaryUsersConnectThroughTheDesktopOrTheirOwnEntries)
 {
     struct Row
@@ -311,6 +311,9 @@ TEST(DriveMapper, OrdinaryUsersConnectThroughTheDesktopOrTheirOwnEntries)
                       QStringList{QStringLiteral("Map Drive Error: Error 5 mapping drive to \"") + row.path + u'"'});
         } else {
             EXPECT_EQ(mapped, row.expected.startsWith(u'/') ? row.expected : dir.filePath(row.expected));
+            // Asked again (a new project, Setup's OK), the mapper answers the same folder, never
+            // the share it connected, and connects nothing more.
+            EXPECT_EQ(mapper.MapDrive(row.path), mapped);
             EXPECT_TRUE(messages.isEmpty());
         }
         EXPECT_EQ(helperLog(dir), row.ran);

@@ -4,7 +4,8 @@
 // steps it; its settings are read and written under the keys (and spellings) it always had, the
 // margins readable in either decimal mark; an unusable print font becomes Arial after a message;
 // it prints and exports through the report kit and reports a failed print instead of taking it
-// for done; with nothing to print it says so and closes by itself; its takeoff is painted over
+// for done, and without a printer offers a PDF file instead; with nothing to print it says so and
+// closes by itself; its takeoff is painted over
 // the drawing at the preview's scale.
 #include "PrintPreviewFixtures.h"
 
@@ -358,6 +359,37 @@ TEST_F(PrintPreviewTest, PrintAndExportGoThroughTheReportKitAndAFailedPrintIsRep
     EXPECT_EQ(messages[0].caption, "Print Error");
     EXPECT_EQ(messages[0].message, "No printer is installed.");
     EXPECT_EQ(messages[0].type, rtl::TMsgDlgType::mtError);
+}
+
+// A machine without a print queue still prints: Print offers a PDF file instead of a dead end,
+// and writes one only when the user agrees.
+TEST_F(PrintPreviewTest, WithoutAPrinterPrintOffersAPdfFile)
+{
+    newPreview();
+    addCell("Sheet1!$A$1", taContLine, rtl::clRed, tenFeetAlongTheDrawingsLine());
+    show();
+    ASSERT_TRUE(report::InstalledPrinters().isEmpty()) << "the tests run without a print server";
+    const QString file = dir.filePath(QStringLiteral("printed.pdf"));
+    int saveDialogs = 0;
+    preview->RunSaveDialog = [&](QWidget *) {
+        ++saveDialogs;
+        return file;
+    };
+    for (const int answer : {int(rtl::mrNo), int(rtl::mrYes)}) {
+        SCOPED_TRACE(answer == rtl::mrYes ? "Yes" : "No");
+        messages.clear();
+        TZavAdvMessageDlg::SetMessageScript([&](const TMessageRequest &request) {
+            messages.push_back(request);
+            return answer;
+        });
+        preview->sbPrint->click();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].caption, "Print");
+        EXPECT_EQ(messages[0].message, "No printer is installed. Print to a PDF file instead?");
+        EXPECT_EQ(QFileInfo::exists(file), answer == rtl::mrYes);
+    }
+    EXPECT_EQ(saveDialogs, 1);
+    EXPECT_TRUE(pdfprobe::PageText(file).contains(QStringLiteral("Print Scale:")));
 }
 
 TEST_F(PrintPreviewTest, WithNothingToPrintThePreviewSaysSoAndClosesByItself)
