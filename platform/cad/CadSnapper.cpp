@@ -214,7 +214,7 @@ TFPoint NearestOnPiece(const Piece &p, const TFPoint &q, double devicePerUnit)
     TFMatrix inv;
     if (!Invert2D(p.m, inv))
         return NearestOnOutline(p.outline, q);
-    TFPoint local = Transform(inv, q);
+    const TFPoint local = Transform(inv, q);
     if ((e.Kind == CadEntityKind::Circle || e.Kind == CadEntityKind::Arc) && IsSimilarity(p.m))
         return Transform(p.m, NearestOnCircle(*p.c, e, local));
     std::vector<std::vector<TFPoint>> fine;

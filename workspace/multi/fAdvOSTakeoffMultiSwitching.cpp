@@ -171,8 +171,11 @@ void TfrmAdvOSTakeoffMulti::KeepFigureApart(const QPoint &pointer, TZavRealPoint
             return std::abs(d.x()) <= 1 && std::abs(d.y()) <= 1;
         });
     };
-    const bool arcMiddle = takeoff.NextPointIsArcMiddle();
     const bool clash = onTaken(P);
+    // A drawn point right under the pointer is the one meant: a vertex of an arc drawn as lines.
+    const QPoint off = v->PointDrawingToScreen(P) - pointer;
+    const bool underPointer = std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
+    const bool arcMiddle = takeoff.NextPointIsArcMiddle() && !underPointer;
     if (!arcMiddle && !clash)
         return;
     // An arc's middle is a point on the curve under the pointer, never one of the curve's ends
