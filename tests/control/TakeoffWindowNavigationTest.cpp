@@ -21,7 +21,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -345,7 +344,7 @@ TEST(TakeoffWindowNavigation, TheRubberBandFollowsThePointer)
         SCOPED_TRACE(drawing);
         RealTakeoffWindow real;
         ASSERT_TRUE(real.open(drawing));
-        DuringAreaTakeoff(real, [drawing](TfrmAdvOSTakeoffMulti &w) {
+        DuringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
             // The points go where the pointer is: no snapping to the drawing's entities.
             if (w.actSnapEntityPoint->isChecked())
                 w.actSnapEntityPoint->trigger();
@@ -356,7 +355,6 @@ TEST(TakeoffWindowNavigation, TheRubberBandFollowsThePointer)
             const QImage clicked = shot(w);
             moveTo(surface(w), b);
             const QImage between = shot(w);
-            between.save(QDir::temp().filePath(QStringLiteral("band-%1-1.png").arg(QLatin1String(drawing))));
             EXPECT_GE(changedAlong(clicked, between, a, b), 0.8) << "the band from the first point to the pointer";
             EXPECT_TRUE(w.ZavRubberband->RubberBandOn());
 
@@ -364,7 +362,6 @@ TEST(TakeoffWindowNavigation, TheRubberBandFollowsThePointer)
             const QImage second = shot(w);
             moveTo(surface(w), c);
             const QImage closing = shot(w);
-            closing.save(QDir::temp().filePath(QStringLiteral("band-%1-2.png").arg(QLatin1String(drawing))));
             EXPECT_GE(changedAlong(second, closing, b, c), 0.8) << "the band from the last point to the pointer";
             EXPECT_GE(changedAlong(second, closing, c, a), 0.8) << "the closing line back to the first point";
         });
@@ -377,29 +374,20 @@ TEST(TakeoffWindowNavigation, AMetricCadDrawingShowsItsFactorInTheCadForm)
 {
     RealTakeoffWindow real;
     ASSERT_TRUE(real.open("site.dxf"));
-    TZavAdvDigitizer_InterfaceOSM &c = real.component();
-    TfrmAdvOSTakeoffMulti &w = real.window();
-    c.setSRC(QStringLiteral("Sheet1!$B$4"));
-    c.setUnits(kUnitsMetric);
-    c.setScale(QStringLiteral("1:100"));
-    w.Settings.scalePrompt = false;
-    bool ran = false;
-    real.whenShown([&] {
-        ran = true;
-        const double factor = w.ZavDrawListOS1->Factor();
-        const QString expected = factor == 0
-            ? QStringLiteral("Factor: Unknown")
-            : QStringLiteral("Factor: ") + QString::number(1 / (factor / 1200 / 3.280833), 'f', 4);
-        EXPECT_EQ(w.lblFactor->text(), expected) << "when the window shows";
-        QTest::mouseClick(&surface(w), Qt::LeftButton, Qt::ShiftModifier, centre(w));
-        QCoreApplication::processEvents();
-        EXPECT_EQ(w.lblFactor->text(), expected) << "after the view changed";
-        QTest::mouseClick(&surface(w), Qt::LeftButton, Qt::NoModifier, centre(w));
-        EXPECT_EQ(w.lblFactor->text(), expected) << "after a point";
-        EXPECT_TRUE(w.sbInfo[3]->text().endsWith(expected)) << w.sbInfo[3]->text().toStdString();
-        w.reject();
-    });
-    double area = 0;
-    c.Digitize_Area(area);
-    EXPECT_TRUE(ran);
+    DuringAreaTakeoff(
+        real,
+        [](TfrmAdvOSTakeoffMulti &w) {
+            const double factor = w.ZavDrawListOS1->Factor();
+            const QString expected = factor == 0
+                ? QStringLiteral("Factor: Unknown")
+                : QStringLiteral("Factor: ") + QString::number(1 / (factor / 1200 / 3.280833), 'f', 4);
+            EXPECT_EQ(w.lblFactor->text().toStdString(), expected.toStdString()) << "when the window shows";
+            QTest::mouseClick(&surface(w), Qt::LeftButton, Qt::ShiftModifier, centre(w));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(w.lblFactor->text().toStdString(), expected.toStdString()) << "after the view changed";
+            QTest::mouseClick(&surface(w), Qt::LeftButton, Qt::NoModifier, centre(w));
+            EXPECT_EQ(w.lblFactor->text().toStdString(), expected.toStdString()) << "after a point";
+            EXPECT_TRUE(w.sbInfo[3]->text().endsWith(expected)) << w.sbInfo[3]->text().toStdString();
+        },
+        kUnitsMetric, QStringLiteral("1:100"));
 }
