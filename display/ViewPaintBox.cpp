@@ -57,6 +57,8 @@ void TZavViewPaintBox::paintEvent(QPaintEvent *event)
         paintFrame();
     QPainter p(this);
     p.drawImage(event->rect(), m_overlay.image(), event->rect());
+    if (OnPaintOver)
+        OnPaintOver(p);
 }
 
 void TZavViewPaintBox::resizeEvent(QResizeEvent *event)

@@ -23,6 +23,8 @@ public:
     // nothing, and the old frame stays.
     std::function<bool()> OnPaintFrame;
     std::function<void(const ViewerMouseEvent &event)> OnMouse;
+    // Paints over the frame at every paint, without touching the frame.
+    std::function<void(QPainter &painter)> OnPaintOver;
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
     TNotifyEvent OnResize;

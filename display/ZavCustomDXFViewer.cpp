@@ -160,6 +160,12 @@ paint::TCanvas *TZavCustomDXFViewer::DrawCanvas()
     return &fOverlay.canvas();
 }
 
+void TZavCustomDXFViewer::RepaintOver()
+{
+    if (fDXFImage)
+        fDXFImage->Navigator()->update();
+}
+
 void TZavCustomDXFViewer::refreshOverlay()
 {
     fOverlayStale = true;
@@ -186,6 +192,12 @@ void TZavCustomDXFViewer::PanelPaint(QPainter &p, const QRect &clientRect, QObje
     // An overlay nobody drew on is the picture the panel has just shown.
     if (fOverlayDrawn)
         p.drawImage(clientRect.topLeft(), fOverlay.image());
+    if (OnPaintOver) {
+        p.save();
+        p.translate(clientRect.topLeft());
+        OnPaintOver(p, this);
+        p.restore();
+    }
 }
 
 QString TZavCustomDXFViewer::FileName() const

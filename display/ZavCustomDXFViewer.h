@@ -55,6 +55,7 @@ public:
     bool ShowTakeoffWhilePanning() const override;
     void setShowTakeoffWhilePanning(bool value) override;
     paint::TCanvas *DrawCanvas() override;
+    void RepaintOver() override;
     QString FileName() const override;
     void setFileName(const QString &value) override;
     QString FullFileName() const override { return FileName(); }

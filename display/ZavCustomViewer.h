@@ -37,6 +37,8 @@ inline double EntityAperture(int logicalDpi)
 using TMouseEvent =
     std::function<void(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
+// Paints over the picture as the drawing area is shown, in the area's pixels.
+using TPaintOverEvent = std::function<void(QPainter &Painter, QObject *Sender)>;
 
 using TZavDrawSelectedPointEvent = std::function<void(const cad::TFPoint &P0, QObject *Sender)>;
 using TZavDrawSelectedLineEvent = std::function<void(const cad::TFPoint &P0, const cad::TFPoint &P1, QObject *Sender)>;
@@ -119,6 +121,9 @@ public:
     virtual cad::TFRect DrawingRectangle() const = 0;
     // Where takeoffs and temporary figures are drawn: the viewer's overlay, shown as it stands.
     virtual paint::TCanvas *DrawCanvas() = 0;
+    // What follows the pointer (OnPaintOver) is painted again over the picture as it stands,
+    // without painting the picture again.
+    virtual void RepaintOver() = 0;
     virtual int DpiX() const = 0;
     virtual void setDpiX(int value) = 0;
     virtual int DpiY() const = 0;
@@ -264,6 +269,9 @@ public:
     TNotifyEvent OnMouseExit;
     TNotifyEvent OnMouseLeave;
     TNotifyEvent OnPaint;
+    // Raised at every paint of the drawing area, after the picture and the overlay: what follows
+    // the pointer is painted here, so it shows whatever the picture does meanwhile.
+    TPaintOverEvent OnPaintOver;
     // The mouse on the drawing, in the drawing area's pixels, for what the viewer leaves to its owner.
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;

@@ -50,6 +50,10 @@ TZavLEADViewer::TZavLEADViewer(QWidget *parent) : TZavCustomViewer(parent)
     }
     fPaintBox->setFillColor(palette().color(QPalette::Window));
     fPaintBox->OnPaintFrame = [this] { return PaintFrame(); };
+    fPaintBox->OnPaintOver = [this](QPainter &painter) {
+        if (OnPaintOver)
+            OnPaintOver(painter, this);
+    };
     fPaintBox->OnMouse = [this](const ViewerMouseEvent &e) { fGestures.Handle(e, *this); };
     fPaintBox->OnMouseEnter = [this](QObject *) {
         if (OnMouseEnter)
@@ -140,6 +144,11 @@ cad::TFRect TZavLEADViewer::DrawingRectangle() const
 paint::TCanvas *TZavLEADViewer::DrawCanvas()
 {
     return fPaintBox->Canvas();
+}
+
+void TZavLEADViewer::RepaintOver()
+{
+    fPaintBox->update();
 }
 
 int TZavLEADViewer::DpiX() const

@@ -51,6 +51,7 @@ public:
     void setShowTakeoffWhilePanning(bool value) override { FShowTakeoffWhilePanning = value; }
     cad::TFRect DrawingRectangle() const override;
     paint::TCanvas *DrawCanvas() override;
+    void RepaintOver() override;
     int DpiX() const override;
     void setDpiX(int value) override;
     int DpiY() const override;

@@ -14,15 +14,15 @@ QPoint TZavRubberband::OffsetScalePoint(double X, double Y)
     return p;
 }
 
-void TZavRubberband::drawBand(const TZavRealPoint &P1, const TZavRealPoint &P2, const TZavRealPoint &P3, bool snap,
-                              int count)
+void TZavRubberband::drawBand(paint::TCanvas *canvas, const TZavRealPoint &P1, const TZavRealPoint &P2,
+                              const TZavRealPoint &P3, bool snap, int count)
 {
     const QPoint p1 = OffsetScalePoint(P1.X, P1.Y);
     const QPoint p2 = OffsetScalePoint(P2.X, P2.Y);
     const QPoint p3 = OffsetScalePoint(P3.X, P3.Y);
-    if (!fCanvas)
+    if (!canvas)
         return;
-    paint::TCanvas &c = *fCanvas;
+    paint::TCanvas &c = *canvas;
     const paint::TPenMode savedMode = c.Pen.Mode;
     const int savedWidth = c.Pen.Width;
     c.Pen.Style = paint::psSolid;
@@ -59,8 +59,13 @@ void TZavRubberband::Rubberband(const TZavRealPoint &pT1, const TZavRealPoint &p
         return;
     fRubberBanding = true;
     const auto done = qScopeGuard([this] { fRubberBanding = false; });
+    const bool wasOn = fRubberBandOn;
+    const auto tell = qScopeGuard([this, wasOn] {
+        if (!fCanvas && (wasOn || fRubberBandOn) && OnBandChanged)
+            OnBandChanged(this);
+    });
     if (fRubberBandOn) {
-        drawBand(fRubberBand1, fRubberBand2, fRubberBand3, FSnap, fBandCount);
+        drawBand(fCanvas, fRubberBand1, fRubberBand2, fRubberBand3, FSnap, fBandCount);
         fRubberBandOn = false;
         fRubberBand1 = fRubberBand2 = fRubberBand3 = TZavRealPoint{};
     }
@@ -68,13 +73,19 @@ void TZavRubberband::Rubberband(const TZavRealPoint &pT1, const TZavRealPoint &p
         return;
     FSnap = bSnap;
     if (bShow) {
-        drawBand(pT1, pT2, pT3, bSnap, Count);
+        drawBand(fCanvas, pT1, pT2, pT3, bSnap, Count);
         fRubberBand1 = pT1;
         fRubberBand2 = pT2;
         fRubberBand3 = pT3;
         fBandCount = Count;
         fRubberBandOn = true;
     }
+}
+
+void TZavRubberband::PaintBand(paint::TCanvas &canvas)
+{
+    if (fRubberBandOn)
+        drawBand(&canvas, fRubberBand1, fRubberBand2, fRubberBand3, FSnap, fBandCount);
 }
 
 void TZavRubberband::BandOff()

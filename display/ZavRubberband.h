@@ -3,6 +3,9 @@
 // to the pointer and, for an area, on to the first point, with an optional snap square around
 // the pointer's point. It draws in an inverting pen on its owner's canvas and remembers what it
 // drew, so it can take the band off again; drawing points become canvas points through its owner.
+// An owner that paints its view afresh at every paint gives it no canvas: the band then keeps
+// what it would have drawn, tells the owner through OnBandChanged, and the owner paints it over
+// its view with PaintBand.
 #include "model/TakeoffConstants.h"
 
 #include <QObject>
@@ -28,6 +31,8 @@ public:
     void BandOff();
     void BandOff(bool bSnap);
     QPoint OffsetScalePoint(double X, double Y);
+    // Draws the band that is on, as it stands, on a canvas of the owner's paint.
+    void PaintBand(paint::TCanvas &canvas);
 
     rtl::TColor LineColor() const { return fLineColor; }
     void setLineColor(rtl::TColor value);
@@ -48,9 +53,12 @@ public:
     void setRubberbandEnd(const TZavRealPoint &value) { fRubberbandEnd = value; }
 
     TRubberbandScaledPointEvent OnGetScaledPoint;
+    // Without a canvas: the band was put on or taken off, and the owner's view is to paint again.
+    TNotifyEvent OnBandChanged;
 
 private:
-    void drawBand(const TZavRealPoint &P1, const TZavRealPoint &P2, const TZavRealPoint &P3, bool snap, int count);
+    void drawBand(paint::TCanvas *canvas, const TZavRealPoint &P1, const TZavRealPoint &P2, const TZavRealPoint &P3,
+                  bool snap, int count);
 
     bool fSnapBand = false;
     paint::TCanvas *fCanvas = nullptr;

@@ -153,15 +153,17 @@ private:
     THelpRouter m_previousHelp;
 };
 
-// Runs step in the window of an area takeoff on a cell (architectural units, 1/4" = 1', no scale
-// prompt), then cancels the takeoff when the step left the window open.
-inline void DuringAreaTakeoff(RealTakeoffWindow &real, const std::function<void(TfrmAdvOSTakeoffMulti &)> &step)
+// Runs step in the window of an area takeoff on a cell (architectural units, 1/4" = 1', unless
+// other units and scale are given; no scale prompt), then cancels the takeoff when the step left
+// the window open.
+inline void DuringAreaTakeoff(RealTakeoffWindow &real, const std::function<void(TfrmAdvOSTakeoffMulti &)> &step,
+                              int units = kUnitsArchitectural, const QString &scale = QStringLiteral("1/4\" = 1'"))
 {
     TZavAdvDigitizer_InterfaceOSM &c = real.component();
     TfrmAdvOSTakeoffMulti &w = real.window();
     c.setSRC(QStringLiteral("Sheet1!$B$2"));
-    c.setUnits(kUnitsArchitectural);
-    c.setScale(QStringLiteral("1/4\" = 1'"));
+    c.setUnits(units);
+    c.setScale(scale);
     w.Settings.scalePrompt = false;
     bool ran = false;
     real.whenShown([&] {

@@ -17,6 +17,7 @@ public:
     void setShowTakeoffWhilePanning(bool) override { }
     cad::TFRect DrawingRectangle() const override { return {}; }
     paint::TCanvas *DrawCanvas() override { return nullptr; }
+    void RepaintOver() override { }
     int DpiX() const override { return 96; }
     void setDpiX(int) override { }
     int DpiY() const override { return 96; }

@@ -10,6 +10,7 @@
 #include "display/dlg_ShellOpenAdv.h"
 #include "model/ZavObjectEdit.h"
 #include "model/zavannotate.h"
+#include "platform/paint/Canvas.h"
 #include "platform/rtl/MessagePump.h"
 #include "workspace/multi/DrawingNameLabel.h"
 
@@ -55,6 +56,7 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget *parent) : TfrmAdvOSTakeoff
     buildLayerSelection();
     buildCadDisplay();
     buildFinishing();
+    connectNavigation();
     connectDrawList();
     connectCache();
 
@@ -62,6 +64,10 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget *parent) : TfrmAdvOSTakeoff
     connect(timSelect, &QTimer::timeout, timSelect, &QTimer::stop);
     ZavRubberband->OnGetScaledPoint = [this](double X, double Y, QPoint &P, QObject *) {
         P = fSelectedViewer ? fSelectedViewer->GetPoint(cad::TFPoint{X, Y, 0}) : QPoint(qRound(X), qRound(Y));
+    };
+    ZavRubberband->OnBandChanged = [this](QObject *) {
+        if (fSelectedViewer)
+            fSelectedViewer->RepaintOver();
     };
 
     Takeoff().State.mouseAction = osm_None;
@@ -99,6 +105,7 @@ TfrmAdvOSTakeoffMulti::~TfrmAdvOSTakeoffMulti()
         viewer->OnMouseEnter = nullptr;
         viewer->OnMouseExit = nullptr;
         viewer->OnMouseLeave = nullptr;
+        viewer->OnPaintOver = nullptr;
     }
 }
 
@@ -181,6 +188,14 @@ void TfrmAdvOSTakeoffMulti::connectViewer(TZavCustomViewer &viewer)
     viewer.OnSizeChange = [this](QObject *sender) { ViewerStatusChange(sender); };
     viewer.OnIteratePoint = [this](cad::TFPoint &p, bool first, bool last, int type, QObject *) {
         ViewerIteratePoint(p, first, last, type);
+    };
+    // The rubber band follows the pointer over the picture: painted at each paint of the selected
+    // viewer, so that a repaint of the picture never leaves half a band behind.
+    viewer.OnPaintOver = [this](QPainter &painter, QObject *sender) {
+        if (sender != fSelectedViewer.data())
+            return;
+        paint::TCanvas canvas(&painter);
+        ZavRubberband->PaintBand(canvas);
     };
 }
 
@@ -447,7 +462,7 @@ void TfrmAdvOSTakeoffMulti::ChangePointStyle(int Value)
 void TfrmAdvOSTakeoffMulti::DrawRubberBand(const TZavRealPoint &p1, const TZavRealPoint &p2, const TZavRealPoint &p3,
                                            int count)
 {
-    ZavRubberband->Rubberband(p1, p2, p3, true, false, count);
+    ZavRubberband->Rubberband(p1, p2, p3, true, fEntitySnapBand, count);
 }
 
 void TfrmAdvOSTakeoffMulti::showEvent(QShowEvent *event)

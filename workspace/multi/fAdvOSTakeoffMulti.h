@@ -95,7 +95,11 @@ public:
     QMenu *apmViewEdit, *apmCopyMove, *apmSelectLayer;
     QWidget *atbVector;
     QMenu *mnuCAD, *mnuVector, *mnuSelectLayout;
-    QAction *mnuDrawingOther, *mnuDrawingDeskew, *mnuDrawingModifyPalette, *mnuDrawingRestorePalette, *mnuDrawingInfo;
+    QAction *mnuDrawingModifyPalette, *mnuDrawingRestorePalette, *mnuDrawingInfo;
+    // Turning and deskewing the drawing (the Drawing menu and tool bar), and printing from the
+    // window (the File menu).
+    QAction *actRotCCW90, *actRotCW90, *actRotCW180, *actRotOther, *actRotReset, *actDeskew;
+    QAction *actFilePrint, *actFilePrintSetup;
     QAction *mnuViewMagnifierWindow, *mnuViewPanWindow, *mnuViewStylePalette, *mnuViewDrawingComments,
         *mnuViewPointNumbers, *mnuViewAliasing, *mnuViewLayerPanel;
     QMenu *mnuViewGrid;
@@ -311,7 +315,12 @@ public:
     void actFilePrintExecute();
     std::function<void()> OnPrintFromTakeoff;
     void GetNextPrintCell(QString &APrintCell, QString &ASRC);
+    // "Deskew...": once confirmed, the next two clicks give a line meant to be horizontal, and
+    // the drawing is turned to level it.
+    void actDeskewExecute();
     void DeskewByLine(const TZavRealPoint &P1, const TZavRealPoint &P2);
+    // The rotation and deskew actions are offered as the mode, the tools and the drawing allow.
+    void UpdateDrawingActions();
     void RotateDrawing(int Angle);
     // The hatch action's enabled and checked states applied to the CAD viewer and the drawing.
     void SetHatchState(bool Enabled, bool Checked);
@@ -350,6 +359,8 @@ private:
     TZavEditPointList *fEditCopy = nullptr;
     LayerSelectionMemory fLayerSelectionMemory;
     bool fbtnBusy = false;
+    // The pointer's point is snapped to an entity: the rubber band shows the snap square.
+    bool fEntitySnapBand = false;
 
     void buildViewers();
     // Once the window is on screen: the pan or magnifier window as checked, and the viewer told
@@ -368,6 +379,8 @@ private:
     void buildMenus();
     void buildActions();
     void connectViewer(TZavCustomViewer &viewer);
+    // The zoom and pan buttons hand their tool to the selected viewer.
+    void connectNavigation();
     void connectDrawList();
     void connectCache();
     void mnuViewClick();

@@ -3,6 +3,7 @@
 #include "dialogs/ZavAdvAnnotateDlg.h"
 #include "display/ZavAdvDXFViewer.h"
 #include "display/ZavAdvVectorViewer.h"
+#include "display/ZavRubberband.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/shell/CursorGuard.h"
 #include "platform/shell/ScreenMetrics.h"
@@ -111,6 +112,7 @@ void TfrmAdvOSTakeoffMulti::UpdateDisplay()
     if (TabletAction() != taAnnotate)
         ZavDrawListOS1->DrawAnnotateCursor = false;
     TfrmAdvOSTakeoff_Base::UpdateDisplay();
+    UpdateDrawingActions();
 }
 
 // Angle and grid snapping do not combine with snapping to the drawing's points: choosing either
@@ -152,6 +154,33 @@ void TfrmAdvOSTakeoffMulti::GetNextPrintCell(QString &APrintCell, QString &ASRC)
         filter = PrintFilter::Selection;
     fPrintCells->GetNextPrintCell(filter, APrintCell, ASRC);
     fCurrentPrintCell = fPrintCells->Position();
+}
+
+void TfrmAdvOSTakeoffMulti::actDeskewExecute()
+{
+    if (MessageDlg->ZavMessageDlg(QStringLiteral("Align Drawing"),
+                                  QStringLiteral("Digitize two points on a horizontal line. A large distance between "
+                                                 "the points results in the best alignment."),
+                                  rtl::TMsgDlgType::mtConfirmation, {rtl::mbOK, rtl::mbCancel}, 0) != rtl::mrOk)
+        return;
+    // The line is taken on no cell of the workbook: the two points are a phantom cell's, which
+    // the draw list drops again.
+    ZavDrawListOS1->setSRC(QStringLiteral("**"));
+    if (TZavPointList *points = ZavDrawListOS1->CurrentList())
+        points->Clear();
+    TakeoffController &takeoff = Takeoff();
+    takeoff.State.scaleState = 1;
+    takeoff.Display.prompt = QStringLiteral("Digitize first point on horizontal line.");
+    takeoff.State.mode = taDeskew;
+    ZavRubberband->setLineColor(255);
+    ZavRubberband->setEnabled(true);
+    ApplyTakeoffCursor();
+    OpenTabletContext();
+    takeoff.BeginTakeoff();
+    Navigation.ResetMouseAction();
+    takeoff.State.mouseAction = Navigation.MouseAction();
+    takeoff.UpdateTakeoffActions();
+    UpdateDisplay();
 }
 
 void TfrmAdvOSTakeoffMulti::DeskewByLine(const TZavRealPoint &P1, const TZavRealPoint &P2)

@@ -6,6 +6,7 @@
 #include "display/ZavLayerPanel_II.h"
 #include "display/ZavRubberband.h"
 #include "display/dlg_ShellOpenAdv.h"
+#include "platform/report/SystemPrinter.h"
 #include "platform/rtl/Color.h"
 #include "workspace/multi/GridMenuSizes.h"
 #include "workspace/prompts/dlg_AdvRotate.h"
@@ -85,7 +86,10 @@ void TfrmAdvOSTakeoffMulti::buildActions()
     onExecute(actLayers, [this] { ShowLayersDialog(); });
     // After the layers' zoom and pan tools have switched.
     for (QAction *tool : {actZoom, actZoomSelection, actPan, actZoomPanOff})
-        connect(tool, &QAction::triggered, this, [this] { zoomToolMenu(); });
+        connect(tool, &QAction::triggered, this, [this] {
+            zoomToolMenu();
+            UpdateDrawingActions();
+        });
     actSnap90 = makeAction(QStringLiteral("actSnap90"), QStringLiteral("Snap"), QStringLiteral("90 Degree Snap"),
                            QKeySequence(Qt::ALT | Qt::Key_9));
     onExecute(actSnap90, [this] { actSnap90Execute(); });
@@ -279,22 +283,40 @@ void TfrmAdvOSTakeoffMulti::buildMenus()
     });
     onExecute(actFileSave, [this] { actFileSaveExecute(); });
 
-    // Rotations in hundredths of a degree, counterclockwise positive.
-    const std::initializer_list<std::pair<const char *, int>> turns = {
-        {"Counterclockwise 90", 9000}, {"Clockwise 90", -9000}, {"Clockwise 180", 18000}};
-    for (const auto &turnItem : turns) {
-        QAction *turn = mnuDrawingRotate->addAction(QString::fromLatin1(turnItem.first));
-        connect(turn, &QAction::triggered, this, [this, angle = turnItem.second] { RotateDrawing(angle); });
-    }
-    mnuDrawingOther = mnuDrawingRotate->addAction(QStringLiteral("Other..."));
-    connect(mnuDrawingOther, &QAction::triggered, this, [this] {
+    // The File menu prints the takeoffs from the window and sets the printer up.
+    const QString fileCategory = QStringLiteral("File");
+    actFilePrint = makeAction(QStringLiteral("actFilePrint"), fileCategory, QStringLiteral("Print..."), {});
+    actFilePrintSetup =
+        makeAction(QStringLiteral("actFilePrintSetup"), fileCategory, QStringLiteral("Print Setup..."), {});
+    onExecute(actFilePrint, [this] {
+        actFilePrintExecute();
+        RubberbandOff();
+        if (fSelectedViewer)
+            fSelectedViewer->Invalidate();
+    });
+    onExecute(actFilePrintSetup, [this] { report::RunPrinterSetupDialog(this); });
+    mnuFile->insertActions(actClose, {actFilePrint, actFilePrintSetup});
+    mnuFile->insertSeparator(actClose);
+
+    // Rotations in hundredths of a degree, counterclockwise positive. The Drawing menu and the
+    // Drawing tool bar share the actions.
+    const QString drawingCategory = QStringLiteral("Drawing");
+    actRotCCW90 = makeAction(QStringLiteral("actRotCCW90"), drawingCategory, QStringLiteral("Counterclockwise 90"), {});
+    actRotCW90 = makeAction(QStringLiteral("actRotCW90"), drawingCategory, QStringLiteral("Clockwise 90"), {});
+    actRotCW180 = makeAction(QStringLiteral("actRotCW180"), drawingCategory, QStringLiteral("Clockwise 180"), {});
+    actRotOther = makeAction(QStringLiteral("actRotOther"), drawingCategory, QStringLiteral("Other..."), {});
+    actRotReset = makeAction(QStringLiteral("actRotReset"), drawingCategory, QStringLiteral("Reset"), {});
+    actDeskew = makeAction(QStringLiteral("actDeskew"), drawingCategory, QStringLiteral("&Deskew..."), {});
+    for (const auto &[turn, angle] : std::initializer_list<std::pair<QAction *, int>>{
+             {actRotCCW90, 9000}, {actRotCW90, -9000}, {actRotCW180, 18000}})
+        onExecute(turn, [this, angle = angle] { RotateDrawing(angle); });
+    onExecute(actRotOther, [this] {
         TdlgAdvRotate prompt(this);
         prompt.HelpFile = HelpFile;
         if (prompt.exec() == QDialog::Accepted)
             RotateDrawing(prompt.Rotation());
     });
-    QAction *reset = mnuDrawingRotate->addAction(QStringLiteral("Reset"));
-    connect(reset, &QAction::triggered, this, [this] {
+    onExecute(actRotReset, [this] {
         if (!fSelectedViewer)
             return;
         fSelectedViewer->ResetDrawing();
@@ -302,7 +324,11 @@ void TfrmAdvOSTakeoffMulti::buildMenus()
         ZavDrawListOS1->setRotation(fSelectedViewer->Rotation());
         InvalidateDrawing();
     });
-    mnuDrawingDeskew = mnuDrawing->addAction(QStringLiteral("&Deskew..."));
+    onExecute(actDeskew, [this] { actDeskewExecute(); });
+    mnuDrawingRotate->addActions({actRotCCW90, actRotCW90, actRotCW180, actRotOther, actRotReset});
+    mnuDrawing->addAction(actDeskew);
+    for (QAction *a : {actRotCCW90, actRotCW90, actRotCW180, actRotOther, actDeskew})
+        addToToolBar(atbDrawing, toolButton(a));
     mnuDrawingModifyPalette = mnuDrawing->addAction(QStringLiteral("Modify Palette..."));
     mnuDrawingRestorePalette = mnuDrawing->addAction(QStringLiteral("Restore Palette"));
     mnuDrawingModifyPalette->setVisible(false);
@@ -387,14 +413,28 @@ void TfrmAdvOSTakeoffMulti::mnuFileClick()
 
 void TfrmAdvOSTakeoffMulti::mnuDrawingClick()
 {
-    QAction *rotate = mnuDrawingRotate->menuAction();
-    rotate->setEnabled(rotate->isEnabled() && fFileType != svft_CAD2 &&
-                       !(fSelectedViewer == LEADViewer && LEADViewer->IsVector()));
-    mnuDrawingOther->setEnabled(fSelectedViewer == LEADViewer && LEADViewer->DrawingLoaded());
-    mnuDrawingDeskew->setEnabled(mnuDrawingOther->isEnabled());
+    UpdateDrawingActions();
+}
+
+// The drawing is turned only while nothing else uses the pointer: the window shows the drawing
+// for itself (or to rotate and deskew it) with no zoom or pan tool on. A CAD drawing of the
+// second kind and a vector PDF are not turned; only a raster or PDF picture is turned by any
+// angle or deskewed.
+void TfrmAdvOSTakeoffMulti::UpdateDrawingActions()
+{
+    const TTabletAction mode = TabletAction();
+    const bool toolOn = actZoom->isChecked() || actZoomSelection->isChecked() || actPan->isChecked();
+    const bool idle =
+        (mode == taNone && Takeoff().State.mouseAction == osm_None) || (mode == taRotateDeskew && !toolOn);
+    const bool turns = idle && fFileType != svft_CAD2 && !(fSelectedViewer == LEADViewer && LEADViewer->IsVector());
+    mnuDrawingRotate->menuAction()->setEnabled(turns);
+    for (QAction *turn : {actRotCCW90, actRotCW90, actRotCW180, actRotReset})
+        turn->setEnabled(turns);
+    const bool picture = idle && fSelectedViewer == LEADViewer && LEADViewer->DrawingLoaded();
+    actRotOther->setEnabled(turns && picture);
+    actDeskew->setEnabled(picture);
     const int palette = LEADViewer->PaletteSize();
-    mnuDrawingModifyPalette->setEnabled(mnuDrawingOther->isEnabled() && fColorCount <= 256 && palette >= 3 &&
-                                        palette <= 256);
+    mnuDrawingModifyPalette->setEnabled(picture && fColorCount <= 256 && palette >= 3 && palette <= 256);
     mnuDrawingRestorePalette->setEnabled(mnuDrawingModifyPalette->isEnabled() && fPaletteModified);
 }
 

@@ -94,11 +94,13 @@ void TfrmAdvOSTakeoffMulti::ViewerMouseMove(QObject *, Qt::KeyboardModifiers Shi
     TZavRealPoint raw;
     ScreenToDrawing(QPoint(X, Y), raw);
     TZavRealPoint p;
-    if (held)
+    if (held) {
         SnapMousePoint(false, TabletAction(), p, raw.X, raw.Y);
-    else
+        Takeoff().ButtonAction(ba_Point, p);
+    } else {
         SnapPoint(p, raw.X, raw.Y);
-    Takeoff().ButtonAction(held ? ba_Point : ba_NoButton, p);
+        TrackPointer(p);
+    }
 }
 
 void TfrmAdvOSTakeoffMulti::ViewerMouseUp(QObject *, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
@@ -112,7 +114,7 @@ void TfrmAdvOSTakeoffMulti::ViewerMouseUp(QObject *, Qt::MouseButton Button, Qt:
     ScreenToDrawing(QPoint(X, Y), raw);
     TZavRealPoint p;
     SnapMousePoint(false, TabletAction(), p, raw.X, raw.Y);
-    Takeoff().ButtonAction(ba_NoButton, p);
+    TrackPointer(p);
 }
 
 void TfrmAdvOSTakeoffMulti::ViewerMouseEnter(QObject *)
@@ -210,7 +212,8 @@ void TfrmAdvOSTakeoffMulti::ViewerDraw(QObject *)
     case taSelectLayer:
     case taCopyObject:
     case taMoveObject:
-        RubberbandOff();
+        // The rubber band is painted over the picture at every paint, so a new picture leaves
+        // it standing: it is not taken off here.
         ZavDrawListOS1->Draw();
         break;
     default:

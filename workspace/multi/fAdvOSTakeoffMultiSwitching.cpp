@@ -42,9 +42,7 @@ void TfrmAdvOSTakeoffMulti::SelectViewer(TZavCustomViewer *Value)
     ZavDrawListOS1->setPaintBox(TZavLinkedControl{[Value] { return Value->size(); }, [Value] { Value->Invalidate(); }});
     ZavDrawListOS1->SetDrawCanvas(Value->DrawCanvas());
 
-    mnuDrawingDeskew->setEnabled(Value == LEADViewer);
-    mnuDrawingModifyPalette->setEnabled(Value == LEADViewer);
-    mnuDrawingRestorePalette->setEnabled(Value == LEADViewer);
+    UpdateDrawingActions();
     Value->setShowTakeoffWhilePanning(mnuOptPanningShowTakeoff->isChecked());
     Value->setVisible(true);
 
@@ -62,7 +60,8 @@ void TfrmAdvOSTakeoffMulti::SelectViewer(TZavCustomViewer *Value)
     Value->setViewScrollBars(actScrollBars->isChecked());
 
     Annotation1->Canvas = Value->DrawCanvas();
-    ZavRubberband->setCanvas(Value->DrawCanvas());
+    // The band is painted over the viewer's picture at each paint (connectViewer), not into it.
+    ZavRubberband->setCanvas(nullptr);
     ZavRubberband->setBandCount(0);
     if (TZavDrawingListOS *list = DrawingList(); list && list->DrawingIndex() >= 0) {
         Value->setPanWindowHeight(list->PanWindowHeight());
@@ -72,6 +71,25 @@ void TfrmAdvOSTakeoffMulti::SelectViewer(TZavCustomViewer *Value)
     UpdateTraceSpacing();
     Value->setViewPopupMenu(popView);
     actScrollBars->setEnabled(Value->Enable_ScrollBars());
+}
+
+void TfrmAdvOSTakeoffMulti::connectNavigation()
+{
+    // A button pressed in gives the viewer its tool whatever modifier is held; with none in, the
+    // plain pointer takes points again and Shift zooms, Ctrl pans, Ctrl+Shift zooms.
+    Navigation.OnViewerTool = [this](ViewerTool tool) {
+        if (!fSelectedViewer)
+            return;
+        const auto t = static_cast<TTool>(tool);
+        if (tool == ViewerTool::None)
+            fSelectedViewer->setAllTools(0, 1, 3, 1);
+        else
+            fSelectedViewer->setAllTools(t, t, t, t);
+    };
+    Navigation.OnZoomRectangle = [this](bool on) {
+        if (fSelectedViewer && (!on || fSelectedViewer->SupportsZoomRectangle()))
+            fSelectedViewer->setZoomRectangle(on);
+    };
 }
 
 void TfrmAdvOSTakeoffMulti::ApplyTakeoffCursor()
@@ -109,6 +127,7 @@ void TfrmAdvOSTakeoffMulti::ApplyEntitySnap()
 void TfrmAdvOSTakeoffMulti::SnapPoint(TZavRealPoint &P, double X, double Y)
 {
     P = {X, Y};
+    fEntitySnapBand = false;
     if (!ZavRubberband->Enabled() || DXFViewer->PaintInhibit() || !fSelectedViewer)
         return;
     TZavCustomViewer *v = fSelectedViewer;
@@ -119,6 +138,10 @@ void TfrmAdvOSTakeoffMulti::SnapPoint(TZavRealPoint &P, double X, double Y)
         const cad::TFPoint snapped = v->GetDrawingCoords(s.x(), s.y(), description);
         P = {snapped.X, snapped.Y};
         sbDigitizer[3]->setText(v->EntityType());
+        // The band goes to the snapped point with the square that marks it, before the first
+        // point of a figure too.
+        fEntitySnapBand = true;
+        Takeoff().DrawRubberBandTo(P);
     }
     v->UpdateMagWindow(P);
 }
@@ -297,6 +320,9 @@ void TfrmAdvOSTakeoffMulti::PrepareTakeoff()
             if (ZavDrawListOS1->DualScale())
                 label += QStringLiteral("-") + ShownFixed(ZavDrawListOS1->FactorY() / 1200, 10, 4);
         }
+        // The display the window mirrors after every event keeps the CAD form, or the next
+        // mirror would put the general one back.
+        Takeoff().Display.factorLabel = label;
         lblFactor->setText(label);
         sbInfo[3]->setText(lblScale->text() + QStringLiteral("  ") + label);
     }

@@ -18,7 +18,10 @@ public:
     bool ScrollBars = true;
     // The mouse action while no tool is on: drawing when a takeoff wants the pointer.
     std::function<TOSMouseAction()> IdleMouseAction;
-    // The viewer takes the tool and whether it draws a zoom rectangle.
+    // The viewer takes the tool of the button just pressed in for all four modifier states, or
+    // None when no button stays in: then the viewer's own gestures are back (zoom with Shift, pan
+    // with Ctrl or the middle button, zoom with Ctrl+Shift). Also whether it draws a zoom
+    // rectangle.
     std::function<void(ViewerTool tool)> OnViewerTool;
     std::function<void(bool on)> OnZoomRectangle;
 

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -264,7 +265,21 @@ void TfrmAdvOSTakeoff_Base::HandleButtonAction(TButtonAction AButton, Qt::Keyboa
         DrawList()->SetCursor(p.X, p.Y);
         return;
     }
-    Takeoff().ButtonAction(AButton, p);
+    if (AButton == ba_NoButton)
+        TrackPointer(p);
+    else
+        Takeoff().ButtonAction(AButton, p);
+}
+
+void TfrmAdvOSTakeoff_Base::TrackPointer(const TZavRealPoint &P)
+{
+    const bool outer = !fTrackingPointer;
+    fTrackingPointer = true;
+    const auto done = qScopeGuard([this, outer] {
+        if (outer)
+            fTrackingPointer = false;
+    });
+    Takeoff().ButtonAction(ba_NoButton, P);
 }
 
 void TfrmAdvOSTakeoff_Base::ConnectViewerPointer(TZavCustomViewer &viewer)
@@ -292,7 +307,8 @@ void TfrmAdvOSTakeoff_Base::UpdateDisplay()
     cmbAngle->setEnabled(Takeoff().Display.snapTools);
     cmbGrid->setEnabled(Takeoff().Display.snapTools);
     UpdateStatusPanels();
-    InvalidateDrawing();
+    if (!fTrackingPointer)
+        InvalidateDrawing();
 }
 
 void TfrmAdvOSTakeoff_Base::UpdateStatusPanels()

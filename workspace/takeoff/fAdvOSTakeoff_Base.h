@@ -161,6 +161,9 @@ protected:
     virtual void actCloseExecute();
     // A snap angle chosen as from the angle box (0 is "None").
     void chooseSnapAngle(int index);
+    // The pointer moved, or was let go, at P: the rubber band and the Current field follow it,
+    // and the drawing is not painted again (that would take the band with it).
+    void TrackPointer(const TZavRealPoint &P);
 
     void UpdateDisplay() override;
     void UpdateStatusPanels();
@@ -185,6 +188,7 @@ private:
     // false keeps the window open.
     bool saveChangedDrawing();
     TButtonAction fPointerButton = ba_NoButton;
+    bool fTrackingPointer = false;
     int fLastCursor = 1782;
     bool fBandSnap = false;
     bool fUseAutoScale = false;
