@@ -362,6 +362,7 @@ void TScrib_IF_Adv::RestoreSettings()
 {
     KeepUnreadableSettingsAside();
     const ini::IniFile settings(fSettingsFile);
+    fSettingsKnown.noteRead(settings);
     ZavSaver1Restoring(settings);
     HandSettingsToComponent();
     LoadProjectDefaults();
@@ -430,7 +431,7 @@ void TScrib_IF_Adv::SaveSettings()
     ini::IniFile settings(fSettingsFile);
     ZavSaver1Saving(settings);
     QString error;
-    if (!settings.updateFile(&error))
+    if (!settings.updateFile(fSettingsKnown, &error))
         throw rtl::Exception(QStringLiteral("The settings could not be saved: ") + error);
 }
 

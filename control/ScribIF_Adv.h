@@ -2,6 +2,7 @@
 #include "control/ScribvaneOperations.h"
 #include "dialogs/ZavAdvControls.h"
 #include "model/ZavCellInfo.h"
+#include "platform/ini/IniFile.h"
 #include "platform/shell/ShellExecute.h"
 
 #include <QImage>
@@ -243,4 +244,6 @@ private:
 
     TZavAdvCustomDigitizerInterfaceVB *m_takeoffInterface = nullptr;
     bool fSettingsFailureTold = false;
+    // The settings as this control read them: a save writes only what it changed since.
+    ini::KnownValues fSettingsKnown;
 };

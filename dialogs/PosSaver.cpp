@@ -2,6 +2,8 @@
 
 #include "platform/ini/IniFile.h"
 
+#include <utility>
+
 TZavSaver::TZavSaver(QObject *owner) : QObject(owner) { }
 
 TZavSaver::~TZavSaver()
@@ -61,10 +63,23 @@ void TZavSaver::closeFiles(bool bFree)
         closeStore();
 }
 
+void TZavSaver::noteRegistryWrite(bool written)
+{
+    if (!written && m_registryError.isEmpty())
+        m_registryError = reg::RegistryStore::machine().lastError();
+}
+
 void TZavSaver::closeStore()
 {
     m_regOpen = false;
     m_regPath.clear();
+    const QString registryError = std::exchange(m_registryError, QString());
+    if (!registryError.isEmpty() && OnMessageEvent) {
+        int result = 0;
+        OnMessageEvent(QStringLiteral("Save Settings"),
+                       QStringLiteral("The settings could not be saved. ") + registryError, rtl::TMsgDlgType::mtError,
+                       rtl::TMsgDlgButtons{rtl::mbOK}, 0, rtl::mbOK, result, this);
+    }
     if (!m_ini)
         return;
     std::unique_ptr<ini::IniFile> file = std::move(m_ini);
@@ -89,8 +104,8 @@ void TZavSaver::saveString(const QString &Token, const QString &Value)
 {
     requireOpen(kOutsideSaving);
     if (UseRegistry)
-        reg::RegistryStore::machine().setValue(m_rootKey, m_regPath, Token, reg::REG_SZ,
-                                               reg::RegistryStore::encodeString(Value));
+        noteRegistryWrite(reg::RegistryStore::machine().setValue(m_rootKey, m_regPath, Token, reg::REG_SZ,
+                                                                 reg::RegistryStore::encodeString(Value)));
     else
         m_ini->writeString(m_section, Token, Value);
 }
@@ -99,8 +114,9 @@ void TZavSaver::saveInteger(const QString &Token, int Value)
 {
     requireOpen(kOutsideSaving);
     if (UseRegistry)
-        reg::RegistryStore::machine().setValue(m_rootKey, m_regPath, Token, reg::REG_DWORD,
-                                               reg::RegistryStore::encodeDword(static_cast<uint32_t>(Value)));
+        noteRegistryWrite(
+            reg::RegistryStore::machine().setValue(m_rootKey, m_regPath, Token, reg::REG_DWORD,
+                                                   reg::RegistryStore::encodeDword(static_cast<uint32_t>(Value))));
     else
         m_ini->writeInteger(m_section, Token, Value);
 }

@@ -87,10 +87,13 @@ protected:
 
 private:
     void requireOpen(const char *text) const;
+    // Keeps the first reason a registry value was not written, for closeStore to report.
+    void noteRegistryWrite(bool written);
 
     std::unique_ptr<ini::IniFile> m_ini;
     QString m_section;
     bool m_regOpen = false;
+    QString m_registryError;
     QString m_regPath;
     TPosSaverHKEY m_rootEnum = _CLASSES_ROOT;
     reg::HKEY m_rootKey = reg::HKEY_CLASSES_ROOT;

@@ -1,6 +1,7 @@
 #include "platform/ini/IniFile.h"
 
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/ReadOnlyFile.h"
 #include "platform/rtl/UserFile.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 
 namespace ini {
 
@@ -28,6 +30,18 @@ QHash<QString, std::weak_ptr<IniFile::Shared>> &cache()
     return c;
 }
 
+// What this process knows each file held, for the writers that keep no knowledge of their own.
+QHash<QString, KnownValues> &processKnown()
+{
+    static QHash<QString, KnownValues> known;
+    return known;
+}
+
+QString valueId(const QString &section, const QString &key)
+{
+    return section.toLower() + u'\n' + key.toLower();
+}
+
 QString cacheKey(const QString &fileName)
 {
     const QFileInfo fi(fileName);
@@ -35,39 +49,41 @@ QString cacheKey(const QString &fileName)
     return canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
 }
 
+// The file's bytes, refused when they cannot be read whole; a missing file reads as none.
+bool readBytes(const QString &fileName, QByteArray &bytes, QString &error)
+{
+    QFile f(fileName);
+    if (!f.exists())
+        return true;
+    // A pipe or device under the settings name would block or never end: refused before opening.
+    if (rtl::ExistsButIsNotARegularFile(fileName)) {
+        error =
+            QStringLiteral("Unable to read settings file %1: %2").arg(fileName, rtl::NotARegularFileReason(fileName));
+        return false;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Unable to read settings file %1: %2").arg(fileName, f.errorString());
+        return false;
+    }
+    bytes = f.read(kMaxIniFileBytes + 1);
+    if (f.size() > kMaxIniFileBytes || bytes.size() > kMaxIniFileBytes) {
+        error = QStringLiteral("Settings file %1 is larger than %2 bytes").arg(fileName).arg(kMaxIniFileBytes);
+        return false;
+    }
+    if (f.error() != QFileDevice::NoError) {
+        error = QStringLiteral("Unable to read settings file %1: %2").arg(fileName, f.errorString());
+        return false;
+    }
+    return true;
+}
+
 std::shared_ptr<IniFile::Shared> load(const QString &fileName)
 {
     auto shared = std::make_shared<IniFile::Shared>();
     shared->path = fileName;
-    QFile f(fileName);
-    if (!f.exists())
-        return shared;
-    // A pipe or device under the settings name would block or never end: refused before opening.
-    if (rtl::ExistsButIsNotARegularFile(fileName)) {
-        shared->loadError =
-            QStringLiteral("Unable to read settings file %1: %2").arg(fileName, rtl::NotARegularFileReason(fileName));
-        return shared;
-    }
-    if (!f.open(QIODevice::ReadOnly)) {
-        shared->loadError = QStringLiteral("Unable to read settings file %1: %2").arg(fileName, f.errorString());
-        return shared;
-    }
-    if (f.size() > kMaxIniFileBytes) {
-        shared->loadError =
-            QStringLiteral("Settings file %1 is larger than %2 bytes").arg(fileName).arg(kMaxIniFileBytes);
-        return shared;
-    }
-    const QByteArray bytes = f.read(kMaxIniFileBytes + 1);
-    if (bytes.size() > kMaxIniFileBytes) {
-        shared->loadError =
-            QStringLiteral("Settings file %1 is larger than %2 bytes").arg(fileName).arg(kMaxIniFileBytes);
-        return shared;
-    }
-    if (f.error() != QFileDevice::NoError) {
-        shared->loadError = QStringLiteral("Unable to read settings file %1: %2").arg(fileName, f.errorString());
-        return shared;
-    }
-    shared->doc.parse(bytes);
+    QByteArray bytes;
+    if (readBytes(fileName, bytes, shared->loadError))
+        shared->doc.parse(bytes);
     return shared;
 }
 
@@ -81,6 +97,8 @@ IniFile::IniFile(const QString &fileName) : m_fileName(fileName)
     if (!m_shared) {
         m_shared = load(fileName);
         cache().insert(key, m_shared);
+        if (m_shared->loadError.isEmpty())
+            processKnown()[key].noteRead(*this);
     }
 }
 
@@ -173,7 +191,29 @@ bool IniFile::isModified() const
     return m_shared->modified;
 }
 
+void KnownValues::noteRead(const IniFile &file)
+{
+    if (m_read || !file.loadError().isEmpty())
+        return;
+    m_read = true;
+    for (const QString &section : file.readSections())
+        for (const QString &key : file.readSection(section))
+            m_values.insert(valueId(section, key), {section, key, file.readString(section, key, QString())});
+}
+
 bool IniFile::updateFile(QString *error)
+{
+    if (!m_shared->modified)
+        return true;
+    KnownValues *known = nullptr;
+    {
+        QMutexLocker lock(&g_cacheMutex);
+        known = &processKnown()[cacheKey(m_fileName)];
+    }
+    return updateFile(*known, error);
+}
+
+bool IniFile::updateFile(KnownValues &known, QString *error)
 {
     if (!m_shared->modified)
         return true;
@@ -184,12 +224,52 @@ bool IniFile::updateFile(QString *error)
     };
     if (!m_shared->loadError.isEmpty())
         return fail(m_shared->loadError + QStringLiteral("; the file was left unchanged."));
-    const QFileInfo fi(m_fileName);
-    if (!QDir().mkpath(fi.absolutePath()))
-        return fail(QStringLiteral("Unable to create folder %1").arg(fi.absolutePath()));
-    const rtl::FileWriteResult written = rtl::WriteFileAtomically(m_fileName, m_shared->doc.serialize());
-    if (!written)
-        return fail(QStringLiteral("Unable to write settings file %1: %2").arg(m_fileName, written.reason));
+    // The file as it is now, with only the values changed here put into it.
+    QByteArray bytes;
+    QString readError;
+    if (!readBytes(m_fileName, bytes, readError))
+        return fail(readError + QStringLiteral("; the file was left unchanged."));
+    IniDocument merged;
+    merged.parse(bytes);
+    known.m_read = true;
+    QHash<QString, KnownValues::Value> written = known.m_values;
+    QSet<QString> kept;
+    const IniDocument &own = m_shared->doc;
+    for (const QString &section : own.sectionNames()) {
+        for (const QString &key : own.keyNames(section)) {
+            const QString id = valueId(section, key);
+            kept.insert(id);
+            const QString value = own.readString(section, key, QString());
+            const auto was = known.m_values.constFind(id);
+            // A value not changed here is only filled in where the file lacks it (a file removed
+            // meanwhile gets this writer's values again, a value set meanwhile stays).
+            const bool changed =
+                !merged.valueExists(section, key) || (was != known.m_values.constEnd() && was->value != value);
+            if (!changed)
+                continue;
+            merged.writeString(section, key, value);
+            written.insert(id, {section, key, value});
+        }
+    }
+    for (auto it = known.m_values.constBegin(); it != known.m_values.constEnd(); ++it)
+        if (!kept.contains(it.key())) {
+            merged.deleteKey(it->section, it->key);
+            written.remove(it.key());
+        }
+    const QByteArray text = merged.serialize();
+    if (text != bytes || !QFileInfo::exists(m_fileName)) {
+        // A file marked read-only, or one this user may not write, is refused, not replaced.
+        if (rtl::FileIsReadOnly(m_fileName))
+            return fail(QStringLiteral("The settings file %1 is read-only").arg(m_fileName));
+        const QFileInfo fi(m_fileName);
+        if (!QDir().mkpath(fi.absolutePath()))
+            return fail(QStringLiteral("Unable to create folder %1").arg(fi.absolutePath()));
+        const rtl::FileWriteResult result = rtl::WriteFileAtomically(m_fileName, text);
+        if (!result)
+            return fail(QStringLiteral("Unable to write settings file %1: %2").arg(m_fileName, result.reason));
+    }
+    known.m_values = written;
+    m_shared->doc = merged;
     m_shared->modified = false;
     return true;
 }

@@ -2,6 +2,7 @@
 #include "platform/rtl/RtlException.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -71,6 +72,29 @@ QString decodeText(const QByteArray &bytes, IniDocument::Encoding *encoding = nu
 // reader would otherwise take for the mark).
 QByteArray encodeText(const QString &text, IniDocument::Encoding source);
 
+class IniFile;
+
+// What one writer of a settings file knows it held: each value as the writer first read the
+// file, then as it last wrote it. A save through it puts into the file only the values that
+// differ from these, the ones that writer changed, and leaves every other value as the file
+// holds it by then (another session's or an administrator's); the others are only filled in
+// where the file lacks them.
+class KnownValues
+{
+public:
+    // The file's values as read now; only the first read counts.
+    void noteRead(const IniFile &file);
+
+private:
+    friend class IniFile;
+    struct Value
+    {
+        QString section, key, value;
+    };
+    bool m_read = false;
+    QHash<QString, Value> m_values; // by section and key, without regard to case
+};
+
 // One INI file on disk. Handles on the same file inside this process share one document, so a
 // value written through one handle is seen through every other at once (as with the profile
 // functions), and whichever handle writes the file writes all of it.
@@ -103,8 +127,12 @@ public:
 
     bool isModified() const;
     // Writes the document when it changed: to a temporary file beside the old one, renamed
-    // over it, so a failure leaves the old file whole. False with the reason on failure.
+    // over it, so a failure leaves the old file whole. Only the values changed here go into the
+    // file as it is by then (see KnownValues; this process's first read of the file is what it
+    // knows, unless a writer keeps its own). A file marked read-only or that this user may not
+    // write is refused, never replaced. False with the reason on failure.
     bool updateFile(QString *error = nullptr);
+    bool updateFile(KnownValues &known, QString *error = nullptr);
 
     // Creates an empty file when none exists (the folders too). False with the reason.
     static bool createEmpty(const QString &fileName, QString *error = nullptr);

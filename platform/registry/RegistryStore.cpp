@@ -1,5 +1,6 @@
 #include "platform/registry/RegistryStore.h"
 
+#include "platform/rtl/ReadOnlyFile.h"
 #include "platform/rtl/UserFile.h"
 #include "platform/shell/ShellFolders.h"
 
@@ -240,6 +241,11 @@ bool RegistryStore::persist()
     m_dirty = false;
     if (m_fileName.isEmpty())
         return true;
+    // A store marked read-only, or one this user may not write, is refused, not replaced.
+    if (rtl::FileIsReadOnly(m_fileName)) {
+        m_lastError = QStringLiteral("The registry store %1 is read-only").arg(m_fileName);
+        return false;
+    }
     const QFileInfo fi(m_fileName);
     QDir().mkpath(fi.absolutePath());
     const rtl::FileWriteResult written =
@@ -407,6 +413,9 @@ bool RegistryStore::setValue(HKEY root, const QString &path, const QString &name
     if (!n)
         return false;
     if (Node::Value *v = n->value(name)) {
+        // The same value again changes nothing: the store is not written for it.
+        if (v->type == type && v->data == data)
+            return true;
         v->type = type;
         v->data = data;
     } else {

@@ -1017,6 +1017,35 @@ TEST_F(ControlForm, ManagerAndWebEntriesReachTheForm)
     EXPECT_EQ(print.hr, S_OK) << FromBstr(print.exception.bstrDescription).toStdString();
 }
 
+// Choosing a drawing for the cell through the takeoff window: the window offers no choice, so the
+// answer is "nothing chosen" (false) for any number asked, the number comes back as it went and
+// the cell stays on its own drawing.
+TEST_F(ControlForm, SelectingADrawingChoosesNothingAndLeavesTheCellOnItsDrawing)
+{
+    make();
+    EXPECT_EQ(method(QStringLiteral("digitize_setVersion"), {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)}),
+              S_OK);
+    const QString cell = QStringLiteral("Sheet1!B3");
+    const QString data = storedCell(QStringLiteral("B3"), 1, 96);
+    openProject({drawingLine(QStringLiteral("a.tif"), 1), drawingLine(QStringLiteral("b.tif"), 1)}, {{cell, data}});
+    put(QStringLiteral("SRC"), {String(cell)});
+    put(QStringLiteral("DrawingData"), {String(data)});
+    const QString before = text(QStringLiteral("DrawingData"));
+    ASSERT_FALSE(before.isEmpty());
+    for (const LONG asked : {LONG(-1), LONG(999999999), LONG(0), LONG(1)}) {
+        SCOPED_TRACE(asked);
+        LONG drawing = asked;
+        Call call;
+        Invoke(call, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_SelectDrawing")), DISPATCH_METHOD,
+               {Ref(VT_I4, &drawing)});
+        EXPECT_EQ(call.hr, S_OK);
+        ASSERT_EQ(call.result.vt, VT_BOOL);
+        EXPECT_EQ(call.result.boolVal, VARIANT_FALSE) << "nothing was chosen";
+        EXPECT_EQ(drawing, asked);
+        EXPECT_EQ(text(QStringLiteral("DrawingData")), before) << "the cell keeps its drawing";
+    }
+}
+
 // A continuous length stored by an earlier session: a line of 300 pixels along the sheet (at 150
 // pixels an inch and 1/8" = 1', 16 feet), then an arc. The end differs from the start only in
 // the last digits, as points met through two zooms or a snap do. The control measures such an

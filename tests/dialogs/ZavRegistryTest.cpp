@@ -268,3 +268,24 @@ TEST_F(RegistryFixture, APipeOrDeviceNamedAsTheStoreIsRefusedUnopened)
         EXPECT_TRUE(refused.loadError().endsWith(QStringLiteral(", not a file")));
     }
 }
+
+// A registry store marked read-only is refused with its name and left as it was, not replaced; the
+// same value written again writes nothing.
+TEST_F(RegistryFixture, AReadOnlyStoreIsRefusedAndLeftAsItWas)
+{
+    ASSERT_TRUE(store->setValue(reg::HKEY_CURRENT_USER, QString(), QStringLiteral("Name"), reg::REG_SZ,
+                                reg::RegistryStore::encodeString(QStringLiteral("first"))));
+    const QByteArray before = testsupport::ReadFileBytes(file());
+    ASSERT_EQ(chmod(QFile::encodeName(file()).constData(), 0444), 0);
+    struct stat locked = {};
+    ASSERT_EQ(stat(QFile::encodeName(file()).constData(), &locked), 0);
+    EXPECT_TRUE(store->setValue(reg::HKEY_CURRENT_USER, QString(), QStringLiteral("Name"), reg::REG_SZ,
+                                reg::RegistryStore::encodeString(QStringLiteral("first"))));
+    EXPECT_FALSE(store->setValue(reg::HKEY_CURRENT_USER, QString(), QStringLiteral("Name"), reg::REG_SZ,
+                                 reg::RegistryStore::encodeString(QStringLiteral("second"))));
+    EXPECT_EQ(store->lastError(), QStringLiteral("The registry store %1 is read-only").arg(file()));
+    struct stat after = {};
+    ASSERT_EQ(stat(QFile::encodeName(file()).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, locked.st_ino) << "the store was replaced";
+    EXPECT_EQ(testsupport::ReadFileBytes(file()), before);
+}

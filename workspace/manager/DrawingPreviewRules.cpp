@@ -42,7 +42,9 @@ bool DrawingChangedForSave(int rotation, TsvFileType fileType, double multiplier
 {
     if (rotation != 0)
         return true;
-    return fileType == svft_LEAD && std::abs(multiplier) != 1.0;
+    // A multiplier of 0 or -1 records no resize (an entry from before sizes were kept, or a sheet
+    // shown at its file's size): only a sheet loaded at another size was resized.
+    return fileType == svft_LEAD && multiplier > 0 && multiplier != 1.0;
 }
 
 QString ProposedPngName(const QString &fileName, int page, bool multiplePage)

@@ -195,6 +195,7 @@ private:
     bool loadCAD(const QString &file, int page, TsvFileType kind);
     bool loadPDF(const QString &file, int page, bool reload);
     void storeImageInfo();
+    bool drawingHasStoredPicture() const;
     void setImageMaxZoom();
     void showDrawingInfo();
     void applyCADLayers();

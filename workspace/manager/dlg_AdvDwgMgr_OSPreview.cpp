@@ -324,8 +324,18 @@ void TdlgAdvDwgMgr_OS::ShowSelectedDrawing(bool Reload)
     UpdateLayerPanel();
 }
 
+// A drawing's stored resolution and size are those its points were measured in: a preview only
+// fills them in for a drawing that was never shown, never changes them.
+bool TdlgAdvDwgMgr_OS::drawingHasStoredPicture() const
+{
+    return !fDrawingList->FirstOpen() && fDrawingList->DpiX() > 0 && fDrawingList->DpiY() > 0 &&
+        fDrawingList->SizeX() > 0 && fDrawingList->SizeY() > 0;
+}
+
 void TdlgAdvDwgMgr_OS::storeImageInfo()
 {
+    if (drawingHasStoredPicture())
+        return;
     TZavVectorImage *image = fOpenDialog->LeadImage();
     fDrawingList->setAcrobat_Multiplier(fOpenDialog->AcrobatMultiplier());
     fDrawingList->setDpiX(image->BitmapXRes());
@@ -349,7 +359,9 @@ bool TdlgAdvDwgMgr_OS::loadRaster(const QString &file, int page, bool reload, Ts
     if (fOpenDialog->Reloaded() || fDrawingList->FirstOpen()) {
         fRasterViewer->setRotation(0);
         double multiplier = fDrawingList->FirstOpen() ? -1.0 : fDrawingList->Acrobat_Multiplier();
-        if (OnResizeTif)
+        // A stored multiplier of 0 or -1 records no resize: the sheet is shown at its file's size,
+        // as the takeoff window shows it.
+        if (OnResizeTif && (multiplier > 0 || fDrawingList->FirstOpen()))
             OnResizeTif(multiplier, this);
         fOpenDialog->setAcrobatMultiplier(multiplier);
         storeImageInfo();
@@ -404,7 +416,10 @@ bool TdlgAdvDwgMgr_OS::loadPDF(const QString &file, int page, bool reload)
     fRasterViewer->setRotation(reload ? fDrawingList->Rotation() : 0);
     fOpenDialog->EnableAcrobat = fOpenDialog->AcrobatEnabled() && fUseAcrobat;
     fOpenDialog->setAcrobatMultiplier(fDrawingList->Acrobat_Multiplier());
-    auto loadVector = [&] { return fOpenDialog->LoadVector(file, page, -1, false) == 1; };
+    // The page is previewed at the resolution its points were measured at; a drawing never shown
+    // yet is rendered at the automatic one.
+    const int dpi = drawingHasStoredPicture() ? fDrawingList->DpiX() : -1;
+    auto loadVector = [&] { return fOpenDialog->LoadVector(file, page, dpi, false) == 1; };
     switch (fDrawingList->ViewerType()) {
     case tv_Default:
         if (!loadVector())
@@ -589,7 +604,8 @@ void TdlgAdvDwgMgr_OS::SaveDrawingChanges(int ADrawing)
     if (fShowClosePrompt) {
         if (!Prompts.SaveDrawing)
             return;
-        const SaveDrawingAnswer answer = Prompts.SaveDrawing(promptSetup(), fShowClosePrompt, fAlwaysSaveChanges);
+        const SaveDrawingAnswer answer = Prompts.SaveDrawing(promptSetup(), fDrawingList->getDrawing_Page(ADrawing),
+                                                             fShowClosePrompt, fAlwaysSaveChanges);
         if (answer.save && !SaveDrawingAsPNG(ADrawing))
             return;
         fShowClosePrompt = answer.showAgain;

@@ -370,9 +370,11 @@ TZavDrawingListOS *TfrmAdvOSTakeoffMulti::DrawingList() const
     return ZavDrawListOS1->DrawingListOS();
 }
 
+// The window offers no choice of drawing: it answers that none was chosen (-1), so the cell keeps
+// its drawing, whatever number was asked for.
 int TfrmAdvOSTakeoffMulti::SelectDrawing(int)
 {
-    return 0;
+    return -1;
 }
 
 void TfrmAdvOSTakeoffMulti::PurgeCache()

@@ -438,6 +438,8 @@ private:
     bool fAcrobatMessageShown = false;
     bool fSupressAcrobat = false;
     bool fFirstTime = false;
+    // Set while a drawing of the project (not one being added) loads.
+    bool fLoadingKnownDrawing = false;
     bool fMouseBusy = false;
     bool fFileSaved = false;
     bool fHaveSaved = false;

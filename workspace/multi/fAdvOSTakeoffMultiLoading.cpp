@@ -82,6 +82,10 @@ bool TfrmAdvOSTakeoffMulti::LoadDwg(const QString &sDisplayName, const QString &
     const bool found =
         current >= 0 && list->getDrawingAndPath(current) == sLoadName && list->getPage(current) == iLoadPage;
     const bool known = found || !fFirstTime;
+    // A drawing of the project is loaded at the resolution and size its line stores, which its
+    // points were measured in, however it came to be opened.
+    fLoadingKnownDrawing = known;
+    const auto forget = qScopeGuard([this] { fLoadingKnownDrawing = false; });
     if (!found && !fMultiOpen) {
         list->AddDrawing(sLoadName, iLoadPage, 4, 4);
         list->setAcrobat_Multiplier(fOpenDialog->AcrobatMultiplier());
@@ -261,7 +265,7 @@ bool TfrmAdvOSTakeoffMulti::loadVectorPDF(const QString &sDisplayName, const QSt
     TZavDrawingListOS *list = DrawingList();
     fOpenDialog->EnableVector = true;
     int dpi = -1;
-    if (fFirstTime || list->FirstOpen()) {
+    if (!fLoadingKnownDrawing || list->FirstOpen()) {
         fOpenDialog->setAcrobatMultiplier(-1);
     } else {
         list->setAcrobat_Multiplier(fOpenDialog->AcrobatMultiplier());
@@ -310,7 +314,7 @@ bool TfrmAdvOSTakeoffMulti::loadRaster(const QString &sDisplayName, const QStrin
         if (!fOpenDialog->LoadLead(sLoadName, page))
             return false;
         double m = -1;
-        if (!fFirstTime && !list->FirstOpen()) {
+        if (fLoadingKnownDrawing && !list->FirstOpen()) {
             m = list->Acrobat_Multiplier();
             const int xres = fOpenDialog->LeadImage()->BitmapXRes();
             if (m > 0 && fFileType == svft_PDF && xres > 0)

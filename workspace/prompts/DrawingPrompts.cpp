@@ -33,9 +33,10 @@ void ApplyPromptSetup(TdlgAdvBaseNP &form, const PromptSetup &setup)
 DrawingPrompts DrawingPrompts::Dialogs()
 {
     DrawingPrompts prompts;
-    prompts.SaveDrawing = [](const PromptSetup &setup, bool showAgain, bool alwaysSave) {
+    prompts.SaveDrawing = [](const PromptSetup &setup, const QString &drawing, bool showAgain, bool alwaysSave) {
         Tdlg_AdvSaveDrawing form(setup.owner);
         ApplyPromptSetup(form, setup);
+        form.setDrawingName(drawing);
         form.setShowAgain(showAgain);
         form.setAlwaysSave(alwaysSave);
         const bool save = form.exec() == rtl::mrYes;

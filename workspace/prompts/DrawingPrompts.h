@@ -51,7 +51,9 @@ struct ScaleDistanceAnswer
 // The prompts a window asks on the spot, each run by a function a test can replace.
 struct DrawingPrompts
 {
-    std::function<SaveDrawingAnswer(const PromptSetup &, bool showAgain, bool alwaysSave)> SaveDrawing;
+    // Asked for the drawing named (its file and page as the drawing list shows them).
+    std::function<SaveDrawingAnswer(const PromptSetup &, const QString &drawing, bool showAgain, bool alwaysSave)>
+        SaveDrawing;
     // The chosen page; none after Cancel, so nothing is loaded.
     std::function<std::optional<int>(const PromptSetup &, const QString &fileName, int numPages)> SelectPage;
     // None after Cancel.

@@ -61,6 +61,19 @@ void Tdlg_AdvSaveDrawing::setShowAgain(bool value)
     updateAlwaysSave();
 }
 
+QString Tdlg_AdvSaveDrawing::MessageFor(const QString &drawing)
+{
+    if (drawing.isEmpty())
+        return kMessage;
+    QString text = kMessage;
+    return text.replace(QStringLiteral("the drawing."), QStringLiteral("the drawing \"%1\".").arg(drawing));
+}
+
+void Tdlg_AdvSaveDrawing::setDrawingName(const QString &drawing)
+{
+    lblMessage->setText(MessageFor(drawing));
+}
+
 void Tdlg_AdvSaveDrawing::updateAlwaysSave()
 {
     cbAlwaysSave->setEnabled(cbDoNotShow->isChecked());

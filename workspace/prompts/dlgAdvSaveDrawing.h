@@ -11,6 +11,9 @@ public:
     explicit Tdlg_AdvSaveDrawing(QWidget *parent = nullptr);
 
     static const QString kMessage;
+    // The question for the drawing named; kMessage without a name.
+    static QString MessageFor(const QString &drawing);
+    void setDrawingName(const QString &drawing);
 
     // The opposite of "Do not show this dialog again.".
     bool ShowAgain() const { return !cbDoNotShow->isChecked(); }

@@ -3,6 +3,7 @@
 #include "dialogs/ZavAdvControlsRounding.h"
 #include "display/ZavCustomViewer.h"
 #include "model/ZavAdvDrawlistOS.h"
+#include "platform/rtl/FileNames.h"
 #include "platform/shell/Sound.h"
 #include "workspace/takeoff/TakeoffSnap.h"
 
@@ -162,7 +163,9 @@ bool TfrmAdvOSTakeoff_Base::saveChangedDrawing()
     if (!Settings.showClosePrompt)
         return Settings.alwaysSaveChanges ? SaveDrawingChanges() : true;
     PromptSetup setup = Takeoff().PromptOptions;
-    const SaveDrawingAnswer answer = Prompts.SaveDrawing(setup, Settings.showClosePrompt, Settings.alwaysSaveChanges);
+    const QString drawing = rtl::ExtractFileName(FileName()) + QStringLiteral(", Page ") + QString::number(PageNo());
+    const SaveDrawingAnswer answer =
+        Prompts.SaveDrawing(setup, drawing, Settings.showClosePrompt, Settings.alwaysSaveChanges);
     Settings.showClosePrompt = answer.showAgain;
     Settings.alwaysSaveChanges = answer.alwaysSave;
     return answer.save ? SaveDrawingChanges() : true;

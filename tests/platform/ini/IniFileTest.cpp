@@ -303,3 +303,75 @@ TEST(IniFile, APipeADeviceOrAFolderIsRefusedUnopened)
         EXPECT_FALSE(file.updateFile());
     }
 }
+
+// Another session or an administrator changes the file while this one holds it: a save puts in
+// only what this writer changed since it read the file (a value never seen only where the file
+// still lacks it) and keeps everything else as the file has it by then.
+TEST(IniFile, ASaveWritesOnlyTheValuesChangedHereOverTheFileAsItIsNow)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    writeAll(path, "[Main]\r\nA=1\r\nB=1\r\nC=1\r\n");
+    ini::IniFile f(path);
+    // Meanwhile an administrator changes B and adds D, with an editor.
+    writeAll(path, "; edited\r\n[Main]\r\nA=1\r\nB=2\r\nC=1\r\nD=4\r\n");
+    f.writeString(QStringLiteral("Main"), QStringLiteral("A"), QStringLiteral("5")); // changed here
+    f.writeString(QStringLiteral("Main"), QStringLiteral("B"), QStringLiteral("1")); // as read: not a change
+    f.deleteKey(QStringLiteral("Main"), QStringLiteral("C"));
+    f.writeString(QStringLiteral("Main"), QStringLiteral("D"), QStringLiteral("9")); // never seen, file has it
+    f.writeString(QStringLiteral("Main"), QStringLiteral("E"), QStringLiteral("6")); // never seen, file lacks it
+    ASSERT_TRUE(f.updateFile());
+    EXPECT_EQ(readAll(path), QByteArray("; edited\r\n[Main]\r\nA=5\r\nB=2\r\nD=4\r\nE=6\r\n"));
+    EXPECT_EQ(f.readString(QStringLiteral("Main"), QStringLiteral("B"), {}), QStringLiteral("2"))
+        << "the handle reads the file as saved";
+}
+
+// Two sessions, each knowing the settings as it read them: the second one's save keeps the value
+// the first one's setup changed, and adds its own change.
+TEST(IniFile, TwoWritersEachWriteOnlyTheirOwnChanges)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    writeAll(path, "[Main]\r\nTheme=1\r\nUnits=1\r\n");
+    ini::KnownValues first, second;
+    {
+        ini::IniFile f(path);
+        first.noteRead(f);
+    }
+    {
+        ini::IniFile f(path);
+        second.noteRead(f);
+        f.writeString(QStringLiteral("Main"), QStringLiteral("Theme"), QStringLiteral("3"));
+        f.writeString(QStringLiteral("Main"), QStringLiteral("Units"), QStringLiteral("1"));
+        ASSERT_TRUE(f.updateFile(second));
+    }
+    ini::IniFile f(path);
+    f.writeString(QStringLiteral("Main"), QStringLiteral("Theme"), QStringLiteral("1")); // as the first read it
+    f.writeString(QStringLiteral("Main"), QStringLiteral("Units"), QStringLiteral("2"));
+    ASSERT_TRUE(f.updateFile(first));
+    EXPECT_EQ(readAll(path), QByteArray("[Main]\r\nTheme=3\r\nUnits=2\r\n"));
+}
+
+// A settings file marked read-only is refused with its name and left exactly as it was (not
+// replaced by a file of the saver's); a save that changes nothing asks nothing of it.
+TEST(IniFile, AReadOnlyFileIsRefusedAndLeftAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("locked.ini"));
+    writeAll(path, "[Main]\r\nTop=1\r\n");
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0444), 0);
+    struct stat before = {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &before), 0);
+    ini::IniFile f(path);
+    f.writeInteger(QStringLiteral("Main"), QStringLiteral("Top"), 1);
+    EXPECT_TRUE(f.updateFile()) << "nothing changed";
+    f.writeInteger(QStringLiteral("Main"), QStringLiteral("Top"), 2);
+    QString error;
+    EXPECT_FALSE(f.updateFile(&error));
+    EXPECT_EQ(error, QStringLiteral("The settings file %1 is read-only").arg(path));
+    struct stat after = {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(readAll(path), QByteArray("[Main]\r\nTop=1\r\n"));
+}

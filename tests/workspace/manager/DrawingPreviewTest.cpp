@@ -85,6 +85,8 @@ TEST(DrawingPreviewRules, FactorsAndTurns)
     EXPECT_TRUE(DrawingChangedForSave(9000, svft_PDF, 1));
     EXPECT_TRUE(DrawingChangedForSave(0, svft_LEAD, 0.5));
     EXPECT_FALSE(DrawingChangedForSave(0, svft_LEAD, -1));
+    EXPECT_FALSE(DrawingChangedForSave(0, svft_LEAD, 0)) << "an entry that records no size";
+    EXPECT_FALSE(DrawingChangedForSave(0, svft_LEAD, 1));
     EXPECT_FALSE(DrawingChangedForSave(0, svft_PDF, 0.5));
     const ScaleLabels dual = MakeScaleLabels("1/8\" = 1'", "1/4\" = 1'", 96, 48, true, svft_LEAD, 1, u'.');
     EXPECT_EQ(dual.scale, "Scale: 1/8\" = 1'-1/4\" = 1'");
@@ -285,8 +287,10 @@ TEST(DrawingPreview, ACancelledPngSaveTakesNoneOfThePromptsChoices)
         f.manager->setShowClosePrompt(true);
         f.manager->setAlwaysSaveChanges(false);
         int asked = 0;
-        f.manager->Prompts.SaveDrawing = [&](const PromptSetup &, bool showAgain, bool alwaysSave) {
+        f.manager->Prompts.SaveDrawing = [&](const PromptSetup &, const QString &drawing, bool showAgain,
+                                             bool alwaysSave) {
             ++asked;
+            EXPECT_EQ(drawing, "plan.tif, Page 1") << "the drawing turned, not the one shown next";
             EXPECT_TRUE(showAgain);
             EXPECT_FALSE(alwaysSave);
             return SaveDrawingAnswer{row.answerSave, false, true};

@@ -54,6 +54,9 @@ TEST_F(PromptFixture, SaveDrawingAnswersAndItsCheckBoxes)
          true,
          [](Tdlg_AdvSaveDrawing *f) {
              EXPECT_FALSE(f->cbAlwaysSave->isEnabled());
+             EXPECT_TRUE(f->lblMessage->text().startsWith(
+                 QStringLiteral("You have rotated or resized the drawing \"plan.pdf, Page 1\". Would you like")))
+                 << "the question names its drawing";
              f->btnYes->click();
          },
          {true, true, false}},
@@ -71,7 +74,8 @@ TEST_F(PromptFixture, SaveDrawingAnswersAndItsCheckBoxes)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         whenModal<Tdlg_AdvSaveDrawing>(row.act);
-        const SaveDrawingAnswer answer = DrawingPrompts::Dialogs().SaveDrawing(setup(), row.showAgain, false);
+        const SaveDrawingAnswer answer =
+            DrawingPrompts::Dialogs().SaveDrawing(setup(), QStringLiteral("plan.pdf, Page 1"), row.showAgain, false);
         EXPECT_EQ(answer.save, row.expected.save);
         EXPECT_EQ(answer.showAgain, row.expected.showAgain);
         EXPECT_EQ(answer.alwaysSave, row.expected.alwaysSave);
