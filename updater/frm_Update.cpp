@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -404,7 +405,13 @@ bool TForm1::Download()
     http.Port = m_env.Service.Port;
     http.Agent = QStringLiteral("Update Download");
     http.CertificateAuthorities = m_env.CertificateAuthorities;
-    http.Limits = m_env.Limits;
+    // A reply longer than the file offered, announced or not, is refused before it fills the disk.
+    auto limitedTo = [this](qint64 bytes) {
+        inet::Limits limits = m_env.Limits;
+        limits.maxBodyBytes = limits.maxBodyBytes < 0 ? bytes : std::min(limits.maxBodyBytes, bytes);
+        return limits;
+    };
+    http.Limits = limitedTo(UpdateDownloadLimit(FUpdateFileSize));
     http.OnGetFileStatus = [this](QObject *, int blocks, bool &cancel) { GetFileStatus(blocks, cancel); };
     m_downloading = true;
     int code = http.GetInetFile(FDownLoadURL, FUpdateFilewithPath);
@@ -417,6 +424,7 @@ bool TForm1::Download()
             cancel = FCancelled;
             rtl::ProcessMessages();
         };
+        http.Limits = limitedTo(TUpdateStatement::kMaxBytes);
         const int statementCode = http.GetInetFile(FDownLoadURL + QStringLiteral(".sig"), statementFile);
         if (statementCode == TZavHTTPGet::kCancelled)
             code = statementCode;
