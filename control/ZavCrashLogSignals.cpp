@@ -98,7 +98,8 @@ private:
     std::size_t m_size = 0;
 };
 
-void writeAll(int fd, const char *text, std::size_t size)
+// Adds what was written to `written`.
+void writeAll(int fd, const char *text, std::size_t size, std::size_t &written)
 {
     while (size > 0) {
         const ssize_t n = ::write(fd, text, size);
@@ -108,6 +109,7 @@ void writeAll(int fd, const char *text, std::size_t size)
             return;
         text += n;
         size -= std::size_t(n);
+        written += std::size_t(n);
     }
 }
 
@@ -200,7 +202,8 @@ void writeLog(int sig, const siginfo_t *info)
     if (fd < 0)
         return;
 
-    writeAll(fd, g_prepared.header, std::strlen(g_prepared.header));
+    std::size_t written = 0;
+    writeAll(fd, g_prepared.header, std::strlen(g_prepared.header), written);
     Line line;
     line.add("PID:         ");
     line.number(static_cast<unsigned long long>(getpid()));
@@ -219,8 +222,8 @@ void writeLog(int sig, const siginfo_t *info)
     line.add(".");
     line.number(ms, 10, 3);
     line.add("\r\n");
-    writeAll(fd, line.text(), line.size());
-    writeAll(fd, g_prepared.os, std::strlen(g_prepared.os));
+    writeAll(fd, line.text(), line.size(), written);
+    writeAll(fd, g_prepared.os, std::strlen(g_prepared.os), written);
     line.clear();
     line.add("\r\nSender: (nil)\r\nSignal:  ");
     line.add(signalName(sig));
@@ -232,7 +235,7 @@ void writeLog(int sig, const siginfo_t *info)
         line.number(reinterpret_cast<uintptr_t>(info->si_addr), 16);
     }
     line.add("\r\nStackTrace:\r\n");
-    writeAll(fd, line.text(), line.size());
+    writeAll(fd, line.text(), line.size(), written);
 
     boost::stacktrace::frame::native_frame_ptr_t frames[kMaxFrames + 1] = {};
     const std::size_t depth = boost::stacktrace::safe_dump_to(0, frames, sizeof frames);
@@ -243,9 +246,12 @@ void writeLog(int sig, const siginfo_t *info)
         line.add("# 0x");
         line.number(reinterpret_cast<uintptr_t>(frames[i]), 16);
         line.add("\r\n");
-        writeAll(fd, line.text(), line.size());
+        writeAll(fd, line.text(), line.size(), written);
     }
     ::close(fd);
+    // A full disk takes not even the first line: an empty log would only be mistaken for one.
+    if (written == 0)
+        ::unlink(path.text());
 }
 
 void onFatalSignal(int sig, siginfo_t *info, void *context)

@@ -438,15 +438,11 @@ QString HostScriptRunner::runStep(const ScriptStep &step)
 
 bool HostScriptRunner::Run(const std::vector<ScriptStep> &steps)
 {
-    std::optional<StuckWindowWatch> watch;
-    if (m_inputTimeoutMs > 0)
-        watch.emplace(m_inputTimeoutMs);
     for (const ScriptStep &step : steps) {
         try {
             const QString answer = runStep(step);
-            if (const QString closed = watch ? watch->TakeClosed() : QString(); !closed.isEmpty())
-                throw HostScriptError(
-                    QStringLiteral("no scripted input answered the window \"%1\"; it was closed").arg(closed));
+            if (const QString closed = m_watch ? m_watch->TakeClosedReason() : QString(); !closed.isEmpty())
+                throw HostScriptError(closed);
             m_out << QStringLiteral("line %1: %2").arg(step.Line).arg(answer) << Qt::endl;
             if (m_afterStep)
                 m_afterStep();

@@ -12,6 +12,7 @@
 #include <vector>
 
 class HostSession;
+class StuckWindowWatch;
 
 RTL_DECLARE_EXCEPTION(HostScriptError, rtl::Exception)
 
@@ -72,9 +73,10 @@ public:
     void setWorkbookPicture(std::function<QImage()> picture) { m_workbookPicture = std::move(picture); }
     // Runs after every step that succeeded (the window shows the workbook again).
     void setAfterStep(std::function<void()> afterStep) { m_afterStep = std::move(afterStep); }
-    // How long a window of the control may wait for input the script does not give before it is
-    // closed and its step fails with the window's texts; 0 waits for ever.
-    void setInputTimeout(int ms) { m_inputTimeoutMs = ms; }
+    // Closes a window of the control that waits too long for input the script does not give; the
+    // step during which it did so fails with the window's texts. The session's own watch, which
+    // covers the control's start and end as well; without one a window waits for ever.
+    void setStuckWindowWatch(StuckWindowWatch *watch) { m_watch = watch; }
 
 private:
     QString runStep(const ScriptStep &step); // the answer printed; throws on failure
@@ -97,5 +99,5 @@ private:
     QString m_sheet, m_reference;
     std::optional<int> m_lastResult;
     std::optional<double> m_lastQuantity;
-    int m_inputTimeoutMs = 0;
+    StuckWindowWatch *m_watch = nullptr;
 };

@@ -48,27 +48,42 @@ void HostSession::OpenWorkbook(const QString &path)
 void HostSession::SaveWorkbook(const QString &path)
 {
     ReadProject();
+    CheckWorkbookWritable(path);
     const bool ownFile =
         !m_fileName.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(m_fileName).absoluteFilePath();
-    if (ownFile && !m_fileDigest.isEmpty()) {
-        const QByteArray onDisk = WorkbookFileDigest(path);
-        if (!onDisk.isEmpty() && onDisk != m_fileDigest) {
-            const QString name = QFileInfo(path).fileName();
-            const int answer = rtl::ShowMessageBox(
-                QStringLiteral("Save Workbook"),
-                QStringLiteral("The workbook \"%1\" was changed on disk since it was opened or last saved here, "
-                               "perhaps by another person or program. Saving replaces those changes with this "
-                               "workbook.\n\nReplace the workbook on disk?")
-                    .arg(name),
-                rtl::TMsgDlgType::mtWarning, rtl::mbYesNo);
-            if (answer != rtl::mrYes)
-                throw WorkbookFileError(
-                    QStringLiteral("The workbook \"%1\" was not saved: it was changed on disk since it was opened "
-                                   "or last saved here. The file on disk is as it was.")
-                        .arg(name));
+    const bool checked = ownFile && !m_fileDigest.isEmpty();
+    // What is on disk when the estimator agreed to replace it; another change after that is asked
+    // about again.
+    QByteArray replaceable = m_fileDigest;
+    for (;;) {
+        QByteArray changed;
+        {
+            // From the look at the file until the new one is in place no other session saves it,
+            // so a save made meanwhile is seen here and not silently replaced.
+            const WorkbookSaveLock lock(path);
+            const QByteArray onDisk = checked ? WorkbookFileDigest(path) : QByteArray();
+            if (onDisk.isEmpty() || onDisk == m_fileDigest || onDisk == replaceable) {
+                SaveWorkbookFile(path, m_workbook);
+                break;
+            }
+            changed = onDisk;
         }
+        // Asked without the lock: another session's save does not wait for this answer.
+        const QString name = QFileInfo(path).fileName();
+        const int answer = rtl::ShowMessageBox(
+            QStringLiteral("Save Workbook"),
+            QStringLiteral("The workbook \"%1\" was changed on disk since it was opened or last saved here, "
+                           "perhaps by another person or program. Saving replaces those changes with this "
+                           "workbook.\n\nReplace the workbook on disk?")
+                .arg(name),
+            rtl::TMsgDlgType::mtWarning, rtl::mbYesNo);
+        if (answer != rtl::mrYes)
+            throw WorkbookFileError(
+                QStringLiteral("The workbook \"%1\" was not saved: it was changed on disk since it was opened "
+                               "or last saved here. The file on disk is as it was.")
+                    .arg(name));
+        replaceable = changed;
     }
-    SaveWorkbookFile(path, m_workbook);
     m_fileName = path;
     m_fileDigest = WorkbookDigest(WriteWorkbookText(m_workbook));
     m_modified = false;

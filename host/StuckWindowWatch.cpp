@@ -30,6 +30,13 @@ QString StuckWindowWatch::TakeClosed()
     return closed;
 }
 
+QString StuckWindowWatch::TakeClosedReason()
+{
+    const QString closed = TakeClosed();
+    return closed.isEmpty() ? QString()
+                            : QStringLiteral("no scripted input answered the window \"%1\"; it was closed").arg(closed);
+}
+
 bool StuckWindowWatch::eventFilter(QObject *, QEvent *event)
 {
     switch (event->type()) {

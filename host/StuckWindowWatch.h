@@ -18,6 +18,8 @@ public:
 
     // The windows closed since the last call, one line each ("title: texts"); empty when none.
     QString TakeClosed();
+    // The same as a failure's reason: "no scripted input answered the window ...; it was closed".
+    QString TakeClosedReason();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -4,11 +4,20 @@
 #include "platform/rtl/UserFile.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
+#include <QThread>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -196,6 +205,60 @@ void checkFieldCount(const LineReader &reader, const Record &record, int count)
         reader.fail(QStringLiteral("\"%1\" needs %2 fields, not %3").arg(record.tag()).arg(count).arg(record.count));
 }
 
+// The file a save replaces: a link is followed, as the atomic write follows it.
+QString savedFilePath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString resolved = info.canonicalFilePath();
+        if (!resolved.isEmpty())
+            return resolved;
+    }
+    return info.absoluteFilePath();
+}
+
+// Reads up to the cap and one byte more, whatever size the file reports: a link to a kernel file
+// reports 0 bytes and never ends, so only what was read tells. More than the cap is no workbook.
+QByteArray readAtMostCapAndOne(QFile &file)
+{
+    constexpr qint64 limit = kMaxWorkbookFileSize + 1;
+    constexpr qint64 chunk = 1 << 20;
+    QByteArray text;
+    text.reserve(qsizetype(std::clamp<qint64>(file.size(), 0, limit)));
+    while (text.size() < limit) {
+        const qsizetype at = text.size();
+        const qint64 want = std::min(chunk, limit - at);
+        text.resize(at + want);
+        const qint64 got = file.read(text.data() + at, want);
+        text.resize(at + std::max<qint64>(got, 0));
+        if (got <= 0)
+            break;
+    }
+    return text;
+}
+
+// What a save killed before its rename leaves: ".<name>.<8 hex digits>.tmp" beside the workbook.
+bool isTemporaryOf(const QString &entry, const QString &name)
+{
+    const QString prefix = u'.' + name + u'.';
+    const QString suffix = QStringLiteral(".tmp");
+    if (entry.size() != prefix.size() + 8 + suffix.size() || !entry.startsWith(prefix) || !entry.endsWith(suffix))
+        return false;
+    const QStringView digits = QStringView(entry).mid(prefix.size(), 8);
+    return std::all_of(digits.begin(), digits.end(),
+                       [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
+}
+
+void removeStaleTemporaries(const QString &target)
+{
+    const QFileInfo info(target);
+    const QDir folder = info.absoluteDir();
+    for (const QString &entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        if (isTemporaryOf(entry, info.fileName()))
+            ::unlink(QFile::encodeName(folder.filePath(entry)).constData());
+    }
+}
+
 } // namespace
 
 QByteArray WriteWorkbookText(const Workbook &workbook)
@@ -320,12 +383,12 @@ Workbook OpenWorkbookFile(const QString &path, QByteArray *digest)
     if (!file.open(QIODevice::ReadOnly))
         throw WorkbookFileError(
             QStringLiteral("The workbook \"%1\" cannot be opened: %2").arg(name, file.errorString()));
-    if (file.size() > kMaxWorkbookFileSize)
-        throw WorkbookFileError(
-            QStringLiteral("The workbook \"%1\" is damaged: the file is larger than any workbook").arg(name));
-    const QByteArray text = file.readAll();
+    const QByteArray text = readAtMostCapAndOne(file);
     if (file.error() != QFileDevice::NoError)
         throw WorkbookFileError(QStringLiteral("The workbook \"%1\" cannot be read: %2").arg(name, file.errorString()));
+    if (text.size() > kMaxWorkbookFileSize)
+        throw WorkbookFileError(
+            QStringLiteral("The workbook \"%1\" is damaged: the file is larger than any workbook").arg(name));
     if (digest)
         *digest = WorkbookDigest(text);
     try {
@@ -340,6 +403,8 @@ void SaveWorkbookFile(const QString &path, const Workbook &workbook)
 {
     const QString name = QFileInfo(path).fileName();
     const QByteArray text = WriteWorkbookText(workbook);
+    CheckWorkbookWritable(path);
+    removeStaleTemporaries(savedFilePath(path));
     const rtl::FileWriteResult written = rtl::WriteFileAtomically(path, text);
     if (!written)
         throw WorkbookFileError(
@@ -355,12 +420,72 @@ QByteArray WorkbookDigest(const QByteArray &text)
 QByteArray WorkbookFileDigest(const QString &path)
 {
     // Only a regular file is read: a pipe or device named as the workbook would never end.
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxWorkbookFileSize)
+    if (!QFileInfo(path).isFile())
         return QByteArray();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
-    const QByteArray text = file.read(kMaxWorkbookFileSize + 1);
-    return file.error() == QFileDevice::NoError ? WorkbookDigest(text) : QByteArray();
+    const QByteArray text = readAtMostCapAndOne(file);
+    return file.error() == QFileDevice::NoError && text.size() <= kMaxWorkbookFileSize ? WorkbookDigest(text)
+                                                                                       : QByteArray();
+}
+
+void CheckWorkbookWritable(const QString &path)
+{
+    const QByteArray target = QFile::encodeName(savedFilePath(path));
+    struct stat st = {};
+    // A workbook not there yet is made; a folder or device in its place is refused by the write.
+    if (::stat(target.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    // The write bits count even for the administrator: a file marked read-only stays as it is.
+    if ((st.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0)
+        throw WorkbookFileError(QStringLiteral("The workbook \"%1\" is read-only. It was not saved; the file on disk "
+                                               "is as it was. Save As can save the workbook under another name.")
+                                    .arg(QFileInfo(path).fileName()));
+}
+
+WorkbookSaveLock::WorkbookSaveLock(const QString &path)
+{
+    const QFileInfo target(savedFilePath(path));
+    m_lockPath = QFile::encodeName(target.absoluteDir().filePath(u'.' + target.fileName() + QStringLiteral(".lock")));
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        int fd = ::open(m_lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // Another user's lock file in a shared folder locks as well when it can only be read.
+        if (fd < 0 && errno == EACCES)
+            fd = ::open(m_lockPath.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // The lock file is removed by whoever releases it; a lock got on a file removed
+            // meanwhile guards nothing, so it is made again.
+            struct stat held = {}, named = {};
+            if (::fstat(fd, &held) == 0 && ::stat(m_lockPath.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+                held.st_ino == named.st_ino) {
+                m_fd = fd;
+                return;
+            }
+            ::close(fd);
+            continue;
+        }
+        const int error = errno;
+        ::close(fd);
+        if (error != EWOULDBLOCK && error != EINTR)
+            return;
+        if (waited.elapsed() > kWaitMs)
+            throw WorkbookFileError(QStringLiteral("The workbook \"%1\" was not saved: another session has been "
+                                                   "saving it for %2 seconds. The file on disk is as it was.")
+                                        .arg(QFileInfo(path).fileName())
+                                        .arg(kWaitMs / 1000));
+        QThread::msleep(10);
+    }
+}
+
+WorkbookSaveLock::~WorkbookSaveLock()
+{
+    if (m_fd < 0)
+        return;
+    ::unlink(m_lockPath.constData());
+    ::close(m_fd);
 }

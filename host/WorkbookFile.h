@@ -38,12 +38,42 @@ Workbook ReadWorkbookText(const QByteArray &text);
 // WorkbookDigest of the bytes read.
 Workbook OpenWorkbookFile(const QString &path, QByteArray *digest = nullptr);
 // Writes to a temporary file beside the target and renames it over the target only when every
-// byte is written, so a failure or a kill leaves the previous workbook whole. Throws
-// WorkbookFileError when the file cannot be written.
+// byte is written, so a failure or a kill leaves the previous workbook whole. The temporary files
+// an earlier save of this workbook left when it was killed are removed first: called while the
+// workbook's WorkbookSaveLock is held, no other save of it can be under way. Throws
+// WorkbookFileError when the file cannot be written, and when it is read-only
+// (CheckWorkbookWritable).
 void SaveWorkbookFile(const QString &path, const Workbook &workbook);
+
+// Throws WorkbookFileError when the workbook exists and is read-only or not the user's to write: a
+// save would put a new file of the saver's in its place, behind its permissions. A workbook not
+// there yet passes.
+void CheckWorkbookWritable(const QString &path);
+
+// Held by a save from its look at the workbook on disk until the new file is in place, so two
+// sessions saving one workbook at once take turns and the later one sees the earlier one's change.
+// An advisory lock (flock) on a hidden file beside the workbook, ".<name>.lock", there only while
+// a save holds it. Where the folder takes no new file no save can be made either, and the save
+// itself says why: the lock is then not held.
+class WorkbookSaveLock
+{
+public:
+    // Waits while another session holds the lock, up to kWaitMs; throws WorkbookFileError after that.
+    explicit WorkbookSaveLock(const QString &path);
+    ~WorkbookSaveLock();
+    WorkbookSaveLock(const WorkbookSaveLock &) = delete;
+    WorkbookSaveLock &operator=(const WorkbookSaveLock &) = delete;
+
+    static constexpr int kWaitMs = 30000;
+
+private:
+    QByteArray m_lockPath;
+    int m_fd = -1;
+};
 
 // A fingerprint of a workbook file's bytes (SHA-256): what a session read or wrote, compared with
 // the file before the next save to find out whether someone else saved it meanwhile.
 QByteArray WorkbookDigest(const QByteArray &text);
-// The fingerprint of the file as it is on disk now; empty when there is no regular file to read.
+// The fingerprint of the file as it is on disk now; empty when there is no regular file to read or
+// it is larger than any workbook.
 QByteArray WorkbookFileDigest(const QString &path);

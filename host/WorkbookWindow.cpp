@@ -225,8 +225,20 @@ void WorkbookWindow::updateTitle()
                    QStringLiteral(" - Scribvane Host"));
 }
 
+bool WorkbookWindow::editsSettled()
+{
+    if (!m_session.isModified())
+        return true;
+    const int answer =
+        rtl::ShowMessageBox(windowTitle(), tr("Save the changes to the workbook?"), rtl::TMsgDlgType::mtConfirmation,
+                            rtl::TMsgDlgButtons{rtl::mbYes, rtl::mbNo, rtl::mbCancel});
+    return answer == rtl::mrNo || (answer == rtl::mrYes && saveAsked());
+}
+
 void WorkbookWindow::newWorkbook()
 {
+    if (!editsSettled())
+        return;
     try {
         m_session.NewWorkbook();
     } catch (const rtl::Exception &error) {
@@ -251,7 +263,9 @@ bool WorkbookWindow::openWorkbook(const QString &path)
 void WorkbookWindow::openWorkbookAsked()
 {
     const QString path = QFileDialog::getOpenFileName(this, tr("Open Workbook"), QString(), kWorkbookFilter);
-    if (!path.isEmpty())
+    // Asked once the workbook is chosen, also when it is this one again: opening it anew drops the
+    // edits as surely as opening another.
+    if (!path.isEmpty() && editsSettled())
         openWorkbook(path);
 }
 
@@ -309,14 +323,9 @@ void WorkbookWindow::addCell()
 
 void WorkbookWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_session.isModified()) {
-        const int answer = rtl::ShowMessageBox(windowTitle(), tr("Save the changes to the workbook?"),
-                                               rtl::TMsgDlgType::mtConfirmation,
-                                               rtl::TMsgDlgButtons{rtl::mbYes, rtl::mbNo, rtl::mbCancel});
-        if (answer == rtl::mrCancel || (answer == rtl::mrYes && !saveAsked())) {
-            event->ignore();
-            return;
-        }
+    if (!editsSettled()) {
+        event->ignore();
+        return;
     }
     event->accept();
 }

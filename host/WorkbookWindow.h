@@ -33,6 +33,9 @@ protected:
 
 private:
     void buildMenus();
+    // Unsaved edits are never dropped without a question: true when they were saved or the
+    // estimator chose to leave them; false on Cancel or when the save did not happen.
+    bool editsSettled();
     void newWorkbook();
     void openWorkbookAsked();
     bool saveAsked();

@@ -9,12 +9,16 @@
 // succeeded, 1 when one failed and 2 when the control could not be created or the command line
 // is wrong. In a script session a window of the control that waits longer than the input timeout
 // (30 seconds unless given) for input the script does not give, such as an unforeseen message
-// box, is closed and its step fails naming the window's title and texts.
+// box, is closed and its step fails naming the window's title and texts; so for the control's
+// whole life: one closed while the control starts or the workbook first opens fails the session
+// before its first step ("start: FAILED: ..."), one closed while the control ends fails it after
+// its last ("end: FAILED: ..."), and the exit code is 1.
 #include "control/ScribvaneXL_TLB.h"
 #include "host/ControlClient.h"
 #include "host/HostApplication.h"
 #include "host/HostScript.h"
 #include "host/HostSession.h"
+#include "host/StuckWindowWatch.h"
 #include "host/WorkbookWindow.h"
 #include "platform/com/ComActivation.h"
 #include "platform/com/ComErrorInfo.h"
@@ -26,13 +30,14 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTextStream>
+#include <optional>
 
 namespace {
 
 // The workbook window is shown during a session too: on a display the estimator watches the cells
 // fill, and offscreen its picture can still be taken.
 int runScript(HostSession &session, ControlClient &control, const QString &scriptPath, const QString &workbook,
-              int inputTimeoutMs)
+              StuckWindowWatch *watch)
 {
     QTextStream out(stdout);
     QFile file(scriptPath);
@@ -51,13 +56,17 @@ int runScript(HostSession &session, ControlClient &control, const QString &scrip
         out << QFileInfo(scriptPath).fileName() << ": " << error.message() << Qt::endl;
         return 1;
     }
+    if (const QString closed = watch ? watch->TakeClosedReason() : QString(); !closed.isEmpty()) {
+        out << "start: FAILED: " << closed << Qt::endl;
+        return 1;
+    }
     WorkbookWindow window(session);
     window.refresh();
     window.show();
     HostScriptRunner runner(session, control, QFileInfo(scriptPath).absolutePath(), out,
                             LibraryViewerInputSink(control.LibraryPath()));
     runner.setAfterStep([&window] { window.refresh(); });
-    runner.setInputTimeout(inputTimeoutMs);
+    runner.setStuckWindowWatch(watch);
     runner.setWorkbookPicture([&window] { return window.grab().toImage(); });
     return runner.Run(steps) ? 0 : 1;
 }
@@ -127,6 +136,12 @@ int main(int argc, char **argv)
         }
     }
 
+    // Watches from before the control is made until after it is gone: a box at its start or in its
+    // end would wait for ever as surely as one during a step.
+    std::optional<StuckWindowWatch> watch;
+    const int inputTimeoutMs = qRound(parser.value(timeoutOption).toDouble() * 1000);
+    if (scripted && inputTimeoutMs > 0)
+        watch.emplace(inputTimeoutMs);
     int code = 0;
     {
         std::unique_ptr<ControlClient> control;
@@ -146,8 +161,7 @@ int main(int argc, char **argv)
             return fatal(error.message());
         }
         if (scripted) {
-            code = runScript(session, *control, parser.value(scriptOption), workbook,
-                             qRound(parser.value(timeoutOption).toDouble() * 1000));
+            code = runScript(session, *control, parser.value(scriptOption), workbook, watch ? &*watch : nullptr);
         } else {
             WorkbookWindow window(session);
             try {
@@ -163,5 +177,9 @@ int main(int argc, char **argv)
         }
     }
     com::Uninitialize();
+    if (const QString closed = watch ? watch->TakeClosedReason() : QString(); !closed.isEmpty()) {
+        QTextStream(stdout) << "end: FAILED: " << closed << Qt::endl;
+        code = std::max(code, 1);
+    }
     return code;
 }

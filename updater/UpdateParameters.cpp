@@ -3,6 +3,8 @@
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/NumberText.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int kMaxLocationLength = 4096;
 }
@@ -26,6 +28,14 @@ QString ParameterCountError(const QStringList &parameters)
     for (int i = 0; i < parameters.size(); ++i)
         text += QString::number(i + 1) + QStringLiteral(": ") + parameters[i] + u'\n';
     return text;
+}
+
+qint64 UpdateDownloadLimit(int offeredKB)
+{
+    if (offeredKB < 0)
+        return kUnknownSizeLimitBytes;
+    const qint64 offered = qint64(offeredKB) * 1024;
+    return offered + std::max<qint64>(64 * 1024, offered / 10);
 }
 
 TUpdateParameters ParseUpdateParameters(const QStringList &parameters, const QString &serviceAddress)

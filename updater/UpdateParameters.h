@@ -25,6 +25,12 @@ struct TUpdateParameters
     QString ClassName, AppName, ProgName;
 };
 
+// The most a download of the offered update file may bring: its offered size (kilobytes) and a
+// tenth more, at least 64 KB, for the service's rounding; kUnknownSizeLimitBytes when no size was
+// offered (a negative one). Anything longer is not the file offered and never fills the disk.
+inline constexpr qint64 kUnknownSizeLimitBytes = 1024ll * 1024 * 1024;
+qint64 UpdateDownloadLimit(int offeredKB);
+
 // serviceAddress is the service's host, with ":port" when it is not the standard one.
 TUpdateParameters ParseUpdateParameters(const QStringList &parameters, const QString &serviceAddress);
 // A location with a scheme keeps what follows "//"; a path (it begins with "/") or a location

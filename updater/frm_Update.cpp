@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <thread>
@@ -443,7 +444,13 @@ bool TForm1::Download()
     http.Port = m_env.Service.Port;
     http.Agent = QStringLiteral("Update Download");
     http.CertificateAuthorities = m_env.CertificateAuthorities;
-    http.Limits = m_env.Limits;
+    // A reply longer than the file offered, announced or not, is refused before it fills the disk.
+    auto limitedTo = [this](qint64 bytes) {
+        inet::Limits limits = m_env.Limits;
+        limits.maxBodyBytes = limits.maxBodyBytes < 0 ? bytes : std::min(limits.maxBodyBytes, bytes);
+        return limits;
+    };
+    http.Limits = limitedTo(UpdateDownloadLimit(FUpdateFileSize));
     http.OnGetFileStatus = [this](QObject *, int blocks, bool &cancel) { GetFileStatus(blocks, cancel); };
     http.CancelRequested = [this] { return FCancelled.load(); };
     m_downloading = true;
@@ -464,6 +471,7 @@ bool TForm1::Download()
         // The signed statement lies beside the file on the service; only Cancel matters while it
         // comes.
         http.OnGetFileStatus = [this](QObject *, int, bool &cancel) { cancel = FCancelled; };
+        http.Limits = limitedTo(TUpdateStatement::kMaxBytes);
         const int statementCode = FetchOffThread(http, FDownLoadURL + QStringLiteral(".sig"), statementFile);
         if (statementCode == TZavHTTPGet::kCancelled)
             code = statementCode;

@@ -157,6 +157,10 @@ void LoopbackHttpsServer::writeRoutes() const
             o.insert(QStringLiteral("delay"), r.delaySeconds);
         if (r.truncateAt >= 0)
             o.insert(QStringLiteral("truncate"), r.truncateAt);
+        if (r.announcedLength == Route::NoLength)
+            o.insert(QStringLiteral("length"), QJsonValue::Null);
+        else if (r.announcedLength >= 0)
+            o.insert(QStringLiteral("length"), r.announcedLength);
         if (r.stallAfter >= 0) {
             o.insert(QStringLiteral("stall_after"), r.stallAfter);
             o.insert(QStringLiteral("stall_seconds"), r.stallSeconds);

@@ -34,6 +34,10 @@ public:
         int truncateAt = -1; // announce the whole body, send only this many bytes
         int stallAfter = -1; // send this many bytes, then wait stallSeconds
         double stallSeconds = 30;
+        // The length announced in place of the body's own; NoLength announces none (the body
+        // ends when the connection closes).
+        static constexpr qint64 OwnLength = -1, NoLength = -2;
+        qint64 announcedLength = OwnLength;
     };
 
     struct Received

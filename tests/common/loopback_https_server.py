@@ -7,7 +7,8 @@ and prints "PORT <n>" once it listens.
 
 A route may hold: status, body_b64, headers ([name, value] pairs), delay (seconds before anything
 is sent), truncate (announce the whole body but send only that many bytes), stall_after and
-stall_seconds (send that many bytes, then wait before the rest).
+stall_seconds (send that many bytes, then wait before the rest), length (the Content-Length to
+announce in place of the body's own; null announces none, and the body ends with the connection).
 """
 import argparse
 import base64
@@ -64,7 +65,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_response(int(route.get("status", 200)))
         for name, value in route.get("headers", []):
             self.send_header(name, value)
-        self.send_header("Content-Length", str(len(payload)))
+        if "length" not in route:
+            self.send_header("Content-Length", str(len(payload)))
+        elif route["length"] is not None:
+            self.send_header("Content-Length", str(route["length"]))
         self.send_header("Connection", "close")
         self.end_headers()
         if "truncate" in route:

@@ -5,13 +5,15 @@
 // then the exception goes on to the handler set before the crash log. Two logs in the same
 // millisecond never overwrite each other; every character of a class name outside letters,
 // digits and "_" becomes "_" in the file name. A fatal signal leaves a log and ends the process
-// with that signal. Failures of the log itself are swallowed.
+// with that signal; one that finds the disk full leaves no empty log behind. Failures of the log
+// itself are swallowed.
 #include "control/ScribvaneIF_Adv.h"
 #include "control/ZavCrashLog.h"
 #include "control/getVer.h"
 #include "platform/rtl/ApplicationExceptions.h"
 #include "platform/rtl/ModuleInfo.h"
 
+#include "common/FileSizeLimit.h"
 #include "common/ScopedFoldersRoot.h"
 #include "common/TestFiles.h"
 
@@ -229,6 +231,36 @@ TEST(CrashLogSignals, AFatalSignalLeavesALogAndEndsTheProcessWithIt)
         EXPECT_TRUE(text.contains(QStringLiteral("Signal:  %1 (%2)").arg(QLatin1String(row.name)).arg(row.signal)));
         EXPECT_TRUE(text.contains(QStringLiteral("StackTrace:\r\n 0# 0x")));
     }
+    qputenv(shell::kFoldersRootVariable, previousRoot);
+    qunsetenv(variable);
+}
+
+// The file-size limit refuses every byte, as a full disk would, while the log file itself can
+// still be made.
+TEST(CrashLogSignals, AFatalSignalOnAFullDiskLeavesNoEmptyLog)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char *variable = "SCRIBVANE_CRASH_TEST_ROOT";
+    std::unique_ptr<QTemporaryDir> made;
+    QString rootPath = qEnvironmentVariable(variable);
+    if (rootPath.isEmpty()) {
+        made = std::make_unique<QTemporaryDir>();
+        rootPath = made->path();
+        qputenv(variable, QFile::encodeName(rootPath));
+    }
+    const QByteArray previousRoot = qgetenv(shell::kFoldersRootVariable);
+    qputenv(shell::kFoldersRootVariable, QFile::encodeName(rootPath));
+    ASSERT_TRUE(QDir().mkpath(CrashLogFolder()));
+    EXPECT_EXIT(
+        {
+            UninstallCrashLog();
+            InstallCrashLog(QStringLiteral("ScribvaneXL"));
+            testsupport::FileSizeLimit full(0);
+            if (full.valid())
+                raise(SIGSEGV);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EQ(QDir(CrashLogFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     qputenv(shell::kFoldersRootVariable, previousRoot);
     qunsetenv(variable);
 }

@@ -2,7 +2,8 @@
 // estimator runs it. Invariants: a workbook opened and saved without a change is saved byte for
 // byte as it was, the project's last drawing included; when two hosts have one workbook open and
 // one saves, the other's save does not replace that change without a question (in a session
-// without a person nobody says "Yes", so nothing is written and the step fails saying why).
+// without a person nobody says "Yes", so nothing is written and the step fails saying why), also
+// when both save at the same moment: never do both say they saved while one change is lost.
 #include "host/WorkbookFile.h"
 
 #include "common/TestFiles.h"
@@ -40,6 +41,17 @@ public:
             m_process.kill();
             m_process.waitForFinished(5000);
         }
+    }
+
+    // The user's settings folder, as the control finds it below the host's folders root.
+    QString settingsFolder() const { return m_root.filePath(QStringLiteral("local/Brennaveld/Scribvane XL")); }
+    // Arguments after the usual ones (before --script's own).
+    void addArguments(const QStringList &arguments)
+    {
+        QStringList all = m_process.arguments();
+        for (const QString &argument : arguments)
+            all.insert(all.size() - 2, argument);
+        m_process.setArguments(all);
     }
 
     void start() { m_process.start(); }
@@ -136,4 +148,74 @@ TEST(HostProgram, ASecondHostsSaveDoesNotReplaceTheFirstsChangeWithoutAQuestion)
               QStringLiteral("changed by A"));
     EXPECT_EQ(onDisk.CellAt(QStringLiteral("Takeoff"), QStringLiteral("B2")).Description,
               QStringLiteral("Plan: light fittings"));
+}
+
+// A workbook of some megabytes takes long enough to write that two saves started together overlap
+// without the lock; both hosts are let go by one file and save within a few milliseconds.
+TEST(HostProgram, TwoHostsSavingOneWorkbookTogetherNeverBothSaveOneChangeAway)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("job.svwb"));
+    const QString go = dir.filePath(QStringLiteral("go"));
+    Workbook large;
+    large.Sheets.push_back({QStringLiteral("Takeoff"), {}});
+    for (int row = 1; row <= 2000; ++row)
+        large.Sheets.front().Cells.push_back(
+            {QStringLiteral("B%1").arg(row), QStringLiteral("Item %1 ").arg(row) + QString(2500, u'x'), row * 0.5, {}});
+    ASSERT_GT(WriteWorkbookText(large).size(), 5'000'000);
+    constexpr int kRounds = 6;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        SaveWorkbookFile(path, large);
+        QFile::remove(go);
+        HostProcess a(dir.path(), QStringLiteral("a"),
+                      QStringLiteral("open job.svwb\nselect Takeoff!B1 \"changed by A\"\nwait-for go\nsave\n"));
+        HostProcess b(dir.path(), QStringLiteral("b"),
+                      QStringLiteral("open job.svwb\nselect Takeoff!B2 \"changed by B\"\nwait-for go\nsave\n"));
+        a.start();
+        b.start();
+        ASSERT_TRUE(a.waitForOutput(QStringLiteral("line 2: "))) << a.out().toStdString() << a.err().toStdString();
+        ASSERT_TRUE(b.waitForOutput(QStringLiteral("line 2: "))) << b.out().toStdString() << b.err().toStdString();
+        ASSERT_TRUE(testsupport::WriteFileBytes(go, QByteArray()));
+        const bool savedA = a.finish() == 0;
+        const bool savedB = b.finish() == 0;
+        EXPECT_EQ(int(savedA) + int(savedB), 1) << "A:\n" << a.out().toStdString() << "B:\n" << b.out().toStdString();
+        for (const HostProcess *refused : {&a, &b}) {
+            if (refused->out().contains(QStringLiteral("FAILED"))) {
+                EXPECT_TRUE(refused->out().contains(QStringLiteral("was not saved: it was changed on disk")))
+                    << refused->out().toStdString();
+            }
+        }
+        Workbook onDisk = OpenWorkbookFile(path);
+        EXPECT_EQ(onDisk.CellAt(QStringLiteral("Takeoff"), QStringLiteral("B1")).Description ==
+                      QStringLiteral("changed by A"),
+                  savedA);
+        EXPECT_EQ(onDisk.CellAt(QStringLiteral("Takeoff"), QStringLiteral("B2")).Description ==
+                      QStringLiteral("changed by B"),
+                  savedB);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList())
+        << "no lock or temporary file is left";
+}
+
+// A box of the control before the first step or after the last is closed after the input timeout
+// as one during a step is, and fails the session naming it: the session ends on its own.
+TEST(HostProgram, AWindowAtTheControlsStartIsClosedAndFailsTheSession)
+{
+    QTemporaryDir dir;
+    HostProcess host(dir.path(), QStringLiteral("start"), QStringLiteral("new\n"));
+    ASSERT_TRUE(QDir().mkpath(host.settingsFolder()));
+    // The style file the settings name is not there: the control says so as it starts.
+    ASSERT_TRUE(testsupport::WriteFileBytes(host.settingsFolder() + QStringLiteral("/ScribvaneXL.ini"),
+                                            "[Main]\r\nUse Styles=1\r\nStyle File=" +
+                                                QFile::encodeName(dir.filePath(QStringLiteral("gone.sty"))) + "\r\n"));
+    host.addArguments({QStringLiteral("--input-timeout"), QStringLiteral("1")});
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(host.run(), 1) << host.out().toStdString() << host.err().toStdString();
+    EXPECT_LT(took.elapsed(), 60000);
+    EXPECT_TRUE(host.out().contains(QStringLiteral("start: FAILED: no scripted input answered the window")) &&
+                host.out().contains(QStringLiteral("Style file location is invalid")))
+        << host.out().toStdString();
+    EXPECT_FALSE(host.out().contains(QStringLiteral("line 1:"))) << "no step ran";
 }

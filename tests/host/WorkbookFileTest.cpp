@@ -3,7 +3,10 @@
 // damaged file is refused with the line it was met on and is never changed. A save that cannot
 // be finished leaves the previous file whole and no temporary file behind, and says the system's
 // reason; a save killed at any moment leaves either the previous workbook or the new one, whole.
-// A pipe, device or folder named as a workbook is refused without being opened.
+// A pipe, device or folder named as a workbook is refused without being opened, and a file that
+// reads on past the size cap whatever size it reports is refused having read no more than that.
+// A read-only workbook is never replaced. The temporary file a killed save left is removed by the
+// next save of that workbook, and only its own.
 #include "host/WorkbookFile.h"
 
 #include "common/FileSizeLimit.h"
@@ -481,4 +484,106 @@ TEST(WorkbookFile, ASaveKilledAtAnyMomentLeavesAWholeWorkbook)
         const QByteArray left = testsupport::ReadFileBytes(path);
         EXPECT_TRUE(left == previousBytes || left == nextBytes) << "a workbook of " << left.size() << " bytes";
     }
+}
+
+// A link to the kernel's page map reports 0 bytes and reads on for hundreds of gigabytes.
+TEST(WorkbookFile, AFileThatReadsOnPastTheCapIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("job.svwb"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/pagemap"), path));
+    ASSERT_EQ(QFileInfo(path).size(), 0);
+    try {
+        OpenWorkbookFile(path);
+        ADD_FAILURE() << "opened";
+    } catch (const WorkbookFileError &error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("The workbook \"job.svwb\" is damaged: the file is larger than any workbook"));
+    }
+    EXPECT_TRUE(WorkbookFileDigest(path).isEmpty());
+}
+
+TEST(WorkbookFile, AReadOnlyWorkbookIsNeverReplaced)
+{
+    struct Row
+    {
+        const char *name;
+        bool throughALink;
+    };
+    const Row rows[] = {{"the workbook itself", false}, {"a link to it", true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("job.svwb"));
+        SaveWorkbookFile(file, sampleWorkbook());
+        const QByteArray before = testsupport::ReadFileBytes(file);
+        ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup));
+        const QString path = row.throughALink ? dir.filePath(QStringLiteral("link.svwb")) : file;
+        if (row.throughALink) {
+            ASSERT_TRUE(QFile::link(file, path));
+        }
+        Workbook changed = sampleWorkbook();
+        changed.Sheets.front().Cells.front().Description = QStringLiteral("changed");
+        try {
+            SaveWorkbookFile(path, changed);
+            ADD_FAILURE() << "saved";
+        } catch (const WorkbookFileError &error) {
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("The workbook \"%1\" is read-only. It was not saved; the file on "
+                                     "disk is as it was. Save As can save the workbook under another "
+                                     "name.")
+                          .arg(QFileInfo(path).fileName()));
+        }
+        EXPECT_EQ(testsupport::ReadFileBytes(file), before);
+        struct stat st = {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0440u);
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
+TEST(WorkbookFile, TheTemporaryFileOfAKilledSaveIsRemovedByTheNextSave)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("job.svwb"));
+    Workbook large = sampleWorkbook();
+    large.Sheets.front().Cells.front().DrawingData = QString(16 * 1024 * 1024, u'3');
+    // Another workbook's temporary file, and names only like one, stay.
+    const QStringList others{QStringLiteral(".other.svwb.0123abcd.tmp"), QStringLiteral("job.svwb.0123abcd.tmp"),
+                             QStringLiteral(".job.svwb.0123abcd.tmp.keep")};
+    for (const QString &other : others)
+        ASSERT_TRUE(testsupport::WriteFileBytes(dir.filePath(other), "x"));
+    const QStringList temporaryPattern{QStringLiteral(".job.svwb.*.tmp")};
+    // A child saves the large workbook over and over and is killed the moment its temporary file
+    // is seen.
+    QStringList left;
+    {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                try {
+                    SaveWorkbookFile(path, large);
+                } catch (...) {
+                    _exit(1);
+                }
+            }
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (left.isEmpty() && waited.elapsed() < 30000)
+            left = QDir(dir.path()).entryList(temporaryPattern, QDir::Files | QDir::Hidden);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        left = QDir(dir.path()).entryList(temporaryPattern, QDir::Files | QDir::Hidden);
+    }
+    ASSERT_FALSE(left.isEmpty()) << "no kill met a save before its rename";
+
+    SaveWorkbookFile(path, sampleWorkbook());
+    EXPECT_EQ(QDir(dir.path()).entryList(temporaryPattern, QDir::Files | QDir::Hidden), QStringList());
+    for (const QString &other : others)
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(other))) << other.toStdString();
+    EXPECT_EQ(OpenWorkbookFile(path), sampleWorkbook());
 }

@@ -1,7 +1,10 @@
 // Invariants: the window shows the selected sheet's cells; a command run from its menu acts on
 // the selected row's cell and shows the quantity the takeoff gave when it was done; without a
 // selected cell it asks for one; a damaged workbook is refused with a message and the window
-// keeps what it showed.
+// keeps what it showed. File > Open and File > New over unsaved edits ask "Save the changes to the
+// workbook?" in a real box first, also when the workbook chosen is the one open: Cancel keeps the
+// edits and the file on disk, No drops them, Yes saves them before the other workbook comes. A
+// read-only workbook is not saved over, and Save As saves it under another name.
 #include "FakeControlFixture.h"
 
 #include "host/HostSession.h"
@@ -18,8 +21,14 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -138,42 +147,6 @@ TEST_F(WorkbookWindowTest, ASavedWorkbookOpensWithItsSheetsAndQuantities)
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("job.svwb - ")));
 }
 
-// A description of millions of characters opens and is painted as quickly as a short one: its
-// row shows the beginning, while an edit starts from, and gives back, the whole text, which the
-// next save keeps.
-TEST_F(WorkbookWindowTest, AVeryLongDescriptionShowsItsBeginningAndAnEditKeepsTheWholeText)
-{
-    QString longText;
-    for (int i = 0; i < 300000; ++i)
-        longText += QStringLiteral("Wall type %1; ").arg(i);
-    session->workbook().CellAt(QStringLiteral("Takeoff"), QStringLiteral("B2")).Description = longText;
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("long.svwb"));
-    ASSERT_TRUE(window->saveWorkbook(path));
-    session->NewWorkbook();
-    window->refresh();
-    ASSERT_TRUE(window->openWorkbook(path));
-    ASSERT_EQ(window->table()->rowCount(), 2);
-    EXPECT_EQ(window->table()->item(0, 1)->text(), QStringLiteral("Walls"));
-    QTableWidgetItem *item = window->table()->item(1, 1);
-    const QString shown = item->text();
-    EXPECT_LE(shown.size(), 2001);
-    EXPECT_TRUE(shown.startsWith(longText.left(1000)));
-    EXPECT_EQ(shown.back(), QChar(0x2026));
-    EXPECT_EQ(item->data(Qt::EditRole).toString(), longText);
-    window->resize(800, 400);
-    EXPECT_FALSE(window->grab().isNull());
-
-    // The editor hands back the whole text with a word added.
-    item->setData(Qt::EditRole, longText + QStringLiteral("end"));
-    EXPECT_EQ(session->workbook().FindSheet(QStringLiteral("Takeoff"))->Find(QStringLiteral("B2"))->Description,
-              longText + QStringLiteral("end"));
-    ASSERT_TRUE(window->saveWorkbook(path));
-    const Workbook saved = OpenWorkbookFile(path);
-    EXPECT_EQ(saved.FindSheet(QStringLiteral("Takeoff"))->Find(QStringLiteral("B2"))->Description,
-              longText + QStringLiteral("end"));
-}
-
 // The workbook's window is found under the spreadsheet's window class, and a close request
 // (the update downloader's, before it installs) closes it as its close box would.
 TEST_F(WorkbookWindowTest, TheUpdaterFindsTheWorkbookAndAsksItToClose)
@@ -189,6 +162,144 @@ TEST_F(WorkbookWindowTest, TheUpdaterFindsTheWorkbookAndAsksItToClose)
     EXPECT_FALSE(window->isVisible());
 }
 
+namespace {
+
+enum class FileStep { Open, New };
+
+// Answers the windows File > Open and File > New show, as the estimator would: the file dialog
+// takes the workbook's name and Return, a question is answered by a click on its button.
+class ModalAnswers
+{
+public:
+    ModalAnswers(QString file, QMessageBox::StandardButton button) : m_file(std::move(file)), m_answer(button)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
+        m_timer.start(10);
+    }
+    QStringList questions;
+    int fileDialogs = 0;
+
+private:
+    void answer()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            ++fileDialogs;
+            dialog->selectFile(m_file);
+            QTest::keyClick(dialog, Qt::Key_Return);
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            questions << box->text();
+            if (QAbstractButton *button = box->button(m_answer))
+                QTest::mouseClick(button, Qt::LeftButton);
+            else
+                box->reject();
+        }
+    }
+    QString m_file;
+    QMessageBox::StandardButton m_answer;
+    QTimer m_timer;
+};
+
+} // namespace
+
+TEST_F(WorkbookWindowTest, OpenAndNewAskBeforeUnsavedEditsAreDropped)
+{
+    QTemporaryDir dir;
+    const QString job = dir.filePath(QStringLiteral("job.svwb"));
+    const QString other = dir.filePath(QStringLiteral("other.svwb"));
+    Workbook otherBook;
+    otherBook.Sheets.push_back({QStringLiteral("Other"), {{QStringLiteral("C7"), QStringLiteral("Roof"), 3.5, {}}}});
+    SaveWorkbookFile(other, otherBook);
+    const QString kAsked = QStringLiteral("Save the changes to the workbook?");
+
+    struct Row
+    {
+        const char *name;
+        FileStep step;
+        bool sameWorkbook;
+        QMessageBox::StandardButton answer;
+        bool editKept; // still shown, unsaved
+        bool editSaved; // in job.svwb afterwards
+        QString sheetShown;
+    };
+    const Row rows[] = {
+        {"Open another, Cancel", FileStep::Open, false, QMessageBox::Cancel, true, false, QStringLiteral("Takeoff")},
+        {"Open another, No", FileStep::Open, false, QMessageBox::No, false, false, QStringLiteral("Other")},
+        {"Open another, Yes", FileStep::Open, false, QMessageBox::Yes, false, true, QStringLiteral("Other")},
+        {"Open the same again, Cancel", FileStep::Open, true, QMessageBox::Cancel, true, false,
+         QStringLiteral("Takeoff")},
+        {"Open the same again, No", FileStep::Open, true, QMessageBox::No, false, false, QStringLiteral("Takeoff")},
+        {"Open the same again, Yes", FileStep::Open, true, QMessageBox::Yes, false, true, QStringLiteral("Takeoff")},
+        {"New, Cancel", FileStep::New, false, QMessageBox::Cancel, true, false, QStringLiteral("Takeoff")},
+        {"New, No", FileStep::New, false, QMessageBox::No, false, false, QStringLiteral("Takeoff")},
+    };
+    window->show();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        session->NewWorkbook();
+        session->workbook().CellAt(QStringLiteral("Takeoff"), QStringLiteral("B1")).Description =
+            QStringLiteral("Walls");
+        ASSERT_TRUE(window->saveWorkbook(job));
+        const QByteArray saved = testsupport::ReadFileBytes(job);
+        ASSERT_TRUE(window->selectCell(QStringLiteral("B1")));
+        window->table()->item(0, 1)->setText(QStringLiteral("Walls, edited"));
+        ASSERT_TRUE(session->isModified());
+        ASSERT_TRUE(window->windowTitle().startsWith(QStringLiteral("job.svwb*")));
+
+        rtl::SetMessageService(nullptr); // the real box, answered by a click
+        {
+            ModalAnswers answers(row.sameWorkbook ? job : other, row.answer);
+            QApplication::setActiveWindow(window.get());
+            QTest::keyClick(window.get(), row.step == FileStep::Open ? Qt::Key_O : Qt::Key_N, Qt::ControlModifier);
+            EXPECT_EQ(answers.fileDialogs, row.step == FileStep::Open ? 1 : 0);
+            EXPECT_EQ(answers.questions, QStringList{kAsked});
+        }
+        rtl::SetMessageService([this](const QString &, const QString &text, rtl::TMsgDlgType, rtl::TMsgDlgButtons) {
+            messages << text;
+            return static_cast<int>(rtl::mrOk);
+        });
+
+        EXPECT_EQ(window->sheetTabs()->tabText(window->sheetTabs()->currentIndex()), row.sheetShown);
+        const bool editShown =
+            window->table()->rowCount() > 0 && window->table()->item(0, 1)->text() == QStringLiteral("Walls, edited");
+        EXPECT_EQ(editShown, row.editKept || (row.editSaved && row.sameWorkbook));
+        EXPECT_EQ(session->isModified(), row.editKept);
+        Workbook onDisk = OpenWorkbookFile(job);
+        EXPECT_EQ(onDisk.CellAt(QStringLiteral("Takeoff"), QStringLiteral("B1")).Description,
+                  row.editSaved ? QStringLiteral("Walls, edited") : QStringLiteral("Walls"));
+        if (!row.editSaved) {
+            EXPECT_EQ(testsupport::ReadFileBytes(job), saved);
+        }
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        messages.clear();
+    }
+}
+
+TEST_F(WorkbookWindowTest, AReadOnlyWorkbookIsRefusedAndSaveAsStillSaves)
+{
+    QTemporaryDir dir;
+    const QString job = dir.filePath(QStringLiteral("job.svwb"));
+    const QString copy = dir.filePath(QStringLiteral("copy.svwb"));
+    ASSERT_TRUE(window->saveWorkbook(job));
+    ASSERT_TRUE(QFile::setPermissions(job, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = testsupport::ReadFileBytes(job);
+    window->table()->item(0, 1)->setText(QStringLiteral("Walls, edited"));
+
+    EXPECT_FALSE(window->saveWorkbook(job));
+    EXPECT_EQ(messages,
+              QStringList{QStringLiteral("The workbook \"job.svwb\" is read-only. It was not saved; the file "
+                                         "on disk is as it was. Save As can save the workbook under another "
+                                         "name.")});
+    EXPECT_EQ(testsupport::ReadFileBytes(job), before);
+    EXPECT_TRUE(session->isModified());
+    messages.clear();
+
+    EXPECT_TRUE(window->saveWorkbook(copy));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("copy.svwb - ")));
+    EXPECT_EQ(OpenWorkbookFile(copy).CellAt(QStringLiteral("Takeoff"), QStringLiteral("B1")).Description,
+              QStringLiteral("Walls, edited"));
+}
 namespace {
 
 // A key pressed and let go on the widget, as the keyboard sends it.

@@ -8,6 +8,7 @@
 #include "updater/UpdateParameters.h"
 #include "updater/UpdateMessages.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 TEST(UpdateParameters, SevenParametersAreReadInTheirOrder)
@@ -96,6 +97,29 @@ TEST(UpdateParameters, TheUpdateFilesFolderNamesTheOfferedVersion)
             EXPECT_EQ(p.OfferedVersion.Version, row.version);
             EXPECT_EQ(p.OfferedVersion.OrLater, row.orLater);
         }
+    }
+}
+
+// A download may bring the offered size and a tenth more, never less than 64 KB more; without an
+// offered size a fixed ceiling holds.
+TEST(UpdateParameters, ADownloadMayBringTheOfferedSizeAndAMargin)
+{
+    struct Row
+    {
+        const char *name;
+        int offeredKB;
+        qint64 limit;
+    };
+    const Row rows[] = {
+        {"nothing offered", 0, 64 * 1024},
+        {"5 KB", 5, 5 * 1024 + 64 * 1024},
+        {"100 MB", 100 * 1024, 100ll * 1024 * 1024 + 10ll * 1024 * 1024},
+        {"the largest size that can be offered", INT_MAX, qint64(INT_MAX) * 1024 + qint64(INT_MAX) * 1024 / 10},
+        {"no size offered", -1, kUnknownSizeLimitBytes},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(UpdateDownloadLimit(row.offeredKB), row.limit);
     }
 }
 

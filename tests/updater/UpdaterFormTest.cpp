@@ -6,6 +6,7 @@
 // is started, as administrator, from a folder only the user can write; a file that fails the
 // check, a cancelled or failed download leave no file behind and start nothing, and a failure
 // says why beside its number; no credential is ever shown.
+#include "common/FileSizeLimit.h"
 #include "common/LoopbackHttps.h"
 #include "common/TestFiles.h"
 #include "common/TestSigning.h"
@@ -13,6 +14,7 @@
 #include "control/ZavUpdate.h"
 #include "dialogs/ZavAdvMessageDlg.h"
 #include "platform/rtl/MessageService.h"
+#include "updater/UpdateMessages.h"
 #include "updater/frm_Update.h"
 
 #include <QApplication>
@@ -557,6 +559,67 @@ TEST_F(UpdaterForm, FailedDownloadsShowTheirMessageWithTheReasonAndStartNothing)
         EXPECT_TRUE(QDir(downloads()).entryList(QDir::Files).isEmpty());
     }
     EXPECT_TRUE(server.requestsFor("/updates/Update.exe").isEmpty());
+}
+
+// A reply longer than the file offered (5 KB) is refused, announced or not, before it fills the
+// disk; the disk here takes 1 MB. The signed statement is bounded the same way by its own size.
+TEST_F(UpdaterForm, AReplyLongerThanOfferedIsRefusedBeforeItFillsTheDisk)
+{
+    LoopbackHttpsServer::Route announced{200, payload};
+    announced.announcedLength = 100ll * 1024 * 1024 * 1024;
+    LoopbackHttpsServer::Route unannounced{200, QByteArray(2 * 1024 * 1024, 'x')};
+    unannounced.announcedLength = LoopbackHttpsServer::Route::NoLength;
+    const QByteArray signedStatement = statement(maker, QStringLiteral("Update.exe"), kOffered, payload);
+    const TUpdateMessage unsignedFile = VerificationFailedMessage(QStringLiteral("Update.exe"));
+    const QString tooLarge = QStringLiteral(
+        "Error downloading update file.\nHTTP Error 12152.\nThe service's reply was larger than allowed.");
+    struct Row
+    {
+        const char *name;
+        LoopbackHttpsServer::Route file, fileStatement;
+        QString caption, message; // the message's beginning
+    };
+    const Row rows[] = {
+        {"a file announced as 100 GB", announced, {200, signedStatement}, QStringLiteral("Download Error"), tooLarge},
+        {"a file of 2 MB without a length",
+         unannounced,
+         {200, signedStatement},
+         QStringLiteral("Download Error"),
+         tooLarge},
+        {"a statement of 2 MB without a length", {200, payload}, unannounced, unsignedFile.Caption, unsignedFile.Text},
+    };
+    QStringList fileErrors;
+    rtl::SetMessageService([&](const QString &, const QString &text, rtl::TMsgDlgType, rtl::TMsgDlgButtons) {
+        fileErrors << text;
+        return static_cast<int>(rtl::mrOk);
+    });
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        messages.clear();
+        fileErrors.clear();
+        windows->present = false;
+        server.setRoute(QStringLiteral("/updates/Update.exe"), row.file);
+        server.setRoute(QStringLiteral("/updates/Update.exe.sig"), row.fileStatement);
+        TForm1 form(parameters(), environment());
+        {
+            testsupport::FileSizeLimit disk(1024 * 1024);
+            ASSERT_TRUE(disk.valid());
+            form.show();
+            ASSERT_TRUE(waitFor([&] { return form.FMessageState == tumsShow; }));
+            form.btnOK->click();
+            form.btnOK->click();
+        }
+        EXPECT_EQ(fileErrors, QStringList()) << "the disk filled up";
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].caption, row.caption);
+        EXPECT_TRUE(messages[0].message.startsWith(row.message)) << messages[0].message.toStdString();
+        EXPECT_TRUE(starts.empty());
+        EXPECT_TRUE(QDir(downloads()).entryList(QDir::Files).isEmpty());
+    }
+    rtl::SetMessageService([](const QString &, const QString &text, rtl::TMsgDlgType, rtl::TMsgDlgButtons) {
+        ADD_FAILURE() << "unexpected message box: " << text.toStdString();
+        return static_cast<int>(rtl::mrOk);
+    });
 }
 
 TEST_F(UpdaterForm, AStartTheSystemRefusesIsExplained)
