@@ -4,6 +4,7 @@
 #include "display/ZavAdvVectorViewer.h"
 #include "display/ZavLayerPanel_II.h"
 #include "workspace/manager/DrawingManagerActions.h"
+#include "workspace/takeoff/ToolBarPagerLayout.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -72,7 +73,8 @@ void TdlgAdvDwgMgr_OS::createDrawingsTab()
 {
     auto *page = new QVBoxLayout(tabDrawings);
     page->setContentsMargins(2, 2, 2, 2);
-    fToolbarRow = new QHBoxLayout;
+    fToolbarRow = new ToolBarPagerLayout;
+    fToolbarRow->setSpacing(2);
     for (QToolBar *bar :
          {tbHidden, tbDrawing, tbZoom, tbAnnotate, tbCAD, tbVectorPDF, tbSetupDrawings, tbFinishDrawings})
         fToolbarRow->addWidget(bar);

@@ -23,6 +23,7 @@ class QStackedWidget;
 class TZavAdvVectorViewer;
 class TZavLayerPanel_II;
 class TZavViewerMouseIF;
+class ToolBarPagerLayout;
 class TZavRubberband;
 class TZavAdvDrawListN;
 class TZavAdvAnnotateDlg;
@@ -266,7 +267,9 @@ private:
     QSplitter *fListSplitter = nullptr;
     QSplitter *fLayerSplitter = nullptr;
     QWidget *pnlList = nullptr;
-    QHBoxLayout *fToolbarRow = nullptr;
+    // The tool bars run on to a further row where the dialog is too narrow for them, so none hides
+    // its buttons (Close and Help among them) behind an overflow arrow.
+    ToolBarPagerLayout *fToolbarRow = nullptr;
     TAnnotation *fAnnotation = nullptr;
     TZavAdvAnnotateDlg *fCommentDlg = nullptr;
     TZavAdvDrawListN *fDrawList = nullptr;
