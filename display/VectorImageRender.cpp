@@ -27,6 +27,9 @@ QImage onWhite(const QImage &img)
     return out;
 }
 
+// The resolution a printed page's drawing gets on paper.
+constexpr int kPaperPixelsPerInch = 300;
+
 // Every pixel pure black or pure white.
 bool blackAndWhiteOnly(const QImage &img)
 {
@@ -60,7 +63,13 @@ bool TZavVectorImage::PaintPagePart(QPainter &painter, const QRect &source, cons
     const QTransform &device = painter.deviceTransform();
     const double deviceScale = std::hypot(device.m11(), device.m12());
     const double perPixel = deviceScale * target.width() / source.width();
-    double dpi = std::min<double>(maxDpi, FDPI * perPixel);
+    // Paper pixels per inch of the page as printed; a finer device still gets the paper's own
+    // resolution of line art, which keeps the file a size a printer and a mail take.
+    double dpi = FDPI * perPixel;
+    const QPaintDevice *paper = painter.device();
+    if (paper && paper->logicalDpiX() > kPaperPixelsPerInch)
+        dpi *= double(kPaperPixelsPerInch) / paper->logicalDpiX();
+    dpi = std::min<double>(maxDpi, dpi);
     if (dpi <= FDPI)
         return false;
     const QRect part = source & QRect(QPoint(0, 0), pageBitmap);

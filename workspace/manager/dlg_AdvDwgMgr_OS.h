@@ -253,6 +253,8 @@ private:
     bool fUseVector = true;
     bool fDrawingLoaded = false;
     bool FRestoreOnShow = false;
+    // Fits the drawing into the preview when a fit waits for the preview to show.
+    void fitShownViewer();
     bool fSelectionCursor = false;
     bool fTakeoffCursor = false;
     TsvFileType fFileType = svft_Unknown;

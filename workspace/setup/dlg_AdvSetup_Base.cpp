@@ -3,6 +3,7 @@
 #include "dialogs/SelectColorDlg.h"
 #include "dialogs/ZavAdvMessageDlg.h"
 #include "platform/shell/ScreenMetrics.h"
+#include "platform/shell/WindowFit.h"
 #include "workspace/FormLayout.h"
 
 #include <QFileDialog>
@@ -470,20 +471,6 @@ void TdlgAdvSetup_Base::FormShow()
     frmStyleSet->INIFile = INIFile();
     if (frmStyleSet->SetList)
         frmStyleSet->Initialize();
-    // Every page shows its controls at their natural size: a design or saved size smaller than the
-    // pages ask for grows to it (the screen's work area still bounds the dialog as it shows).
-    if (QLayout *top = layout()) {
-        top->activate();
-        // A wrapped text's panels place it at the height of its hint, not the height its lines take
-        // at the width it got: it asks for those lines.
-        for (QLabel *text : findChildren<QLabel *>())
-            if (text->wordWrap() && text->width() > 0)
-                text->setMinimumHeight(text->heightForWidth(text->width()));
-        top->activate();
-        const QSize wanted = top->totalSizeHint();
-        if (wanted.width() > width() || wanted.height() > height())
-            resize(size().expandedTo(wanted));
-    }
 }
 
 void TdlgAdvSetup_Base::FormActivate()
@@ -495,6 +482,28 @@ void TdlgAdvSetup_Base::FormActivate()
     fFirstActivated = true;
     setActivePage(SetupPage::Options);
     UpdateStyleControls(true);
+    growToPages();
+}
+
+void TdlgAdvSetup_Base::growToPages()
+{
+    // Every page shows its controls at their natural size: a design or saved size smaller than the
+    // pages ask for grows to it, as far as the screen's work area allows.
+    QLayout *top = layout();
+    if (!top)
+        return;
+    top->activate();
+    // A wrapped text's panels place it at the height of its hint, not the height its lines take
+    // at the width it got: it asks for those lines.
+    for (QLabel *text : findChildren<QLabel *>())
+        if (text->wordWrap() && text->width() > 0)
+            text->setMinimumHeight(text->heightForWidth(text->width()));
+    top->activate();
+    const QSize wanted = top->totalSizeHint().expandedTo(top->totalMinimumSize());
+    if (wanted.width() > width() || wanted.height() > height()) {
+        resize(size().expandedTo(wanted));
+        shell::FitWindowToWorkArea(this);
+    }
 }
 
 void TdlgAdvSetup_Base::DefaultClick()

@@ -147,6 +147,8 @@ protected:
     void InitialiseStyleFrame();
     // The Styles page's "Default": the installed style sets over the shared documents' file.
     void RestoreInstalledStyles();
+    // Grows the dialog to the size its pages ask for, within the screen's work area.
+    void growToPages();
     // The style controls' visibility; firstActivation also checks the style file.
     void UpdateStyleControls(bool firstActivation);
     bool fFirstActivated = false;
