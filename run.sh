@@ -15,6 +15,10 @@ host=(build/ScribvaneHost --register build/libScribvaneXL.so)
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: no display; running the sample session offscreen"
-  QT_QPA_PLATFORM=offscreen exec "${host[@]}" --script build/sample/sample.hostscript
+  # A full-HD screen of its own: windows fit the screen they open on.
+  printf '{"screens":[{"name":"screen","x":0,"y":0,"width":1920,"height":1080,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]}\n' \
+    >build/offscreen-1920x1080.json
+  QT_QPA_PLATFORM="offscreen:configfile=$PWD/build/offscreen-1920x1080.json" exec "${host[@]}" \
+    --script build/sample/sample.hostscript
 fi
 exec "${host[@]}" "build/sample/Sample Project.svwb"

@@ -11,6 +11,7 @@
 #include "platform/rtl/RtlException.h"
 #include "platform/rtl/UserFile.h"
 #include "platform/shell/ShellFolders.h"
+#include "platform/shell/WindowFit.h"
 #include "workspace/interface/ZavAdvCustomDigitizerInterfaceVB.h"
 #include "workspace/scale/zavAdvscale_v2.h"
 
@@ -49,6 +50,9 @@ void TScrib_IF_Adv::InitGeometryTolerance()
 TScrib_IF_Adv::TScrib_IF_Adv(QWidget *parent) : QWidget(parent)
 {
     InitGeometryTolerance();
+    // The control's windows and dialogs open inside the host's screen whatever their design or
+    // saved size.
+    shell::FitWindowsWhenShown();
     afsMain = new TAdvFormStyler(this);
     fDriveMapper = new TZavDriveMapper(this);
     fDriveMapper->OnMessageEvent = [this](const QString &caption, const QString &text, rtl::TMsgDlgType type,
@@ -111,10 +115,10 @@ int TScrib_IF_Adv::message(const QString &caption, const QString &text, rtl::TMs
 }
 
 int TScrib_IF_Adv::ask(const QString &caption, const QString &text, rtl::TMsgDlgType type, rtl::TMsgDlgButtons buttons,
-                       int helpContext)
+                       int helpContext, rtl::TMsgDlgBtn defaultButton)
 {
     TZavAdvMessageDlg dialog(this);
-    return dialog.ZavMessageDlg(caption, text, type, buttons, helpContext);
+    return dialog.ZavMessageDlg(caption, text, type, buttons, helpContext, defaultButton);
 }
 
 void TScrib_IF_Adv::showFailure(const std::exception &error, int helpContext)
@@ -299,7 +303,7 @@ void TScrib_IF_Adv::CompleteStartup()
             ask(QStringLiteral("Style File"),
                 QStringLiteral(
                     "Style file location is invalid. Please use Setup to find correct location for style file."),
-                rtl::TMsgDlgType::mtWarning, {rtl::mbOK});
+                rtl::TMsgDlgType::mtWarning, {rtl::mbOK}, 0, rtl::mbOK);
         }
     }
     SetWhatsNewReady();

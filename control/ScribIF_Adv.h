@@ -142,8 +142,9 @@ protected:
     static void EnsureSettingsFile(const QString &fileName, const QString &seedName);
 
     int message(const QString &caption, const QString &text, rtl::TMsgDlgType type);
+    // A question; defaultButton is the one Return presses (mbClose: none).
     int ask(const QString &caption, const QString &text, rtl::TMsgDlgType type, rtl::TMsgDlgButtons buttons,
-            int helpContext = 0);
+            int helpContext = 0, rtl::TMsgDlgBtn defaultButton = rtl::mbClose);
     // Shows a failure as the entries that go on after one do: no caption, OK, error.
     void showFailure(const std::exception &error, int helpContext = 0);
     // Shows a component's message through the form's message dialog (TitleDlgMessageEvent).

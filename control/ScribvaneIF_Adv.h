@@ -155,8 +155,9 @@ private:
     // the size limit of the cell's drawing data.
     int measure(TTabletAction kind, double &quantity, int (TZavAdvDigitizer_InterfaceOSM::*operation)(double &));
     // One run of the scale dialog of the drawing's kind; the values are read back on 1 or 4.
+    // drawingsOwn: the starting scale is the drawing's, kept whatever kind of dialog ran last.
     int ExecuteScaleDialog(TsvFileType kind, bool xScale, bool dual, int &units, QString &scale, double &factor,
-                           double &skew);
+                           double &skew, bool drawingsOwn);
 
     // The CAD display defaults that the settings give every new project.
     struct CADDefaults

@@ -139,7 +139,7 @@ int TScribvane_IF_Adv::RunScaleDialog(bool NoCellReference, bool DualScale, bool
             QStringLiteral("This drawing format does not provide enough information to guarantee that the scales "
                            "shown on the drawing are correct.\n\nPlease use autoscaling to set the scale from a known "
                            "dimension."),
-            rtl::TMsgDlgType::mtInformation, {rtl::mbOK, rtl::mbCancel});
+            rtl::TMsgDlgType::mtInformation, {rtl::mbOK, rtl::mbCancel}, 0, rtl::mbOK);
         if (answer != rtl::mrOk)
             return answer;
     }
@@ -160,11 +160,14 @@ int TScribvane_IF_Adv::RunScaleDialog(bool NoCellReference, bool DualScale, bool
         component.setDrawingIndex(managerDrawing);
     const TsvFileType kind = FileTypeOfName(component.FileName());
 
-    int units = fProjectUnits;
-    QString scale = fLastUnits == fProjectUnits ? fLastScale : component.Scale();
-    double factor = fLastUnits == fProjectUnits ? fLastFactor : component.Factor();
+    // A drawing that has its scale starts the dialog on it, so Return keeps what the drawing is
+    // drawn at; one without starts on the last scale chosen while the project's units stay.
+    const bool drawingScaled = !component.Scale().isEmpty() && component.Factor() != 0;
+    int units = drawingScaled ? component.Units() : fProjectUnits;
+    QString scale = drawingScaled || fLastUnits != fProjectUnits ? component.Scale() : fLastScale;
+    double factor = drawingScaled || fLastUnits != fProjectUnits ? component.Factor() : fLastFactor;
     double skew = scale.isEmpty() ? 0 : component.ScaleSkew();
-    int result = ExecuteScaleDialog(kind, true, dual, units, scale, factor, skew);
+    int result = ExecuteScaleDialog(kind, true, dual, units, scale, factor, skew, drawingScaled);
     if (!scaleAccepted(result))
         return result;
     fLastUnits = units;
@@ -182,7 +185,7 @@ int TScribvane_IF_Adv::RunScaleDialog(bool NoCellReference, bool DualScale, bool
             scaleY = component.Scale();
             factorY = component.Factor();
         }
-        result = ExecuteScaleDialog(kind, false, dual, units, scaleY, factorY, skew);
+        result = ExecuteScaleDialog(kind, false, dual, units, scaleY, factorY, skew, drawingScaled);
         if (!scaleAccepted(result))
             return result;
     }
@@ -207,18 +210,19 @@ int TScribvane_IF_Adv::RunScaleDialog(bool NoCellReference, bool DualScale, bool
 }
 
 int TScribvane_IF_Adv::ExecuteScaleDialog(TsvFileType kind, bool xScale, bool dual, int &units, QString &scale,
-                                          double &factor, double &skew)
+                                          double &factor, double &skew, bool drawingsOwn)
 {
     const bool cad = kind == svft_CAD;
     TZavAdvScaleDlg_base &dialog =
         cad ? static_cast<TZavAdvScaleDlg_base &>(*ScaleDlg_CAD) : static_cast<TZavAdvScaleDlg_base &>(*ScaleDlg);
-    // A scale of the other kind of drawing means nothing here: the dialog starts empty.
+    // A scale chosen last for the other kind of drawing means nothing here: the dialog starts
+    // empty. The drawing's own scale is kept.
     const TLastScaleType type = cad ? ls_CAD : ls_NotCAD;
-    if (type != fLastScaleType) {
+    if (type != fLastScaleType && !drawingsOwn) {
         scale.clear();
         factor = 0;
-        fLastScaleType = type;
     }
+    fLastScaleType = type;
     if (cad)
         ScaleDlg_CAD->DPI = 100;
     dialog.HelpContext = kScaleHelpContext;

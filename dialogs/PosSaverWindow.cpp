@@ -1,6 +1,7 @@
 #include "dialogs/PosSaver.h"
 
 #include "platform/shell/ScreenMetrics.h"
+#include "platform/shell/WindowFit.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -94,7 +95,10 @@ void TFormPosSaver::PlaceWindow(QWidget *window) const
     if (!window)
         return;
     const TPlacementRect &r = WindowPlacement.rcNormalPosition;
-    window->setGeometry(r.Left, r.Top, r.width(), r.height());
+    // A place kept from a larger screen (or a design size larger than this one) stays inside the
+    // screen's work area.
+    window->setGeometry(shell::FitClientRect(QRect(r.Left, r.Top, r.width(), r.height()), QMargins(),
+                                             shell::ScreenMetrics().workArea()));
     Qt::WindowStates s = window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     if (WindowPlacement.showCmd == SW_SHOWMINIMIZED)
         s |= Qt::WindowMinimized;

@@ -68,6 +68,11 @@ public:
     static void StretchTwice(const QImage &half, QImage &full);
     // Pixels per inch of the screen the control is shown on (96 without a screen).
     int ScreenPixelsPerInch() const;
+    // Paints the part source of the drawing bitmap into target as PaintDC does, but drawn from
+    // the PDF page afresh at the painter's device resolution (at most maxDpi), so paper gets sharp
+    // lines rather than the screen's pixels. False, with nothing painted, when the picture is not
+    // the page as rendered (no PDF page, or a bitmap changed since) or the part cannot be drawn.
+    bool PaintPagePart(QPainter &painter, const QRect &source, const QRect &target, int maxDpi = 400);
 
     // Overrides of the raster control.
     QString ErrorMsg() const override;

@@ -1,7 +1,11 @@
 #include "display/VectorImage.h"
+#include "platform/report/OnePageReport.h"
 #include "platform/shell/CursorGuard.h"
 
 #include <QPainter>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 using namespace rasterkit;
@@ -23,7 +27,83 @@ QImage onWhite(const QImage &img)
     return out;
 }
 
+// The resolution a printed page's drawing gets on paper.
+constexpr int kPaperPixelsPerInch = 300;
+
+// Every pixel pure black or pure white.
+bool blackAndWhiteOnly(const QImage &img)
+{
+    if (img.format() != QImage::Format_RGB888)
+        return false;
+    for (int y = 0; y < img.height(); ++y) {
+        const uchar *row = img.constScanLine(y);
+        for (int i = 0; i < img.width() * 3; i += 3) {
+            const uchar r = row[i];
+            if ((r != 0 && r != 0xff) || row[i + 1] != r || row[i + 2] != r)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+bool TZavVectorImage::PaintPagePart(QPainter &painter, const QRect &source, const QRect &target, int maxDpi)
+{
+    if (!fUsingPDFLibrary || !fQuickPDF || FDPI <= 0 || source.isEmpty() || target.isEmpty() ||
+        !BitmapAllocated(&fhBitmap))
+        return false;
+    if (fQuickPDF->SelectDocument(fPDFDocument) != 1 || fQuickPDF->SelectPage(Page()) != 1)
+        return false;
+    const QSize pageBitmap =
+        RenderedSize(fQuickPDF->PageWidth(), fQuickPDF->PageHeight(), fQuickPDF->PageRotation(), FDPI);
+    if (fhBitmap.image().size() != pageBitmap)
+        return false;
+    // Device pixels per bitmap pixel, whatever scaling the painter carries.
+    const QTransform &device = painter.deviceTransform();
+    const double deviceScale = std::hypot(device.m11(), device.m12());
+    const double perPixel = deviceScale * target.width() / source.width();
+    // Paper pixels per inch of the page as printed; a finer device still gets the paper's own
+    // resolution of line art, which keeps the file a size a printer and a mail take.
+    double dpi = FDPI * perPixel;
+    const QPaintDevice *paper = painter.device();
+    if (paper && paper->logicalDpiX() > kPaperPixelsPerInch)
+        dpi *= double(kPaperPixelsPerInch) / paper->logicalDpiX();
+    dpi = std::min<double>(maxDpi, dpi);
+    if (dpi <= FDPI)
+        return false;
+    const QRect part = source & QRect(QPoint(0, 0), pageBitmap);
+    if (part.isEmpty())
+        return false;
+    const double k = dpi / FDPI;
+    // A part as large as the kit allows at most; finer than the bitmap is all that matters.
+    const double pixels = double(part.width()) * k * double(part.height()) * k;
+    if (pixels > double(pdfkit::PdfKitDocument::MaxBitmapPixels) / 4) {
+        dpi = FDPI * std::sqrt(double(pdfkit::PdfKitDocument::MaxBitmapPixels) / 4 / part.width() / part.height());
+        if (dpi <= FDPI)
+            return false;
+    }
+    const double s = dpi / FDPI;
+    const QRect fine(QPoint(int(std::floor(part.left() * s)), int(std::floor(part.top() * s))),
+                     QPoint(int(std::ceil((part.right() + 1) * s)) - 1, int(std::ceil((part.bottom() + 1) * s)) - 1));
+    // Drawn at the paper's resolution, edges need no blending; black line art then stays black and
+    // white and reaches the paper as a 1-bit picture, a fraction of the size of a colour one.
+    QImage drawn = fQuickPDF->RenderPagePartToImage(dpi, fine, false);
+    if (drawn.isNull())
+        return false;
+    if (blackAndWhiteOnly(drawn))
+        drawn = drawn.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    const double kx = double(target.width()) / source.width();
+    const double ky = double(target.height()) / source.height();
+    const QRectF placed(target.left() + (fine.left() / s - source.left()) * kx,
+                        target.top() + (fine.top() / s - source.top()) * ky, fine.width() / s * kx,
+                        fine.height() / s * ky);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    report::DrawPageImage(painter, placed, drawn, QRectF(drawn.rect()));
+    painter.restore();
+    return true;
+}
 
 bool TZavVectorImage::QuickPDFToBitmap(bool ADraw, bool AParse)
 {

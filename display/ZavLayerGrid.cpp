@@ -1,9 +1,11 @@
 #include "display/ZavLayerGrid.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 
 void ExtendLayerText(QString &AText, int ALayerCount)
@@ -254,6 +256,21 @@ void TZavLayerGrid::SelectRow(int ARow)
 {
     if (ARow >= 0 && ARow < rowCount())
         setCurrentCell(ARow, NameColumn());
+}
+
+int TZavLayerGrid::WidthForNames() const
+{
+    int widest = 0;
+    const QFontMetrics metrics(font());
+    for (int r = 0; r < rowCount(); ++r)
+        widest = std::max(widest, metrics.horizontalAdvance(Name(r)));
+    // The name cell's own margins on both sides.
+    int width = widest + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 8;
+    for (int c = 0; c < NameColumn(); ++c)
+        width += columnWidth(c);
+    if (rowCount() * m_rowHeight > viewport()->height())
+        width += verticalScrollBar()->sizeHint().width();
+    return width + 2 * frameWidth();
 }
 
 void TZavLayerGrid::SizeNameColumn(int AMinimum)

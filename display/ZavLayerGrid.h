@@ -58,6 +58,9 @@ public:
     void SelectRow(int ARow);
     // The name column takes the width left beside the icon columns, at least AMinimum.
     void SizeNameColumn(int AMinimum = 0);
+    // The grid's width that shows every row's name whole beside the icon columns (with the
+    // vertical scroll bar when the rows need it).
+    int WidthForNames() const;
 
     // The style of the grid, as the panel style maps to it: 0 to 16 with 1 and 2 exchanged,
     // 17 to 19 and 21 to 26 themselves, anything else 20.

@@ -164,6 +164,21 @@ void TZavLayerPanel_II::setViewer(TZavCustomViewer *AViewer)
     layoutButtons();
 }
 
+void TZavLayerPanel_II::fitNames()
+{
+    // The width its owner gave it is the least the panel takes; names widen it up to a quarter of
+    // its window, so a layer is not known by its first letters only.
+    if (m_ownerMinimumWidth < 0)
+        m_ownerMinimumWidth = minimumWidth();
+    const QWidget *owner = window();
+    const int most = std::max(m_ownerMinimumWidth, owner && owner != this ? owner->width() / 4 : 0);
+    const int wanted = std::clamp(Grid->WidthForNames(), m_ownerMinimumWidth, most);
+    if (minimumWidth() != wanted)
+        setMinimumWidth(wanted);
+    if (width() < wanted)
+        resize(wanted, height());
+}
+
 void TZavLayerPanel_II::linkViewer(TZavCustomViewer *AViewer)
 {
     if (AViewer != fViewer || Grid->IsCAD() != (AViewer && AViewer->ViewerType() == tv_CAD))
@@ -229,6 +244,7 @@ void TZavLayerPanel_II::finishFill(bool AIsCAD)
     FButtonCount = int(FOCGArray.size());
     fCleared = false;
     showGridOrNote();
+    fitNames();
 }
 
 void TZavLayerPanel_II::HandleCADLayers(TZavCustomViewer *AViewer, QString &AVisibility, bool AShowHideAll, bool AShow)

@@ -149,4 +149,8 @@ private:
     TTMSStyle fStyle = tsCustom;
     TOCGArray FOCGArray;
     int m_imageSize = 20;
+    // The minimum width the owner set, before names widened the panel (-1 until first filled).
+    int m_ownerMinimumWidth = -1;
+    // Widens the panel to show the names of its rows whole.
+    void fitNames();
 };

@@ -17,7 +17,10 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -42,6 +45,36 @@ TZavAdvGlowButton *toolButton(QWidget *parent, const QString &sign, const QStrin
     b->setCheckable(checkable);
     b->setChecked(down);
     return b;
+}
+
+// A printer: its body, the sheet going in at the top and the sheet coming out at the front. Drawn,
+// so it shows whatever fonts and icon themes the desktop has.
+QIcon printerIcon()
+{
+    QIcon icon;
+    for (const int side : {16, 20, 32, 40}) {
+        QPixmap picture(side, side);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(side / 20.0, side / 20.0);
+        p.setPen(QPen(QColor(40, 40, 40), 1.2));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(5.5, 1.5, 9, 6));
+        p.setBrush(QColor(120, 120, 120));
+        p.drawRoundedRect(QRectF(1.5, 7.5, 17, 7), 1.5, 1.5);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(5.5, 12.5, 9, 6));
+        p.setPen(QPen(QColor(40, 40, 40), 1));
+        p.drawLine(QPointF(7, 15), QPointF(13, 15));
+        p.drawLine(QPointF(7, 17), QPointF(11, 17));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(80, 200, 80));
+        p.drawEllipse(QPointF(15.5, 10), 1, 1);
+        p.end();
+        icon.addPixmap(picture);
+    }
+    return icon;
 }
 
 TZavAlignPanel *bandPanel(QWidget *parent, TAlign align, QSize size)
@@ -123,7 +156,9 @@ void TfrmAdvPrintPrvw::buildForm()
     pnlControl->setFixedHeight(34);
     paintWhite(pnlControl);
     column->addWidget(pnlControl);
-    sbPrint = toolButton(pnlControl, QStringLiteral("\u2399"), QStringLiteral("Print"));
+    sbPrint = toolButton(pnlControl, QString(), QStringLiteral("Print"));
+    sbPrint->setIcon(printerIcon());
+    sbPrint->setIconSize(QSize(20, 20));
     sbPDF = toolButton(pnlControl, QStringLiteral("PDF"), QStringLiteral("Print to file."));
     sbPrintSetup = toolButton(pnlControl, QStringLiteral("\u2699"), QStringLiteral("Print Setup"));
     sbOptions = toolButton(pnlControl, QStringLiteral("\u2630"), QStringLiteral("Print Options"));

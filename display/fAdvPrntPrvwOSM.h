@@ -116,7 +116,8 @@ private:
     TZavLEADImage *sharedImage() const;
     // The drawing rectangle of the whole drawing as it now stands.
     cad::TFRect wholeDrawingRect() const;
-    void paintDrawing(QPainter &painter, const QRect &dest);
+    // onPaper: a PDF page is drawn afresh at the paper's resolution instead of from the bitmap.
+    void paintDrawing(QPainter &painter, const QRect &dest, bool onPaper = false);
     void applyCADViewerSettings();
     QPoint printerPoint(double x, double y) const;
 

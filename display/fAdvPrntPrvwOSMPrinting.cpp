@@ -1,3 +1,4 @@
+#include "display/VectorImage.h"
 #include "display/ZavAdvVectorViewer.h"
 #include "display/ZavCAD.h"
 #include "display/fAdvPrntPrvwOSM.h"
@@ -62,7 +63,7 @@ void TfrmAdvPrintPrvwOSM::pbCADPaint(QPainter &canvas)
 // The drawing's source rectangle drawn into the destination at the paint box's factor, the same
 // mapping the takeoff is drawn in: a raster page from the shared bitmap, a CAD drawing from the
 // preview's own picture (turned with its panel).
-void TfrmAdvPrintPrvwOSM::paintDrawing(QPainter &painter, const QRect &dest)
+void TfrmAdvPrintPrvwOSM::paintDrawing(QPainter &painter, const QRect &dest, bool onPaper)
 {
     const cad::TFRect s = pbCAD->SourceRect();
     const double f = pbCAD->CnvFactor();
@@ -78,7 +79,9 @@ void TfrmAdvPrintPrvwOSM::paintDrawing(QPainter &painter, const QRect &dest)
             QSize(rtl::RoundToInt((r - l) * f), rtl::RoundToInt((b - t) * f)));
         painter.save();
         painter.setClipRect(QRect(dest.topLeft(), QSize(TRectWidth(dest), TRectHeight(dest))), Qt::IntersectClip);
-        image->PaintDC(painter, source, target, target);
+        auto *page = fRasterRotation == 0 ? qobject_cast<TZavVectorImage *>(image) : nullptr;
+        if (!(onPaper && page && page->PaintPagePart(painter, source, target)))
+            image->PaintDC(painter, source, target, target);
         painter.restore();
         return;
     }
@@ -155,6 +158,6 @@ void TfrmAdvPrintPrvwOSM::PrintDrawingPart(QPainter *DC, int, int, double, doubl
     pbCAD->setDestRect(View);
     pbCAD->setSourceRect(s);
     if (DC && sbDrawing->isChecked() && sbDrawing->isEnabled())
-        paintDrawing(*DC, View);
+        paintDrawing(*DC, View, true);
     DrawListN()->SourceRect = s;
 }

@@ -2,8 +2,12 @@
 
 #include "control/EventExceptionHandoff.h"
 #include "platform/com/ComActivation.h"
+#include "platform/shell/WindowFit.h"
 
-HostApplication::HostApplication(int &argc, char **argv) : QApplication(argc, argv) { }
+HostApplication::HostApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    shell::FitWindowsWhenShown();
+}
 
 void HostApplication::HandEventExceptionsTo(const QString &libraryPath)
 {

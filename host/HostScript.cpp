@@ -27,6 +27,8 @@
 //   resolution <drawing>                the drawing's resolution as the control keeps it
 //   wait-for <file>                     waits until the file exists (at most a minute): another
 //                                       session or a test tells this one to go on
+//   remove <file>                       removes a file an earlier run left (a file only, never a
+//                                       folder), so a run asks nothing an earlier one did not
 //
 // Points of click steps are in the shown drawing's own coordinates, from the top left of the
 // sheet: a PDF page in pixels at the resolution its drawing line holds (the open dialog's
@@ -190,6 +192,10 @@ ScriptStep parseLine(const std::vector<Word> &words, int line)
         if (drawing < 0 || drawing != std::floor(drawing))
             fail(line, QStringLiteral("\"%1\" is not a drawing number").arg(words[1].Text));
         step.Drawing = int(drawing);
+    } else if (verb == QLatin1String("remove")) {
+        needWords(words, line, 2, 2, "remove <file>");
+        step.Action = ScriptAction::Remove;
+        step.Path = fileName(words[1], line);
     } else if (verb == QLatin1String("wait-for")) {
         needWords(words, line, 2, 2, "wait-for <file>");
         step.Action = ScriptAction::WaitFor;
@@ -358,6 +364,15 @@ QString HostScriptRunner::runStep(const ScriptStep &step)
             throw HostScriptError(
                 QStringLiteral("the picture could not be saved as %1").arg(QDir::toNativeSeparators(path)));
         return QStringLiteral("picture of the workbook saved as %1").arg(QDir::toNativeSeparators(path));
+    }
+    case ScriptAction::Remove: {
+        const QString path = resolved(step.Path);
+        const QFileInfo file(path);
+        if (!file.exists() && !file.isSymLink())
+            return QStringLiteral("%1 is not there").arg(QDir::toNativeSeparators(path));
+        if (file.isDir() || !QFile::remove(path))
+            throw HostScriptError(QStringLiteral("%1 could not be removed").arg(QDir::toNativeSeparators(path)));
+        return QStringLiteral("removed %1").arg(QDir::toNativeSeparators(path));
     }
     case ScriptAction::WaitFor: {
         const QString path = resolved(step.Path);

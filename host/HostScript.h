@@ -30,7 +30,8 @@ enum class ScriptAction {
     Put,
     Screenshot,
     Resolution,
-    WaitFor
+    WaitFor,
+    Remove
 };
 
 // One line of a host script, parsed.
@@ -39,7 +40,7 @@ struct ScriptStep
     int Line = 0;
     ScriptAction Action = ScriptAction::New;
     HostCommand Command = HostCommand::Count; // Command
-    QString Path; // Open, Save (empty: the workbook's own file), Screenshot, WaitFor, an Input's picture file
+    QString Path; // Open, Save (empty: the workbook's own file), Screenshot, WaitFor, Remove, an Input's picture file
     QString Sheet, Reference, Description; // Select
     ScribvaneViewerInput Input{}; // Input
     int Drawing = 0; // Resolution

@@ -7,6 +7,7 @@
 #include "platform/shell/TopLevelWindows.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -18,12 +19,54 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
 enum Column { ReferenceColumn, DescriptionColumn, QuantityColumn, KindColumn, ColumnCount };
 
 const QString kWorkbookFilter = QStringLiteral("Workbooks (*.svwb);;All files (*)");
+constexpr int kShownDigits = 10;
+
+// A quantity as a spreadsheet cell of general format shows it: ten significant digits at most,
+// no trailing zeros, so the rounding noise of a sum ("60.00000000000001") is not shown.
+QString cellText(double quantity)
+{
+    if (!std::isfinite(quantity))
+        return rtl::FloatToStr(quantity);
+    QString text = QString::number(quantity, 'g', kShownDigits);
+    if (text.contains(u'e'))
+        return text;
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+// A command's menu text: its title with the letter Alt reaches it by, one letter per command of the
+// Takeoff menu.
+QString menuText(HostCommand command, const char *title)
+{
+    static const std::pair<HostCommand, const char *> kTexts[] = {
+        {HostCommand::Count, "&Count"},
+        {HostCommand::SectionalLength, "&Sectional Length"},
+        {HostCommand::ContinuousLength, "Con&tinuous Length"},
+        {HostCommand::Area, "&Area"},
+        {HostCommand::Scale, "Sca&le"},
+        {HostCommand::OpenDrawing, "&Open Drawing"},
+        {HostCommand::DrawingManager, "&Drawing Manager"},
+        {HostCommand::Print, "&Print"},
+        {HostCommand::Setup, "Set&up"},
+        {HostCommand::About, "&About"},
+    };
+    for (const auto &[known, text] : kTexts)
+        if (known == command)
+            return QCoreApplication::translate("WorkbookWindow", text);
+    return QCoreApplication::translate("WorkbookWindow", title);
+}
 
 // Whether the cell keeps a measurement; what it holds is the control's to read.
 QString storedMark(const QString &drawingData)
@@ -71,6 +114,7 @@ WorkbookWindow::WorkbookWindow(HostSession &session, QWidget *parent)
         this);
     m_table->setHorizontalHeaderLabels({tr("Cell"), tr("Description"), tr("Quantity"), tr("Takeoff")});
     m_table->horizontalHeader()->setSectionResizeMode(DescriptionColumn, QHeaderView::Stretch);
+    m_table->setWordWrap(false);
     m_table->verticalHeader()->hide();
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -105,7 +149,7 @@ void WorkbookWindow::buildMenus()
     QToolBar *bar = addToolBar(tr("Takeoff"));
     bar->setObjectName(QStringLiteral("TakeoffBar"));
     for (const HostCommandInfo &info : HostCommands()) {
-        QAction *action = new QAction(tr(info.Title), this);
+        QAction *action = new QAction(menuText(info.Command, info.Title), this);
         action->setObjectName(QLatin1String(info.ScriptWord));
         connect(action, &QAction::triggered, this, [this, command = info.Command] { runCommand(command); });
         if (info.Command == HostCommand::About) {
@@ -153,7 +197,8 @@ void WorkbookWindow::refresh()
             };
             m_table->setItem(r, ReferenceColumn, fixed(cell.Reference));
             m_table->setItem(r, DescriptionColumn, new DescriptionItem(cell.Description));
-            QTableWidgetItem *quantity = fixed(cell.Quantity ? rtl::FloatToStr(*cell.Quantity) : QString());
+            QTableWidgetItem *quantity = fixed(cell.Quantity ? cellText(*cell.Quantity) : QString());
+            quantity->setToolTip(cell.Quantity ? rtl::FloatToStr(*cell.Quantity) : QString());
             quantity->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_table->setItem(r, QuantityColumn, quantity);
             QTableWidgetItem *kind = fixed(storedMark(cell.DrawingData));
@@ -161,8 +206,11 @@ void WorkbookWindow::refresh()
             m_table->setItem(r, KindColumn, kind);
         }
         m_table->viewport()->update();
-        if (row >= 0 && row < m_table->rowCount())
-            m_table->selectRow(row);
+        // The cell worked on last stays selected; a sheet opened afresh starts on its first cell,
+        // so a command can run at once.
+        if (m_table->rowCount() > 0)
+            m_table->selectRow(row >= 0 && row < m_table->rowCount() ? row : 0);
+        m_table->resizeColumnToContents(QuantityColumn);
     }
     m_filling = false;
     updateTitle();

@@ -1,5 +1,6 @@
 // BrennaveldUpdate: started by the control with the seven parameters of one found update.
 #include "control/ZavUpdateService.h"
+#include "platform/shell/WindowFit.h"
 #include "updater/frm_Update.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ constexpr qint64 kMaxKeyFileBytes = 64 * 1024;
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    shell::FitWindowsWhenShown();
     QApplication::setApplicationName(QStringLiteral("BrennaveldUpdate"));
     const QString installFolder = QCoreApplication::applicationDirPath();
 

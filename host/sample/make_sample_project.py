@@ -315,9 +315,12 @@ def typed(text):
 
 # Printing the plan's room to PDF from the measured workbook: the preview's PDF button (the one
 # after the first, reached with Tab), the file name typed into the save dialog, the preview closed.
+# The PDF of an earlier run is removed first, so the save dialog never asks to replace it.
 printed = os.path.join(out, "Printed", "plan room.pdf")
 os.makedirs(os.path.dirname(printed), exist_ok=True)
 print_script = ["# The plan's room printed to PDF through the print preview.",
+                'remove "Printed/plan room.pdf"',
                 'open "Sample Project measured.svwb"', "select Takeoff!B4", "put VisibleDrawingIndex 0",
+                'window-screenshot "Screenshots/print-preview.png"',
                 "key Tab", "key Space"] + typed(printed) + ["key Return", "key Escape", "print", "expect result 1", ""]
 write(os.path.join(out, "sample-print.hostscript"), "\n".join(print_script).encode("utf-8"))

@@ -338,10 +338,11 @@ private:
 
 // Draws the page as the renderer draws it, with the whole page's box and transform: the content
 // given, then the page's annotations. Ending the drawing lays it on the paper.
-void drawPage(PDFDoc &doc, Page &page, SplashOutputDev &device, double dpi, Object &contents)
+void drawPage(PDFDoc &doc, Page &page, SplashOutputDev &device, double dpi, Object &contents,
+              const QRect &slice = QRect(-1, -1, -1, -1))
 {
-    std::unique_ptr<Gfx> gfx(
-        page.createGfx(&device, dpi, dpi, 0, false, true, -1, -1, -1, -1, false, nullptr, nullptr, doc.getXRef()));
+    std::unique_ptr<Gfx> gfx(page.createGfx(&device, dpi, dpi, 0, false, true, slice.x(), slice.y(), slice.width(),
+                                            slice.height(), false, nullptr, nullptr, doc.getXRef()));
     if (!contents.isNull()) {
         gfx->saveState();
         gfx->display(&contents);
@@ -1024,6 +1025,72 @@ QImage PdfKitDocument::render(int pageNumber, double dpi, const std::set<int> &h
     for (int y = 0; y < std::min(size.height(), img.height()); ++y)
         memcpy(out.scanLine(y), img.constScanLine(y),
                size_t(std::min(size.width(), img.width())) * size_t(img.depth() / 8));
+    return out;
+}
+
+QImage PdfKitDocument::renderPart(int pageNumber, double dpi, const QRect &part, const std::set<int> &hiddenGroups,
+                                  QString &error, bool antialias)
+{
+    error.clear();
+    PdfKitObject p = page(pageNumber);
+    if (!p.isDictionary()) {
+        error = QStringLiteral("Page %1 does not exist").arg(pageNumber);
+        return QImage();
+    }
+    if (!(dpi > 0) || !std::isfinite(dpi)) {
+        error = QStringLiteral("Invalid resolution");
+        return QImage();
+    }
+    const QSize size = bitmapSize(pageGeometry(p, pkbCropBox), dpi);
+    const QRect slice = part & QRect(QPoint(0, 0), size);
+    if (slice.isEmpty() || qint64(slice.width()) * slice.height() > MaxBitmapPixels) {
+        error = QStringLiteral("Page bitmap too large");
+        return QImage();
+    }
+    QString contentError;
+    const QByteArray content = pageContent(pageNumber, &contentError);
+    if (!contentError.isEmpty()) {
+        error = contentError;
+        return QImage();
+    }
+    if (saveDepth(content) > MaxRenderNesting) {
+        error = QStringLiteral("Page content nested too deeply");
+        return QImage();
+    }
+    if (!popplerFor(hiddenGroups, error))
+        return QImage();
+    std::unique_ptr<PDFDoc> doc = bandDocument(m_popplerBytes, m_popplerPassword);
+    Page *own = doc && pageNumber >= 1 && pageNumber <= doc->getNumPages() ? doc->getPage(pageNumber) : nullptr;
+    if (!own) {
+        error = QStringLiteral("Page %1 could not be read by the renderer").arg(pageNumber);
+        return QImage();
+    }
+    const std::unique_ptr<SplashOutputDev> device = pageDevice(*doc);
+    if (!antialias) {
+        device->setFontAntialias(false);
+        device->setVectorAntialias(false);
+    }
+    Object contents = own->getContents();
+    drawPage(*doc, *own, *device, dpi, contents, slice);
+    const std::unique_ptr<SplashBitmap> bitmap(device->takeBitmap());
+    const int width = bitmap ? bitmap->getWidth() : 0, height = bitmap ? bitmap->getHeight() : 0;
+    if (!bitmap || bitmap->getMode() != splashModeRGB8 || width < 1 || height < 1 ||
+        (width == 1 && height == 1 && slice.width() * slice.height() > 1)) {
+        error = QStringLiteral("Rendering page %1 failed").arg(pageNumber);
+        return QImage();
+    }
+    // The renderer may size the slice a pixel off; the part keeps the size asked for, white
+    // beyond what was drawn.
+    QImage out(slice.size(), QImage::Format_RGB888);
+    if (out.isNull()) {
+        error = QStringLiteral("Page bitmap too large");
+        return QImage();
+    }
+    out.fill(Qt::white);
+    const SplashColorPtr data = bitmap->getDataPtr();
+    const int rowSize = bitmap->getRowSize();
+    for (int y = 0; y < std::min(height, out.height()); ++y)
+        memcpy(out.scanLine(y), data + qsizetype(y) * rowSize, size_t(std::min(width, out.width())) * 3);
     return out;
 }
 

@@ -115,6 +115,12 @@ public:
     // banded page is the whole page pixel for pixel. A page the renderer sizes larger than the
     // bitmap is always rendered whole.
     QImage render(int pageNumber, double dpi, const std::set<int> &hiddenGroups, QString &error, int bands = 1);
+    // The part of the page that the rectangle part covers in its bitmap at dpi (bitmap pixels,
+    // clipped to the page), drawn as render() draws it; for printing a sheet's piece at the paper's
+    // resolution without a bitmap of the whole page. Without antialias, edges are not blended:
+    // paper's own resolution needs none, and black line art stays black and white.
+    QImage renderPart(int pageNumber, double dpi, const QRect &part, const std::set<int> &hiddenGroups, QString &error,
+                      bool antialias = true);
     // The words of page 1..pageCount() in reading order, with the default configuration's layers;
     // empty with error set when the renderer cannot read the page.
     std::vector<PdfKitWord> words(int pageNumber, QString &error);

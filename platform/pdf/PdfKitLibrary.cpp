@@ -206,6 +206,17 @@ QImage PdfKitLibrary::RenderPageToImage(double dpi)
     return RenderPageToImage(dpi, e ? e->Hidden : std::set<int>());
 }
 
+QImage PdfKitLibrary::RenderPagePartToImage(double dpi, const QRect &part, bool antialias)
+{
+    m_lastRenderError.clear();
+    const Entry *e = selectedEntry();
+    if (!e) {
+        m_lastRenderError = QStringLiteral("No document selected");
+        return QImage();
+    }
+    return e->Doc->renderPart(m_page, dpi, part, e->Hidden, m_lastRenderError, antialias);
+}
+
 int PdfKitLibrary::RenderPageToDC(double dpi, int pageNumber, QPainter &dc)
 {
     m_lastRenderError.clear();

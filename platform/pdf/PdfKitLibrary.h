@@ -97,6 +97,9 @@ public:
     // Draws page pageNumber of the selected document at dpi with the current group visibility, its
     // top-left corner at the painter's origin. 1 on success, 0 with LastRenderError on failure.
     int RenderPageToDC(double dpi, int pageNumber, QPainter &dc);
+    // The part (pixels of the page's bitmap at dpi) of the selected page, with the selected
+    // document's current group visibility. Null image and LastRenderError on failure.
+    QImage RenderPagePartToImage(double dpi, const QRect &part, bool antialias = true);
 
 private:
     int addDocument(std::unique_ptr<PdfKitDocument> doc, int errorCode);

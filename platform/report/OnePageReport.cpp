@@ -167,6 +167,8 @@ void OnePageReport::print(const QString &printerName, int copies)
     if (!painter.begin(&printer))
         throw ReportError(QStringLiteral("The printer %1 could not start the job.").arg(printer.printerName()));
     PainterJob job(painter);
+    // Line art goes to paper without lossy compression: JPEG blurs and rings thin lines.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     // The page is laid out at its own resolution; the printer may print at another.
     const double toDevice = static_cast<double>(printer.resolution()) / Page.dpi;
     painter.scale(toDevice, toDevice);
@@ -200,6 +202,8 @@ void OnePageReport::exportPdf(const QString &fileName, bool compress)
         if (!painter.begin(&writer))
             throw ReportError(QStringLiteral("The PDF file %1 could not be started.").arg(fileName));
         PainterJob job(painter);
+        // Line art goes to paper without lossy compression: JPEG blurs and rings thin lines.
+        painter.setRenderHint(QPainter::LosslessImageRendering);
         paintPage(painter);
         if (!painter.end())
             throw ReportError(QStringLiteral("The PDF file %1 could not be finished.").arg(fileName));

@@ -26,6 +26,11 @@ public:
         const QScreen *s = QGuiApplication::primaryScreen();
         return s ? s->virtualGeometry().translated(-s->geometry().topLeft()) : QRect(0, 0, 1024, 768);
     }
+    QRect workArea() const override
+    {
+        const QScreen *s = QGuiApplication::primaryScreen();
+        return s ? s->availableGeometry().translated(-s->geometry().topLeft()) : QRect(0, 0, 1024, 768);
+    }
 };
 
 std::shared_ptr<ScreenMetricsProvider> &installed()

@@ -16,6 +16,9 @@ public:
     virtual QRect screenRect() const = 0;
     // The bounding rectangle of all monitors.
     virtual QRect desktopRect() const = 0;
+    // The part of the primary screen that windows may take (the screen without its panels and
+    // docks), in the coordinates of screenRect.
+    virtual QRect workArea() const = 0;
 };
 
 // The provider in use: the real screens unless one was installed.
@@ -27,17 +30,20 @@ std::shared_ptr<ScreenMetricsProvider> SetScreenMetrics(std::shared_ptr<ScreenMe
 class FixedScreenMetrics : public ScreenMetricsProvider
 {
 public:
-    FixedScreenMetrics(int ppi, QRect screen, QRect desktop = QRect())
-        : m_ppi(ppi), m_screen(screen), m_desktop(desktop.isNull() ? screen : desktop)
+    FixedScreenMetrics(int ppi, QRect screen, QRect desktop = QRect(), QRect workArea = QRect())
+        : m_ppi(ppi), m_screen(screen), m_desktop(desktop.isNull() ? screen : desktop),
+          m_workArea(workArea.isNull() ? screen : workArea)
     { }
     int pixelsPerInch() const override { return m_ppi; }
     QRect screenRect() const override { return m_screen; }
     QRect desktopRect() const override { return m_desktop; }
+    QRect workArea() const override { return m_workArea; }
 
 private:
     int m_ppi;
     QRect m_screen;
     QRect m_desktop;
+    QRect m_workArea;
 };
 
 } // namespace shell

@@ -1471,6 +1471,7 @@ TEST_F(ControlForm, AMissingStyleFileIsReportedAtStartUp)
             EXPECT_EQ(request.message,
                       QStringLiteral("Style file location is invalid. Please use Setup to find "
                                      "correct location for style file."));
+            EXPECT_EQ(request.defaultButton, rtl::mbOK) << "Return answers the warning";
             return int(rtl::mrOk);
         });
         make();

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QMap>
 #include <QMenu>
 #include <QToolButton>
 
@@ -36,7 +37,7 @@ int countTitled(const QList<QMenu *> &menus, const QString &title)
 {
     int n = 0;
     for (QMenu *m : menus)
-        n += m->title() == title;
+        n += QString(m->title()).remove(u'&') == title;
     return n;
 }
 
@@ -70,6 +71,27 @@ TEST(TakeoffWindowComposition, TheWindowHasOneDrawingMenuWithItsRotations)
     EXPECT_FALSE(real.window().mnuDrawingRotate->actions().isEmpty()) << "the Rotate submenu is empty";
     EXPECT_TRUE(real.window().mnuDrawing->actions().contains(real.window().mnuDrawingRotate->menuAction()))
         << "Rotate belongs to the one Drawing menu";
+}
+
+// Each menu of the main menu is reached from the keyboard by a letter no other of them has.
+TEST(TakeoffWindowComposition, EveryMainMenuHasItsOwnLetter)
+{
+    RealTakeoffWindow real;
+    QMap<QChar, QString> letters;
+    for (QMenu *menu : topMenus(real.window())) {
+        const QString title = menu->title();
+        SCOPED_TRACE(title.toStdString());
+        const qsizetype amp = title.indexOf(u'&');
+        ASSERT_GE(amp, 0) << "no Alt letter";
+        ASSERT_LT(amp + 1, title.size());
+        const QChar letter = title.at(amp + 1).toLower();
+        // The simple tools' Style menu stands in for the style sets' one; they share a letter.
+        if (letters.contains(letter) && letters.value(letter) == QString(title).remove(u'&'))
+            continue;
+        EXPECT_FALSE(letters.contains(letter)) << "the letter of " << letters.value(letter).toStdString();
+        letters.insert(letter, QString(title).remove(u'&'));
+    }
+    EXPECT_GE(letters.size(), 8);
 }
 
 TEST(TakeoffWindowComposition, TheFileMenuHasOneSavePairAndCtrlSIsItsSave)

@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QMap>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -87,6 +88,40 @@ TEST_F(WorkbookWindowTest, AMenuCommandMeasuresTheSelectedCell)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// A sheet opens on its first cell, so a command runs at once; a quantity shows as a spreadsheet
+// cell of general format shows it, whole in its column and on one line.
+TEST_F(WorkbookWindowTest, TheFirstCellIsSelectedAndQuantitiesShowAsTheCellRoundsThem)
+{
+    EXPECT_EQ(window->table()->currentRow(), 0);
+    takeCalls();
+    trigger("count");
+    const QStringList calls = takeCalls();
+    ASSERT_FALSE(calls.isEmpty());
+    EXPECT_EQ(calls.at(0), QStringLiteral("setSRC(Takeoff!B1)"));
+    EXPECT_TRUE(messages.isEmpty());
+
+    struct Row
+    {
+        const char *name;
+        double quantity;
+        const char *shown;
+    } rows[] = {{"a sum's rounding noise", 60.00000000000001, "60"},
+                {"a third", 25.0 / 3, "8.333333333"},
+                {"a large area", 123456.75, "123456.75"},
+                {"below one", 0.125, "0.125"},
+                {"negative", -12.5, "-12.5"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        session->workbook().CellAt(QStringLiteral("Takeoff"), QStringLiteral("B2")).Quantity = row.quantity;
+        window->refresh();
+        EXPECT_EQ(quantityShown(1), QLatin1String(row.shown));
+        const QTableWidget &table = *window->table();
+        EXPECT_GE(table.columnWidth(2), table.fontMetrics().horizontalAdvance(quantityShown(1)))
+            << "the column shows the whole quantity";
+        EXPECT_FALSE(table.wordWrap());
+    }
+}
+
 TEST_F(WorkbookWindowTest, ATakeoffNotDoneLeavesTheCellEmpty)
 {
     ASSERT_TRUE(window->selectCell(QStringLiteral("B1")));
@@ -95,13 +130,22 @@ TEST_F(WorkbookWindowTest, ATakeoffNotDoneLeavesTheCellEmpty)
     EXPECT_EQ(quantityShown(0), QString());
 }
 
+// Every command has its action, reached from its menu by a letter of its own.
 TEST_F(WorkbookWindowTest, EveryCommandHasItsAction)
 {
+    QMap<QChar, QString> letters;
     for (const HostCommandInfo &info : HostCommands()) {
         SCOPED_TRACE(info.Title);
         auto *action = window->findChild<QAction *>(QLatin1String(info.ScriptWord));
         ASSERT_NE(action, nullptr);
-        EXPECT_EQ(action->text(), QLatin1String(info.Title));
+        EXPECT_EQ(QString(action->text()).remove(u'&'), QLatin1String(info.Title));
+        const qsizetype amp = action->text().indexOf(u'&');
+        ASSERT_GE(amp, 0) << "no Alt letter";
+        const QChar letter = action->text().at(amp + 1).toLower();
+        if (info.Command != HostCommand::About) {
+            EXPECT_FALSE(letters.contains(letter)) << "the letter of " << letters.value(letter).toStdString();
+            letters.insert(letter, QLatin1String(info.Title));
+        }
     }
 }
 

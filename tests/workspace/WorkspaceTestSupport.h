@@ -37,9 +37,10 @@ public:
         };
     }
     // The same, as a plain question.
-    int ask(const QString &caption, const QString &text, rtl::TMsgDlgType type, rtl::TMsgDlgButtons buttons)
+    int ask(const QString &caption, const QString &text, rtl::TMsgDlgType type, rtl::TMsgDlgButtons buttons,
+            rtl::TMsgDlgBtn defaultButton = rtl::mbClose)
     {
-        return m_dialog.ZavMessageDlg(caption, text, type, buttons, 0);
+        return m_dialog.ZavMessageDlg(caption, text, type, buttons, 0, defaultButton);
     }
 
     std::vector<TMessageRequest> asked;

@@ -4,6 +4,7 @@
 #include "display/ZavAdvVectorViewer.h"
 #include "display/ZavLayerPanel_II.h"
 #include "workspace/manager/DrawingManagerActions.h"
+#include "workspace/takeoff/ToolBarPagerLayout.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -72,7 +73,8 @@ void TdlgAdvDwgMgr_OS::createDrawingsTab()
 {
     auto *page = new QVBoxLayout(tabDrawings);
     page->setContentsMargins(2, 2, 2, 2);
-    fToolbarRow = new QHBoxLayout;
+    fToolbarRow = new ToolBarPagerLayout;
+    fToolbarRow->setSpacing(2);
     for (QToolBar *bar :
          {tbHidden, tbDrawing, tbZoom, tbAnnotate, tbCAD, tbVectorPDF, tbSetupDrawings, tbFinishDrawings})
         fToolbarRow->addWidget(bar);
@@ -572,6 +574,9 @@ void TdlgAdvDwgMgr_OS::TabChanged(int index)
     lbDrawings->setFocus();
     if (!fDrawingLoaded)
         ShowSelectedDrawing(false);
+    // Once the tab has laid out its preview.
+    QMetaObject::invokeMethod(
+        this, [this] { fitShownViewer(); }, Qt::QueuedConnection);
 }
 
 void TdlgAdvDwgMgr_OS::FormShow()
@@ -581,16 +586,22 @@ void TdlgAdvDwgMgr_OS::FormShow()
         fDrawingLoaded = false;
     }
     TdlgAdvDwgMgr_Base::FormShow();
-    if (FRestoreOnShow && fSelectedViewer) {
-        FRestoreOnShow = false;
-        fSelectedViewer->RestoreToFullSize();
-    }
     QMetaObject::invokeMethod(
         this, [this] { afterShown(); }, Qt::QueuedConnection);
 }
 
+void TdlgAdvDwgMgr_OS::fitShownViewer()
+{
+    if (FRestoreOnShow && fSelectedViewer && fSelectedViewer->isVisible()) {
+        FRestoreOnShow = false;
+        fSelectedViewer->RestoreToFullSize();
+    }
+}
+
 void TdlgAdvDwgMgr_OS::afterShown()
 {
+    // The window has its final size on the screen now: the drawing fits the preview as it is.
+    fitShownViewer();
     fIgnoreSaveTest = true;
     if (pager->currentIndex() == 1 && lbDrawings->count() > 0) {
         selectPosition(std::max(0, lbDrawings->currentRow()));

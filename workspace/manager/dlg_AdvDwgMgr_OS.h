@@ -23,6 +23,7 @@ class QStackedWidget;
 class TZavAdvVectorViewer;
 class TZavLayerPanel_II;
 class TZavViewerMouseIF;
+class ToolBarPagerLayout;
 class TZavRubberband;
 class TZavAdvDrawListN;
 class TZavAdvAnnotateDlg;
@@ -253,6 +254,8 @@ private:
     bool fUseVector = true;
     bool fDrawingLoaded = false;
     bool FRestoreOnShow = false;
+    // Fits the drawing into the preview when a fit waits for the preview to show.
+    void fitShownViewer();
     bool fSelectionCursor = false;
     bool fTakeoffCursor = false;
     TsvFileType fFileType = svft_Unknown;
@@ -267,7 +270,9 @@ private:
     QSplitter *fListSplitter = nullptr;
     QSplitter *fLayerSplitter = nullptr;
     QWidget *pnlList = nullptr;
-    QHBoxLayout *fToolbarRow = nullptr;
+    // The tool bars run on to a further row where the dialog is too narrow for them, so none hides
+    // its buttons (Close and Help among them) behind an overflow arrow.
+    ToolBarPagerLayout *fToolbarRow = nullptr;
     TAnnotation *fAnnotation = nullptr;
     TZavAdvAnnotateDlg *fCommentDlg = nullptr;
     TZavAdvDrawListN *fDrawList = nullptr;

@@ -549,7 +549,8 @@ void TdlgAdvDwgMgr_OS::SelectViewer(TZavCustomViewer *Viewer)
 
 void TdlgAdvDwgMgr_OS::restoreToFullSize(TZavCustomViewer *viewer)
 {
-    if (isVisible())
+    // A viewer on the hidden tab has no size yet: it fits once it shows.
+    if (viewer->isVisible())
         viewer->RestoreToFullSize();
     else
         FRestoreOnShow = true;

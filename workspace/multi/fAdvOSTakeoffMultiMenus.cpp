@@ -337,14 +337,14 @@ void TfrmAdvOSTakeoffMulti::buildMenus()
     connect(mnuDrawing, &QMenu::aboutToShow, this, [this] { mnuDrawingClick(); });
     connect(mnuDrawingInfo, &QAction::triggered, this, [this] { ShowDrawingInfo(); });
 
-    mnuCAD = mnuMain->addMenu(QStringLiteral("CAD"));
+    mnuCAD = mnuMain->addMenu(QStringLiteral("&CAD"));
     mnuSelectLayout = mnuCAD->addMenu(QStringLiteral("Select layout"));
     mnuCAD->addActions(
         {actViewLayerList, actHideEmpty, actLayers, actSelectLayers, actSelectEntity, actSnapEntityPoint});
     mnuCADExternalReferences = mnuCAD->addAction(QStringLiteral("External References..."));
     mnuCADExternalReferences->setEnabled(false);
     onExecute(mnuCADExternalReferences, [this] { ShowExternalReferences(); });
-    mnuVector = mnuMain->addMenu(QStringLiteral("Vector PDF"));
+    mnuVector = mnuMain->addMenu(QStringLiteral("Vector &PDF"));
     mnuVector->addActions(
         {actViewLayerList, actHideEmpty, actLayers, actSelectLayers, actSelectEntity, actSnapEntityPoint});
     mnuCAD->menuAction()->setVisible(false);

@@ -188,7 +188,8 @@ bool CadUnitModel::askUnit(const QString &unit)
 {
     const QString text = QStringLiteral("The drawing unit appears to be ") + unit +
         QStringLiteral(". Press \"Yes\" if you want to set the drawing unit to ") + unit + QStringLiteral(".");
-    return ask(QStringLiteral("Set Drawing Unit"), text, rtl::TMsgDlgType::mtConfirmation, rtl::mbYesNo) == rtl::mrYes;
+    return ask(QStringLiteral("Set Drawing Unit"), text, rtl::TMsgDlgType::mtConfirmation, rtl::mbYesNo, rtl::mbYes) ==
+        rtl::mrYes;
 }
 
 void CadUnitModel::selectEntry(int index)

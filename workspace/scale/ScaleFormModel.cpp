@@ -29,10 +29,10 @@ bool ReadShownNumber(const QString &text, double &value)
 
 ScaleFormModel::~ScaleFormModel() = default;
 
-int ScaleFormModel::ask(const QString &caption, const QString &text, rtl::TMsgDlgType type,
-                        rtl::TMsgDlgButtons buttons) const
+int ScaleFormModel::ask(const QString &caption, const QString &text, rtl::TMsgDlgType type, rtl::TMsgDlgButtons buttons,
+                        rtl::TMsgDlgBtn defaultButton) const
 {
-    return Ask ? Ask(caption, text, type, buttons) : 0;
+    return Ask ? Ask(caption, text, type, buttons, defaultButton) : 0;
 }
 
 void ScaleFormModel::LoadScaleList(bool)

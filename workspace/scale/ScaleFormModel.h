@@ -25,10 +25,10 @@ class ScaleFormModel
 public:
     virtual ~ScaleFormModel();
 
-    // Asks the user (caption, text, kind, buttons) and answers the modal result; 0 when nobody
-    // answers.
+    // Asks the user (caption, text, kind, buttons, the button Return presses or mbClose for none)
+    // and answers the modal result; 0 when nobody answers.
     using Question = std::function<int(const QString &caption, const QString &text, rtl::TMsgDlgType type,
-                                       rtl::TMsgDlgButtons buttons)>;
+                                       rtl::TMsgDlgButtons buttons, rtl::TMsgDlgBtn defaultButton)>;
     Question Ask;
     // The user changed the units (TDigUnitChangeEvent without its sender).
     std::function<void(int newUnits)> OnChangeUnits;
@@ -92,5 +92,6 @@ public:
 
 protected:
     void userUnits(int units);
-    int ask(const QString &caption, const QString &text, rtl::TMsgDlgType type, rtl::TMsgDlgButtons buttons) const;
+    int ask(const QString &caption, const QString &text, rtl::TMsgDlgType type, rtl::TMsgDlgButtons buttons,
+            rtl::TMsgDlgBtn defaultButton = rtl::mbClose) const;
 };

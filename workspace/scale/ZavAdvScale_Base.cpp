@@ -102,8 +102,8 @@ TdlgAdvScale_base::TdlgAdvScale_base(std::unique_ptr<ScaleFormModel> model, QWid
     kindGroup->addButton(rbEngineering);
 
     fModel->Ask = [this](const QString &caption, const QString &text, rtl::TMsgDlgType type,
-                         rtl::TMsgDlgButtons buttons) {
-        return DoMessageEvent(caption, text, type, buttons, 0, rtl::mbClose);
+                         rtl::TMsgDlgButtons buttons, rtl::TMsgDlgBtn defaultButton) {
+        return DoMessageEvent(caption, text, type, buttons, 0, defaultButton);
     };
     fModel->OnChangeUnits = [this](int units) {
         if (OnChangeUnits)

@@ -3,13 +3,17 @@
 #include "dialogs/SelectColorDlg.h"
 #include "dialogs/ZavAdvMessageDlg.h"
 #include "platform/shell/ScreenMetrics.h"
+#include "platform/shell/WindowFit.h"
 #include "workspace/FormLayout.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -65,6 +69,11 @@ TdlgAdvSetup_Base::~TdlgAdvSetup_Base()
     SetupTheme = 0;
     pnlButtons->removeEventFilter(this);
 }
+
+namespace {
+// The widest the style file's path makes its box.
+constexpr int kMostStyleFileWidth = 460;
+} // namespace
 
 TZavAdvOfficeRadioButton *TdlgAdvSetup_Base::addRadio(TZavAdvGroupBox *group, QButtonGroup *buttons,
                                                       const QString &caption)
@@ -136,6 +145,13 @@ void TdlgAdvSetup_Base::buildPages()
     btnDefaultStyleFile = new TZavAdvGlowButton(QStringLiteral("Default"));
     btnDefaultStyleFile->setVisible(false);
     fileRow->addWidget(edtStyleFile, 1);
+    // The path shows whole where the screen allows, not only its last folder.
+    connect(edtStyleFile, &QLineEdit::textChanged, this, [this](const QString &path) {
+        const int wanted = edtStyleFile->fontMetrics().horizontalAdvance(path) + 16;
+        edtStyleFile->setMinimumWidth(std::min(wanted, kMostStyleFileWidth));
+        edtStyleFile->setToolTip(path);
+        edtStyleFile->setCursorPosition(0);
+    });
     fileRow->addWidget(btnBrowseStyleFile);
     fileRow->addSpacing(16);
     fileRow->addWidget(btnDefaultStyleFile);
@@ -331,9 +347,9 @@ int TdlgAdvSetup_Base::PageHelpContext(SetupPage page) const
 }
 
 int TdlgAdvSetup_Base::message(const QString &caption, const QString &text, rtl::TMsgDlgType type,
-                               rtl::TMsgDlgButtons buttons)
+                               rtl::TMsgDlgButtons buttons, rtl::TMsgDlgBtn defaultButton)
 {
-    return AdvMessage->ZavMessageDlg(caption, text, type, buttons, 0);
+    return AdvMessage->ZavMessageDlg(caption, text, type, buttons, 0, defaultButton);
 }
 
 void TdlgAdvSetup_Base::setOptions(const SetupOptions &o)
@@ -466,6 +482,28 @@ void TdlgAdvSetup_Base::FormActivate()
     fFirstActivated = true;
     setActivePage(SetupPage::Options);
     UpdateStyleControls(true);
+    growToPages();
+}
+
+void TdlgAdvSetup_Base::growToPages()
+{
+    // Every page shows its controls at their natural size: a design or saved size smaller than the
+    // pages ask for grows to it, as far as the screen's work area allows.
+    QLayout *top = layout();
+    if (!top)
+        return;
+    top->activate();
+    // A wrapped text's panels place it at the height of its hint, not the height its lines take
+    // at the width it got: it asks for those lines.
+    for (QLabel *text : findChildren<QLabel *>())
+        if (text->wordWrap() && text->width() > 0)
+            text->setMinimumHeight(text->heightForWidth(text->width()));
+    top->activate();
+    const QSize wanted = top->totalSizeHint().expandedTo(top->totalMinimumSize());
+    if (wanted.width() > width() || wanted.height() > height()) {
+        resize(size().expandedTo(wanted));
+        shell::FitWindowToWorkArea(this);
+    }
 }
 
 void TdlgAdvSetup_Base::DefaultClick()

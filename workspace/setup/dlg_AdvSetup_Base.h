@@ -140,12 +140,15 @@ protected:
     TZavAdvOfficeRadioButton *addRadio(TZavAdvGroupBox *group, QButtonGroup *buttons, const QString &caption);
     // The check boxes that are one option each.
     std::vector<std::pair<bool SetupOptions::*, QCheckBox *>> fOptionBoxes;
-    // The dialog's messages: modal, help context 0, no default button.
-    int message(const QString &caption, const QString &text, rtl::TMsgDlgType type, rtl::TMsgDlgButtons buttons);
+    // The dialog's messages: modal, help context 0, no default button unless one is named.
+    int message(const QString &caption, const QString &text, rtl::TMsgDlgType type, rtl::TMsgDlgButtons buttons,
+                rtl::TMsgDlgBtn defaultButton = rtl::mbClose);
     // Run when the Styles page is entered, and by "Default".
     void InitialiseStyleFrame();
     // The Styles page's "Default": the installed style sets over the shared documents' file.
     void RestoreInstalledStyles();
+    // Grows the dialog to the size its pages ask for, within the screen's work area.
+    void growToPages();
     // The style controls' visibility; firstActivation also checks the style file.
     void UpdateStyleControls(bool firstActivation);
     bool fFirstActivated = false;

@@ -39,7 +39,7 @@ void TdlgAdvSetup_Base::UpdateStyleControls(bool firstActivation)
     if (firstActivation && use && !styleFileExists(InternalStyleFile))
         message(QStringLiteral("Style File"),
                 QStringLiteral("Style file location is invalid. Please find the correct location for style file."),
-                rtl::TMsgDlgType::mtWarning, {rtl::mbOK});
+                rtl::TMsgDlgType::mtWarning, {rtl::mbOK}, rtl::mbOK);
 }
 
 void TdlgAdvSetup_Base::InitialiseStyleFrame()

@@ -151,17 +151,17 @@ void TfrmAdvDigCtrl_VB::buildActions()
 
 void TfrmAdvDigCtrl_VB::buildMenus()
 {
-    mnuEdit = mnuMain->addMenu(QStringLiteral("Edit"));
+    mnuEdit = mnuMain->addMenu(QStringLiteral("&Edit"));
     mnuEdit->addActions({actCloseArea_EndLine, actStopTakeoff, actNegative, actArc, actCircle, actRectangle,
                          actAnnotate, actHighlight, actDeleteLast, actDeleteAll, actSelectObject});
     connect(mnuEdit, &QMenu::aboutToShow, this, [this] {
         fTakeoff->UpdateTakeoffActions();
         UpdateDisplay();
     });
-    mnuView = mnuMain->addMenu(QStringLiteral("View"));
+    mnuView = mnuMain->addMenu(QStringLiteral("&View"));
     QMenu *takeoffView = mnuView->addMenu(QStringLiteral("Takeoff"));
     takeoffView->addActions({actViewTakeoffAll, actViewTakeoffCurrent});
-    mnuOpt = mnuMain->addMenu(QStringLiteral("Options"));
+    mnuOpt = mnuMain->addMenu(QStringLiteral("&Options"));
     mnuOptRounding = mnuOpt->addMenu(QStringLiteral("Length &Rounding"));
     const QStringList items = {QStringLiteral("None"), QStringLiteral("2'"),  QStringLiteral("1'"),
                                QStringLiteral("8\""),  QStringLiteral("6\""), QStringLiteral("4\""),
@@ -199,7 +199,7 @@ void TfrmAdvDigCtrl_VB::buildMenus()
     });
     connect(mnuOpt, &QMenu::aboutToShow, this, [this, shortcuts] { shortcuts->setEnabled(!fDrawList->ShowPoints()); });
 
-    mnuStyles = mnuMain->addMenu(QStringLiteral("Style"));
+    mnuStyles = mnuMain->addMenu(QStringLiteral("&Style"));
     mnuStylesStyleLegend = new QAction(QStringLiteral("Style &Legend"), this);
     mnuStylesStyleLegend->setCheckable(true);
     connect(mnuStylesStyleLegend, &QAction::triggered, this, [this] { SetShowStyleLegend(!Settings.showStyleLegend); });
@@ -208,7 +208,7 @@ void TfrmAdvDigCtrl_VB::buildMenus()
             [this] { mnuStylesStyleLegend->setChecked(Settings.showStyleLegend); });
 
     buildSimpleStyleMenu();
-    mnuHelp = mnuMain->addMenu(QStringLiteral("Help"));
+    mnuHelp = mnuMain->addMenu(QStringLiteral("&Help"));
     auto helpEvent = [this](const QString &caption, std::function<void(QObject *)> TfrmAdvDigCtrl_VB::*event) {
         QAction *item = mnuHelp->addAction(caption);
         connect(item, &QAction::triggered, this, [this, event] {
@@ -233,7 +233,7 @@ void TfrmAdvDigCtrl_VB::buildMenus()
         }
         mnuHelp1200x900->setVisible(QApplication::keyboardModifiers() & Qt::ShiftModifier);
     });
-    QMenu *file = mnuMain->addMenu(QStringLiteral("File"));
+    QMenu *file = mnuMain->addMenu(QStringLiteral("&File"));
     file->addActions({actClose, actCancel});
     mnuFile = file;
 }

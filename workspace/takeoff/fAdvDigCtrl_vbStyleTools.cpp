@@ -87,7 +87,7 @@ std::optional<int> TfrmAdvDigCtrl_VB::pickFillStyle()
 
 void TfrmAdvDigCtrl_VB::buildSimpleStyleMenu()
 {
-    mnuStyleSimple = mnuMain->addMenu(QStringLiteral("Style"));
+    mnuStyleSimple = mnuMain->addMenu(QStringLiteral("&Style"));
     QAction *color = mnuStyleSimple->addAction(QStringLiteral("&Color ..."));
     connect(color, &QAction::triggered, this, [this] {
         ColorDlg->SelectedColor = fDrawList->LineColor();

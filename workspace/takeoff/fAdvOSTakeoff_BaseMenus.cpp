@@ -157,7 +157,7 @@ void TfrmAdvOSTakeoff_Base::buildOnScreenActions()
 
 void TfrmAdvOSTakeoff_Base::buildOnScreenMenus()
 {
-    mnuZoom = new QMenu(QStringLiteral("Zoom"), this);
+    mnuZoom = new QMenu(QStringLiteral("&Zoom"), this);
     mnuZoom->addActions({actZoom, actZoomSelection, actZoomMax, actPan, actZoomPanOff});
     mnuMain->insertMenu(mnuOpt->menuAction(), mnuZoom);
     mnuView->addAction(actScrollBars);
@@ -200,7 +200,7 @@ void TfrmAdvOSTakeoff_Base::buildOnScreenMenus()
         mnuOptSnapGrid->setEnabled(enabled);
     });
 
-    mnuDrawing = new QMenu(QStringLiteral("Drawing"), this);
+    mnuDrawing = new QMenu(QStringLiteral("&Drawing"), this);
     mnuDrawingRotate = mnuDrawing->addMenu(QStringLiteral("&Rotate"));
     mnuMain->insertMenu(mnuStyles->menuAction(), mnuDrawing);
     connect(mnuDrawing, &QMenu::aboutToShow, this, [this] {

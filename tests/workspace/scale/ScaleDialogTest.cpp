@@ -150,6 +150,7 @@ TEST_F(ScaleDialogFixture, CadDialogAsksThroughTheMessageRouteAndClosesWithTheOw
     EXPECT_EQ(dlg.Execute_Int(), 3);
     ASSERT_EQ(messages.asked.size(), 1u);
     EXPECT_EQ(messages.asked[0].caption, QStringLiteral("Set Drawing Unit"));
+    EXPECT_EQ(messages.asked[0].defaultButton, rtl::mbYes) << "Return answers the question";
     EXPECT_EQ(scaleAfterQuestion, QStringLiteral("foot"));
 }
 

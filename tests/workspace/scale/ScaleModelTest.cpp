@@ -166,8 +166,8 @@ TEST(RasterScaleModel, ReChoosingTheOpeningEntryAsksBeforeChangingTheFactor)
         messages.asked.clear();
         messages.answers = {row.answer};
         RasterScaleModel m = rasterAt(1);
-        m.Ask = [&](const QString &c, const QString &t, rtl::TMsgDlgType k, rtl::TMsgDlgButtons b) {
-            return messages.ask(c, t, k, b);
+        m.Ask = [&](const QString &c, const QString &t, rtl::TMsgDlgType k, rtl::TMsgDlgButtons b, rtl::TMsgDlgBtn d) {
+            return messages.ask(c, t, k, b, d);
         };
         m.SetFactor(96);
         m.AfterShow();
@@ -242,9 +242,8 @@ namespace {
 CadUnitModel cadAt(int units, ScriptedMessages &messages)
 {
     CadUnitModel m;
-    m.Ask = [&messages](const QString &c, const QString &t, rtl::TMsgDlgType k, rtl::TMsgDlgButtons b) {
-        return messages.ask(c, t, k, b);
-    };
+    m.Ask = [&messages](const QString &c, const QString &t, rtl::TMsgDlgType k, rtl::TMsgDlgButtons b,
+                        rtl::TMsgDlgBtn d) { return messages.ask(c, t, k, b, d); };
     m.SetUnits(units);
     return m;
 }

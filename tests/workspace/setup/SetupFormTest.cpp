@@ -386,6 +386,7 @@ TEST_F(SetupFormFixture, AnInvalidStyleFileIsReportedWhenTheDialogFirstShows)
     EXPECT_EQ(messages.asked[0].message,
               QStringLiteral("Style file location is invalid. Please find the correct location for style file."));
     EXPECT_EQ(messages.asked[0].type, rtl::TMsgDlgType::mtWarning);
+    EXPECT_EQ(messages.asked[0].defaultButton, rtl::mbOK) << "Return answers the warning";
 }
 
 TEST_F(SetupFormFixture, StylePagesAndControlsFollowTheStyleOptions)

@@ -1,0 +1,268 @@
+// Invariants: on a 1366x768 and on a 1920x1080 screen, each with a panel along its bottom edge,
+// the windows an estimator meets first (the takeoff window on a PDF plan, a scan and a DXF site,
+// setup on every page, the drawing manager and the scale dialog) lie inside the screen's work area
+// as they show, and every button, check box, radio button, combo box and edit they show lies whole
+// inside the window (no control cut by an edge of the window or of a panel it sits on); a takeoff
+// window last closed at a size larger than the screen opens fitted to the work area.
+// With SCRIBVANE_SCREENSHOTS naming a folder, a picture of the screen with each window where it
+// stands is saved there for a person to look at ("<width>x<height>-<window>.png").
+#include "control/RealTakeoffWindow.h"
+#include "display/ZavLayerPanel_II.h"
+#include "model/ZavDrawingList.h"
+#include "platform/shell/ScreenMetrics.h"
+#include "workspace/manager/dlg_AdvDwgMgr_OS.h"
+#include "workspace/scale/zavAdvscale_v2.h"
+#include "workspace/setup/dlg_AdvSetupOS_V4.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTabWidget>
+
+using realwindow::RealTakeoffWindow;
+
+namespace {
+
+struct Screen
+{
+    const char *name;
+    QRect screen;
+    QRect workArea;
+};
+
+const Screen kScreens[] = {
+    {"1366x768", QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 728)},
+    {"1920x1080", QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)},
+};
+
+class ScopedScreenOf
+{
+public:
+    explicit ScopedScreenOf(const Screen &s)
+        : m_previous(
+              shell::SetScreenMetrics(std::make_shared<shell::FixedScreenMetrics>(96, s.screen, QRect(), s.workArea)))
+    { }
+    ~ScopedScreenOf() { shell::SetScreenMetrics(m_previous); }
+    ScopedScreenOf(const ScopedScreenOf &) = delete;
+    ScopedScreenOf &operator=(const ScopedScreenOf &) = delete;
+
+private:
+    std::shared_ptr<shell::ScreenMetricsProvider> m_previous;
+};
+
+// The control lies whole inside each widget it sits on, up to the window.
+bool wholeInside(const QWidget &control, const QWidget &window)
+{
+    const QWidget *w = &control;
+    QRect r = control.rect();
+    while (w != &window) {
+        r.translate(w->pos());
+        w = w->parentWidget();
+        if (!w)
+            return false;
+        if (!w->rect().contains(r))
+            return false;
+    }
+    return true;
+}
+
+// What a person would miss: a control of the window that shows but is cut; the window beyond the
+// work area.
+void expectWhole(QWidget &window, const Screen &screen, const QString &what)
+{
+    SCOPED_TRACE(what.toStdString());
+    EXPECT_TRUE(screen.workArea.contains(window.frameGeometry()))
+        << "window at " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " size "
+        << window.frameGeometry().width() << "x" << window.frameGeometry().height();
+    QList<QWidget *> controls;
+    for (QWidget *w : window.findChildren<QWidget *>())
+        if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QLineEdit *>(w))
+            controls << w;
+    for (QWidget *c : controls) {
+        if (!c->isVisibleTo(&window) || c->window() != &window || c->size().isEmpty())
+            continue;
+        // A combo box's own edit is its business.
+        if (qobject_cast<QComboBox *>(c->parentWidget()))
+            continue;
+        const auto *button = qobject_cast<QAbstractButton *>(c);
+        const QString name = c->objectName().isEmpty() ? (button ? button->text() : QString()) : c->objectName();
+        EXPECT_TRUE(wholeInside(*c, window))
+            << "cut: " << c->metaObject()->className() << " \"" << name.toStdString() << "\"";
+    }
+    const QString folder = qEnvironmentVariable("SCRIBVANE_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    // The screen as a person sees it: the window where it stands, the panel below the work area.
+    QImage picture(screen.screen.size(), QImage::Format_RGB32);
+    picture.fill(QColor(58, 110, 165));
+    QPainter painter(&picture);
+    painter.fillRect(QRect(screen.workArea.bottomLeft() + QPoint(0, 1), screen.screen.bottomRight()),
+                     QColor(40, 40, 40));
+    painter.drawPixmap(window.geometry().topLeft(), window.grab());
+    painter.end();
+    QDir().mkpath(folder);
+    picture.save(QDir(folder).filePath(QLatin1String(screen.name) + u'-' + what + QStringLiteral(".png")));
+}
+
+// Opens a sample drawing in the takeoff window and looks at the window while it shows.
+bool lookAtTakeoffWindow(RealTakeoffWindow &real, const char *name, const std::function<void()> &look)
+{
+    bool looked = false;
+    const QPointer<QTimer> step = real.whenShown([&] {
+        looked = true;
+        look();
+        real.window().actClose->trigger();
+    });
+    const bool opened = real.component().Digitize_OpenDrawingFile(real.plan(name), 1, false);
+    delete step.data();
+    return opened && looked;
+}
+
+} // namespace
+
+TEST(WindowsFitTheScreen, TheTakeoffWindowOnEveryKindOfDrawing)
+{
+    for (const Screen &screen : kScreens) {
+        SCOPED_TRACE(screen.name);
+        const ScopedScreenOf metrics(screen);
+        RealTakeoffWindow real;
+        real.startUp();
+        for (const char *name : {"plan.pdf", "scan.tif", "site.dxf"}) {
+            SCOPED_TRACE(name);
+            // During an area takeoff, with every tool bar the takeoff brings.
+            ASSERT_TRUE(real.open(name));
+            const QString what = QStringLiteral("takeoff-") + QFileInfo(QLatin1String(name)).suffix();
+            realwindow::DuringAreaTakeoff(real, [&](TfrmAdvOSTakeoffMulti &window) {
+                QCoreApplication::processEvents();
+                expectWhole(window, screen, what);
+            });
+        }
+    }
+}
+
+TEST(WindowsFitTheScreen, ATakeoffWindowClosedLargerThanTheScreenOpensFitted)
+{
+    const Screen &screen = kScreens[0];
+    const ScopedScreenOf metrics(screen);
+    RealTakeoffWindow real;
+    real.startUp();
+    // The window left as a larger screen had it: wider and taller than this one.
+    ASSERT_TRUE(lookAtTakeoffWindow(real, "plan.pdf", [&] { real.window().setGeometry(40, 60, 2400, 1500); }));
+    real.restart();
+    real.startUp();
+    QRect shown;
+    ASSERT_TRUE(lookAtTakeoffWindow(real, "plan.pdf", [&] {
+        shown = real.window().frameGeometry();
+        expectWhole(real.window(), screen, QStringLiteral("takeoff-restored"));
+    }));
+    EXPECT_TRUE(screen.workArea.contains(shown));
+    EXPECT_GE(shown.width(), screen.workArea.width() * 9 / 10) << "it keeps as much as the screen allows";
+}
+
+TEST(WindowsFitTheScreen, SetupOnEveryPage)
+{
+    for (const Screen &screen : kScreens) {
+        SCOPED_TRACE(screen.name);
+        const ScopedScreenOf metrics(screen);
+        RealTakeoffWindow real;
+        real.startUp();
+        int pages = 0;
+        const QPointer<QTimer> poll = real.whenDialogShows<TdlgAdvOSSetup_V4>([&](TdlgAdvOSSetup_V4 &dialog) {
+            for (int i = 0; i < dialog.pager->count(); ++i) {
+                if (!dialog.pager->isTabVisible(i))
+                    continue;
+                dialog.pager->setCurrentIndex(i);
+                QCoreApplication::processEvents();
+                ++pages;
+                const QString tab = dialog.pager->tabText(i).remove(u'&').replace(u' ', u'-').toLower();
+                expectWhole(dialog, screen, QStringLiteral("setup-") + tab);
+            }
+            dialog.btnCancel->click();
+        });
+        real.form->digitize_Setup();
+        delete poll.data();
+        EXPECT_GE(pages, 3);
+    }
+}
+
+TEST(WindowsFitTheScreen, TheDrawingManagerAndTheScaleDialog)
+{
+    for (const Screen &screen : kScreens) {
+        SCOPED_TRACE(screen.name);
+        const ScopedScreenOf metrics(screen);
+        RealTakeoffWindow real;
+        real.startUp();
+        real.form->NewProject();
+        TZavDrawingListOS list;
+        list.AddPath(real.plans.path() + u'/');
+        int index = 0;
+        for (const char *name : {"plan.pdf", "scan.tif", "site.dxf"}) {
+            list.AddDrawingEntry(QLatin1String(name), 0, 150, 150, 3000, 2000, 0);
+            ++index;
+        }
+        real.form->setPathData(list.PathData());
+        for (int i = 0; i < index; ++i)
+            real.form->setDrawingInfo(i, list.Strings(i));
+        real.form->ApplyDefaults();
+        bool managerSeen = false;
+        const QPointer<QTimer> manager = real.whenDialogShows<TdlgAdvDwgMgr_OS>([&](TdlgAdvDwgMgr_OS &dialog) {
+            managerSeen = true;
+            for (int tab = 0; tab < dialog.pager->count(); ++tab) {
+                dialog.pager->setCurrentIndex(tab);
+                if (tab == 1)
+                    dialog.SetDrawingIndex(0);
+                QCoreApplication::processEvents();
+                expectWhole(dialog, screen,
+                            QStringLiteral("drawing-manager-%1").arg(tab == 0 ? "project" : "drawings"));
+            }
+            dialog.reject();
+        });
+        real.form->digitize_ManageDrawings(false);
+        delete manager.data();
+        EXPECT_TRUE(managerSeen);
+
+        ASSERT_TRUE(real.open("plan.pdf"));
+        bool scaleSeen = false;
+        const QPointer<QTimer> scale = real.whenDialogShows<TdlgAdvScale_v2>([&](TdlgAdvScale_v2 &dialog) {
+            scaleSeen = true;
+            expectWhole(dialog, screen, QStringLiteral("scale"));
+            dialog.reject();
+        });
+        real.form->RunScaleDialog(true, false, false);
+        delete scale.data();
+        EXPECT_TRUE(scaleSeen);
+    }
+}
+
+// The layer panel shows each layer's whole name on a PDF plan and on a DXF site.
+TEST(WindowsFitTheScreen, TheLayerPanelShowsWholeNames)
+{
+    const ScopedScreenOf metrics(kScreens[0]);
+    RealTakeoffWindow real;
+    real.startUp();
+    for (const char *name : {"plan.pdf", "site.dxf"}) {
+        SCOPED_TRACE(name);
+        QStringList cut, names;
+        bool shown = false;
+        ASSERT_TRUE(real.open(name));
+        realwindow::DuringAreaTakeoff(real, [&](TfrmAdvOSTakeoffMulti &) {
+            QCoreApplication::processEvents();
+            TZavLayerPanel_II *panel = real.window().LayerPanel;
+            shown = panel->isVisible();
+            const TZavLayerGrid &grid = *panel->Grid;
+            const QFontMetrics metrics(grid.font());
+            for (int r = 0; r < grid.rowCount(); ++r) {
+                names << grid.Name(r);
+                if (grid.columnWidth(grid.NameColumn()) < metrics.horizontalAdvance(grid.Name(r)) ||
+                    !wholeInside(*grid.viewport(), real.window()))
+                    cut << grid.Name(r);
+            }
+        });
+        EXPECT_TRUE(shown);
+        EXPECT_GE(names.size(), 2);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(u',').toStdString();
+    }
+}
