@@ -19,13 +19,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QFileDialog>
+#include <QMap>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QMap>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
