@@ -64,6 +64,33 @@ protected:
     QObject *lastSender = nullptr;
 };
 
+// The folders root of a signal test. The child process runs the test again from the start: it
+// finds the folder in the environment the parent left for it.
+class SignalTestRoot
+{
+public:
+    SignalTestRoot() : m_previousRoot(qgetenv(shell::kFoldersRootVariable))
+    {
+        QString path = qEnvironmentVariable(kVariable);
+        if (path.isEmpty()) {
+            m_made = std::make_unique<QTemporaryDir>();
+            path = m_made->path();
+            qputenv(kVariable, QFile::encodeName(path));
+        }
+        qputenv(shell::kFoldersRootVariable, QFile::encodeName(path));
+    }
+    ~SignalTestRoot()
+    {
+        qputenv(shell::kFoldersRootVariable, m_previousRoot);
+        qunsetenv(kVariable);
+    }
+
+private:
+    static constexpr const char *kVariable = "SCRIBVANE_CRASH_TEST_ROOT";
+    std::unique_ptr<QTemporaryDir> m_made;
+    QByteArray m_previousRoot;
+};
+
 } // namespace
 
 TEST(CrashLogNames, TimeKindAndProcessMakeTheName)
@@ -192,18 +219,7 @@ TEST(CrashLogWriting, AnExistingLogIsNeverOverwritten)
 TEST(CrashLogSignals, AFatalSignalLeavesALogAndEndsTheProcessWithIt)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The child process runs this test again from the start: it finds the folder in the
-    // environment the parent left for it.
-    const char *variable = "SCRIBVANE_CRASH_TEST_ROOT";
-    std::unique_ptr<QTemporaryDir> made;
-    QString rootPath = qEnvironmentVariable(variable);
-    if (rootPath.isEmpty()) {
-        made = std::make_unique<QTemporaryDir>();
-        rootPath = made->path();
-        qputenv(variable, QFile::encodeName(rootPath));
-    }
-    const QByteArray previousRoot = qgetenv(shell::kFoldersRootVariable);
-    qputenv(shell::kFoldersRootVariable, QFile::encodeName(rootPath));
+    const SignalTestRoot root;
     struct Row
     {
         const char *name;
@@ -231,8 +247,6 @@ TEST(CrashLogSignals, AFatalSignalLeavesALogAndEndsTheProcessWithIt)
         EXPECT_TRUE(text.contains(QStringLiteral("Signal:  %1 (%2)").arg(QLatin1String(row.name)).arg(row.signal)));
         EXPECT_TRUE(text.contains(QStringLiteral("StackTrace:\r\n 0# 0x")));
     }
-    qputenv(shell::kFoldersRootVariable, previousRoot);
-    qunsetenv(variable);
 }
 
 // The file-size limit refuses every byte, as a full disk would, while the log file itself can
@@ -240,16 +254,7 @@ TEST(CrashLogSignals, AFatalSignalLeavesALogAndEndsTheProcessWithIt)
 TEST(CrashLogSignals, AFatalSignalOnAFullDiskLeavesNoEmptyLog)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const char *variable = "SCRIBVANE_CRASH_TEST_ROOT";
-    std::unique_ptr<QTemporaryDir> made;
-    QString rootPath = qEnvironmentVariable(variable);
-    if (rootPath.isEmpty()) {
-        made = std::make_unique<QTemporaryDir>();
-        rootPath = made->path();
-        qputenv(variable, QFile::encodeName(rootPath));
-    }
-    const QByteArray previousRoot = qgetenv(shell::kFoldersRootVariable);
-    qputenv(shell::kFoldersRootVariable, QFile::encodeName(rootPath));
+    const SignalTestRoot root;
     ASSERT_TRUE(QDir().mkpath(CrashLogFolder()));
     EXPECT_EXIT(
         {
@@ -261,8 +266,6 @@ TEST(CrashLogSignals, AFatalSignalOnAFullDiskLeavesNoEmptyLog)
         },
         ::testing::KilledBySignal(SIGSEGV), "");
     EXPECT_EQ(QDir(CrashLogFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
-    qputenv(shell::kFoldersRootVariable, previousRoot);
-    qunsetenv(variable);
 }
 
 TEST(CrashLogTraces, AnExceptionWhereAnEarlierOneLayGetsItsOwnTrace)
