@@ -160,10 +160,12 @@ int TScribvane_IF_Adv::RunScaleDialog(bool NoCellReference, bool DualScale, bool
         component.setDrawingIndex(managerDrawing);
     const TsvFileType kind = FileTypeOfName(component.FileName());
 
-    // A drawing that has its scale starts the dialog on it, so Return keeps what the drawing is
-    // drawn at; one without starts on the last scale chosen while the project's units stay.
-    const bool drawingScaled = !component.Scale().isEmpty() && component.Factor() != 0;
-    int units = drawingScaled ? component.Units() : fProjectUnits;
+    // A drawing that has its scale in the project's units starts the dialog on it, so Return keeps
+    // what the drawing is drawn at; one without starts on the last scale chosen while the
+    // project's units stay.
+    const bool drawingScaled =
+        !component.Scale().isEmpty() && component.Factor() != 0 && component.Units() == fProjectUnits;
+    int units = fProjectUnits;
     QString scale = drawingScaled || fLastUnits != fProjectUnits ? component.Scale() : fLastScale;
     double factor = drawingScaled || fLastUnits != fProjectUnits ? component.Factor() : fLastFactor;
     double skew = scale.isEmpty() ? 0 : component.ScaleSkew();

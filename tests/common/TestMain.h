@@ -25,6 +25,19 @@ template <typename Application> int RunAllTests(int argc, char **argv)
     QTemporaryDir folders;
     if (qEnvironmentVariableIsEmpty(shell::kFoldersRootVariable) && folders.isValid())
         qputenv(shell::kFoldersRootVariable, QFile::encodeName(folders.path()));
+    // Windows fit the screen they open on: the headless screen is a full-HD desktop's, not the
+    // platform's own small one, so a window keeps the size a test gives it.
+    QTemporaryDir screenFolder;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && screenFolder.isValid()) {
+        const QString screen = screenFolder.filePath(QStringLiteral("screen.json"));
+        QFile file(screen);
+        if (file.open(QIODevice::WriteOnly) &&
+            file.write("{\"screens\":[{\"name\":\"screen\",\"x\":0,\"y\":0,\"width\":1920,\"height\":1080,"
+                       "\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}\n") > 0) {
+            file.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen));
+        }
+    }
     Application app(argc, argv);
     // A real message box would wait for a click that never comes. Tests that expect one install
     // their own scripted service; any other box fails the running test and is answered at once.

@@ -1,7 +1,7 @@
 // Invariants: the Scale command on a drawing shows the AutoScale notice with OK as the button
-// Return presses, then the scale dialog standing on the drawing's own scale (a 1:100 plan on
-// "1:100"), or, for a drawing without a scale, on the default of the units; Return in the dialog
-// keeps that scale for the drawing.
+// Return presses, then the scale dialog standing on the drawing's own scale when it is in the
+// project's units (a quarter-inch plan of an English project on "1/4\""), or, for a drawing without
+// a scale, on the default of the units; Return in the dialog keeps that scale for the drawing.
 #include "control/RealTakeoffWindow.h"
 #include "workspace/scale/RasterScaleModel.h"
 #include "workspace/scale/ZavAdvScale_Base.h"
@@ -21,8 +21,8 @@ TEST(ScaleCommandStart, TheDialogStartsOnTheDrawingsScaleAndReturnKeepsIt)
         double factor;
     };
     const Row rows[] = {
-        {"a 1:100 plan", 2, "1:100", 100},
-        {"a 1:20 plan", 2, "1:20", 20},
+        {"a quarter-inch plan", 1, "1/4\"", 48},
+        {"a half-inch plan", 1, "1/2\"", 24},
         {"a drawing without a scale", 0, nullptr, 0},
     };
     for (const Row &row : rows) {
