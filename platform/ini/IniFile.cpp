@@ -268,6 +268,16 @@ bool IniFile::updateFile(KnownValues &known, QString *error)
         if (!result)
             return fail(QStringLiteral("Unable to write settings file %1: %2").arg(m_fileName, result.reason));
     }
+    // What this process wrote is what it knows the file holds, also for its other writers.
+    KnownValues &process = processKnown()[cacheKey(m_fileName)];
+    if (&process != &known) {
+        for (auto it = written.constBegin(); it != written.constEnd(); ++it)
+            if (known.m_values.value(it.key()).value != it->value || !known.m_values.contains(it.key()))
+                process.m_values.insert(it.key(), *it);
+        for (auto it = known.m_values.constBegin(); it != known.m_values.constEnd(); ++it)
+            if (!written.contains(it.key()))
+                process.m_values.remove(it.key());
+    }
     known.m_values = written;
     m_shared->doc = merged;
     m_shared->modified = false;
