@@ -61,9 +61,6 @@ void TfrmAdvDigCtrl_VB::buildStyles()
     fDrawList->OnGetPointText = [this](int styleIndex, QString &pointText, QObject *) {
         pointText = ZavStyleSet1->GetPointText(styleIndex);
     };
-    // The draw list names its styles through the window's style set: the print preview takes it
-    // from there for its legend and the texts of custom count markers.
-    fDrawList->setStyleControl(ZavStyleSet1);
 
     fTakeoff->CommentText = [this] {
         TakeoffComment comment;
