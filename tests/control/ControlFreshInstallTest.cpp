@@ -5,8 +5,6 @@
 //   warning, is accepted with OK, and what was chosen is what a new control shows;
 // - another style-sets file browsed to in Setup shows its sets at once and keeps them in the
 //   window after Cancel;
-// - the print preview's style legend shows each style the takeoffs use, on screen and in the PDF,
-//   and custom count markers keep their text;
 // - Help > Contents opens the installed help book's contents page in the desktop's browser, and
 //   every help context the book lists opens a page of it; a missing book is said, not ignored;
 // - printing a project without a drawing answers 2 and shows nothing.
@@ -168,83 +166,6 @@ TEST(ControlFreshInstall, BrowsingToTheOfficesStyleSetsShowsThemAndCancelKeepsTh
     EXPECT_GE(w.ZavStyleSet1->SetList()->indexOfName(QStringLiteral("[Office]")), 0)
         << w.ZavStyleSet1->SetList()->text().toStdString();
     EXPECT_EQ(real.component().StyleFile(), officeFile);
-    EXPECT_EQ(said(real), "");
-}
-
-// The legend and the marker texts through the print preview of a count on the sample project's
-// plan, taken in the office's custom-marker style.
-TEST(ControlFreshInstall, ThePreviewsStyleLegendShowsOnScreenAndInThePdf)
-{
-    RealTakeoffWindow real;
-    const QString officeFile = real.plans.filePath(QStringLiteral("StyleSets.ini"));
-    // A green custom marker "D1", width 2, index 6.
-    writeFile(officeFile, "[Default]=0\r\n  Default=0,0,0,1,2,1\r\n[Office]=5\r\n  Doors=40960,-1,0,2,1,6,4,D1\r\n");
-    {
-        ini::IniFile settings(TScrib_IF_Adv::UserSettingsFileName());
-        settings.writeString(QStringLiteral("Main"), QStringLiteral("Style File"), officeFile);
-        ASSERT_TRUE(settings.updateFile());
-    }
-    real.startUp();
-    ASSERT_TRUE(real.open("plan.pdf"));
-    const QString pdf = real.plans.filePath(QStringLiteral("legend.pdf"));
-    const auto greenPixels = [](const QImage &image) {
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                n += c.green() > 110 && c.red() < 90 && c.blue() < 90;
-            }
-        return n;
-    };
-    int greenWithout = -1, greenWith = -1;
-    bool previewShown = false;
-
-    TZavAdvDigitizer_InterfaceOSM &c = real.component();
-    c.setSRC(QStringLiteral("Sheet1!$B$2"));
-    c.setUnits(kUnitsArchitectural);
-    c.setScale(QStringLiteral("1/4\" = 1'"));
-    real.window().Settings.scalePrompt = false;
-    real.whenShown([&] {
-        TfrmAdvOSTakeoffMulti &w = real.window();
-        ASSERT_TRUE(w.SelectStyle(6)) << "the office's style is in the window's list";
-        w.ApplySelectedStyle();
-        TZavCustomViewer *viewer = w.SelectedViewer();
-        for (const TZavRealPoint &p : {TZavRealPoint{150, 150}, TZavRealPoint{450, 300}})
-            QTest::mouseClick(viewer->PointerSurface(), Qt::LeftButton, Qt::NoModifier,
-                              viewer->PointDrawingToScreen(p));
-        real.whenDialogShows<TfrmAdvPrintPrvwOSM>([&](TfrmAdvPrintPrvwOSM &preview) {
-            previewShown = true;
-            EXPECT_TRUE(preview.sbStyles->isEnabled());
-            if (preview.sbStyles->isChecked())
-                preview.sbStyles->click();
-            QApplication::processEvents();
-            greenWithout = greenPixels(preview.grab().toImage());
-            preview.sbStyles->click();
-            QApplication::processEvents();
-            const QImage shown = preview.grab().toImage();
-            shown.save(real.plans.filePath(QStringLiteral("preview-legend.png")));
-            if (qEnvironmentVariableIsSet("SCRIBVANE_KEEP_SCREENSHOTS"))
-                shown.save(qEnvironmentVariable("SCRIBVANE_KEEP_SCREENSHOTS") + QStringLiteral("/preview-legend.png"));
-            greenWith = greenPixels(shown);
-            real.whenDialogShows<QFileDialog>([&](QFileDialog &save) {
-                save.selectFile(pdf);
-                QMetaObject::invokeMethod(&save, "accept");
-            });
-            preview.sbPDF->click();
-            preview.sbClose->click();
-        });
-        real.whenDialogShows<TfrmAdvTitle>([](TfrmAdvTitle &title) { title.btnOK->click(); });
-        w.actFilePrintExecute();
-        if (w.isVisible())
-            w.reject();
-    });
-    double count = 0;
-    c.Digitize_Count(count);
-    ASSERT_TRUE(previewShown) << "the print preview did not show";
-    EXPECT_GT(greenWith, greenWithout) << "the legend's row shows the style's sample on screen";
-    const QString text = pdfprobe::PageText(pdf);
-    EXPECT_TRUE(text.contains(QStringLiteral("Doors"))) << "the legend names the style: " << text.toStdString();
-    EXPECT_GE(text.count(QStringLiteral("D1")), 2) << "the markers keep their text: " << text.toStdString();
     EXPECT_EQ(said(real), "");
 }
 

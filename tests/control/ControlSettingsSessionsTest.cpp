@@ -44,6 +44,8 @@ protected:
         SetWhatsNewSources({[] { return QString(); }, {}, {}});
         SetWhatsNewReady();
         RegisterScribvaneForm();
+        // Installed as the host's registration leaves it: the control finds its install folder.
+        ASSERT_EQ(DllRegisterServer(), com::S_OK);
         m_previous = TZavAdvMessageDlg::SetMessageScript([this](const TMessageRequest &request) {
             said.push_back(request.caption + QStringLiteral(": ") + request.message);
             return int(rtl::mrOk);

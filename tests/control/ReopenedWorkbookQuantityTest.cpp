@@ -321,6 +321,8 @@ protected:
         SetWhatsNewSources({[] { return QString(); }, {}, {}});
         SetWhatsNewReady();
         RegisterScribvaneForm();
+        // Installed as the host's registration leaves it: the control finds its install folder.
+        ASSERT_EQ(DllRegisterServer(), com::S_OK);
         for (const char *name : {"scan.tif", "plan.pdf", "site.dxf", "section.pdf"})
             ASSERT_TRUE(QFile::copy(QStringLiteral(SCRIBVANE_SAMPLE_DIR "/Plans/") + QLatin1String(name),
                                     plans.filePath(QLatin1String(name))));
