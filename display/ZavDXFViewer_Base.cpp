@@ -326,7 +326,6 @@ void TZavDXFViewer_Base::SetSnapMode()
             return;
         nav->beginUpdate();
         snap.Distance = nav->logicalDpiX() / 2.0;
-        snap.Aperture = EntityAperture(nav->logicalDpiX());
         snap.Mask = SnapAll;
         nav->endUpdate();
     } else if (snap.Mask != 0) {
