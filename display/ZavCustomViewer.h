@@ -26,6 +26,13 @@ using TTool = int16_t;
 
 enum TViewerTakeoffMode : int { tm_None, tm_Line, tm_Point, tm_Area, tm_SelectLayer };
 
+// How near a drawn line or curve the pointer must be to be on it, in screen pixels: a twelfth of
+// an inch of screen (8 pixels at 96 dpi), a sixth of the reach of snapping to entity points.
+inline double EntityAperture(int logicalDpi)
+{
+    return logicalDpi / 12.0;
+}
+
 // The standard mouse events of a control; the sender comes first, as in the toolkit's own.
 using TMouseEvent =
     std::function<void(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
@@ -201,6 +208,10 @@ public:
     virtual void DoAutoScroll(TZavScrollMode AScrollMode) = 0;
     virtual QPoint FindTracePoint(double x, double y, rtl::TColor BackColor) = 0;
     virtual cad::TFPoint GetDrawingCoords(int ACoordX, int ACoordY, QString &AUnits) = 0;
+    // The point nearest the pointer on the drawn line or curve it is on (within EntityAperture),
+    // in drawing coordinates; false when it is on none. Unlike the snap of GetDrawingCoords it
+    // never moves to a point that marks something: a point taken on a curve stays on the curve.
+    virtual bool GetCurvePoint(int ACoordX, int ACoordY, cad::TFPoint &APoint) = 0;
     virtual QPoint GetPoint(const cad::TFPoint &P) = 0;
     virtual void HideWindows() = 0;
     virtual void Initialize() { }

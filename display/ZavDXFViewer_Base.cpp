@@ -326,6 +326,7 @@ void TZavDXFViewer_Base::SetSnapMode()
             return;
         nav->beginUpdate();
         snap.Distance = nav->logicalDpiX() / 2.0;
+        snap.Aperture = EntityAperture(nav->logicalDpiX());
         snap.Mask = SnapAll;
         nav->endUpdate();
     } else if (snap.Mask != 0) {

@@ -89,6 +89,7 @@ public:
     bool getHasEntities(int ALayer) const override;
     void UpdateLayersVisible(QString &AVisibility) override;
     cad::TFPoint GetDrawingCoords(int ACoordX, int ACoordY, QString &AUnits) override;
+    bool GetCurvePoint(int ACoordX, int ACoordY, cad::TFPoint &APoint) override;
     void ResetSelectedEntity(bool APaint) override;
     void IterateEntityPoints() override;
     QString EntityType() const override;

@@ -97,6 +97,16 @@ TFPoint TZavDXFViewer_Base::GetDrawingCoords(int ACoordX, int ACoordY, QString &
     return result;
 }
 
+bool TZavDXFViewer_Base::GetCurvePoint(int ACoordX, int ACoordY, TFPoint &APoint)
+{
+    if (!HasPicture())
+        return false;
+    const CadSnapResult onCurve = fDXFImage->Navigator()->curvePoint(QPointF(ACoordX, ACoordY));
+    if (onCurve.Found)
+        APoint = onCurve.Point;
+    return onCurve.Found;
+}
+
 void TZavDXFViewer_Base::Highlight(const TFClosestPoint &pick)
 {
     if (!OnDrawSelectedLine || !OnDrawSelectedPoint || !OnDrawSelectedCurve || !pick.Entity)

@@ -61,6 +61,7 @@ public:
     void ZoomCenterScreen(int CtrX, int CtrY, double newZoom) override;
     void DoAutoScroll(TZavScrollMode AScrollMode) override;
     cad::TFPoint GetDrawingCoords(int ACoordX, int ACoordY, QString &AUnits) override;
+    bool GetCurvePoint(int ACoordX, int ACoordY, cad::TFPoint &APoint) override;
     void IterateEntityPoints() override;
     void ResetSelectedEntity(bool APaint) override;
     void UpdateLayersVisible(QString &AVisibility) override;
@@ -142,8 +143,18 @@ private:
     void zoomResized(double newZoom, const QRect &screenRect);
     TZavPDFLibrary *library() const;
 
+    // Where an indexed entity lies on screen, path and control points alike, so that the pointer
+    // finds the curves it is on between their points.
+    struct SnapOutline
+    {
+        int Layer = -1;
+        int EntityNo = -1;
+        QRect Box;
+    };
+
     TFClosestPoint fClosestPt;
     TZavPDFEntitySet fEntitySet;
+    std::vector<SnapOutline> fSnapOutlines;
     bool fGetting = false;
     int fFirstEntity = -1;
     TZavPDFEntity fLastEntity;

@@ -1,8 +1,9 @@
 // The PDF entities under the pointer: the snap index of the visible entity points, the pointer
-// query that snaps to them, the highlight of the entity found, entity cycling and the walk over
-// the working entity's points.
+// query that snaps to them, the point on the curve under the pointer, the highlight of the entity
+// found, entity cycling and the walk over the working entity's points.
 #include "display/ZavVectorViewer.h"
 
+#include "model/PolygonHelpers.h"
 #include "platform/shell/CursorGuard.h"
 
 #include <QScopeGuard>
@@ -18,6 +19,79 @@ cad::TFPoint ToFPoint(const TZavRealPoint &p)
 bool IsControlPoint(TZavEntityPointType t)
 {
     return t == ept_Curve2 || t == ept_Curve3;
+}
+
+RXYCoord Rxy(const TZavRealPoint &p)
+{
+    return RXYCoord{p.X, p.Y};
+}
+
+// The point of a path's lines and curves nearest P, and its distance; false for a path of no
+// piece. A curve is searched piece by piece, then its parameter narrowed about the best piece.
+bool NearestOnPath(const TZavObjPointArray &path, const TZavRealPoint &P, TZavRealPoint &nearest, double &distance)
+{
+    bool found = false;
+    distance = std::numeric_limits<double>::infinity();
+    auto offer = [&](double x, double y) {
+        const double d = std::hypot(x - P.X, y - P.Y);
+        if (d < distance) {
+            distance = d;
+            nearest = {x, y};
+            found = true;
+        }
+    };
+    auto segment = [&](const TZavRealPoint &a, const TZavRealPoint &b) {
+        const double dx = b.X - a.X, dy = b.Y - a.Y, len2 = dx * dx + dy * dy;
+        const double t = len2 > 0 ? std::clamp(((P.X - a.X) * dx + (P.Y - a.Y) * dy) / len2, 0.0, 1.0) : 0.0;
+        offer(a.X + dx * t, a.Y + dy * t);
+    };
+    auto curve = [&](const TZavRealPoint &a, const TZavRealPoint &c1, const TZavRealPoint &c2, const TZavRealPoint &b) {
+        auto gap = [&](double t) {
+            const RXYCoord q = BezierPoint(Rxy(a), Rxy(c1), Rxy(c2), Rxy(b), t);
+            return std::hypot(q.X - P.X, q.Y - P.Y);
+        };
+        int bestPiece = 0;
+        for (int i = 1; i <= kBezierPieces; ++i)
+            if (gap(double(i) / kBezierPieces) < gap(double(bestPiece) / kBezierPieces))
+                bestPiece = i;
+        double lo = std::max(0.0, double(bestPiece - 1) / kBezierPieces);
+        double hi = std::min(1.0, double(bestPiece + 1) / kBezierPieces);
+        for (int step = 0; step < 60; ++step) {
+            const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+            if (gap(m1) < gap(m2))
+                hi = m2;
+            else
+                lo = m1;
+        }
+        const RXYCoord q = BezierPoint(Rxy(a), Rxy(c1), Rxy(c2), Rxy(b), (lo + hi) / 2);
+        offer(q.X, q.Y);
+    };
+    TZavRealPoint current, control1, control2;
+    for (const TZavEntityPoint &p : path) {
+        switch (p.PointType) {
+        case ept_Move:
+            current = p.Point;
+            break;
+        case ept_Line:
+            segment(current, p.Point);
+            current = p.Point;
+            break;
+        case ept_Curve2:
+            control1 = p.Point;
+            break;
+        case ept_Curve3:
+            control2 = p.Point;
+            break;
+        case ept_Curve4:
+            curve(current, control1, control2, p.Point);
+            current = p.Point;
+            break;
+        default:
+            current = p.Point;
+            break;
+        }
+    }
+    return found;
 }
 
 TZavPDFEntitySet SetOf(std::initializer_list<TZavPDFEntityType> kinds)
@@ -69,19 +143,25 @@ void TZavVectorViewer_Base::BuildSnapMatrix()
         fGetting = false;
     });
     fSnapMatrix.Resize(width() - 1, height() - 1);
+    fSnapOutlines.clear();
     fEntitySet = entitySetFor(fSelectEntity, fTakeoffMode);
     const int w = width(), h = height();
     image->OnEnumerateEntity = [this, w, h](const TZavPDFEntity &e, TZavPDFLibrary *) {
         if (e.FEntityNumber < 0 || e.FEntityType < 0 || size_t(e.FEntityType) >= fEntitySet.size() ||
             !fEntitySet.test(size_t(e.FEntityType)))
             return;
+        QRect box;
         for (const TZavEntityPoint &p : e.fPath) {
+            const QPoint s = fView.DrawingToScreen(p.Point.X, p.Point.Y);
+            // A curve stays inside the box of its control points.
+            box = box.united(QRect(s, QSize(1, 1)));
             if (IsControlPoint(p.PointType))
                 continue;
-            const QPoint s = fView.DrawingToScreen(p.Point.X, p.Point.Y);
             if (s.x() >= 0 && s.x() < w && s.y() >= 0 && s.y() < h)
                 fSnapMatrix.setMatrixEntry(s.x(), s.y(), TZavSnapMatrixEntry{e.FLayer, e.FEntityNumber, p.Point});
         }
+        if (box.intersects(QRect(0, 0, w, h)))
+            fSnapOutlines.push_back({e.FLayer, e.FEntityNumber, box});
     };
     const int pageIndex = std::max(image->Page() - 1, 0);
     const int count = lib->GetPageLayerCount(pageIndex);
@@ -121,6 +201,33 @@ cad::TFPoint TZavVectorViewer_Base::GetDrawingCoords(int ACoordX, int ACoordY, Q
     fClosestPt.Y = result.Y;
     highlightClosest();
     return ToFPoint(result);
+}
+
+bool TZavVectorViewer_Base::GetCurvePoint(int ACoordX, int ACoordY, cad::TFPoint &APoint)
+{
+    TZavPDFLibrary *lib = library();
+    if (!fSnapMatrix.Valid() || !lib || !(fView.Zoom > 0))
+        return false;
+    const QPoint at(ACoordX, ACoordY);
+    const int aperture = int(std::ceil(EntityAperture(logicalDpiX())));
+    const TZavRealPoint P = PointScreenToDrawing(at);
+    double best = EntityAperture(logicalDpiX()) / fView.Zoom;
+    bool found = false;
+    for (const SnapOutline &o : fSnapOutlines) {
+        if (!o.Box.adjusted(-aperture, -aperture, aperture, aperture).contains(at))
+            continue;
+        TZavPDFEntity e;
+        if (!lib->GetEntity(o.Layer, o.EntityNo, e))
+            continue;
+        TZavRealPoint q;
+        double d = 0;
+        if (NearestOnPath(e.fPath, P, q, d) && d <= best) {
+            best = d;
+            APoint = ToFPoint(q);
+            found = true;
+        }
+    }
+    return found;
 }
 
 void TZavVectorViewer_Base::highlightClosest()

@@ -197,7 +197,15 @@ CadSnapResult CadNavigator::snap(const QPointF &screen, const TFPoint *reference
 {
     if (!m_drawing || m_snap.Mask == 0)
         return {};
-    return CadSnapper::snap(*m_drawing, m_layout, m_view, screen, m_snap.Distance, m_snap.Mask, reference);
+    return CadSnapper::snap(*m_drawing, m_layout, m_view, screen, m_snap.Distance, m_snap.Mask, reference,
+                            m_snap.Aperture);
+}
+
+CadSnapResult CadNavigator::curvePoint(const QPointF &screen) const
+{
+    if (!m_drawing)
+        return {};
+    return CadSnapper::curvePoint(*m_drawing, m_layout, m_view, screen, m_snap.Aperture);
 }
 
 void CadNavigator::setRectZooming(bool on)

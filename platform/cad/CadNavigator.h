@@ -20,11 +20,13 @@ struct CadControlTool
 };
 
 // Object snapping of the navigator: the modes asked for (SnapBit flags; none switches snapping
-// off) and how far from the pointer a point may be, in device pixels.
+// off), how far from the pointer a point may be, and how near a line or curve the pointer must be
+// to be on it (CadSnapper), in device pixels.
 struct CadSnapControl
 {
     uint32_t Mask = 0;
     double Distance = 48;
+    double Aperture = 8;
 };
 
 // A widget that shows one layout of a shared drawing: it keeps the view (scale, rotation in
@@ -85,6 +87,8 @@ public:
 
     CadRenderOptions &renderOptions() { return m_options; }
     CadSnapResult snap(const QPointF &screen, const TFPoint *reference = nullptr) const;
+    // The nearest point on the line or curve under the pointer, within the snap aperture.
+    CadSnapResult curvePoint(const QPointF &screen) const;
     CadSnapControl &snapControl() { return m_snap; }
     const CadSnapControl &snapControl() const { return m_snap; }
 

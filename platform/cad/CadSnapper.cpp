@@ -1,6 +1,8 @@
 #include "platform/cad/CadSnapper.h"
 
 #include <cmath>
+#include <functional>
+#include <numbers>
 
 namespace cad {
 
@@ -64,9 +66,11 @@ struct Best
 {
     CadSnapResult r;
     double limit;
+    // Where set, a point is taken only where this says it lies on an entity under the pointer.
+    std::function<bool(const TFPoint &)> admits;
     void offer(const Piece &p, const TFPoint &pt, CadSnapMode mode, double dist)
     {
-        if (dist <= limit && (!r.Found || dist < r.Distance)) {
+        if (dist <= limit && (!r.Found || dist < r.Distance) && (!admits || admits(pt))) {
             r.Found = true;
             r.Point = pt;
             r.Mode = mode;
@@ -106,10 +110,121 @@ bool IsCurve(CadEntityKind k)
     return k == CadEntityKind::Circle || k == CadEntityKind::Arc || k == CadEntityKind::Ellipse;
 }
 
-} // namespace
+// What a pointer can be on: drawn lines and curves. A text's or picture's frame is not drawn, and
+// an insert or a dimension is on screen only through what it holds.
+bool IsLinework(CadEntityKind k)
+{
+    switch (k) {
+    case CadEntityKind::Insert:
+    case CadEntityKind::Dimension:
+    case CadEntityKind::Text:
+    case CadEntityKind::MText:
+    case CadEntityKind::Image:
+        return false;
+    default:
+        return true;
+    }
+}
 
-CadSnapResult CadSnapper::snap(const CadDrawing &d, int layout, const CadViewTransform &view, const QPointF &cursor,
-                               double pixelDistance, uint32_t mask, const TFPoint *reference)
+// A transform that keeps circles circles: perpendicular axes of one length.
+bool IsSimilarity(const TFMatrix &m)
+{
+    const double lx = std::hypot(m.EX.X, m.EX.Y), ly = std::hypot(m.EY.X, m.EY.Y);
+    return lx > 0 && std::fabs(lx - ly) <= 1e-9 * lx && std::fabs(m.EX.X * m.EY.X + m.EX.Y * m.EY.Y) <= 1e-9 * lx * ly;
+}
+
+// The angle in [0, 2 pi).
+double Turned(double a)
+{
+    constexpr double turn = 2 * std::numbers::pi;
+    a = std::fmod(a, turn);
+    return a < 0 ? a + turn : a;
+}
+
+// Start and sweep of an arc entity, radians, the sweep in (0, 2 pi].
+void ArcSpan(const CadEntity &e, double &start, double &sweep)
+{
+    start = Turned(e.B * std::numbers::pi / 180);
+    sweep = Turned(e.C * std::numbers::pi / 180) - start;
+    if (sweep <= 0)
+        sweep += 2 * std::numbers::pi;
+}
+
+// The points of a circle or an arc at its quadrants (0, 90, 180 and 270 degrees of its own
+// frame), in its container's coordinates.
+std::vector<TFPoint> Quadrants(const CadContainer &c, const CadEntity &e)
+{
+    std::vector<TFPoint> out;
+    const TFPoint ctr = c.point(e, 0);
+    double start = 0, sweep = 2 * std::numbers::pi;
+    if (e.Kind == CadEntityKind::Arc)
+        ArcSpan(e, start, sweep);
+    for (int q = 0; q < 4; ++q) {
+        const double a = q * std::numbers::pi / 2;
+        if (e.Kind == CadEntityKind::Arc && Turned(a - start) > sweep + 1e-12)
+            continue;
+        out.push_back({ctr.X + e.A * std::cos(a), ctr.Y + e.A * std::sin(a), ctr.Z});
+    }
+    return out;
+}
+
+// The point of a circle or an arc nearest Q, both in its container's coordinates.
+TFPoint NearestOnCircle(const CadContainer &c, const CadEntity &e, const TFPoint &q)
+{
+    const TFPoint ctr = c.point(e, 0);
+    auto at = [&](double a) { return TFPoint{ctr.X + e.A * std::cos(a), ctr.Y + e.A * std::sin(a), ctr.Z}; };
+    const double a = (q.X == ctr.X && q.Y == ctr.Y) ? 0 : std::atan2(q.Y - ctr.Y, q.X - ctr.X);
+    if (e.Kind != CadEntityKind::Arc)
+        return at(a);
+    double start = 0, sweep = 0;
+    ArcSpan(e, start, sweep);
+    if (Turned(a - start) <= sweep)
+        return at(a);
+    const TFPoint s = at(start), en = at(start + sweep);
+    return Distance2D(s, q) <= Distance2D(en, q) ? s : en;
+}
+
+TFPoint NearestOnOutline(const std::vector<std::vector<TFPoint>> &outline, const TFPoint &q)
+{
+    TFPoint best = q;
+    double bestDist = std::numeric_limits<double>::infinity();
+    for (const auto &pl : outline) {
+        if (pl.size() == 1 && Distance2D(pl.front(), q) < bestDist) {
+            best = pl.front();
+            bestDist = Distance2D(best, q);
+        }
+        for (size_t i = 0; i + 1 < pl.size(); ++i) {
+            double t;
+            const TFPoint f = ClosestOnSegment(pl[i], pl[i + 1], q, t);
+            const double d = Distance2D(f, q);
+            if (d < bestDist) {
+                best = f;
+                bestDist = d;
+            }
+        }
+    }
+    return best;
+}
+
+// The point of a piece nearest Q (drawing coordinates): exact on circles and arcs, else on its
+// outline drawn again to a hundredth of a device pixel.
+TFPoint NearestOnPiece(const Piece &p, const TFPoint &q, double devicePerUnit)
+{
+    const CadEntity &e = *p.e;
+    TFMatrix inv;
+    if (!Invert2D(p.m, inv))
+        return NearestOnOutline(p.outline, q);
+    const TFPoint local = Transform(inv, q);
+    if ((e.Kind == CadEntityKind::Circle || e.Kind == CadEntityKind::Arc) && IsSimilarity(p.m))
+        return Transform(p.m, NearestOnCircle(*p.c, e, local));
+    std::vector<std::vector<TFPoint>> fine;
+    EntityOutline(*p.c, e, 0.01 / devicePerUnit / std::max(LinearScale(p.m), 1e-12), fine);
+    return Transform(p.m, NearestOnOutline(fine, local));
+}
+
+// The snap; with onLinework only the nearest point on the linework under the cursor, or nothing.
+CadSnapResult Snap(const CadDrawing &d, int layout, const CadViewTransform &view, const QPointF &cursor,
+                   double pixelDistance, uint32_t mask, const TFPoint *reference, double aperture, bool onLinework)
 {
     const CadSpatialIndex *index = d.spatialIndex(layout);
     if (!index || pixelDistance <= 0 || view.Scale <= 0)
@@ -129,8 +244,38 @@ CadSnapResult CadSnapper::snap(const CadDrawing &d, int layout, const CadViewTra
     const TFPoint cur = view.toDrawing(cursor);
     auto on = [&](CadSnapMode m) { return (mask & SnapBit(m)) != 0; };
 
+    // The linework under the pointer: a click there means that entity.
+    std::vector<const Piece *> under;
+    const Piece *nearestUnder = nullptr;
+    if (aperture > 0) {
+        double nearest = 0;
+        for (const Piece &p : col.pieces) {
+            if (!IsLinework(p.e->Kind) || p.outline.empty())
+                continue;
+            const double d = px(NearestOnOutline(p.outline, cur));
+            if (d > aperture)
+                continue;
+            under.push_back(&p);
+            if (!nearestUnder || d < nearest) {
+                nearestUnder = &p;
+                nearest = d;
+            }
+        }
+    }
+
     // Points that mark something (ends, centres, ...) win over points merely on a curve.
-    Best key{{}, pixelDistance};
+    Best key{{}, pixelDistance, {}};
+    if (!under.empty()) {
+        // Only those on what the pointer is on, and near the pointer; the outlines lie within
+        // half a device pixel of the true curves.
+        key.limit = aperture;
+        key.admits = [&](const TFPoint &pt) {
+            for (const Piece *u : under)
+                if (Distance2D(NearestOnOutline(u->outline, pt), pt) * view.Scale <= 1)
+                    return true;
+            return false;
+        };
+    }
     for (const Piece &p : col.pieces) {
         const CadEntity &e = *p.e;
         const CadContainer &c = *p.c;
@@ -186,9 +331,23 @@ CadSnapResult CadSnapper::snap(const CadDrawing &d, int layout, const CadViewTra
                 key.offer(p, pl.front(), CadSnapMode::EndPoint, px(pl.front()));
                 key.offer(p, pl.back(), CadSnapMode::EndPoint, px(pl.back()));
             }
-            if (on(CadSnapMode::Middle) && IsCurve(e.Kind) && !closedCurve)
-                key.offer(p, pl[pl.size() / 2], CadSnapMode::Middle, px(pl[pl.size() / 2]));
+            if (on(CadSnapMode::Middle) && IsCurve(e.Kind) && !closedCurve) {
+                // An arc's own middle; the outline has a vertex there only when its pieces are even.
+                TFPoint mid = pl[pl.size() / 2];
+                if (e.Kind == CadEntityKind::Arc) {
+                    double start = 0, sweep = 0;
+                    ArcSpan(e, start, sweep);
+                    const TFPoint ctr = c.point(e, 0);
+                    const double a = start + sweep / 2;
+                    mid = Transform(p.m, {ctr.X + e.A * std::cos(a), ctr.Y + e.A * std::sin(a), ctr.Z});
+                }
+                key.offer(p, mid, CadSnapMode::Middle, px(mid));
+            }
         }
+        // After an arc's ends, which win where a quadrant is one.
+        if (on(CadSnapMode::Quadrant) && (e.Kind == CadEntityKind::Circle || e.Kind == CadEntityKind::Arc))
+            for (const TFPoint &q : Quadrants(c, e))
+                key.offer(p, Transform(p.m, q), CadSnapMode::Quadrant, px(Transform(p.m, q)));
         if (on(CadSnapMode::Perpendicular) && reference)
             for (const auto &pl : p.outline)
                 for (size_t i = 0; i + 1 < pl.size(); ++i) {
@@ -226,8 +385,16 @@ CadSnapResult CadSnapper::snap(const CadDrawing &d, int layout, const CadViewTra
     }
     if (key.r.Found)
         return key.r;
+    if (nearestUnder && on(CadSnapMode::Nearest)) {
+        const TFPoint q = NearestOnPiece(*nearestUnder, cur, view.Scale);
+        Best onIt{{}, std::numeric_limits<double>::infinity(), {}};
+        onIt.offer(*nearestUnder, q, CadSnapMode::Nearest, px(q));
+        return onIt.r;
+    }
+    if (onLinework)
+        return {};
 
-    Best loose{{}, pixelDistance};
+    Best loose{{}, pixelDistance, {}};
     for (const Piece &p : col.pieces) {
         if (p.e->Kind == CadEntityKind::Insert || p.e->Kind == CadEntityKind::Dimension)
             continue;
@@ -252,6 +419,22 @@ CadSnapResult CadSnapper::snap(const CadDrawing &d, int layout, const CadViewTra
             }
     }
     return loose.r;
+}
+
+} // namespace
+
+CadSnapResult CadSnapper::snap(const CadDrawing &d, int layout, const CadViewTransform &view, const QPointF &cursor,
+                               double pixelDistance, uint32_t mask, const TFPoint *reference, double aperture)
+{
+    return Snap(d, layout, view, cursor, pixelDistance, mask, reference, aperture, false);
+}
+
+CadSnapResult CadSnapper::curvePoint(const CadDrawing &d, int layout, const CadViewTransform &view,
+                                     const QPointF &cursor, double aperture)
+{
+    if (aperture <= 0)
+        return {};
+    return Snap(d, layout, view, cursor, aperture, SnapBit(CadSnapMode::Nearest), nullptr, aperture, true);
 }
 
 } // namespace cad

@@ -15,7 +15,8 @@ enum class CadSnapMode : uint8_t {
     Perpendicular,
     Nearest,
     Intersection,
-    Parallel
+    Parallel,
+    Quadrant
 };
 
 constexpr uint32_t SnapBit(CadSnapMode m)
@@ -25,7 +26,7 @@ constexpr uint32_t SnapBit(CadSnapMode m)
 constexpr uint32_t SnapAll = SnapBit(CadSnapMode::Insertion) | SnapBit(CadSnapMode::EndPoint) |
     SnapBit(CadSnapMode::Center) | SnapBit(CadSnapMode::Node) | SnapBit(CadSnapMode::Middle) |
     SnapBit(CadSnapMode::Perpendicular) | SnapBit(CadSnapMode::Nearest) | SnapBit(CadSnapMode::Intersection) |
-    SnapBit(CadSnapMode::Parallel);
+    SnapBit(CadSnapMode::Parallel) | SnapBit(CadSnapMode::Quadrant);
 
 struct CadSnapResult
 {
@@ -41,12 +42,22 @@ struct CadSnapResult
 // Object snap: finds the characteristic point of the entities near a cursor, within a device
 // distance, for the modes in a mask. Perpendicular and parallel need a reference point (the
 // last point placed).
+//
+// A cursor within the aperture (device pixels) of a drawn line or curve is on that entity, and
+// the click means it: the answer is then a point that marks something (an end, a quadrant, an
+// intersection, ...) where one lies on that entity within the aperture, else the nearest point on
+// the entity itself, exact on circles and arcs. Points that mark other entities farther off never
+// pull such a click away from what it is on. An aperture of 0 leaves every click to the reach.
 class CadSnapper
 {
 public:
     static CadSnapResult snap(const CadDrawing &drawing, int layout, const CadViewTransform &view,
                               const QPointF &cursor, double pixelDistance, uint32_t mask,
-                              const TFPoint *reference = nullptr);
+                              const TFPoint *reference = nullptr, double aperture = 0);
+    // The point nearest the cursor on the drawn line or curve it is on (within the aperture),
+    // whatever marks lie near; nothing when it is on none.
+    static CadSnapResult curvePoint(const CadDrawing &drawing, int layout, const CadViewTransform &view,
+                                    const QPointF &cursor, double aperture);
 };
 
 } // namespace cad

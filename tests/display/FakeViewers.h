@@ -79,6 +79,7 @@ public:
     void DoAutoScroll(TZavScrollMode) override { }
     QPoint FindTracePoint(double, double, rtl::TColor) override { return {}; }
     cad::TFPoint GetDrawingCoords(int, int, QString &) override { return {}; }
+    bool GetCurvePoint(int, int, cad::TFPoint &) override { return false; }
     QPoint GetPoint(const cad::TFPoint &) override { return {}; }
     void HideWindows() override { }
     void IterateEntityPoints() override { }

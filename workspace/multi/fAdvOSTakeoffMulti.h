@@ -202,6 +202,9 @@ public:
     void ApplyEntitySnap();
     void SnapPoint(TZavRealPoint &P, double X, double Y);
     void SnapMousePoint(bool Close, TTabletAction Mode, TZavRealPoint &P, double X, double Y);
+    // The snapped point P of a point about to be taken, kept off the figure's points already
+    // taken, and on the curve under the pointer for an arc's middle.
+    void KeepFigureApart(const QPoint &pointer, TZavRealPoint &P, const TZavRealPoint &raw);
     void HandlePoint(bool Close, double X, double Y);
     void ViewChanged();
     void RestoreZoom() override;

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <algorithm>
 
 void TfrmAdvOSTakeoffMulti::SelectViewer(TZavCustomViewer *Value)
 {
@@ -165,6 +166,9 @@ void TfrmAdvOSTakeoffMulti::SnapMousePoint(bool Close, TTabletAction Mode, TZavR
         QString description;
         const cad::TFPoint snapped = v->GetDrawingCoords(s.x(), s.y(), description);
         P = {snapped.X, snapped.Y};
+        // A release takes no point: it only shows where the press went.
+        if (fButton != ba_NoButton)
+            KeepFigureApart(s, P, {X, Y});
         return;
     }
     const TakeoffState &state = Takeoff().State;
@@ -175,6 +179,35 @@ void TfrmAdvOSTakeoffMulti::SnapMousePoint(bool Close, TTabletAction Mode, TZavR
             P = SnapToGrid(state.rubberBand, X, Y,
                            SnapGridStep(cmbGrid->currentIndex(), ZavDrawListOS1->Units(), ZavDrawListOS1->XRes()));
     }
+}
+
+void TfrmAdvOSTakeoffMulti::KeepFigureApart(const QPoint &pointer, TZavRealPoint &P, const TZavRealPoint &raw)
+{
+    TZavCustomViewer *v = fSelectedViewer;
+    const TakeoffController &takeoff = Takeoff();
+    const std::vector<TZavRealPoint> taken = takeoff.TakenFigurePoints();
+    // Points a screen pixel apart are one point to the user.
+    auto onTaken = [&](const TZavRealPoint &p) {
+        const QPoint at = v->PointDrawingToScreen(p);
+        return std::any_of(taken.begin(), taken.end(), [&](const TZavRealPoint &t) {
+            const QPoint d = v->PointDrawingToScreen(t) - at;
+            return std::abs(d.x()) <= 1 && std::abs(d.y()) <= 1;
+        });
+    };
+    const bool clash = onTaken(P);
+    // A drawn point right under the pointer is the one meant: a vertex of an arc drawn as lines.
+    const QPoint off = v->PointDrawingToScreen(P) - pointer;
+    const bool underPointer = std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
+    const bool arcMiddle = takeoff.NextPointIsArcMiddle() && !underPointer;
+    if (!arcMiddle && !clash)
+        return;
+    // An arc's middle is a point on the curve under the pointer, never one of the curve's ends
+    // nearby, and no snap puts a figure's point on one it already has.
+    cad::TFPoint onCurve;
+    if (v->GetCurvePoint(pointer.x(), pointer.y(), onCurve) && !onTaken({onCurve.X, onCurve.Y}))
+        P = {onCurve.X, onCurve.Y};
+    else if (clash)
+        P = raw;
 }
 
 bool TfrmAdvOSTakeoffMulti::selectsEntity(TTabletAction mode) const

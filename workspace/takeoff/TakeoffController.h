@@ -115,6 +115,12 @@ public:
     TZavRealPoint SnapPoint(const TZavRealPoint &p);
     // The rubber band from its origin to P as the mode draws it.
     void DrawRubberBandTo(const TZavRealPoint &p) { drawRubberBand(p); }
+    // The points the next point of the figure in progress must not land on: the point just
+    // taken and, in a three-point arc, circle or rectangle, every point of it taken so far (a
+    // curve through one point twice is no curve). Empty when the next point starts a figure.
+    std::vector<TZavRealPoint> TakenFigurePoints() const;
+    // The next point is the middle of a three-point arc.
+    bool NextPointIsArcMiddle() const;
 
 private:
     void pointer(TButtonAction button, const TZavRealPoint &p);

@@ -157,6 +157,35 @@ bool TakeoffController::continueFigure(double x, double y)
     return true;
 }
 
+std::vector<TZavRealPoint> TakeoffController::TakenFigurePoints() const
+{
+    const int lines = lineCount();
+    const bool figureModes = State.mode == taScale || State.mode == taDeskew || State.mode == taSecLine ||
+        IsLineOrAreaMode(State.mode) || State.mode == taHighlight;
+    if (!figureModes || State.firstPoint || lines == 0)
+        return {};
+    int taken = 1;
+    switch (m_draw.LastDrawAction) {
+    case daArc2:
+    case daCircle2:
+    case daRect2:
+        taken = 2;
+        break;
+    default:
+        break;
+    }
+    std::vector<TZavRealPoint> points;
+    for (int i = std::max(0, lines - taken); i < lines; ++i)
+        points.push_back(linePoint(i));
+    return points;
+}
+
+bool TakeoffController::NextPointIsArcMiddle() const
+{
+    return (IsLineOrAreaMode(State.mode) || State.mode == taHighlight) && !State.firstPoint &&
+        m_draw.LastDrawAction == daArc0;
+}
+
 void TakeoffController::HandlePoint(bool close, double x, double y)
 {
     if (State.mode == taSelectLayer)

@@ -12,8 +12,10 @@ OUTDIR/Plans/plan-rot.pdf   the same page turned a quarter (/Rotate 90).
 OUTDIR/Plans/scan.tif       2200 x 1700 pixels at 200 dpi drawn at 1/4" = 1' (50 pixels a foot).
 OUTDIR/Plans/scan-skew.tif  the same sheet turned 2 degrees about its centre, not deskewed.
 OUTDIR/Plans/site-mm.dxf    a site in millimetres; OUTDIR/Plans/site-ft.dxf the same in feet.
-OUTDIR/Workflow.svwb        the workbook: the drawings, the scan and the mm site with their
-                            named scales, the others with none yet.
+OUTDIR/Plans/bay.pdf        A3 at 1:100: a quarter-round bay of 1 m radius, its arc one Bezier curve.
+OUTDIR/Plans/tank.dxf       a yard in feet: a tank of 6 ft radius with its centre-mark lines and label.
+OUTDIR/Workflow.svwb        the workbook: the drawings, the scan, the mm site and the tank yard
+                            with their named scales, the others with none yet.
 OUTDIR/workflow.hostscript  the first session: scales set by the scale dialog's two-click route,
                             rooms, deductions, perimeters, a corridor, circles and arcs measured,
                             the workbook saved as Workflow measured.svwb.
@@ -100,6 +102,27 @@ def make_pdf(rotate):
                      pdf_stream(content)])
 
 
+# A quarter-round bay: two radii and the arc between them, drawn as one cubic curve whose middle
+# lies on the circle. Its ends are close enough on screen for the reach of snapping to points.
+BAY_C, BAY_R = (300, 150), 10  # radius 1 m
+BAY_E, BAY_N = (BAY_C[0] + BAY_R, BAY_C[1]), (BAY_C[0], BAY_C[1] - BAY_R)
+BAY_MID = (BAY_C[0] + BAY_R * math.cos(math.pi / 4), BAY_C[1] - BAY_R * math.sin(math.pi / 4))
+
+
+def make_bay_pdf():
+    k = 4 * (math.sqrt(2) - 1) / 3
+    c1 = (BAY_E[0], BAY_E[1] - k * BAY_R)
+    c2 = (BAY_N[0] + k * BAY_R, BAY_N[1])
+    ops = ["0 G 0.5 w",
+           "%s m %s l S" % (pdf_point(SCALE_BAR[0]), pdf_point(SCALE_BAR[1])),
+           "%s m %s l %s %s %s c h S" % (pdf_point(BAY_C), pdf_point(BAY_E), pdf_point(c1), pdf_point(c2),
+                                         pdf_point(BAY_N))]
+    content = ("\n".join(ops) + "\n").encode("ascii")
+    page = b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 %.4f %.4f] /Contents 4 0 R >>" % (PAGE_W * MM, PAGE_H * MM)
+    return pdf_file([b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>", page,
+                     pdf_stream(content)])
+
+
 def pdf_px(p, rotate=False):
     """A paper point as the viewer reports it: points from the shown page's top left."""
     x, y = p[0] * MM, p[1] * MM
@@ -173,7 +196,31 @@ def make_dxf(path, units, k):
     msp.add_lwpolyline(sc(D_CORRIDOR))
     msp.add_circle((D_TANK_C[0] * k, D_TANK_C[1] * k), D_TANK_R * k)
     doc.set_modelspace_vport(height=11000 * k, center=(11000 * k, 3500 * k))
-    tmp = path + ".tmp"
+    return saved_dxf(doc)
+
+
+# A yard in feet with a tank of 6 ft radius: short centre-mark lines and a label inside it, whose
+# ends and insertion point lie within the reach of snapping from every point of the tank's circle.
+Y_YARD = ((0, 0), (200, 0), (200, 140), (0, 140))
+Y_TANK_C, Y_TANK_R = (120, 70), 6
+
+
+def make_tank_dxf():
+    doc = ezdxf.new("R2010")
+    doc.header["$INSUNITS"] = 2
+    msp = doc.modelspace()
+    msp.add_lwpolyline(Y_YARD, close=True)
+    cx, cy = Y_TANK_C
+    msp.add_circle(Y_TANK_C, Y_TANK_R)
+    msp.add_line((cx - 3, cy), (cx + 3, cy))
+    msp.add_line((cx, cy - 3), (cx, cy + 3))
+    msp.add_text("TANK T-1", dxfattribs={"height": 1.2, "insert": (cx - 2.5, cy - 2.5)})
+    doc.set_modelspace_vport(height=160, center=(100, 70))
+    return saved_dxf(doc)
+
+
+def saved_dxf(doc):
+    tmp = os.path.join(plans, "saving.dxf.tmp")
     doc.saveas(tmp)
     with open(tmp, "rb") as f:
         data = f.read()
@@ -207,6 +254,8 @@ DRAWINGS = [
     ("scan-skew.tif", SCAN_DPI, SCAN_W, SCAN_H, 1, "", 0, 1, "Scan skewed"),
     ("site-mm.dxf", 0, 0, 0, 2, "1:1", 10 / 2.54, 3, "Site in mm"),
     ("site-ft.dxf", 0, 0, 0, 1, "", 0, 3, "Site in feet"),
+    ("bay.pdf", 72, round(PAGE_W * MM), round(PAGE_H * MM), 2, "", 0, 2, "Bay"),
+    ("tank.dxf", 0, 0, 0, 2, "1:1", 1200, 3, "Tank yard in feet"),
 ]
 header = "\r\n".join([
     "//Drawing Data//", "Source=OS", "Job=Workflow", "Version=3", "Created With Version=1.0.0.0",
@@ -226,6 +275,8 @@ K_FT = 1 / 304.8
 for name, units, k in (("site-mm.dxf", 4, 1.0), ("site-ft.dxf", 2, K_FT)):
     path = os.path.join(plans, name)
     write(path, make_dxf(path, units, k))
+write(os.path.join(plans, "bay.pdf"), make_bay_pdf())
+write(os.path.join(plans, "tank.dxf"), make_tank_dxf())
 write(os.path.join(out, "Workflow.svwb"), ("\n".join(lines) + "\n").encode("utf-8"))
 
 # How each drawing's points are written in the script.
@@ -236,12 +287,14 @@ PX = {
     3: lambda p: "%.3f %.3f" % skewed(p),
     4: lambda p: "%.3f %.3f" % p,
     5: lambda p: "%.6f %.6f" % (p[0] * K_FT, p[1] * K_FT),
+    6: lambda p: pdf_px(p),
+    7: lambda p: "%.6f %.6f" % p,
 }
 # Relative tolerances. On a PDF page and a CAD drawing a click snaps to the drawing's own points,
 # so the plan's figures come out as drawn (a tenth of a percent). A scan has nothing to snap to:
 # its clicks land on whole screen pixels of the fitted view, and a circle through three points
 # magnifies their error.
-TOL = {0: 0.001, 1: 0.001, 2: 0.01, 3: 0.01, 4: 0.001, 5: 0.001}
+TOL = {0: 0.001, 1: 0.001, 2: 0.01, 3: 0.01, 4: 0.001, 5: 0.001, 6: 0.001, 7: 0.001}
 SQFT, FOOT = 0.3048 ** 2, 0.3048
 
 
@@ -251,7 +304,7 @@ def typed(number):
 
 # PDF pages and scans carry no scale of their own: the scale command first says so, in a notice
 # with no default button, so its OK is reached by the keyboard (Cancel comes first).
-SCALE_NOTICE = {0: True, 1: True, 2: True, 3: True, 4: False, 5: False}
+SCALE_NOTICE = {0: True, 1: True, 2: True, 3: True, 4: False, 5: False, 6: True, 7: False}
 NOTICE_OK = ["key Tab", "key Tab", "key Space"]
 
 
@@ -266,10 +319,12 @@ def scale_by_two_clicks(cell, drawing, a, b, distance):
 
 
 expected = []
+commands = {}
 
 
 def measure(cell, drawing, what, command, keys, quantity):
     expected.append("%s\t%d\t%s\t%.6f\t%g" % (cell, drawing, what, quantity, TOL[drawing]))
+    commands[cell] = command
     return ["", "select Takeoff!%s \"%s\"" % (cell, what), "put VisibleDrawingIndex %d" % drawing] + keys + [
         "key End", command, "expect result 1", "expect quantity %.6f %.6f" % (quantity, quantity * TOL[drawing])]
 
@@ -321,6 +376,24 @@ first += measure("B43", 4, "tank by three points", "area", circle(4, D_TANK_C, D
 first += scale_by_two_clicks("B50", 5, *D_WALL, "8")
 first += measure("B51", 5, "room less column", "area", area_with_deduction(5, D_ROOM, D_COLUMN), 59)
 first += measure("B52", 5, "corridor", "continuous-length", clicks(5, D_CORRIDOR), 10)
+# Curves taken by clicks exactly on what is drawn: each click means the curve it is on, not the
+# marks or ends that lie within the reach of snapping.
+first += scale_by_two_clicks("B60", 6, *SCALE_BAR, "10")
+first += measure("B61", 6, "bay arc by three points", "continuous-length",
+                 clicks(6, [BAY_E]) + ["key Alt+A"] + clicks(6, [BAY_MID, BAY_N]), pi / 2)
+first += measure("B62", 6, "bay area by its arc", "area",
+                 clicks(6, [BAY_C, BAY_E]) + ["key Alt+A"] + clicks(6, [BAY_MID, BAY_N]) + ["key Return"], pi / 4)
+
+
+def on_tank(*degrees):
+    return [(Y_TANK_C[0] + Y_TANK_R * math.cos(math.radians(a)), Y_TANK_C[1] + Y_TANK_R * math.sin(math.radians(a)))
+            for a in degrees]
+
+
+first += measure("B71", 7, "tank by three points on it", "area", ["key Alt+C"] + clicks(7, on_tank(20, 140, 260)),
+                 pi * (Y_TANK_R * FOOT) ** 2)
+first += measure("B72", 7, "tank circumference by three points on it", "continuous-length",
+                 ["key Alt+C"] + clicks(7, on_tank(50, 170, 290)), 2 * pi * Y_TANK_R * FOOT)
 # The session's last window is a scale measurement's: what it saves is what the next session reads.
 first += scale_by_two_clicks("B53", 5, *D_WALL, "8")
 first += ["", 'save "Workflow measured.svwb"', ""]
@@ -328,7 +401,7 @@ first += ["", 'save "Workflow measured.svwb"', ""]
 # Stored takeoffs finished as they stand; then a new takeoff on each kind of drawing.
 stored = [e.split("\t") for e in expected]
 for cell, drawing, what, quantity, tol in stored:
-    command = "area" if "room less" in what or "tank" in what else "continuous-length"
+    command = commands[cell]
     reopen += ["", "select Takeoff!%s" % cell, "put VisibleDrawingIndex %s" % drawing, "key End", command,
                "expect result 1", "expect quantity %s %.6f" % (quantity, float(quantity) * float(tol))]
 reopen += measure("C2", 0, "new room less column", "area", area_with_deduction(0, ROOM, COLUMN), 59)

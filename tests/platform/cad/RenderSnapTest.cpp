@@ -1,7 +1,8 @@
 // Invariants: the renderer puts a line, an arc and a filled hatch where the view transform says,
 // at any zoom and after a quarter turn, draws MTEXT inside its box whatever its attachment, and
 // draws only what the spatial index finds in view; object snap answers the nearest characteristic
-// point of the modes asked for, within the pixel distance, with the entity and its transform.
+// point of the modes asked for, within the pixel distance, with the entity and its transform, and
+// a click on a line or curve snaps to that entity.
 #include "common/CadFixtures.h"
 #include "platform/cad/CadRenderer.h"
 #include "platform/cad/CadSnapper.h"
@@ -140,6 +141,63 @@ TEST(CadSnapper, CursorPositionsSnapToTheRightPointAndMode)
     const TFPoint end = Transform(inBlock.Matrix, inBlock.Container->point(*inBlock.Entity, 1));
     EXPECT_NEAR(end.X, 300, 1e-9);
     EXPECT_NEAR(end.Y, 20, 1e-9);
+}
+
+// A click on a line or curve means that entity: a tank's circle of 6 ft radius shown 48 px
+// round, with short centre-mark lines and a label inside it whose ends and insertion point lie
+// within the reach of every point of the circle, and an arc beside it. A click on the circle
+// stays on it exactly, at a quadrant only near one; a click on a mark line still takes its end;
+// a click on nothing still reaches for the nearest mark. Without the aperture every click on the
+// circle went to a mark.
+TEST(CadSnapper, AClickOnALineOrCurveSnapsToThatEntity)
+{
+    auto d = DxfReader::readData(Dxf("0\nCIRCLE\n10\n0\n20\n0\n40\n6\n"
+                                     "0\nLINE\n10\n-3\n20\n0\n11\n3\n21\n0\n"
+                                     "0\nLINE\n10\n0\n20\n-3\n11\n0\n21\n3\n"
+                                     "0\nTEXT\n10\n-2.5\n20\n-2.5\n40\n1.2\n1\nTANK T-1\n"
+                                     "0\nARC\n10\n20\n20\n0\n40\n6\n50\n0\n51\n90\n"));
+    const CadViewTransform v{8, 0, 100, 200};
+    const double reach = 48, aperture = 8;
+    auto onCircle = [](double cx, double degrees) {
+        const double a = degrees * M_PI / 180;
+        return TFPoint{cx + 6 * std::cos(a), 6 * std::sin(a), 0};
+    };
+    struct Case
+    {
+        const char *name;
+        TFPoint cursor;
+        TFPoint expected;
+        CadSnapMode mode; // None: any mode
+    };
+    const Case cases[] = {
+        {"on the circle at 20 degrees", onCircle(0, 20), onCircle(0, 20), CadSnapMode::Nearest},
+        {"on the circle at 140 degrees", onCircle(0, 140), onCircle(0, 140), CadSnapMode::Nearest},
+        {"on the circle at 260 degrees", onCircle(0, 260), onCircle(0, 260), CadSnapMode::Nearest},
+        {"half a pixel outside the circle", onCircle(0, 50) * (1 + 0.5 / 48), onCircle(0, 50), CadSnapMode::Nearest},
+        {"on the circle by its quadrant", onCircle(0, 93), {0, 6, 0}, CadSnapMode::Quadrant},
+        {"on a mark line by its end", {2.8, 0.1, 0}, {3, 0, 0}, CadSnapMode::EndPoint},
+        {"on the marks' crossing", {0.3, 0.3, 0}, {0, 0, 0}, CadSnapMode::None},
+        {"on nothing, within reach of a mark", {0.5, -4.2, 0}, {0, -3, 0}, CadSnapMode::EndPoint},
+        {"on the arc by its middle", onCircle(20, 44), onCircle(20, 45), CadSnapMode::Middle},
+        {"on the arc", onCircle(20, 20), onCircle(20, 20), CadSnapMode::Nearest},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const CadSnapResult r = CadSnapper::snap(*d, 0, v, v.toDevice(k.cursor), reach, SnapAll, nullptr, aperture);
+        ASSERT_TRUE(r.Found);
+        if (k.mode != CadSnapMode::None) {
+            EXPECT_EQ(r.Mode, k.mode);
+        }
+        EXPECT_NEAR(r.Point.X, k.expected.X, 1e-9);
+        EXPECT_NEAR(r.Point.Y, k.expected.Y, 1e-9);
+    }
+    // The point on the curve itself, whatever lies near: beside the quadrant too, and nothing
+    // where the cursor is on no line.
+    const CadSnapResult beside = CadSnapper::curvePoint(*d, 0, v, v.toDevice(onCircle(0, 93)), aperture);
+    ASSERT_TRUE(beside.Found);
+    EXPECT_NEAR(beside.Point.X, onCircle(0, 93).X, 1e-9);
+    EXPECT_NEAR(beside.Point.Y, onCircle(0, 93).Y, 1e-9);
+    EXPECT_FALSE(CadSnapper::curvePoint(*d, 0, v, v.toDevice({0.5, -4.2, 0}), aperture).Found);
 }
 
 TEST(CadRenderer, PaperLayoutShowsTheModelThroughItsViewport)

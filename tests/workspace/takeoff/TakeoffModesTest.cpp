@@ -6,7 +6,8 @@
 //   rectangle closes its own figure; a negative circle starts with the negative action;
 // - a cell of another kind is cleared only when the user says so;
 // - Delete Last Point after a closed area reopens it at the figure's start;
-// - OK is refused while a figure is incomplete, with the texts the user reads.
+// - OK is refused while a figure is incomplete, with the texts the user reads;
+// - the controller names the points a snap must keep the next point off, and an arc's middle.
 #include "TakeoffFixture.h"
 
 #include "model/ZavPointList.h"
@@ -170,6 +171,39 @@ TEST_F(TakeoffTest, FigurePromptsFollowEachPoint)
         play({row.step});
         EXPECT_EQ(takeoff->Display.prompt, row.prompt);
         EXPECT_EQ(takeoff->Display.circleChecked, row.circleChecked);
+    }
+}
+
+// What a snap must keep the next point off: the point just taken, and every point a three-point
+// curve has so far; nothing when the next point starts a figure. Only the point after Arc is an
+// arc's middle.
+TEST_F(TakeoffTest, TheNextPointKnowsTheFiguresPointsTakenSoFar)
+{
+    ASSERT_EQ(start(taContLine), 0);
+    using Points = std::vector<TZavRealPoint>;
+    struct Row
+    {
+        const char *name;
+        Step step;
+        Points taken;
+        bool arcMiddle;
+    } rows[] = {
+        {"a line's first point", Click(100, 100), {{100, 100}}, false},
+        {"its second point", Click(400, 100), {{400, 100}}, false},
+        {"an arc begun there", Do(TakeoffCommand::Arc), {{400, 100}}, true},
+        {"the arc's middle", Click(500, 200), {{400, 100}, {500, 200}}, false},
+        {"the arc's end", Click(400, 300), {{400, 300}}, false},
+        {"the line ended", Do(TakeoffCommand::CloseFigure), {}, false},
+        {"a circle begun", Do(TakeoffCommand::Circle), {}, false},
+        {"its first point", Click(100, 500), {{100, 500}}, false},
+        {"its second point", Click(200, 600), {{100, 500}, {200, 600}}, false},
+        {"its last point closes it", Click(300, 500), {}, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        play({row.step});
+        EXPECT_EQ(takeoff->TakenFigurePoints(), row.taken);
+        EXPECT_EQ(takeoff->NextPointIsArcMiddle(), row.arcMiddle);
     }
 }
 
