@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -211,7 +212,7 @@ namespace {
 enum class FileStep { Open, New };
 
 // Answers the windows File > Open and File > New show, as the estimator would: the file dialog
-// takes the workbook's name and Return, a question is answered by a click on its button.
+// takes the workbook's name typed and a click on Open, a question is answered by a click on its button.
 class ModalAnswers
 {
 public:
@@ -229,8 +230,15 @@ private:
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
             ++fileDialogs;
-            dialog->selectFile(m_file);
-            QTest::keyClick(dialog, Qt::Key_Return);
+            // The name pasted into its name field (typing would open the name completer's list over
+            // the button), then its Open button clicked.
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            const auto *buttons = dialog->findChild<QDialogButtonBox *>();
+            QPushButton *open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+            if (!name || !open)
+                return;
+            name->setText(m_file);
+            QTest::mouseClick(open, Qt::LeftButton);
         } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             questions << box->text();
             if (QAbstractButton *button = box->button(m_answer))
@@ -248,7 +256,6 @@ private:
 
 TEST_F(WorkbookWindowTest, OpenAndNewAskBeforeUnsavedEditsAreDropped)
 {
-    GTEST_SKIP() << "waits for ever on its file dialog in the merged tree; its answers are to be made again";
     QTemporaryDir dir;
     const QString job = dir.filePath(QStringLiteral("job.svwb"));
     const QString other = dir.filePath(QStringLiteral("other.svwb"));
