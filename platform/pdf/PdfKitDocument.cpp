@@ -979,33 +979,47 @@ QImage PdfKitDocument::renderWhole(int pageNumber, double dpi, QSize size, QStri
     return img;
 }
 
-QImage PdfKitDocument::render(int pageNumber, double dpi, const std::set<int> &hiddenGroups, QString &error, int bands)
+QSize PdfKitDocument::checkedBitmapSize(int pageNumber, double dpi, QString &error)
 {
     error.clear();
     PdfKitObject p = page(pageNumber);
     if (!p.isDictionary()) {
         error = QStringLiteral("Page %1 does not exist").arg(pageNumber);
-        return QImage();
+        return QSize();
     }
     if (!(dpi > 0) || !std::isfinite(dpi)) {
         error = QStringLiteral("Invalid resolution");
-        return QImage();
+        return QSize();
     }
-    QSize size = bitmapSize(pageGeometry(p, pkbCropBox), dpi);
-    if (size.isEmpty() || qint64(size.width()) * size.height() > MaxBitmapPixels) {
-        error = QStringLiteral("Page bitmap too large");
-        return QImage();
-    }
+    return bitmapSize(pageGeometry(p, pkbCropBox), dpi);
+}
+
+bool PdfKitDocument::renderableContent(int pageNumber, QString &error)
+{
     QString contentError;
     const QByteArray content = pageContent(pageNumber, &contentError);
     if (!contentError.isEmpty()) {
         error = contentError;
-        return QImage();
+        return false;
     }
     if (saveDepth(content) > MaxRenderNesting) {
         error = QStringLiteral("Page content nested too deeply");
+        return false;
+    }
+    return true;
+}
+
+QImage PdfKitDocument::render(int pageNumber, double dpi, const std::set<int> &hiddenGroups, QString &error, int bands)
+{
+    const QSize size = checkedBitmapSize(pageNumber, dpi, error);
+    if (!error.isEmpty())
+        return QImage();
+    if (size.isEmpty() || qint64(size.width()) * size.height() > MaxBitmapPixels) {
+        error = QStringLiteral("Page bitmap too large");
         return QImage();
     }
+    if (!renderableContent(pageNumber, error))
+        return QImage();
     Poppler::Document *doc = popplerFor(hiddenGroups, error);
     if (!doc)
         return QImage();
@@ -1031,32 +1045,16 @@ QImage PdfKitDocument::render(int pageNumber, double dpi, const std::set<int> &h
 QImage PdfKitDocument::renderPart(int pageNumber, double dpi, const QRect &part, const std::set<int> &hiddenGroups,
                                   QString &error, bool antialias)
 {
-    error.clear();
-    PdfKitObject p = page(pageNumber);
-    if (!p.isDictionary()) {
-        error = QStringLiteral("Page %1 does not exist").arg(pageNumber);
+    const QSize size = checkedBitmapSize(pageNumber, dpi, error);
+    if (!error.isEmpty())
         return QImage();
-    }
-    if (!(dpi > 0) || !std::isfinite(dpi)) {
-        error = QStringLiteral("Invalid resolution");
-        return QImage();
-    }
-    const QSize size = bitmapSize(pageGeometry(p, pkbCropBox), dpi);
     const QRect slice = part & QRect(QPoint(0, 0), size);
     if (slice.isEmpty() || qint64(slice.width()) * slice.height() > MaxBitmapPixels) {
         error = QStringLiteral("Page bitmap too large");
         return QImage();
     }
-    QString contentError;
-    const QByteArray content = pageContent(pageNumber, &contentError);
-    if (!contentError.isEmpty()) {
-        error = contentError;
+    if (!renderableContent(pageNumber, error))
         return QImage();
-    }
-    if (saveDepth(content) > MaxRenderNesting) {
-        error = QStringLiteral("Page content nested too deeply");
-        return QImage();
-    }
     if (!popplerFor(hiddenGroups, error))
         return QImage();
     std::unique_ptr<PDFDoc> doc = bandDocument(m_popplerBytes, m_popplerPassword);

@@ -147,6 +147,11 @@ private:
     // The page at the renderer's own size for dpi (the bitmap's size give or take a row or column),
     // in 24-bit pixels.
     QImage renderWhole(int pageNumber, double dpi, QSize size, QString &error);
+    // What every render asks first: the page's bitmap size at dpi, empty (with error said) for a
+    // missing page or a resolution that is no number above 0.
+    QSize checkedBitmapSize(int pageNumber, double dpi, QString &error);
+    // Whether the page's content can go to the renderer: readable, and not nested too deeply.
+    bool renderableContent(int pageNumber, QString &error);
 
     std::unique_ptr<QPDF> m_qpdf;
     QByteArray m_data;

@@ -42,6 +42,7 @@
 #include "workspace/scale/zavAdvscale_v2.h"
 
 #include "DispatchTestSupport.h"
+#include "InstalledControl.h"
 #include "common/FileSizeLimit.h"
 
 #include <QApplication>
@@ -228,21 +229,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
-        ResetWhatsNewHook();
-        SetWhatsNewSources({[] { return QString(); }, {}, {}});
-        // The release-notes step then ends at its first run instead of holding the library.
-        SetWhatsNewReady();
-        RegisterScribvaneForm();
-        // Installed as the host's registration leaves it: the control finds its install folder.
-        ASSERT_EQ(DllRegisterServer(), S_OK);
+        ASSERT_NO_FATAL_FAILURE(InstallTheRealControl());
     }
     void TearDown() override
     {
         control.Reset();
-        SetScribvaneOperationsMaker({});
-        QCoreApplication::processEvents();
-        ResetWhatsNewHook();
-        com::Uninitialize();
+        UninstallTheRealControl();
     }
 
     // Calls a takeoff entry on the current cell with the quantity 12.5; every message the control

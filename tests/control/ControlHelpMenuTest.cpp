@@ -119,11 +119,7 @@ TEST(ControlHelpMenu, ThePrintPreviewsHelpOpensItsPageOfTheInstallFoldersHelpBoo
     ASSERT_TRUE(real.open("plan.pdf"));
     bool previewShown = false;
     realwindow::DuringAreaTakeoff(real, [&](TfrmAdvOSTakeoffMulti &w) {
-        TZavCustomViewer *viewer = w.SelectedViewer();
-        for (const TZavRealPoint &p : {TZavRealPoint{100, 100}, TZavRealPoint{400, 100}, TZavRealPoint{400, 300}})
-            QTest::mouseClick(viewer->PointerSurface(), Qt::LeftButton, Qt::NoModifier,
-                              viewer->PointDrawingToScreen(p));
-        w.actCloseArea_EndLine->trigger();
+        realwindow::DrawTriangle(w);
         real.whenDialogShows<TfrmAdvPrintPrvwOSM>([&](TfrmAdvPrintPrvwOSM &preview) {
             previewShown = true;
             preview.sbHelp->click();

@@ -5,6 +5,7 @@
 // - a settings file marked read-only is not replaced: the save is refused and the user is told
 //   once, naming the file; the file keeps its bytes, its mark and its inode.
 #include "DispatchTestSupport.h"
+#include "InstalledControl.h"
 
 #include "common/ScopedFoldersRoot.h"
 #include "common/TestFiles.h"
@@ -40,12 +41,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
-        ResetWhatsNewHook();
-        SetWhatsNewSources({[] { return QString(); }, {}, {}});
-        SetWhatsNewReady();
-        RegisterScribvaneForm();
-        // Installed as the host's registration leaves it: the control finds its install folder.
-        ASSERT_EQ(DllRegisterServer(), com::S_OK);
+        ASSERT_NO_FATAL_FAILURE(InstallTheRealControl());
         m_previous = TZavAdvMessageDlg::SetMessageScript([this](const TMessageRequest &request) {
             said.push_back(request.caption + QStringLiteral(": ") + request.message);
             return int(rtl::mrOk);
@@ -54,10 +50,7 @@ protected:
     void TearDown() override
     {
         TZavAdvMessageDlg::SetMessageScript(m_previous);
-        SetScribvaneOperationsMaker({});
-        QCoreApplication::processEvents();
-        ResetWhatsNewHook();
-        com::Uninitialize();
+        UninstallTheRealControl();
     }
 
     // A control started as the host starts it: it reads its settings.

@@ -18,11 +18,7 @@ bool PrintFromTheWindow(realwindow::RealTakeoffWindow &real, const QString &file
 {
     bool printed = false;
     realwindow::DuringAreaTakeoff(real, [&](TfrmAdvOSTakeoffMulti &w) {
-        TZavCustomViewer *viewer = w.SelectedViewer();
-        for (const TZavRealPoint &p : {TZavRealPoint{100, 100}, TZavRealPoint{400, 100}, TZavRealPoint{400, 300}})
-            QTest::mouseClick(viewer->PointerSurface(), Qt::LeftButton, Qt::NoModifier,
-                              viewer->PointDrawingToScreen(p));
-        w.actCloseArea_EndLine->trigger();
+        realwindow::DrawTriangle(w);
         real.whenDialogShows<TfrmAdvTitle>([&](TfrmAdvTitle &dialog) {
             titleShown = true;
             title(dialog);

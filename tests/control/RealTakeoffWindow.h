@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <functional>
@@ -175,6 +176,15 @@ inline void DuringAreaTakeoff(RealTakeoffWindow &real, const std::function<void(
     double area = 0;
     c.Digitize_Area(area);
     EXPECT_TRUE(ran) << "the takeoff window did not show";
+}
+
+// One closed area of three clicks on the shown drawing.
+inline void DrawTriangle(TfrmAdvOSTakeoffMulti &w)
+{
+    TZavCustomViewer *viewer = w.SelectedViewer();
+    for (const TZavRealPoint &p : {TZavRealPoint{100, 100}, TZavRealPoint{400, 100}, TZavRealPoint{400, 300}})
+        QTest::mouseClick(viewer->PointerSurface(), Qt::LeftButton, Qt::NoModifier, viewer->PointDrawingToScreen(p));
+    w.actCloseArea_EndLine->trigger();
 }
 
 } // namespace realwindow

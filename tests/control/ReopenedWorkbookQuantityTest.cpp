@@ -9,6 +9,7 @@
 // Every session starts as a new process does: a control of its own, its open dialog holding no
 // drawing; the settings folders start empty as on a fresh install.
 #include "DispatchTestSupport.h"
+#include "InstalledControl.h"
 
 #include "common/ScopedFoldersRoot.h"
 #include "control/ScribvaneIF_Adv.h"
@@ -317,12 +318,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
-        ResetWhatsNewHook();
-        SetWhatsNewSources({[] { return QString(); }, {}, {}});
-        SetWhatsNewReady();
-        RegisterScribvaneForm();
-        // Installed as the host's registration leaves it: the control finds its install folder.
-        ASSERT_EQ(DllRegisterServer(), com::S_OK);
+        ASSERT_NO_FATAL_FAILURE(InstallTheRealControl());
         for (const char *name : {"scan.tif", "plan.pdf", "site.dxf", "section.pdf"})
             ASSERT_TRUE(QFile::copy(QStringLiteral(SCRIBVANE_SAMPLE_DIR "/Plans/") + QLatin1String(name),
                                     plans.filePath(QLatin1String(name))));
@@ -334,10 +330,7 @@ protected:
     void TearDown() override
     {
         TZavAdvMessageDlg::SetMessageScript(m_previous);
-        SetScribvaneOperationsMaker({});
-        QCoreApplication::processEvents();
-        ResetWhatsNewHook();
-        com::Uninitialize();
+        UninstallTheRealControl();
         for (const QString &message : said)
             ADD_FAILURE() << "unexpected message: " << message.toStdString();
     }

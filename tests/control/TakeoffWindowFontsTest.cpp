@@ -135,11 +135,7 @@ TEST(TakeoffWindowFonts, ThePrintFontChosenInThePreviewReachesThePrintedPdf)
     const QString pdf = real.plans.filePath(QStringLiteral("printed.pdf"));
     rtl::TFont chosen;
     DuringAreaTakeoff(real, [&](TfrmAdvOSTakeoffMulti &w) {
-        TZavCustomViewer *viewer = w.SelectedViewer();
-        for (const TZavRealPoint &p : {TZavRealPoint{100, 100}, TZavRealPoint{400, 100}, TZavRealPoint{400, 300}})
-            QTest::mouseClick(viewer->PointerSurface(), Qt::LeftButton, Qt::NoModifier,
-                              viewer->PointDrawingToScreen(p));
-        w.actCloseArea_EndLine->trigger();
+        realwindow::DrawTriangle(w);
         bool previewShown = false;
         real.whenDialogShows<TfrmAdvPrintPrvwOSM>([&](TfrmAdvPrintPrvwOSM &preview) {
             previewShown = true;

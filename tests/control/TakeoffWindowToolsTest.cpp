@@ -43,15 +43,6 @@ QAction *itemOf(QMenu *menu, const QString &caption)
     return nullptr;
 }
 
-// One closed area of three clicks on the shown drawing.
-void drawTriangle(TfrmAdvOSTakeoffMulti &w)
-{
-    TZavCustomViewer *viewer = w.SelectedViewer();
-    for (const TZavRealPoint &p : {TZavRealPoint{100, 100}, TZavRealPoint{400, 100}, TZavRealPoint{400, 300}})
-        QTest::mouseClick(viewer->PointerSurface(), Qt::LeftButton, Qt::NoModifier, viewer->PointDrawingToScreen(p));
-    w.actCloseArea_EndLine->trigger();
-}
-
 } // namespace
 
 TEST(TakeoffWindowTools, TheLayersDialogHidesTheDrawingsLayers)
@@ -232,7 +223,7 @@ TEST(TakeoffWindowTools, ClosingTheWindowEndsACopy)
     RealTakeoffWindow real;
     ASSERT_TRUE(real.open("site.dxf"));
     DuringAreaTakeoff(real, [](TfrmAdvOSTakeoffMulti &w) {
-        drawTriangle(w);
+        realwindow::DrawTriangle(w);
         w.actSelectObject->trigger();
         w.ZavDrawListOS1->SelectedPoint = 0;
         w.actTOCopy->trigger();
