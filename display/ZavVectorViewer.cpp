@@ -383,7 +383,7 @@ void TZavVectorViewer_Base::PaintDrawing()
 void TZavVectorViewer_Base::snapTimerFired()
 {
     fTimPanZoom->stop();
-    if (IsVector() && !fSnapMatrix.Valid() && !fGetting)
+    if (IsVector() && !SnapMatrixValid() && !fGetting)
         BuildSnapMatrix();
 }
 

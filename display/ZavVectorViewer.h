@@ -107,7 +107,9 @@ public:
     const TZavPDFEntity &HighlightedEntity() const { return fLastEntity; }
     const TZavPDFEntity &WorkingEntity() const { return fWorkingEntity; }
     TZavSnapMatrix &SnapMatrix() { return fSnapMatrix; }
-    bool SnapMatrixValid() const { return fSnapMatrix.Valid(); }
+    // The index holds screen pixels of one page: it is valid only while that page is shown as it
+    // was when the index was built.
+    bool SnapMatrixValid() const;
     void setSnapMatrixValid(bool value) { fSnapMatrix.setValid(value); }
     TZavPDFEntitySet EntitySet() const { return fEntitySet; }
     int FirstEntity() const { return fFirstEntity; }
@@ -145,6 +147,20 @@ private:
 
     // Where an indexed entity lies on screen, path and control points alike, so that the pointer
     // finds the curves it is on between their points.
+    // What the snap index was built on: the page shown and where it lay on screen.
+    struct SnapIndexView
+    {
+        QString File;
+        int Document = -1;
+        int Page = 0;
+        int Rotation = 0;
+        QRect Picture;
+        QRect Dest;
+        double Zoom = 0;
+        bool operator==(const SnapIndexView &) const = default;
+    };
+    SnapIndexView shownView() const;
+
     struct SnapOutline
     {
         int Layer = -1;
@@ -162,6 +178,7 @@ private:
     TZavPDFEntity fWorkingEntity;
     QPointer<TAdvFormStyler> fFormStyler;
     TZavSnapMatrix fSnapMatrix;
+    SnapIndexView fSnapView;
     QTimer *fWheelTimer = nullptr;
     QTimer *fTimPanZoom = nullptr;
     bool FEnableResizeTimer = false;

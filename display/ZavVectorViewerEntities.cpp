@@ -168,7 +168,31 @@ void TZavVectorViewer_Base::BuildSnapMatrix()
     for (int layer = 0; layer <= count; ++layer)
         if (image->getLayerVisible(lib->GetPageLayerOCG(pageIndex, layer)))
             image->IterateEntities(lib->GetPageLayerLayer(pageIndex, layer));
+    fSnapView = shownView();
     fSnapMatrix.setValid(true);
+}
+
+TZavVectorViewer_Base::SnapIndexView TZavVectorViewer_Base::shownView() const
+{
+    SnapIndexView v;
+    v.Picture = fView.PictureRect;
+    v.Dest = fView.DestRect;
+    v.Zoom = fView.Zoom;
+    if (TZavVectorImage *image = VectorImage()) {
+        v.File = image->FullFileName();
+        v.Document = image->PDFDocument();
+        v.Page = image->Page();
+        v.Rotation = image->PageRotation();
+    }
+    return v;
+}
+
+bool TZavVectorViewer_Base::SnapMatrixValid() const
+{
+    // Not every path that loads another drawing or moves the view marks the index stale (another
+    // page of the same size at the same zoom lands on the same pixels), and an index of another
+    // page or place would snap the pointer to points that are not under it.
+    return fSnapMatrix.Valid() && fSnapView == shownView();
 }
 
 cad::TFPoint TZavVectorViewer_Base::GetDrawingCoords(int ACoordX, int ACoordY, QString &AUnits)
@@ -176,8 +200,7 @@ cad::TFPoint TZavVectorViewer_Base::GetDrawingCoords(int ACoordX, int ACoordY, Q
     AUnits.clear();
     const TZavRealPoint P = PointScreenToDrawing(QPoint(ACoordX, ACoordY));
     // A stale index describes another view: its points would lie elsewhere under the pointer.
-    const TZavSnapMatrixEntry E =
-        fSnapMatrix.Valid() ? fSnapMatrix.FindClosest(ACoordX, ACoordY) : TZavSnapMatrixEntry{};
+    const TZavSnapMatrixEntry E = SnapMatrixValid() ? fSnapMatrix.FindClosest(ACoordX, ACoordY) : TZavSnapMatrixEntry{};
     TZavRealPoint result = P;
     TZavPDFEntity found;
     TZavPDFLibrary *lib = library();
@@ -206,7 +229,7 @@ cad::TFPoint TZavVectorViewer_Base::GetDrawingCoords(int ACoordX, int ACoordY, Q
 bool TZavVectorViewer_Base::GetCurvePoint(int ACoordX, int ACoordY, cad::TFPoint &APoint)
 {
     TZavPDFLibrary *lib = library();
-    if (!fSnapMatrix.Valid() || !lib || !(fView.Zoom > 0))
+    if (!SnapMatrixValid() || !lib || !(fView.Zoom > 0))
         return false;
     const QPoint at(ACoordX, ACoordY);
     const int aperture = int(std::ceil(EntityAperture(logicalDpiX())));

@@ -14,6 +14,7 @@
 #include "ViewerFixtures.h"
 #include "display/ZavLayerPanel_II.h"
 
+#include <QBuffer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -101,6 +102,35 @@ TEST(PdfViewer, SnapIndexProbes)
     EXPECT_EQ(probe(v, moved).entity, "No Entity Selected");
     v.BuildSnapMatrix();
     EXPECT_EQ(probe(v, moved).point, DuctsBottom);
+}
+
+// Another page of the same size lands on the same pixels at the same zoom, so nothing about the
+// view tells the old index from a new one: the page itself must.
+TEST(PdfViewer, AnotherPageShownInTheSameViewIsIndexedAfresh)
+{
+    PdfSheet s;
+    ASSERT_TRUE(s.loaded);
+    auto &v = s.viewer;
+    v.BuildSnapMatrix();
+    const QRect dest = v.DestRect();
+    // The same page with its wall 40 points lower (written in as many bytes, so the file's
+    // offsets hold).
+    QByteArray moved = TwoLayerPdf();
+    moved.replace("50 50 m 350 50 l", "50 10 m 350 10 l");
+    QBuffer buf(&moved);
+    buf.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(s.image.LoadPDFStream(&buf, 1));
+    s.image.UpdateDPI(72, 72);
+    ASSERT_TRUE(s.image.QuickPDFToBitmap(true, true));
+    ASSERT_EQ(v.DestRect(), dest);
+    EXPECT_FALSE(v.SnapMatrixValid());
+    EXPECT_EQ(probe(v, v.PointDrawingToScreen(WallsLeft)).entity, "No Entity Selected")
+        << "the first page's wall is not on this one";
+    v.BuildSnapMatrix();
+    const TZavRealPoint newWallsLeft{50, 190};
+    const Snap got = probe(v, v.PointDrawingToScreen(newWallsLeft) + QPoint(3, 3));
+    EXPECT_EQ(got.point, newWallsLeft);
+    EXPECT_EQ(got.entity, "Polyline Entity");
 }
 
 TEST(PdfViewer, TheIndexGoesStaleWhenItWouldHoldOtherKindsOfEntity)
