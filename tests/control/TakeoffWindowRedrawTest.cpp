@@ -77,6 +77,8 @@ TEST(TakeoffWindowRedraw, ABusySheetPaintedInBandsShowsWhatOneThreadPaints)
         w.actViewTakeoffAll->trigger();
         ASSERT_TRUE(draw.AllCells);
         TZavViewPaintBox &box = *w.LEADViewer->PaintBox();
+        // A window not yet exposed paints nothing when asked to repaint (seen on a crowded machine).
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         const auto frame = [&](size_t bandedFrom, bool crowded) {
             paint::DirectBatch::setBandedPointsForTest(bandedFrom);
             paint::DirectBatch::setCrowdedForTest(crowded);
