@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -102,14 +103,19 @@ void BM_LoadProject500x200(benchmark::State &state)
             hostCells.push_back(QStringLiteral("Sheet1!") + cell);
         }
     }
+    double heldBytes = 0;
     for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
         TZavAdvDrawListN draw;
         for (int d = 0; d < 500; ++d)
             draw.DrawingListOS()->setDrawingInfo(d, drawingLine);
         for (size_t i = 0; i < cellTexts.size(); ++i)
             draw.Append(cellTexts[i], hostCells[i]);
         benchmark::DoNotOptimize(draw.DrawingListOS()->Count());
+        heldBytes = double(mallinfo2().uordblks - before);
     }
+    // What the loaded project keeps on the heap, per cell.
+    state.counters["bytesPerCell"] = heldBytes / double(cellTexts.size());
 }
 BENCHMARK(BM_LoadProject500x200)->Unit(benchmark::kMillisecond);
 
