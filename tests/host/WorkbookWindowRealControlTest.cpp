@@ -2,14 +2,15 @@
 // on the sample project (a PDF plan, a scan and a DXF site plan). Invariants: a takeoff window
 // that is only looked at (zoomed with the wheel) and left with its Cancel changes nothing of the
 // workbook: the cell keeps its text, the title gains no "*" and Quit asks nothing, on every kind
-// of drawing and on an empty cell as on a measured one; a takeoff that is done marks the workbook
-// modified and Quit asks to save it.
+// of drawing and on an empty cell as on a measured one; a takeoff that is done in a window
+// cancelled before gives the room's true area, marks the workbook modified and Quit asks to save.
 #include "host/ControlClient.h"
 #include "host/HostScript.h"
 #include "host/HostSession.h"
 #include "host/WorkbookFile.h"
 #include "host/WorkbookWindow.h"
 
+#include "common/SampleRooms.h"
 #include "common/ScopedFoldersRoot.h"
 #include "control/ScribvaneXL_TLB.h"
 #include "platform/com/ComActivation.h"
@@ -20,11 +21,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <algorithm>
 #include <dlfcn.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -32,31 +33,8 @@
 
 namespace {
 
-constexpr double kPointsPerMm = 72.0 / 25.4;
-
-QPointF planPoint(double xMm, double yMm)
-{
-    return {xMm * kPointsPerMm, yMm * kPointsPerMm};
-}
-
-// A drawing of the sample, an empty cell that takes its takeoffs and its room: the corners in the
-// drawing's own coordinates and the true area (square metres, square feet, square metres), within
-// what clicks on whole pixels of a window zoomed as the estimator left it can give.
-struct SampleDrawing
-{
-    const char *name;
-    const char *cell;
-    int drawing;
-    std::vector<QPointF> room;
-    double area;
-    double tolerance;
-};
-
-const SampleDrawing kDrawings[] = {
-    {"plan.pdf", "B4", 0, {planPoint(50, 50), planPoint(150, 50), planPoint(150, 110), planPoint(50, 110)}, 60, 0.1},
-    {"scan.tif", "B7", 1, {{200, 200}, {1200, 200}, {1200, 800}, {200, 800}}, 240, 0.5},
-    {"site.dxf", "B10", 2, {{0, 0}, {10000, 0}, {10000, 6000}, {0, 6000}}, 60, 0.5},
-};
+using testsupport::SampleRoom;
+using testsupport::SampleRooms;
 
 // The project texts of after that differ from before's, each named; empty when none does. The
 // drawing the project last showed follows the selected cell and is left out.
@@ -166,12 +144,12 @@ protected:
 
     // An area takeoff on the cell's row as the Takeoff menu runs it, the drawing chosen first as a
     // script's "put VisibleDrawingIndex" does; inWindow acts once the takeoff window shows.
-    void area(const SampleDrawing &drawing, const std::function<void(QWidget &window, QWidget &viewer)> &inWindow)
+    void area(const SampleRoom &room, const std::function<void(QWidget &window, QWidget &viewer)> &inWindow)
     {
-        const QString cell = QLatin1String(drawing.cell);
+        const QString cell = QLatin1String(room.cell);
         ASSERT_TRUE(window->selectCell(cell));
         session->SelectCell(QStringLiteral("Takeoff"), cell);
-        control->Put(QStringLiteral("VisibleDrawingIndex"), drawing.drawing);
+        control->Put(QStringLiteral("VisibleDrawingIndex"), room.drawing);
         bool shown = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -188,9 +166,9 @@ protected:
         EXPECT_TRUE(shown) << "the takeoff window did not show";
     }
     // A look at the drawing, zoomed, and Cancel.
-    void lookAndCancel(const SampleDrawing &drawing)
+    void lookAndCancel(const SampleRoom &room)
     {
-        area(drawing, [](QWidget &w, QWidget &viewer) {
+        area(room, [](QWidget &w, QWidget &viewer) {
             zoomWithTheWheel(viewer);
             clickCancel(w);
         });
@@ -234,28 +212,29 @@ protected:
 TEST_F(RealControlWorkbook, ATakeoffWindowZoomedAndCancelledChangesNothingAndADoneTakeoffMarksTheWorkbook)
 {
     const Workbook opened = session->workbook();
-    for (const SampleDrawing &drawing : kDrawings) {
-        SCOPED_TRACE(drawing.name);
-        lookAndCancel(drawing);
-        EXPECT_EQ(cell(drawing.cell).DrawingData, QString());
-        EXPECT_FALSE(cell(drawing.cell).Quantity.has_value());
+    for (const SampleRoom &room : SampleRooms()) {
+        SCOPED_TRACE(room.name);
+        lookAndCancel(room);
+        EXPECT_EQ(cell(room.cell).DrawingData, QString());
+        EXPECT_FALSE(cell(room.cell).Quantity.has_value());
         EXPECT_FALSE(titleMarked()) << window->windowTitle().toStdString();
         EXPECT_EQ(changedTexts(opened, session->workbook()), "");
         EXPECT_FALSE(quitAsks());
     }
 
     // Each room measured and OK'ed, in the windows just cancelled: a change, of the true area.
-    for (const SampleDrawing &drawing : kDrawings) {
-        SCOPED_TRACE(std::string("measured: ") + drawing.name);
-        std::vector<ScribvaneViewerInput> room;
-        for (const QPointF &corner : drawing.room)
-            room.push_back({svi_Click, 0, corner.x(), corner.y(), nullptr});
-        room.push_back({svi_Key, QKeyCombination(Qt::Key_Return).toCombined(), 0, 0, nullptr});
-        room.push_back({svi_Key, QKeyCombination(Qt::Key_End).toCombined(), 0, 0, nullptr});
-        ASSERT_EQ(LibraryViewerInputSink(control->LibraryPath())(room), QString());
-        area(drawing, [](QWidget &, QWidget &) {});
-        ASSERT_TRUE(cell(drawing.cell).Quantity.has_value());
-        EXPECT_NEAR(*cell(drawing.cell).Quantity, drawing.area, drawing.tolerance);
+    for (const SampleRoom &room : SampleRooms()) {
+        SCOPED_TRACE(std::string("measured: ") + room.name);
+        std::vector<ScribvaneViewerInput> input;
+        for (const QPointF &corner : room.corners)
+            input.push_back({svi_Click, 0, corner.x(), corner.y(), nullptr});
+        input.push_back({svi_Key, QKeyCombination(Qt::Key_Return).toCombined(), 0, 0, nullptr});
+        input.push_back({svi_Key, QKeyCombination(Qt::Key_End).toCombined(), 0, 0, nullptr});
+        ASSERT_EQ(LibraryViewerInputSink(control->LibraryPath())(input), QString());
+        area(room, [](QWidget &, QWidget &) {});
+        ASSERT_TRUE(cell(room.cell).Quantity.has_value());
+        // The clicks land on whole pixels of the window as the wheel left it, not fitted.
+        EXPECT_NEAR(*cell(room.cell).Quantity, room.area, std::max(room.tolerance, 0.1));
         EXPECT_TRUE(titleMarked()) << window->windowTitle().toStdString();
         EXPECT_TRUE(quitAsks());
     }
@@ -264,11 +243,11 @@ TEST_F(RealControlWorkbook, ATakeoffWindowZoomedAndCancelledChangesNothingAndADo
     ASSERT_TRUE(window->saveWorkbook(path));
     ASSERT_FALSE(titleMarked());
     const Workbook saved = session->workbook();
-    for (const SampleDrawing &drawing : kDrawings) {
-        SCOPED_TRACE(std::string("after the save: ") + drawing.name);
-        lookAndCancel(drawing);
-        EXPECT_EQ(cell(drawing.cell).DrawingData,
-                  saved.FindSheet(QStringLiteral("Takeoff"))->Find(QLatin1String(drawing.cell))->DrawingData);
+    for (const SampleRoom &room : SampleRooms()) {
+        SCOPED_TRACE(std::string("after the save: ") + room.name);
+        lookAndCancel(room);
+        EXPECT_EQ(cell(room.cell).DrawingData,
+                  saved.FindSheet(QStringLiteral("Takeoff"))->Find(QLatin1String(room.cell))->DrawingData);
         EXPECT_FALSE(titleMarked()) << window->windowTitle().toStdString();
         EXPECT_EQ(changedTexts(saved, session->workbook()), "");
         EXPECT_FALSE(quitAsks());
