@@ -253,3 +253,25 @@ TEST_F(RealControlWorkbook, ATakeoffWindowZoomedAndCancelledChangesNothingAndADo
         EXPECT_FALSE(quitAsks());
     }
 }
+
+// A setting of the drawing chosen in the takeoff window is kept when the takeoff is cancelled: the
+// site plan shown in one colour (CAD > Monochrome) is a change of the workbook.
+TEST_F(RealControlWorkbook, ACancelledTakeoffKeepsAChangeOfItsDrawing)
+{
+    const Workbook opened = session->workbook();
+    const SampleRoom &site = SampleRooms()[2];
+    ASSERT_EQ(QLatin1String(site.name), QLatin1String("site.dxf"));
+    area(site, [](QWidget &w, QWidget &) {
+        QAction *monochrome = w.findChild<QAction *>(QStringLiteral("actCADMono"));
+        ASSERT_NE(monochrome, nullptr);
+        monochrome->trigger();
+        clickCancel(w);
+    });
+    EXPECT_FALSE(cell(site.cell).Quantity.has_value());
+    EXPECT_TRUE(titleMarked()) << window->windowTitle().toStdString();
+    const QString line = session->workbook().DrawingLines.value(site.drawing);
+    EXPECT_EQ(line.section(u'=', 1).section(u',', 18, 18), QStringLiteral("2"))
+        << "white background, no colours: " << line.toStdString();
+    EXPECT_EQ(session->workbook().DrawingLines.value(0), opened.DrawingLines.value(0));
+    EXPECT_TRUE(quitAsks());
+}
