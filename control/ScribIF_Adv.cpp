@@ -356,9 +356,12 @@ void TScrib_IF_Adv::TellSettingsNotSaved(const std::exception &error)
         return;
     fSettingsFailureTold = true;
     const auto *own = dynamic_cast<const rtl::Exception *>(&error);
+    QString why = own ? own->message() : QString::fromUtf8(error.what());
+    // A reason that ends its own sentence gets no second full stop.
+    if (why.endsWith(u'.'))
+        why.chop(1);
     ask(QStringLiteral("Settings"),
-        (own ? own->message() : QString::fromUtf8(error.what())) +
-            QStringLiteral(". Changes to the settings are not kept until this is mended."),
+        why + QStringLiteral(". Changes to the settings are not kept until this is mended."),
         rtl::TMsgDlgType::mtWarning, {rtl::mbOK}, 0);
 }
 

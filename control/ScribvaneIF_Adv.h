@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <functional>
+#include <map>
 #include <memory>
 
 class TZavAdvDrawListN;
@@ -154,6 +155,9 @@ private:
     // One takeoff entry: the preconditions, the component's operation, the result taken back and
     // the size limit of the cell's drawing data.
     int measure(TTabletAction kind, double &quantity, int (TZavAdvDigitizer_InterfaceOSM::*operation)(double &));
+    // A drawing's information as the host is handed it: after a takeoff that was not done, the
+    // line the drawing had before while it differs from it only in how the window showed it.
+    QString HostDrawingInfo(int DrawingNo);
     // One run of the scale dialog of the drawing's kind; the values are read back on 1 or 4.
     // drawingsOwn: the starting scale is the drawing's, kept whatever kind of dialog ran last.
     int ExecuteScaleDialog(TsvFileType kind, bool xScale, bool dual, int &units, QString &scale, double &factor,
@@ -224,6 +228,8 @@ private:
     int fOldDrawingIndex = -1;
     int FDwgMgrVisibleTab = 0;
     TZavAdvCreditsDlg *CreditsDlg = nullptr;
+    // Per drawing, the line the host had before a takeoff that was not done (HostDrawingInfo).
+    std::map<int, QString> m_linesBeforeLooking;
 };
 
 // Hands the library this form as the object behind every new control.

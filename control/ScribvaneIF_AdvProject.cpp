@@ -333,11 +333,12 @@ void TScribvane_IF_Adv::setPathData(const QString &value)
 
 QString TScribvane_IF_Adv::DrawingInfo(int DrawingNo)
 {
-    return drawings().getDrawingInfo(DrawingNo);
+    return HostDrawingInfo(DrawingNo);
 }
 
 void TScribvane_IF_Adv::setDrawingInfo(int DrawingNo, const QString &value)
 {
+    m_linesBeforeLooking.erase(DrawingNo);
     drawings().setDrawingInfo(DrawingNo, value);
 }
 
@@ -539,6 +540,7 @@ void TScribvane_IF_Adv::Clear(bool ARestore)
     fShowPrintTitleDialog = true;
     fCurrentCell_Info.Initialize(fCurrentCell_Info.Units);
     fDrawList->Empty();
+    m_linesBeforeLooking.clear();
     fDrawList->Job.clear();
     fDrawList->Location.clear();
     fDrawList->Measurement.clear();

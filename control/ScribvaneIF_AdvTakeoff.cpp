@@ -21,6 +21,54 @@ bool scaleAccepted(int result)
     return result == 1 || result == 4;
 }
 
+// A layer text holds one '1' or '0' per layer, stored in whole bytes: the '0's after its last
+// layer only fill the byte. A layer past the text's end is shown and not frozen, so trailing '1's
+// of a visibility text say nothing either.
+QString layerKey(QString text, bool visibility)
+{
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    while (visibility && text.endsWith(u'1'))
+        text.chop(1);
+    return text;
+}
+
+// True when two lines of one drawing differ only in what the takeoff window records of how it
+// showed the drawing: its zoom and position, the viewer and the PDF multiplier it used, whether
+// it was shown before, and what it fills in for a drawing that had not recorded it (the picture's
+// resolution and size, the layout, the layer texts as the drawing's own layers are) or records in
+// another spelling (the layer texts, the vertical scale as a copy of a single scale).
+bool differsOnlyInView(const QString &before, const QString &after)
+{
+    const qsizetype keyBefore = before.indexOf(u'=');
+    const qsizetype keyAfter = after.indexOf(u'=');
+    if (keyBefore < 0 || keyAfter < 0 || before.left(keyBefore) != after.left(keyAfter))
+        return false;
+    TZavDrawingInfo was, now;
+    ReadDrawingValues(before.mid(keyBefore + 1), was);
+    ReadDrawingValues(after.mid(keyAfter + 1), now);
+    now.Zoom = was.Zoom;
+    now.ZoomOrigin = was.ZoomOrigin;
+    now.ViewerVersion = was.ViewerVersion;
+    now.ViewerType = was.ViewerType;
+    now.Acrobat_Multiplier = was.Acrobat_Multiplier;
+    now.FirstOpen = was.FirstOpen;
+    if (was.DpiX == 0 && was.DpiY == 0 && was.SizeX == 0 && was.SizeY == 0) {
+        now.DpiX = now.DpiY = now.SizeX = now.SizeY = 0;
+    }
+    if (was.LayoutIndex == -1)
+        now.LayoutIndex = -1;
+    if (was.LayersVisible.isEmpty() || layerKey(was.LayersVisible, true) == layerKey(now.LayersVisible, true))
+        now.LayersVisible = was.LayersVisible;
+    if (was.LayersFrozen.isEmpty() || layerKey(was.LayersFrozen, false) == layerKey(now.LayersFrozen, false))
+        now.LayersFrozen = was.LayersFrozen;
+    if (!was.DualScale && !now.DualScale && now.ScaleY == now.Scale && now.FactorY == now.Factor) {
+        now.ScaleY = was.ScaleY;
+        now.FactorY = was.FactorY;
+    }
+    return WriteDrawingValues(was, was.DrawingNumber) == WriteDrawingValues(now, was.DrawingNumber);
+}
+
 } // namespace
 
 RTL_DECLARE_EXCEPTION(eDwgTooLargeException, rtl::Exception)
@@ -67,14 +115,37 @@ void TScribvane_IF_Adv::StoreTakeoffResult(int Result, TTabletAction Kind)
     drawings().setLastTakeoffCell(fCurrentCell_Info.CellRef);
 }
 
+QString TScribvane_IF_Adv::HostDrawingInfo(int DrawingNo)
+{
+    TZavDrawingListOS &list = drawings();
+    const auto kept = m_linesBeforeLooking.find(DrawingNo);
+    if (kept != m_linesBeforeLooking.end() && DrawingNo >= 0 && DrawingNo < list.Count()) {
+        if (differsOnlyInView(kept->second, list.Strings(DrawingNo)))
+            return kept->second + QStringLiteral("\r\n") + list.getDrawingComments(DrawingNo);
+        m_linesBeforeLooking.erase(kept);
+    }
+    return list.getDrawingInfo(DrawingNo);
+}
+
 int TScribvane_IF_Adv::measure(TTabletAction kind, double &quantity,
                                int (TZavAdvDigitizer_InterfaceOSM::*operation)(double &))
 {
     int result = 2;
     try {
         if (CheckDrawingLoaded() && CheckScaleSet()) {
+            // A takeoff not done hands the host the drawings as they came: how the window showed
+            // them is no change to the workbook, while a drawing changed in the window (turned
+            // and saved, given a scale, one of its recorded layers shown or hidden) is handed
+            // back changed. The window keeps what it recorded, as it still shows the drawing so.
+            std::map<int, QString> lines;
+            for (int i = 0; i < drawings().Count(); ++i)
+                lines[i] = HostDrawingInfo(i).section(QStringLiteral("\r\n"), 0, 0);
             MakeCellCurrent();
             result = (IF_Takeoff().*operation)(quantity);
+            if (result == 1)
+                m_linesBeforeLooking.clear();
+            else
+                m_linesBeforeLooking = std::move(lines);
         }
         StoreTakeoffResult(result, kind);
         // Checked whatever the takeoff answered: a cell the host could not store is a failure

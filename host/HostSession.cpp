@@ -6,12 +6,23 @@
 #include "platform/rtl/MessageService.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
 const QString kHostVersion = QStringLiteral("16.0");
 constexpr int kHostVersionNumber = 16;
 const QString kFirstSheet = QStringLiteral("Takeoff");
+
+// The workbooks alike but for the drawing the project last showed, which follows the selected
+// cell: looking at a cell of another drawing is no change of the workbook.
+bool sameApartFromLastDrawing(Workbook a, Workbook b)
+{
+    static const QRegularExpression lastDrawing(QStringLiteral("(^|\r\n)LastDrawing=[^\r\n]*"));
+    a.ProjectHeader.replace(lastDrawing, QString());
+    b.ProjectHeader.replace(lastDrawing, QString());
+    return a == b;
+}
 
 } // namespace
 
@@ -42,6 +53,10 @@ void HostSession::OpenWorkbook(const QString &path)
     m_fileName = path;
     m_fileDigest = digest;
     LoadProject();
+    // The project's texts as the control hands them back (its own order and defaults, which a
+    // file written elsewhere may lack): what a command changes is told from these, so a command
+    // that changed nothing leaves the workbook unmodified.
+    ReadProject();
     m_modified = false;
 }
 
@@ -176,7 +191,7 @@ CommandOutcome HostSession::Run(HostCommand command, const QString &sheet, const
     if (command != HostCommand::About && command != HostCommand::Print) {
         const Workbook before = m_workbook;
         ReadProject();
-        m_modified = m_modified || !(before == m_workbook);
+        m_modified = m_modified || !sameApartFromLastDrawing(before, m_workbook);
     }
     return outcome;
 }

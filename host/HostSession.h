@@ -35,7 +35,8 @@ public:
     void StartControl();
     // An empty workbook with one sheet, and a new project in the control.
     void NewWorkbook();
-    // Reads the file (nothing changes when it is damaged), then loads its project into the control.
+    // Reads the file (nothing changes when it is damaged), then loads its project into the control
+    // and keeps the project's texts as the control hands them back.
     void OpenWorkbook(const QString &path);
     // Reads the project texts back from the control and writes the file atomically. When the
     // workbook's own file was changed on disk since this session opened or last saved it (another

@@ -11,6 +11,7 @@
 #include "DispatchTestSupport.h"
 #include "InstalledControl.h"
 
+#include "common/SampleRooms.h"
 #include "common/ScopedFoldersRoot.h"
 #include "control/ScribvaneIF_Adv.h"
 #include "control/ScriptedViewerInput.h"
@@ -44,8 +45,6 @@ using namespace com;
 using namespace dispatchtest;
 
 namespace {
-
-constexpr double kPointsPerMm = 72.0 / 25.4;
 
 // The texts a host keeps for a workbook: the project's header, folders and drawing lines, and each
 // cell's drawing data.
@@ -116,36 +115,13 @@ std::vector<ScribvaneViewerInput> areaThrough(const std::vector<QPointF> &corner
     return input;
 }
 
-QPointF planPoint(double xMm, double yMm)
-{
-    return {xMm * kPointsPerMm, yMm * kPointsPerMm};
-}
+using testsupport::SampleRoom;
+using testsupport::SampleRooms;
 
-// The room of each sample drawing: its cell, its drawing, its corners in the drawing's own
-// coordinates and its true area (square metres, square feet, square metres).
-struct Room
+// A room's cell as the host names it.
+QString cellOf(const SampleRoom &room)
 {
-    const char *name;
-    const char *cell;
-    int drawing;
-    std::vector<QPointF> corners;
-    double area;
-    double tolerance;
-};
-
-const std::vector<Room> &sampleRooms()
-{
-    static const std::vector<Room> rooms{
-        {"plan.pdf",
-         "Takeoff!B4",
-         0,
-         {planPoint(50, 50), planPoint(150, 50), planPoint(150, 110), planPoint(50, 110)},
-         60,
-         0.01},
-        {"scan.tif", "Takeoff!B7", 1, {{200, 200}, {1200, 200}, {1200, 800}, {200, 800}}, 240, 0.5},
-        {"site.dxf", "Takeoff!B10", 2, {{0, 0}, {10000, 0}, {10000, 6000}, {0, 6000}}, 60, 0.5},
-    };
-    return rooms;
+    return QStringLiteral("Takeoff!") + QLatin1String(room.cell);
 }
 
 // Runs step on the first modal window of type Window that shows.
@@ -336,13 +312,12 @@ protected:
     }
 
     // The sample's rooms measured in a first session: the workbook as then saved.
-    WorkbookTexts measuredWorkbook(const std::vector<Room> &rooms)
+    WorkbookTexts measuredWorkbook(const std::vector<SampleRoom> &rooms)
     {
         HostSession session(sampleWorkbook(plans.path()));
-        for (const Room &room : rooms) {
+        for (const SampleRoom &room : rooms) {
             SCOPED_TRACE(room.name);
-            EXPECT_NEAR(session.area(QString::fromLatin1(room.cell), room.drawing, areaThrough(room.corners)),
-                        room.area, room.tolerance);
+            EXPECT_NEAR(session.area(cellOf(room), room.drawing, areaThrough(room.corners)), room.area, room.tolerance);
         }
         return session.saved();
     }
@@ -359,7 +334,7 @@ private:
 
 TEST_F(ReopenedWorkbook, APdfShownByTheManagerKeepsItsStoredResolutionAndItsRoomItsArea)
 {
-    const Room &room = sampleRooms().front();
+    const SampleRoom &room = SampleRooms().front();
     const WorkbookTexts measured = measuredWorkbook({room});
     const QStringList stored = storedPicture(measured.drawings[0]);
     ASSERT_EQ(stored, (QStringList{"72", "72", "1191", "842"})) << "the plan's line as the sample stores it";
@@ -367,7 +342,7 @@ TEST_F(ReopenedWorkbook, APdfShownByTheManagerKeepsItsStoredResolutionAndItsRoom
     WorkbookTexts managed;
     {
         HostSession session(measured);
-        const bool accepted = session.manager(QString::fromLatin1(room.cell), [](TdlgAdvDwgMgr_OS &m) {
+        const bool accepted = session.manager(cellOf(room), [](TdlgAdvDwgMgr_OS &m) {
             showDrawingsTab(m);
             EXPECT_TRUE(m.SelectedViewer() && m.SelectedViewer()->DrawingLoaded()) << "the plan is shown";
             exitOk(m);
@@ -378,15 +353,14 @@ TEST_F(ReopenedWorkbook, APdfShownByTheManagerKeepsItsStoredResolutionAndItsRoom
     EXPECT_EQ(storedPicture(managed.drawings[0]), stored) << managed.drawings[0].toStdString();
 
     HostSession reopened(managed);
-    EXPECT_NEAR(reopened.area(QString::fromLatin1(room.cell), room.drawing, {key(Qt::Key_End)}), room.area,
-                room.tolerance);
+    EXPECT_NEAR(reopened.area(cellOf(room), room.drawing, {key(Qt::Key_End)}), room.area, room.tolerance);
 }
 
 // The open dialog previews the project's plan and scan, the manager shows every drawing, and each
 // takeoff window is zoomed before its OK: the saved workbook measures every room the same.
 TEST_F(ReopenedWorkbook, EveryKindOfDrawingKeepsItsQuantitiesAfterTheOpenDialogTheManagerAndZooming)
 {
-    const WorkbookTexts measured = measuredWorkbook(sampleRooms());
+    const WorkbookTexts measured = measuredWorkbook(SampleRooms());
     WorkbookTexts used;
     {
         HostSession session(measured);
@@ -412,9 +386,9 @@ TEST_F(ReopenedWorkbook, EveryKindOfDrawingKeepsItsQuantitiesAfterTheOpenDialogT
             exitOk(m);
         }));
 
-        for (const Room &room : sampleRooms()) {
+        for (const SampleRoom &room : SampleRooms()) {
             SCOPED_TRACE(room.name);
-            const double again = session.area(QString::fromLatin1(room.cell), room.drawing, {}, [] {
+            const double again = session.area(cellOf(room), room.drawing, {}, [] {
                 whenShown<TfrmAdvOSTakeoffMulti>([](TfrmAdvOSTakeoffMulti &w) {
                     // Two clicks of the wheel over the drawing, then End (OK).
                     QWidget *viewer = w.SelectedViewer();
@@ -435,10 +409,9 @@ TEST_F(ReopenedWorkbook, EveryKindOfDrawingKeepsItsQuantitiesAfterTheOpenDialogT
             << used.drawings[i].toStdString();
 
     HostSession reopened(used);
-    for (const Room &room : sampleRooms()) {
+    for (const SampleRoom &room : SampleRooms()) {
         SCOPED_TRACE(room.name);
-        EXPECT_NEAR(reopened.area(QString::fromLatin1(room.cell), room.drawing, {key(Qt::Key_End)}), room.area,
-                    room.tolerance);
+        EXPECT_NEAR(reopened.area(cellOf(room), room.drawing, {key(Qt::Key_End)}), room.area, room.tolerance);
     }
 }
 

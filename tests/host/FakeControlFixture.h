@@ -22,10 +22,14 @@ protected:
         ASSERT_NE(plugin, nullptr) << dlerror();
         last = reinterpret_cast<RecordingControl *(*)()>(dlsym(plugin, "HostFakeControlLast"));
         ASSERT_NE(last, nullptr);
+        handOver = reinterpret_cast<void (*)()>(dlsym(plugin, "HostFakeControlHandOver"));
+        ASSERT_NE(handOver, nullptr);
     }
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
+        // A test of the real control in this process may have taken the stand-in's place.
+        handOver();
         qputenv("SCRIBVANE_TEST_NOTES_FOLDER", QFile::encodeName(notes.path()));
         ASSERT_EQ(com::RegisterServerLibrary(QStringLiteral(SCRIBVANE_LIBRARY_PATH)), com::S_OK);
         control = ControlClient::Activate(QString::fromLatin1(kScribvaneProgId));
@@ -48,6 +52,7 @@ protected:
 
     static inline void *plugin = nullptr;
     static inline RecordingControl *(*last)() = nullptr;
+    static inline void (*handOver)() = nullptr;
     ScopedFoldersRoot root;
     QTemporaryDir notes;
     std::unique_ptr<ControlClient> control;

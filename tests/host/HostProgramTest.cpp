@@ -219,3 +219,33 @@ TEST(HostProgram, AWindowAtTheControlsStartIsClosedAndFailsTheSession)
         << host.out().toStdString();
     EXPECT_FALSE(host.out().contains(QStringLiteral("line 1:"))) << "no step ran";
 }
+
+// The settings file turned into a folder while the session runs: the control says it cannot save
+// its settings as it ends, after the last step. That box is closed after the input timeout too
+// and the session fails naming it, instead of waiting for a click that never comes.
+TEST(HostProgram, AWindowInTheControlsEndIsClosedAndFailsTheSession)
+{
+    QTemporaryDir dir;
+    HostProcess host(dir.path(), QStringLiteral("end"), QStringLiteral("new\nwait-for go\n"));
+    host.addArguments({QStringLiteral("--input-timeout"), QStringLiteral("1")});
+    QElapsedTimer took;
+    took.start();
+    host.start();
+    ASSERT_TRUE(host.waitForOutput(QStringLiteral("line 1: "))) << host.out().toStdString() << host.err().toStdString();
+    // Even root cannot write a file where a folder stands.
+    const QString settings = host.settingsFolder() + QStringLiteral("/ScribvaneXL.ini");
+    ASSERT_TRUE(QFile::exists(settings)) << "the first start wrote its settings";
+    ASSERT_TRUE(QFile::remove(settings));
+    ASSERT_TRUE(QDir().mkdir(settings));
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir.filePath(QStringLiteral("go")), QByteArray()));
+    EXPECT_EQ(host.finish(), 1) << host.out().toStdString() << host.err().toStdString();
+    EXPECT_LT(took.elapsed(), 60000);
+    EXPECT_TRUE(host.out().contains(QStringLiteral("line 2: ")) &&
+                !host.out().contains(QStringLiteral("line 2: FAILED")))
+        << "every step ran: " << host.out().toStdString();
+    EXPECT_TRUE(host.out().contains(QStringLiteral("end: FAILED: no scripted input answered the window")) &&
+                host.out().contains(QStringLiteral("The settings could not be saved: Unable to read settings file ")) &&
+                host.out().contains(QStringLiteral("it is a folder, not a file; the file was left unchanged. Changes "
+                                                   "to the settings are not kept until this is mended.")))
+        << host.out().toStdString();
+}

@@ -2,7 +2,8 @@
 // by name through IDispatch, on the selected cell (SRC, then its drawing data); a takeoff's
 // quantity and drawing data go into the cell only when the takeoff answers 1. Opening a
 // workbook hands the control its texts in the host's order: header, folders, drawings, every
-// stored cell, then ApplyDefaults; saving reads them back.
+// stored cell, then ApplyDefaults, and reads them back as the control hands them; saving reads
+// them back again.
 #include "FakeControlFixture.h"
 
 #include "host/HostSession.h"
@@ -131,6 +132,7 @@ TEST_F(HostSessionTest, OpeningAWorkbookHandsTheControlItsTextsInTheHostsOrder)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("job.svwb"));
     SaveWorkbookFile(path, stored);
+    fake->Values[QStringLiteral("DrawingCount")] = 2;
 
     session->OpenWorkbook(path);
     EXPECT_EQ(takeCalls(),
@@ -142,6 +144,12 @@ TEST_F(HostSessionTest, OpeningAWorkbookHandsTheControlItsTextsInTheHostsOrder)
                   QStringLiteral("Append(S1!B1,//Drawing Data//\r\n1,x\r\n)"),
                   QStringLiteral("Append(S2!C4,//Drawing Data//\r\n1,y\r\n)"),
                   QStringLiteral("ApplyDefaults()"),
+                  // Then the project's texts are read back as the control hands them.
+                  QStringLiteral("DefaultHeader()"),
+                  QStringLiteral("PathData()"),
+                  QStringLiteral("DrawingCount()"),
+                  QStringLiteral("DrawingInfo(0)"),
+                  QStringLiteral("DrawingInfo(1)"),
               }));
     EXPECT_EQ(session->workbook(), stored);
 }

@@ -2,10 +2,13 @@
 // for the control's form, so the host activates the real library through the registry and its
 // calls land on an object that records them. A takeoff that is done leaves drawing data naming
 // its entry, as the form builds a cell's drawing data; the project texts answer as written. The
-// test reaches the stand-in made last through HostFakeControlLast.
+// test reaches the stand-in made last through HostFakeControlLast. A test of the real control in
+// the same process gives the library its own form back (HostFakeControlRelease); the stand-in's
+// tests hand it over again (HostFakeControlHandOver).
 #include "common/RecordingControl.h"
 #include "control/IFScribvaneXL.h"
 #include "control/SVXLWhatsNewHook.h"
+#include "control/ScribvaneIF_Adv.h"
 
 namespace {
 
@@ -42,14 +45,16 @@ private:
     }
 };
 
+void handOver()
+{
+    // No release notes are found in the empty folder the test names.
+    SetWhatsNewSources({{}, {}, [] { return qEnvironmentVariable("SCRIBVANE_TEST_NOTES_FOLDER"); }});
+    SetScribvaneOperationsMaker([] { return std::make_unique<FakeControl>(); });
+}
+
 struct HandOver
 {
-    HandOver()
-    {
-        // No release notes are found in the empty folder the test names.
-        SetWhatsNewSources({{}, {}, [] { return qEnvironmentVariable("SCRIBVANE_TEST_NOTES_FOLDER"); }});
-        SetScribvaneOperationsMaker([] { return std::make_unique<FakeControl>(); });
-    }
+    HandOver() { handOver(); }
 };
 
 const HandOver g_handOver;
@@ -59,4 +64,15 @@ const HandOver g_handOver;
 extern "C" __attribute__((visibility("default"))) RecordingControl *HostFakeControlLast()
 {
     return RecordingControl::Last;
+}
+
+extern "C" __attribute__((visibility("default"))) void HostFakeControlHandOver()
+{
+    handOver();
+}
+
+extern "C" __attribute__((visibility("default"))) void HostFakeControlRelease()
+{
+    SetWhatsNewSources({});
+    RegisterScribvaneForm();
 }
