@@ -6,12 +6,15 @@
 // - on a DXF and on a layered PDF the menu offers what the picked entity allows, and "Hide Layer",
 //   the display list and "Freeze Layer" change exactly the picked entity's layer in the viewer
 //   and in the drawing's layer texts;
+// - a layer of a PDF shown again (Show All, the layer panel's bulb) is snapped to once the viewer
+//   has built its index again;
 // - the area computation answers its own code, not the window's modal result;
 // - OK finishes an object edit before the takeoff ends, keeping the edit.
 #include "MultiWindowFixture.h"
 
 #include "display/ZavAdvDXFViewer.h"
 #include "display/ZavAdvVectorViewer.h"
+#include "display/ZavLayerPanel_II.h"
 #include "model/ZavCellList.h"
 #include "model/ZavObjectEdit.h"
 #include "model/ZavPointList.h"
@@ -232,6 +235,70 @@ TEST(MultiLayerSelection, LayeredPdfHidesThePickedEntitysLayerWithoutFreezeItems
 
     w.apmSelectLayerShowAll->trigger();
     EXPECT_EQ(w.ZavDrawListOS1->LayersVisible().at(openings), u'1');
+}
+
+// A layer hidden after the snap index was built, then shown again by any of the user's ways, is
+// in the index the viewer builds after its next paint: the pointer on its figure snaps to it again.
+TEST(MultiLayerSelection, ALayerShownAgainIsSnappedTo)
+{
+    enum class Show { All, PanelBulb };
+    struct Row
+    {
+        const char *name;
+        Show how;
+    };
+    const Row rows[] = {
+        {"Show All", Show::All},
+        {"the layer panel's bulb", Show::PanelBulb},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        DrawingFiles files;
+        MultiWindow m;
+        TfrmAdvOSTakeoffMulti &w = *m.window;
+        ASSERT_TRUE(m.open(files.layeredPdf(), 1));
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        TZavAdvVectorViewer &v = *w.LEADViewer;
+        ASSERT_TRUE(v.IsVector());
+        const int openings = layerNamed(v, QStringLiteral("Openings"), 1);
+        w.Takeoff().State.mode = taArea;
+        w.actSelectLayers->setEnabled(true);
+        w.actSelectLayers->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return v.SnapMatrixValid(); }, 5000));
+        const double k = v.DpiX() / 72.0;
+        const QRectF hole = DrawingFiles::pdfFigure().hole;
+        auto snapsToOpenings = [&] {
+            pickAt(v, hole.left() * k, hole.top() * k);
+            return v.SelectedEntity().FEntityNumber > 0 && v.SelectedEntity().FLayer == openings;
+        };
+        ASSERT_TRUE(snapsToOpenings());
+        openMenu(w.apmSelectLayer);
+        w.apmSelectLayerHideLayer->trigger();
+        ASSERT_EQ(w.ZavDrawListOS1->LayersVisible().at(openings), u'0');
+        ASSERT_TRUE(QTest::qWaitFor([&] { return v.SnapMatrixValid(); }, 5000));
+        EXPECT_FALSE(snapsToOpenings()) << "a hidden layer is not snapped to";
+
+        switch (row.how) {
+        case Show::All:
+            w.apmSelectLayerShowAll->trigger();
+            break;
+        case Show::PanelBulb: {
+            TZavLayerPanel_II &panel = *w.LayerPanel;
+            int bulbRow = -1;
+            for (int r = 0; r < panel.Grid->rowCount(); ++r)
+                if (panel.Grid->Name(r) == QLatin1String("Openings"))
+                    bulbRow = r;
+            ASSERT_GE(bulbRow, 0);
+            panel.CellClick(bulbRow, 1);
+            break;
+        }
+        }
+        ASSERT_EQ(w.ZavDrawListOS1->LayersVisible().at(openings), u'1');
+        // The index the viewer builds after it painted the shown layer.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return v.SnapMatrixValid(); }, 5000));
+        EXPECT_TRUE(snapsToOpenings());
+    }
 }
 
 TEST(MultiWindowFinishing, AreaComputationAnswersItsOwnCode)
