@@ -236,7 +236,8 @@ TEST(CadToolWindows, APanWindowTakesTheShapeOfItsDrawing)
         // The user drags the window larger; once the drag is over it takes the drawing's shape.
         form->resize(300, 420);
         auto shape = [form] { return double(form->PaintBox1->width()) / std::max(1, form->PaintBox1->height()); };
-        QTest::qWaitFor([&] { return std::abs(shape() - row.widthPerHeight) < 0.05 * row.widthPerHeight; }, 3000);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return std::abs(shape() - row.widthPerHeight) < 0.05 * row.widthPerHeight; }, 3000));
         EXPECT_NEAR(shape(), row.widthPerHeight, 0.05 * row.widthPerHeight);
         // The whole drawing fills the box: its far corner lies at the box's far corner.
         const QPoint corner = form->PaintBox1->ZavGetPoint(

@@ -5,7 +5,7 @@
 // of it (closed, freed, after a failed print); a print resets the screen mapping whether it went
 // through or not, and a second press while one runs is ignored; the file kind and the draw list's
 // viewer choose the way the drawing goes; a window of the drawing is moved inside the drawing,
-// never cut; only cells of more than one drawing make a multi-drawing print; a DXF preview opens
+// never cut; only cells of more than one drawing make a multi-drawing print; a DXF or raster preview opens
 // at the largest standard scale at which the takeoff fits the page, placed inside its drawing area.
 #include "CadViewerFixtures.h"
 #include "PrintPreviewFixtures.h"
@@ -106,17 +106,16 @@ protected:
 
     TZavAdvDrawListN &draw() { return *preview->DrawListN(); }
 
-    // The raster sheet in the takeoff window's viewer, and a red 1200-pixel takeoff line 100 pixels
-    // below the sheet's black line, starting where it starts.
-    void newRasterPreview()
+    // The raster sheet in the takeoff window's viewer, and a red takeoff: unless another is given,
+    // a 1200-pixel line 100 pixels below the sheet's black line, starting where it starts.
+    void newRasterPreview(const std::vector<FixturePoint> &takeoff = {{daMove, 200, 1100}, {daLine, 1400, 1100}})
     {
         sheet = std::make_unique<viewerfixtures::ShownViewer>();
         viewerfixtures::LoadPicture(sheet->image, rasterDrawing(), 200);
         sheet->Attach(tv_Raster);
         newPreview();
         draw().setDrawingFileInfo(QStringLiteral("/plans/A-101.tif"), 1, 200, 200, 1700, 2200);
-        AddTakeoffCell(draw(), QStringLiteral("Sheet1!$A$1"), taContLine, rtl::clRed,
-                       {{daMove, 200, 1100}, {daLine, 1400, 1100}}, 0, 2);
+        AddTakeoffCell(draw(), QStringLiteral("Sheet1!$A$1"), taContLine, rtl::clRed, takeoff, 0, 2);
         preview->setSelectedViewer(&sheet->viewer);
         preview->setLEADViewer(&sheet->viewer);
         preview->SetFileType(svft_LEAD);
@@ -353,6 +352,51 @@ TEST_F(MultiDrawingPreviewTest, ADxfOpensAtTheLargestScaleItsTakeoffFits)
         EXPECT_TRUE(pdfprobe::PageText(file).contains(QStringLiteral("Print Scale: ") + QString::fromUtf8(row.scale)));
         preview.reset();
         cad.reset();
+    }
+}
+
+// A raster page opens the same way, measured in its own pixels: 200 to the inch at the takeoff's
+// factor 96, so a line of 200 pixels printed at factor F is 96 / F inches long. A tall takeoff is
+// fitted down the page as a wide one is across it.
+TEST_F(MultiDrawingPreviewTest, ARasterPageOpensAtTheLargestScaleItsTakeoffFits)
+{
+    struct Row
+    {
+        const char *name;
+        std::vector<FixturePoint> takeoff;
+        const char *scale;
+        double inchesAcross, inchesDown;
+    };
+    const Row rows[] = {
+        // 7 inches at 1/8" fit the page's 7 1/2.
+        {"a line across the sheet", {{daMove, 200, 1100}, {daLine, 1600, 1100}}, "1/8\"", 7, 0},
+        // 9 inches at 1/8" just fill the page's 9: 6.75 inches at 3/32".
+        {"a line down the sheet", {{daMove, 850, 200}, {daLine, 850, 2000}}, "3/32\"", 0, 6.75},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        messages.clear();
+        newRasterPreview(row.takeoff);
+        show();
+        ASSERT_TRUE(preview->TakesRasterWay());
+        EXPECT_EQ(preview->cmbScale->currentText(), QString::fromUtf8(row.scale));
+        preview->sbBorder->setChecked(false);
+        const QString file = printToPdf(QStringLiteral("fitted.pdf"));
+        EXPECT_TRUE(messages.empty());
+        const QImage page = pdfprobe::RenderPage(file, kRenderDpi);
+        ASSERT_FALSE(page.isNull());
+        const QRect printed = probe::ColourBounds(page, reddish);
+        ASSERT_FALSE(printed.isEmpty());
+        if (row.inchesAcross > 0) {
+            EXPECT_NEAR(printed.width(), row.inchesAcross * kRenderDpi, 4);
+        }
+        if (row.inchesDown > 0) {
+            EXPECT_NEAR(printed.height(), row.inchesDown * kRenderDpi, 4);
+        }
+        EXPECT_GE(printed.top(), kRenderDpi / 2 - 3);
+        EXPECT_LE(printed.bottom(), page.height() - 3 * kRenderDpi / 2 + 3);
+        preview.reset();
+        sheet.reset();
     }
 }
 

@@ -251,12 +251,12 @@ TEST(MultiCadDisplay, ColoursAreDrawnAgainstTheChosenBackground)
         QWidget *surface = v.PointerSurface();
         const QPoint empty = surface->mapFrom(&v, v.PointDrawingToScreen({200, 250}));
         QImage img;
-        QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 img = surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
                 return inkOf(img.pixelColor(empty)) == row.ground;
             },
-            3000);
+            3000));
         const QColor background = img.pixelColor(empty);
         EXPECT_EQ(inkOf(background), row.ground);
         // The pixel about the line's middle that stands out most from the background.
