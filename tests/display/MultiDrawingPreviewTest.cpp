@@ -175,6 +175,32 @@ protected:
         return file;
     }
 
+    // Printed without a border, the takeoff (the ink of its colour) measures the inches given (0: not
+    // measured that way) and lies inside the half-inch margins above the title block's inch, under
+    // the scale's name.
+    void expectPrintedFitted(const std::function<bool(const QColor &)> &takeoffInk, const char *scale,
+                             double inchesAcross, double inchesDown)
+    {
+        preview->sbBorder->setChecked(false);
+        const QString file = printToPdf(QStringLiteral("fitted.pdf"));
+        EXPECT_TRUE(messages.empty());
+        const QImage page = pdfprobe::RenderPage(file, kRenderDpi);
+        ASSERT_FALSE(page.isNull());
+        const QRect printed = probe::ColourBounds(page, takeoffInk);
+        ASSERT_FALSE(printed.isEmpty());
+        if (inchesAcross > 0) {
+            EXPECT_NEAR(printed.width(), inchesAcross * kRenderDpi, 4);
+        }
+        if (inchesDown > 0) {
+            EXPECT_NEAR(printed.height(), inchesDown * kRenderDpi, 4);
+        }
+        EXPECT_GE(printed.left(), kRenderDpi / 2 - 3);
+        EXPECT_LE(printed.right(), page.width() - kRenderDpi / 2 + 3);
+        EXPECT_GE(printed.top(), kRenderDpi / 2 - 3);
+        EXPECT_LE(printed.bottom(), page.height() - 3 * kRenderDpi / 2 + 3);
+        EXPECT_TRUE(pdfprobe::PageText(file).contains(QStringLiteral("Print Scale: ") + QString::fromUtf8(scale)));
+    }
+
     QImage sharedBitmap() const { return sheet->image.BitmapHdl().image(); }
 
     QTemporaryDir dir;
@@ -331,25 +357,7 @@ TEST_F(MultiDrawingPreviewTest, ADxfOpensAtTheLargestScaleItsTakeoffFits)
         EXPECT_GE(onScreen.left(), 0);
         EXPECT_LT(onScreen.bottom(), preview->TitleBlockRect().top());
 
-        preview->sbBorder->setChecked(false);
-        const QString file = printToPdf(QStringLiteral("fitted.pdf"));
-        EXPECT_TRUE(messages.empty());
-        const QImage page = pdfprobe::RenderPage(file, kRenderDpi);
-        ASSERT_FALSE(page.isNull());
-        const QRect printed = probe::ColourBounds(page, bluish);
-        ASSERT_FALSE(printed.isEmpty());
-        if (row.inchesAcross > 0) {
-            EXPECT_NEAR(printed.width(), row.inchesAcross * kRenderDpi, 4);
-        }
-        if (row.inchesDown > 0) {
-            EXPECT_NEAR(printed.height(), row.inchesDown * kRenderDpi, 4);
-        }
-        // Inside the half-inch margins, above the title block's inch.
-        EXPECT_GE(printed.left(), kRenderDpi / 2 - 3);
-        EXPECT_LE(printed.right(), page.width() - kRenderDpi / 2 + 3);
-        EXPECT_GE(printed.top(), kRenderDpi / 2 - 3);
-        EXPECT_LE(printed.bottom(), page.height() - 3 * kRenderDpi / 2 + 3);
-        EXPECT_TRUE(pdfprobe::PageText(file).contains(QStringLiteral("Print Scale: ") + QString::fromUtf8(row.scale)));
+        expectPrintedFitted(bluish, row.scale, row.inchesAcross, row.inchesDown);
         preview.reset();
         cad.reset();
     }
@@ -380,21 +388,7 @@ TEST_F(MultiDrawingPreviewTest, ARasterPageOpensAtTheLargestScaleItsTakeoffFits)
         show();
         ASSERT_TRUE(preview->TakesRasterWay());
         EXPECT_EQ(preview->cmbScale->currentText(), QString::fromUtf8(row.scale));
-        preview->sbBorder->setChecked(false);
-        const QString file = printToPdf(QStringLiteral("fitted.pdf"));
-        EXPECT_TRUE(messages.empty());
-        const QImage page = pdfprobe::RenderPage(file, kRenderDpi);
-        ASSERT_FALSE(page.isNull());
-        const QRect printed = probe::ColourBounds(page, reddish);
-        ASSERT_FALSE(printed.isEmpty());
-        if (row.inchesAcross > 0) {
-            EXPECT_NEAR(printed.width(), row.inchesAcross * kRenderDpi, 4);
-        }
-        if (row.inchesDown > 0) {
-            EXPECT_NEAR(printed.height(), row.inchesDown * kRenderDpi, 4);
-        }
-        EXPECT_GE(printed.top(), kRenderDpi / 2 - 3);
-        EXPECT_LE(printed.bottom(), page.height() - 3 * kRenderDpi / 2 + 3);
+        expectPrintedFitted(reddish, row.scale, row.inchesAcross, row.inchesDown);
         preview.reset();
         sheet.reset();
     }

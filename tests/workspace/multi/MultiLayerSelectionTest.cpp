@@ -70,6 +70,15 @@ void setAreaLines(TZavAdvDrawListN &draw, std::initializer_list<const char *> li
         draw.CurrentList()->add(line);
 }
 
+// The window opened on the drawing and shown.
+bool shownOn(MultiWindow &m, const QString &file)
+{
+    if (!m.open(file, 1))
+        return false;
+    m.window->show();
+    return QTest::qWaitForWindowExposed(m.window.get());
+}
+
 void openMenu(QMenu *menu)
 {
     Q_EMIT menu->aboutToShow();
@@ -218,10 +227,8 @@ TEST(MultiCadDisplay, ColoursAreDrawnAgainstTheChosenBackground)
                   "0\nENDSEC\n0\nEOF\n");
     }
     MultiWindow m;
-    ASSERT_TRUE(m.open(file, 1));
+    ASSERT_TRUE(shownOn(m, file));
     TfrmAdvOSTakeoffMulti &w = *m.window;
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     TZavAdvDXFViewer &v = *w.DXFViewer;
 
     enum Ink { Red, Black, White };
@@ -288,10 +295,8 @@ TEST(MultiLayerSelection, LayeredPdfHidesThePickedEntitysLayerWithoutFreezeItems
 {
     DrawingFiles files;
     MultiWindow m;
+    ASSERT_TRUE(shownOn(m, files.layeredPdf()));
     TfrmAdvOSTakeoffMulti &w = *m.window;
-    ASSERT_TRUE(m.open(files.layeredPdf(), 1));
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     ASSERT_EQ(w.SelectedViewer(), w.LEADViewer);
     TZavAdvVectorViewer &v = *w.LEADViewer;
     ASSERT_TRUE(v.IsVector());
@@ -345,10 +350,8 @@ TEST(MultiLayerSelection, ALayerShownAgainIsSnappedTo)
         SCOPED_TRACE(row.name);
         DrawingFiles files;
         MultiWindow m;
+        ASSERT_TRUE(shownOn(m, files.layeredPdf()));
         TfrmAdvOSTakeoffMulti &w = *m.window;
-        ASSERT_TRUE(m.open(files.layeredPdf(), 1));
-        w.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         TZavAdvVectorViewer &v = *w.LEADViewer;
         ASSERT_TRUE(v.IsVector());
         const int openings = layerNamed(v, QStringLiteral("Openings"), 1);
