@@ -6,7 +6,7 @@
 // - on a DXF and on a layered PDF the menu offers what the picked entity allows, and "Hide Layer",
 //   the display list and "Freeze Layer" change exactly the picked entity's layer in the viewer
 //   and in the drawing's layer texts;
-// - a layer of a PDF shown again (Show All, the layer panel's bulb) is snapped to once the viewer
+// - a layer of a PDF shown again (Show All, the display list, the layer panel's bulb) is snapped to once the viewer
 //   has built its index again;
 // - a DXF's colours are drawn against the chosen background: red stays red in colour, the default
 //   colour and colours that would vanish take black on white and white on black;
@@ -336,7 +336,7 @@ TEST(MultiLayerSelection, LayeredPdfHidesThePickedEntitysLayerWithoutFreezeItems
 // in the index the viewer builds after its next paint: the pointer on its figure snaps to it again.
 TEST(MultiLayerSelection, ALayerShownAgainIsSnappedTo)
 {
-    enum class Show { All, PanelBulb };
+    enum class Show { All, DisplayList, PanelBulb };
     struct Row
     {
         const char *name;
@@ -344,6 +344,7 @@ TEST(MultiLayerSelection, ALayerShownAgainIsSnappedTo)
     };
     const Row rows[] = {
         {"Show All", Show::All},
+        {"Show Display List", Show::DisplayList},
         {"the layer panel's bulb", Show::PanelBulb},
     };
     for (const Row &row : rows) {
@@ -367,6 +368,10 @@ TEST(MultiLayerSelection, ALayerShownAgainIsSnappedTo)
         };
         ASSERT_TRUE(snapsToOpenings());
         openMenu(w.apmSelectLayer);
+        if (row.how == Show::DisplayList) {
+            w.apmSelectLayerAddLayertoList->trigger();
+            openMenu(w.apmSelectLayer);
+        }
         w.apmSelectLayerHideLayer->trigger();
         ASSERT_EQ(w.ZavDrawListOS1->LayersVisible().at(openings), u'0');
         ASSERT_TRUE(QTest::qWaitFor([&] { return v.SnapMatrixValid(); }, 5000));
@@ -375,6 +380,10 @@ TEST(MultiLayerSelection, ALayerShownAgainIsSnappedTo)
         switch (row.how) {
         case Show::All:
             w.apmSelectLayerShowAll->trigger();
+            break;
+        case Show::DisplayList:
+            openMenu(w.apmSelectLayer);
+            w.apmSelectLayerShowList->trigger();
             break;
         case Show::PanelBulb: {
             TZavLayerPanel_II &panel = *w.LayerPanel;
