@@ -231,11 +231,11 @@ int TScribvane_IF_Adv::RunScaleDialog(bool NoCellReference, bool DualScale, bool
         component.setDrawingIndex(managerDrawing);
     const TsvFileType kind = FileTypeOfName(component.FileName());
 
-    // A drawing that has its scale in the project's units starts the dialog on it, so Return keeps
-    // what the drawing is drawn at; one without starts on the last scale chosen while the
-    // project's units stay.
-    const bool drawingScaled =
-        !component.Scale().isEmpty() && component.Factor() != 0 && component.Units() == fProjectUnits;
+    // A drawing that has a scale starts the dialog on it, so Return keeps what the drawing is drawn
+    // at: its own scale in the project's units, or, drawn in the other unit system, its factor (the
+    // ratio of real to drawn length, the same in either system) under the project's nearest
+    // scale. One without starts on the last scale chosen while the project's units stay.
+    const bool drawingScaled = !component.Scale().isEmpty() && component.Factor() != 0;
     int units = fProjectUnits;
     QString scale = drawingScaled || fLastUnits != fProjectUnits ? component.Scale() : fLastScale;
     double factor = drawingScaled || fLastUnits != fProjectUnits ? component.Factor() : fLastFactor;

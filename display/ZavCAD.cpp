@@ -555,10 +555,8 @@ bool TZavsgImage::OpenDrawing()
     if (!d || FNav->layout() < 0 || size_t(FNav->layout()) >= d->Layouts.size())
         return true;
     // Model space opens on its active viewport; a sheet (a paper layout, a sheet set's page) has
-    // none and is shown whole.
-    if (d->Layouts[size_t(FNav->layout())].IsModel)
-        FNav->OpenVPort();
-    else
+    // none and is shown whole, and so is a model space whose file keeps no viewport.
+    if (!d->Layouts[size_t(FNav->layout())].IsModel || !FNav->OpenVPort())
         FNav->FitToSize();
     return true;
 }

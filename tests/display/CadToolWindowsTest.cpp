@@ -3,10 +3,13 @@
 // magnifier scale is known only once the shown message has been handled; a pan window without its
 // events names the first one missing; captions and settings keys follow the viewer's; the pan
 // window follows the view, and a drag without continuous panning pans the viewer once, on release;
-// the magnifier snaps with either snap setting on and keeps its slider in the settings file.
+// the magnifier snaps with either snap setting on and keeps its slider in the settings file; the
+// pan window keeps the shape of the whole drawing, wide or tall, when its file keeps no viewport.
+#include "common/CadFixtures.h"
 #include "display/CadViewerFixtures.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -190,6 +193,58 @@ TEST(CadToolWindows, PanWindowFollowsTheViewAndPansIt)
     v->setAllowShowHide(true);
     v->setPanWindowVisible(false);
     EXPECT_FALSE(v->PanWindowVisible());
+}
+
+// The pan window keeps the drawing's shape whatever size the user drags it to: a wide drawing
+// gives a wide box, a drawing twice as tall as wide a tall one, each showing the whole drawing.
+// Neither drawing keeps a viewport in its file, so the whole drawing is what the window shows.
+TEST(CadToolWindows, APanWindowTakesTheShapeOfItsDrawing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto write = [&dir](const char *name, double width, double height) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(cadfixtures::Dxf(QStringLiteral("0\nPOINT\n8\n0\n10\n0\n20\n0\n"
+                                                   "0\nPOINT\n8\n0\n10\n%1\n20\n%2\n"
+                                                   "0\nLINE\n8\nRED\n10\n0\n20\n0\n11\n%1\n21\n%2\n")
+                                        .arg(width)
+                                        .arg(height)
+                                        .toLatin1()));
+        return path;
+    };
+    struct Row
+    {
+        const char *name;
+        QString file;
+        double widthPerHeight;
+    };
+    const Row rows[] = {
+        {"a wide drawing", write("wide.dxf", 1000, 500), 2.0},
+        {"a tall drawing", write("tall.dxf", 500, 1000), 0.5},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ShownViewer s(row.file);
+        ASSERT_TRUE(s.drawing);
+        s.viewer->ChangeBuffer();
+        s.viewer->setPanWindowVisible(true);
+        TfrmAdvCPan *form = s.viewer->PanWindow()->Form();
+        ASSERT_NE(form, nullptr);
+        QApplication::processEvents();
+        // The user drags the window larger; once the drag is over it takes the drawing's shape.
+        form->resize(300, 420);
+        auto shape = [form] { return double(form->PaintBox1->width()) / std::max(1, form->PaintBox1->height()); };
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return std::abs(shape() - row.widthPerHeight) < 0.05 * row.widthPerHeight; }, 3000));
+        EXPECT_NEAR(shape(), row.widthPerHeight, 0.05 * row.widthPerHeight);
+        // The whole drawing fills the box: its far corner lies at the box's far corner.
+        const QPoint corner = form->PaintBox1->ZavGetPoint(
+            TFPoint{row.widthPerHeight > 1 ? 1000.0 : 500.0, row.widthPerHeight > 1 ? 500.0 : 1000.0, 0});
+        EXPECT_NEAR(corner.x(), form->PaintBox1->width(), 0.05 * form->PaintBox1->width());
+        EXPECT_NEAR(corner.y(), 0, 0.05 * form->PaintBox1->height());
+    }
 }
 
 TEST(CadToolWindows, MagnifierKeepsItsSliderInTheSettingsFile)

@@ -115,6 +115,41 @@ TEST(MagPanWindows, PanWindowFollowsTheViewAndKeepsTheDrawingsProportions)
     EXPECT_FALSE(v.PanWindowVisible());
 }
 
+// The pan window takes its shape from the drawing, whichever way the drawing is long: a wide
+// sheet widens the window, a tall one lengthens it, and the whole sheet fills its box.
+TEST(MagPanWindows, APanWindowTakesTheShapeOfItsDrawing)
+{
+    struct Row
+    {
+        const char *name;
+        QSize sheet;
+    };
+    const Row rows[] = {
+        {"a wide sheet", QSize(1000, 500)},
+        {"a tall sheet", QSize(500, 1000)},
+        {"a square sheet", QSize(800, 800)},
+    };
+    std::vector<QSize> boxes;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        RasterSheet s(row.sheet, QSize(600, 400));
+        s.viewer.setPanWindowVisible(true);
+        TfrmAdvLPan *pan = s.viewer.PanWindow()->Form();
+        ASSERT_NE(pan, nullptr);
+        QCoreApplication::processEvents();
+        const QSize box = pan->PaintBox1->size();
+        boxes.push_back(box);
+        EXPECT_NEAR(double(box.width()) / box.height(), double(row.sheet.width()) / row.sheet.height(), 0.02);
+        // The whole sheet maps onto the whole box.
+        const QPoint far = pan->ToPaintBox(QPoint(row.sheet.width(), row.sheet.height()));
+        EXPECT_NEAR(far.x(), box.width(), 2);
+        EXPECT_NEAR(far.y(), box.height(), 2);
+    }
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_GT(boxes[0].width(), boxes[0].height());
+    EXPECT_GT(boxes[1].height(), boxes[1].width());
+}
+
 TEST(MagPanWindows, DraggingTheOutlinePansAndHoldsBackTheTakeoffs)
 {
     RasterSheet s(QSize(2000, 1000), QSize(600, 400));

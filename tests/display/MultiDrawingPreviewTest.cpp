@@ -5,7 +5,8 @@
 // of it (closed, freed, after a failed print); a print resets the screen mapping whether it went
 // through or not, and a second press while one runs is ignored; the file kind and the draw list's
 // viewer choose the way the drawing goes; a window of the drawing is moved inside the drawing,
-// never cut; only cells of more than one drawing make a multi-drawing print.
+// never cut; only cells of more than one drawing make a multi-drawing print; a DXF or raster preview opens
+// at the largest standard scale at which the takeoff fits the page, placed inside its drawing area.
 #include "CadViewerFixtures.h"
 #include "PrintPreviewFixtures.h"
 #include "ViewerFixtures.h"
@@ -105,17 +106,16 @@ protected:
 
     TZavAdvDrawListN &draw() { return *preview->DrawListN(); }
 
-    // The raster sheet in the takeoff window's viewer, and a red 1200-pixel takeoff line 100 pixels
-    // below the sheet's black line, starting where it starts.
-    void newRasterPreview()
+    // The raster sheet in the takeoff window's viewer, and a red takeoff: unless another is given,
+    // a 1200-pixel line 100 pixels below the sheet's black line, starting where it starts.
+    void newRasterPreview(const std::vector<FixturePoint> &takeoff = {{daMove, 200, 1100}, {daLine, 1400, 1100}})
     {
         sheet = std::make_unique<viewerfixtures::ShownViewer>();
         viewerfixtures::LoadPicture(sheet->image, rasterDrawing(), 200);
         sheet->Attach(tv_Raster);
         newPreview();
         draw().setDrawingFileInfo(QStringLiteral("/plans/A-101.tif"), 1, 200, 200, 1700, 2200);
-        AddTakeoffCell(draw(), QStringLiteral("Sheet1!$A$1"), taContLine, rtl::clRed,
-                       {{daMove, 200, 1100}, {daLine, 1400, 1100}}, 0, 2);
+        AddTakeoffCell(draw(), QStringLiteral("Sheet1!$A$1"), taContLine, rtl::clRed, takeoff, 0, 2);
         preview->setSelectedViewer(&sheet->viewer);
         preview->setLEADViewer(&sheet->viewer);
         preview->SetFileType(svft_LEAD);
@@ -123,10 +123,11 @@ protected:
         preview->setDrawingRect(sheet->viewer.DrawingRectangle());
     }
 
-    // The DXF in the takeoff window's CAD viewer with its DOORS layer hidden, and a blue takeoff
-    // line 50 units above the red WALLS line (100, 100)-(900, 100), as long and starting where it
-    // starts.
-    void newCadPreview()
+    // The DXF in the takeoff window's CAD viewer with its DOORS layer hidden, and a blue takeoff:
+    // unless another is given, a line 50 units above the red WALLS line (100, 100)-(900, 100), as
+    // long and starting where it starts.
+    void newCadPreview(TTabletAction kind = taContLine,
+                       const std::vector<FixturePoint> &takeoff = {{daMove, 100, 150}, {daLine, 900, 150}})
     {
         cad = std::make_unique<cadviewerfixtures::ShownViewer>();
         ASSERT_TRUE(cad->drawing);
@@ -138,8 +139,7 @@ protected:
         draw().setDrawingFileInfo(file, 0, 100, 100, 1000, 500);
         draw().setViewerVersion(3);
         draw().setViewerType(tv_CAD);
-        AddTakeoffCell(draw(), QStringLiteral("Sheet1!$B$2"), taContLine, rtl::clBlue,
-                       {{daMove, 100, 150}, {daLine, 900, 150}}, 0, 2);
+        AddTakeoffCell(draw(), QStringLiteral("Sheet1!$B$2"), kind, rtl::clBlue, takeoff, 0, 2);
         preview->setSelectedViewer(cad->viewer);
         preview->SetFileType(svft_CAD);
         EXPECT_TRUE(preview->LoadDrawingFile(file, 0, 0));
@@ -173,6 +173,32 @@ protected:
         preview->RunSaveDialog = [file](QWidget *) { return file; };
         preview->sbPDFClick();
         return file;
+    }
+
+    // Printed without a border, the takeoff (the ink of its colour) measures the inches given (0: not
+    // measured that way) and lies inside the half-inch margins above the title block's inch, under
+    // the scale's name.
+    void expectPrintedFitted(const std::function<bool(const QColor &)> &takeoffInk, const char *scale,
+                             double inchesAcross, double inchesDown)
+    {
+        preview->sbBorder->setChecked(false);
+        const QString file = printToPdf(QStringLiteral("fitted.pdf"));
+        EXPECT_TRUE(messages.empty());
+        const QImage page = pdfprobe::RenderPage(file, kRenderDpi);
+        ASSERT_FALSE(page.isNull());
+        const QRect printed = probe::ColourBounds(page, takeoffInk);
+        ASSERT_FALSE(printed.isEmpty());
+        if (inchesAcross > 0) {
+            EXPECT_NEAR(printed.width(), inchesAcross * kRenderDpi, 4);
+        }
+        if (inchesDown > 0) {
+            EXPECT_NEAR(printed.height(), inchesDown * kRenderDpi, 4);
+        }
+        EXPECT_GE(printed.left(), kRenderDpi / 2 - 3);
+        EXPECT_LE(printed.right(), page.width() - kRenderDpi / 2 + 3);
+        EXPECT_GE(printed.top(), kRenderDpi / 2 - 3);
+        EXPECT_LE(printed.bottom(), page.height() - 3 * kRenderDpi / 2 + 3);
+        EXPECT_TRUE(pdfprobe::PageText(file).contains(QStringLiteral("Print Scale: ") + QString::fromUtf8(scale)));
     }
 
     QImage sharedBitmap() const { return sheet->image.BitmapHdl().image(); }
@@ -275,6 +301,97 @@ TEST_F(MultiDrawingPreviewTest, ADxfIsShownAndPrintedWithTheViewersLayers)
     const QString text = pdfprobe::PageText(file);
     EXPECT_TRUE(text.contains(QStringLiteral("Job: Harbour Depot")));
     EXPECT_TRUE(text.contains(QStringLiteral("Print Scale: 1/16\"")));
+}
+
+// The preview opens a DXF at the largest standard scale at which the takeoff's extents fit the
+// page's drawing area (letter paper inside the half-inch margins less the title block's inch:
+// 7 1/2 x 9 inches), the extents measured across for a takeoff wider than the page's shape, down
+// for a taller one: a hundred drawing units to the inch at the takeoff's factor 96, printed at
+// factor F, are 96 / F inches on paper. A scale at which the takeoff only just fills the page is
+// passed over for the next smaller one.
+TEST_F(MultiDrawingPreviewTest, ADxfOpensAtTheLargestScaleItsTakeoffFits)
+{
+    struct Row
+    {
+        const char *name;
+        TTabletAction kind;
+        std::vector<FixturePoint> takeoff;
+        const char *scale;
+        // The printed extents; 0 where a line has no extent to measure.
+        double inchesAcross, inchesDown;
+    };
+    const Row rows[] = {
+        // 8 inches at 1/8", 7.5 at 1/10": 6 inches at 3/32".
+        {"a line along the drawing", taContLine, {{daMove, 100, 150}, {daLine, 900, 150}}, "3/32\"", 6, 0},
+        // 4 inches at 1/8": 8 inches at 1/4", 10 at 5/16" would pass the page's 9.
+        {"a line up the drawing", taContLine, {{daMove, 500, 50}, {daLine, 500, 450}}, "1/4\"", 0, 8},
+        // The drawing's extents, 10 x 5 inches at 1/8", just fill the width at 3/32": 5 x 2.5 inches
+        // at 1/16".
+        {"an area over the drawing's extents",
+         taArea,
+         {{daMove, 0, 0}, {daLine, 1000, 0}, {daLine, 1000, 500}, {daClose, 0, 0}},
+         "1/16\"",
+         5,
+         2.5},
+        // 2 x 5 inches at 1/8": 3 x 7.5 inches at 3/16", 4 x 10 at 1/4" would not fit down.
+        {"a tall area",
+         taArea,
+         {{daMove, 400, 0}, {daLine, 600, 0}, {daLine, 600, 500}, {daClose, 400, 0}},
+         "3/16\"",
+         3,
+         7.5},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        messages.clear();
+        newCadPreview(row.kind, row.takeoff);
+        show();
+        ASSERT_TRUE(preview->TakesCADWay());
+        EXPECT_EQ(preview->cmbScale->currentText(), QString::fromUtf8(row.scale));
+        EXPECT_EQ(preview->PrintScale(), QString::fromUtf8(row.scale));
+
+        // On screen the takeoff lies whole above the title block.
+        const QImage shown = screen();
+        const QRect onScreen = probe::ColourBounds(shown, bluish);
+        ASSERT_FALSE(onScreen.isEmpty());
+        EXPECT_GE(onScreen.left(), 0);
+        EXPECT_LT(onScreen.bottom(), preview->TitleBlockRect().top());
+
+        expectPrintedFitted(bluish, row.scale, row.inchesAcross, row.inchesDown);
+        preview.reset();
+        cad.reset();
+    }
+}
+
+// A raster page opens the same way, measured in its own pixels: 200 to the inch at the takeoff's
+// factor 96, so a line of 200 pixels printed at factor F is 96 / F inches long. A tall takeoff is
+// fitted down the page as a wide one is across it.
+TEST_F(MultiDrawingPreviewTest, ARasterPageOpensAtTheLargestScaleItsTakeoffFits)
+{
+    struct Row
+    {
+        const char *name;
+        std::vector<FixturePoint> takeoff;
+        const char *scale;
+        double inchesAcross, inchesDown;
+    };
+    const Row rows[] = {
+        // 7 inches at 1/8" fit the page's 7 1/2.
+        {"a line across the sheet", {{daMove, 200, 1100}, {daLine, 1600, 1100}}, "1/8\"", 7, 0},
+        // 9 inches at 1/8" just fill the page's 9: 6.75 inches at 3/32".
+        {"a line down the sheet", {{daMove, 850, 200}, {daLine, 850, 2000}}, "3/32\"", 0, 6.75},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        messages.clear();
+        newRasterPreview(row.takeoff);
+        show();
+        ASSERT_TRUE(preview->TakesRasterWay());
+        EXPECT_EQ(preview->cmbScale->currentText(), QString::fromUtf8(row.scale));
+        expectPrintedFitted(reddish, row.scale, row.inchesAcross, row.inchesDown);
+        preview.reset();
+        sheet.reset();
+    }
 }
 
 // A turned page runs the drawing's X down the page: turned back upright, the page shows both
