@@ -41,10 +41,18 @@ void TZavAdvCustomDrawListVB::setUnits(int value)
         fDrawingList->setUnits(value);
 }
 
+bool TZavAdvCustomDrawListVB::OwnStyle(TZavStyleInfo &info) const
+{
+    const StyleSource *styles = UseStyles ? StyleControl() : nullptr;
+    return styles && styles->FindStyle(Style(), info);
+}
+
 rtl::TColor TZavAdvCustomDrawListVB::LineColor() const
 {
-    if (const StyleSource *styles = UseStyles ? StyleControl() : nullptr)
-        return styles->CurrentStyle().LineColor;
+    // The colour of the style the cell itself names: the style set's selection follows the user
+    // and the last cell made current, not the cell being drawn or printed.
+    if (TZavStyleInfo style; OwnStyle(style))
+        return style.LineColor;
     return fDrawingList ? fDrawingList->LineColor() : fLineColor;
 }
 
@@ -130,10 +138,12 @@ void TZavAdvCustomDrawListVB::setStyleControl(StyleSource *value)
 bool TZavAdvCustomDrawListVB::TakeStyleValues(int style)
 {
     StyleSource *styles = StyleControl();
-    if (!styles)
+    // A style the set does not have (a workbook from another office's styles) leaves the cell
+    // as it was drawn rather than giving it the default style's look.
+    TZavStyleInfo info;
+    if (!styles || !styles->FindStyle(style, info))
         return false;
     styles->setStyleIndex(style);
-    const TZavStyleInfo info = styles->CurrentStyle();
     setFillStyle(info.FillStyle);
     setLineColor(info.LineColor);
     setLineStyle(info.LineStyle);

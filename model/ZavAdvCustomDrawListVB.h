@@ -75,8 +75,13 @@ protected:
     // The sub-total of the quantity in progress written on the print canvas.
     void printSubTotalLabel();
     // Moves the style set to the style and takes its fill style, line colour, line style, line
-    // width and point style into the engine; false when no style set is linked.
+    // width and point style into the engine; false, changing nothing, when no style set is
+    // linked or it has no style of that index.
     bool TakeStyleValues(int style);
+
+    // With styles in use, the values of the style the current cell (or, without one, the
+    // drawing) names, when the linked style set has it.
+    bool OwnStyle(TZavStyleInfo &info) const;
 
 private:
     StyleSource *fStyleControl = nullptr;
