@@ -138,18 +138,33 @@ void TZavAdvCustomDrawListVB::setStyleControl(StyleSource *value)
 bool TZavAdvCustomDrawListVB::TakeStyleValues(int style)
 {
     StyleSource *styles = StyleControl();
-    // A style the set does not have (a workbook from another office's styles) leaves the cell
-    // as it was drawn rather than giving it the default style's look.
+    if (!styles)
+        return false;
+    styles->setStyleIndex(style);
+    applyStyleValues(styles->CurrentStyle());
+    return true;
+}
+
+bool TZavAdvCustomDrawListVB::TakeCellStyleValues(int style)
+{
+    StyleSource *styles = StyleControl();
+    // A style the set does not have (a workbook made with another office's styles) leaves the
+    // cell as it was taken rather than giving it the default style's look.
     TZavStyleInfo info;
     if (!styles || !styles->FindStyle(style, info))
         return false;
     styles->setStyleIndex(style);
+    applyStyleValues(info);
+    return true;
+}
+
+void TZavAdvCustomDrawListVB::applyStyleValues(const TZavStyleInfo &info)
+{
     setFillStyle(info.FillStyle);
     setLineColor(info.LineColor);
     setLineStyle(info.LineStyle);
     setLineWidth(info.LineWidth);
     setPointStyle(info.PointStyle);
-    return true;
 }
 
 QString TZavAdvCustomDrawListVB::DrawingData() const
