@@ -39,8 +39,7 @@ const TZavAdvStyleSet::LineIndex &TZavAdvStyleSet::lineIndex() const
             continue;
         index.FirstLine.insert(key, p);
         if (IsStyleLine(line))
-            if (QString text = ParseStyleLine(line, p).PointText; !text.isEmpty())
-                index.PointText.insert(key, std::move(text));
+            index.Styles.insert(key, ParseStyleLine(line, p));
     }
     index.Stamp = lines.stamp();
     fLineIndex = std::move(index);
@@ -90,7 +89,19 @@ int TZavAdvStyleSet::MaxIndex() const
 
 QString TZavAdvStyleSet::GetPointText(int styleIndex) const
 {
-    return lineIndex().PointText.value(styleIndex);
+    const LineIndex &index = lineIndex();
+    const auto it = index.Styles.constFind(styleIndex);
+    return it != index.Styles.cend() ? it->PointText : QString();
+}
+
+bool TZavAdvStyleSet::FindStyle(int index, TZavStyleInfo &info) const
+{
+    const LineIndex &lines = lineIndex();
+    const auto it = lines.Styles.constFind(index);
+    if (it == lines.Styles.cend())
+        return false;
+    info = *it;
+    return true;
 }
 
 bool TZavAdvStyleSet::LoadStyleSets()

@@ -106,6 +106,7 @@ public:
     void setStyleIndex(int index) override;
     QString StyleName() const override { return fStyleName; }
     TZavStyleInfo CurrentStyle() const override { return fCurrent; }
+    bool FindStyle(int index, TZavStyleInfo &info) const override;
     rtl::TColor LineColor() const { return fCurrent.LineColor; }
     void setLineColor(rtl::TColor value) { fCurrent.LineColor = value; }
     TQyxPointStyle PointStyle() const { return fCurrent.PointStyle; }
@@ -174,13 +175,13 @@ protected:
     virtual std::unique_ptr<StyleSetEditor> CreateEditor();
 
 private:
-    // Where each index is found first and the point text of the style there, read once for
-    // every version of the lines: painting asks for a point text once per cell.
+    // Where each index is found first and the values of the style there, read once for every
+    // version of the lines: painting asks for a cell's style and point text once per cell.
     struct LineIndex
     {
         quint64 Stamp = 0;
         QHash<int, int> FirstLine;
-        QHash<int, QString> PointText;
+        QHash<int, TZavStyleInfo> Styles;
         int Highest = 0;
     };
     const LineIndex &lineIndex() const;

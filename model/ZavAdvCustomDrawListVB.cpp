@@ -41,10 +41,18 @@ void TZavAdvCustomDrawListVB::setUnits(int value)
         fDrawingList->setUnits(value);
 }
 
+bool TZavAdvCustomDrawListVB::OwnStyle(TZavStyleInfo &info) const
+{
+    const StyleSource *styles = UseStyles ? StyleControl() : nullptr;
+    return styles && styles->FindStyle(Style(), info);
+}
+
 rtl::TColor TZavAdvCustomDrawListVB::LineColor() const
 {
-    if (const StyleSource *styles = UseStyles ? StyleControl() : nullptr)
-        return styles->CurrentStyle().LineColor;
+    // The colour of the style the cell itself names: the style set's selection follows the user
+    // and the last cell made current, not the cell being drawn or printed.
+    if (TZavStyleInfo style; OwnStyle(style))
+        return style.LineColor;
     return fDrawingList ? fDrawingList->LineColor() : fLineColor;
 }
 
@@ -133,13 +141,30 @@ bool TZavAdvCustomDrawListVB::TakeStyleValues(int style)
     if (!styles)
         return false;
     styles->setStyleIndex(style);
-    const TZavStyleInfo info = styles->CurrentStyle();
+    applyStyleValues(styles->CurrentStyle());
+    return true;
+}
+
+bool TZavAdvCustomDrawListVB::TakeCellStyleValues(int style)
+{
+    StyleSource *styles = StyleControl();
+    // A style the set does not have (a workbook made with another office's styles) leaves the
+    // cell as it was taken rather than giving it the default style's look.
+    TZavStyleInfo info;
+    if (!styles || !styles->FindStyle(style, info))
+        return false;
+    styles->setStyleIndex(style);
+    applyStyleValues(info);
+    return true;
+}
+
+void TZavAdvCustomDrawListVB::applyStyleValues(const TZavStyleInfo &info)
+{
     setFillStyle(info.FillStyle);
     setLineColor(info.LineColor);
     setLineStyle(info.LineStyle);
     setLineWidth(info.LineWidth);
     setPointStyle(info.PointStyle);
-    return true;
 }
 
 QString TZavAdvCustomDrawListVB::DrawingData() const

@@ -74,11 +74,21 @@ protected:
     void measureWithLabels(const TNotifyEvent &label);
     // The sub-total of the quantity in progress written on the print canvas.
     void printSubTotalLabel();
-    // Moves the style set to the style and takes its fill style, line colour, line style, line
-    // width and point style into the engine; false when no style set is linked.
+    // Moves the style set to the style chosen and takes its fill style, line colour, line
+    // style, line width and point style into the engine (an index the set lacks gives its
+    // default style); false when no style set is linked.
     bool TakeStyleValues(int style);
+    // The same for the style a cell names when it is shown, but only when the set has that
+    // style: false, changing nothing, otherwise.
+    bool TakeCellStyleValues(int style);
+
+    // With styles in use, the values of the style the current cell (or, without one, the
+    // drawing) names, when the linked style set has it.
+    bool OwnStyle(TZavStyleInfo &info) const;
 
 private:
+    void applyStyleValues(const TZavStyleInfo &info);
+
     StyleSource *fStyleControl = nullptr;
     // The style set as an object, watched so a destroyed one is never asked.
     QPointer<QObject> fStyleControlObject;

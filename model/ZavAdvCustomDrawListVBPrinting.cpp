@@ -318,12 +318,17 @@ void TZavAdvCustomDrawListVB::PrintStyles(paint::TCanvas &theCanvas, const QRect
     const int screenPpi = std::max(1, shell::ScreenMetrics().pixelsPerInch());
     const int h = rtl::RoundToInt(std::abs(theCanvas.DeviceFont().pixelSize()) * 1.5 * 96 / screenPpi);
     const int sampleLeft = FullPage ? (theRect.width() - h) / 2 : rightSide ? right - h - 8 : left + 8;
-    // A style number from the data outside the style set is taken as the nearest one it has.
+    // A style number from the data outside the style set is taken as the nearest one it has; a
+    // number the set has no style of (a set's own number) gets no row, as its cells keep their
+    // own look.
     const int maxIndex = std::max(0, styles->MaxIndex());
     auto clampedStyle = [&] { return std::clamp(cells->Style(), 0, maxIndex); };
+    TZavStyleInfo info;
     int widest = 0;
     for (int i = 0; i < cells->Count(); ++i) {
         cells->setCellIndex(i);
+        if (!styles->FindStyle(clampedStyle(), info))
+            continue;
         styles->setStyleIndex(clampedStyle());
         widest = std::max(widest, theCanvas.TextWidth(styles->StyleName().mid(2)));
     }
@@ -337,10 +342,9 @@ void TZavAdvCustomDrawListVB::PrintStyles(paint::TCanvas &theCanvas, const QRect
         const int style = clampedStyle();
         const int kindClass = legendKindClass(cells->TabletAction());
         const size_t flag = static_cast<size_t>(style) * 3 + static_cast<size_t>(kindClass);
-        if (shown[flag])
+        if (shown[flag] || !styles->FindStyle(style, info))
             continue;
         styles->setStyleIndex(style);
-        const TZavStyleInfo info = styles->CurrentStyle();
         const int rowTop = FullPage ? (h + 4) * (row + 1)
             : upward                ? bottom - (h + 4) * (row + 1)
                                     : top + 4 + (h + 4) * row;

@@ -358,7 +358,7 @@ void TZavAdvDrawListOS::ApplySettings()
     // The cell's rounding and round-up stay in the cell, where the accessors read them.
     if (UseStyles) {
         setStyle(cells->Style());
-        TakeStyleValues(cells->Style());
+        TakeCellStyleValues(cells->Style());
     }
     const QPoint origin = list->ZoomOrigin();
     lOrgX = origin.x();

@@ -36,7 +36,7 @@ void TZavAdvDrawListOS::paintPreviewCell()
     if (!cells)
         return;
     if (UseStyles)
-        TakeStyleValues(cells->Style());
+        TakeCellStyleValues(cells->Style());
     const double screenPpi = std::max(1, shell::ScreenMetrics().pixelsPerInch());
     const int width = LineWidth();
     const double thickness = width / 2.0 + 0.5;

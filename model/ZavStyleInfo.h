@@ -30,6 +30,9 @@ public:
     virtual int StyleIndex() const = 0;
     // The values of the selected style.
     virtual TZavStyleInfo CurrentStyle() const = 0;
+    // The values of the style of that index without selecting it; false when no style has that
+    // index (a takeoff of such a style keeps its own look).
+    virtual bool FindStyle(int index, TZavStyleInfo &info) const = 0;
     // The selected style's name as stored (with its two leading blanks).
     virtual QString StyleName() const = 0;
     // The largest style index or set number, 0 without styles.

@@ -5,6 +5,9 @@
 //   warning, is accepted with OK, and what was chosen is what a new control shows;
 // - another style-sets file browsed to in Setup shows its sets at once and keeps them in the
 //   window after Cancel;
+// - the print preview's style legend shows each style the takeoffs use, on screen and in the PDF,
+//   and custom count markers keep their text;
+// - each takeoff prints in the style it was taken in, whichever style the window has selected;
 // - Help > Contents opens the installed help book's contents page in the desktop's browser, and
 //   every help context the book lists opens a page of it; a missing book is said, not ignored;
 // - printing a project without a drawing answers 2 and shows nothing.
@@ -102,6 +105,99 @@ struct OpenedPages
     ~OpenedPages() { shell::SetUrlOpener(previous); }
 };
 
+// The office's style sets: "Doors", a green custom count marker "D1" of width 2, index 6, and
+// "Windows", a blue marker of width 2, index 7.
+constexpr char kOfficeStyles[] = "[Default]=0\r\n  Default=0,0,0,1,2,1\r\n[Office]=5\r\n"
+                                 "  Doors=40960,-1,0,2,1,6,4,D1\r\n  Windows=16711680,1,0,2,1,7,4\r\n";
+
+// Starts the control with the office's style sets as the user's style file.
+void startWithOfficeStyles(RealTakeoffWindow &real)
+{
+    const QString officeFile = real.plans.filePath(QStringLiteral("StyleSets.ini"));
+    writeFile(officeFile, kOfficeStyles);
+    {
+        ini::IniFile settings(TScrib_IF_Adv::UserSettingsFileName());
+        settings.writeString(QStringLiteral("Main"), QStringLiteral("Style File"), officeFile);
+        ASSERT_TRUE(settings.updateFile());
+    }
+    real.startUp();
+}
+
+// A count on the cell in the style of that index, two clicks on the shown plan; then step, when
+// given, in the window, which is closed with its Close button afterwards so the count is kept.
+void countInStyle(RealTakeoffWindow &real, const QString &cell, int style, std::initializer_list<TZavRealPoint> points,
+                  const std::function<void(TfrmAdvOSTakeoffMulti &)> &step = {})
+{
+    TZavAdvDigitizer_InterfaceOSM &c = real.component();
+    c.setSRC(cell);
+    c.setUnits(kUnitsArchitectural);
+    c.setScale(QStringLiteral("1/4\" = 1'"));
+    real.window().Settings.scalePrompt = false;
+    bool shown = false;
+    real.whenShown([&] {
+        shown = true;
+        TfrmAdvOSTakeoffMulti &w = real.window();
+        EXPECT_TRUE(w.SelectStyle(style)) << "the office's style is in the window's list";
+        w.ApplySelectedStyle();
+        TZavCustomViewer *viewer = w.SelectedViewer();
+        for (const TZavRealPoint &p : points)
+            QTest::mouseClick(viewer->PointerSurface(), Qt::LeftButton, Qt::NoModifier,
+                              viewer->PointDrawingToScreen(p));
+        if (step)
+            step(w);
+        if (w.isVisible())
+            w.actClose->trigger();
+    });
+    double count = 0;
+    c.Digitize_Count(count);
+    EXPECT_TRUE(shown) << "the takeoff window did not show";
+    EXPECT_EQ(count, double(points.size()));
+}
+
+// Opens the print preview from the takeoff window, runs look in it, then closes it.
+void inThePrintPreview(RealTakeoffWindow &real, TfrmAdvOSTakeoffMulti &w,
+                       const std::function<void(TfrmAdvPrintPrvwOSM &)> &look)
+{
+    bool shown = false;
+    real.whenDialogShows<TfrmAdvPrintPrvwOSM>([&](TfrmAdvPrintPrvwOSM &preview) {
+        shown = true;
+        look(preview);
+        preview.sbClose->click();
+    });
+    real.whenDialogShows<TfrmAdvTitle>([](TfrmAdvTitle &title) { title.btnOK->click(); });
+    w.actFilePrintExecute();
+    EXPECT_TRUE(shown) << "the print preview did not show";
+}
+
+// Exports the preview's page into the PDF file through its PDF button and the file dialog.
+void exportPdf(RealTakeoffWindow &real, TfrmAdvPrintPrvwOSM &preview, const QString &pdf)
+{
+    real.whenDialogShows<QFileDialog>([&](QFileDialog &save) {
+        save.selectFile(pdf);
+        QMetaObject::invokeMethod(&save, "accept");
+    });
+    preview.sbPDF->click();
+}
+
+bool greenish(const QColor &c)
+{
+    return c.green() > 110 && c.red() < 90 && c.blue() < 90;
+}
+
+bool blueish(const QColor &c)
+{
+    return c.blue() > 150 && c.red() < 90 && c.green() < 90;
+}
+
+int pixelsWhere(const QImage &image, bool (*colour)(const QColor &))
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += colour(image.pixelColor(x, y));
+    return n;
+}
+
 } // namespace
 
 TEST(ControlFreshInstall, SetupIsAcceptedAndItsChoiceSurvivesARestart)
@@ -166,6 +262,65 @@ TEST(ControlFreshInstall, BrowsingToTheOfficesStyleSetsShowsThemAndCancelKeepsTh
     EXPECT_GE(w.ZavStyleSet1->SetList()->indexOfName(QStringLiteral("[Office]")), 0)
         << w.ZavStyleSet1->SetList()->text().toStdString();
     EXPECT_EQ(real.component().StyleFile(), officeFile);
+    EXPECT_EQ(said(real), "");
+}
+
+// The legend and the marker texts through the print preview of a count on the sample plan,
+// taken in the office's custom-marker style.
+TEST(ControlFreshInstall, ThePreviewsStyleLegendShowsOnScreenAndInThePdf)
+{
+    RealTakeoffWindow real;
+    startWithOfficeStyles(real);
+    ASSERT_TRUE(real.open("plan.pdf"));
+    const QString pdf = real.plans.filePath(QStringLiteral("legend.pdf"));
+    int greenWithout = -1, greenWith = -1;
+    countInStyle(real, QStringLiteral("Sheet1!$B$2"), 6, {{150, 150}, {450, 300}}, [&](TfrmAdvOSTakeoffMulti &w) {
+        inThePrintPreview(real, w, [&](TfrmAdvPrintPrvwOSM &preview) {
+            EXPECT_TRUE(preview.sbStyles->isEnabled());
+            if (preview.sbStyles->isChecked())
+                preview.sbStyles->click();
+            QApplication::processEvents();
+            greenWithout = pixelsWhere(preview.grab().toImage(), greenish);
+            preview.sbStyles->click();
+            QApplication::processEvents();
+            const QImage shown = preview.grab().toImage();
+            if (qEnvironmentVariableIsSet("SCRIBVANE_KEEP_SCREENSHOTS"))
+                shown.save(qEnvironmentVariable("SCRIBVANE_KEEP_SCREENSHOTS") + QStringLiteral("/preview-legend.png"));
+            greenWith = pixelsWhere(shown, greenish);
+            exportPdf(real, preview, pdf);
+        });
+    });
+    EXPECT_GT(greenWithout, 0) << "the count is drawn in its style's green";
+    EXPECT_GT(greenWith, greenWithout) << "the legend's row shows the style's sample on screen";
+    const QString text = pdfprobe::PageText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Doors"))) << "the legend names the style: " << text.toStdString();
+    EXPECT_GE(text.count(QStringLiteral("D1")), 2) << "the markers keep their text: " << text.toStdString();
+    EXPECT_EQ(said(real), "");
+}
+
+// Two counts in two styles, printed while the second one's style is the window's: each is
+// printed in its own style's colour, and neither takes the one selected.
+TEST(ControlFreshInstall, EachTakeoffPrintsInTheStyleItWasTakenIn)
+{
+    RealTakeoffWindow real;
+    startWithOfficeStyles(real);
+    ASSERT_TRUE(real.open("plan.pdf"));
+    const QString pdf = real.plans.filePath(QStringLiteral("styles.pdf"));
+    countInStyle(real, QStringLiteral("Sheet1!$B$2"), 6, {{150, 150}, {450, 300}});
+    countInStyle(real, QStringLiteral("Sheet1!$B$3"), 7, {{200, 400}, {500, 450}}, [&](TfrmAdvOSTakeoffMulti &w) {
+        ASSERT_EQ(w.ZavStyleSet1->StyleIndex(), 7);
+        inThePrintPreview(real, w, [&](TfrmAdvPrintPrvwOSM &preview) {
+            // The takeoffs alone: no legend row adds its own colours.
+            if (preview.sbStyles->isChecked())
+                preview.sbStyles->click();
+            exportPdf(real, preview, pdf);
+        });
+    });
+    const QImage page = pdfprobe::RenderPage(pdf, 144);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(pixelsWhere(page, greenish), 0) << "the doors are green";
+    EXPECT_GT(pixelsWhere(page, blueish), 0) << "the windows are blue";
+    EXPECT_GE(pdfprobe::PageText(pdf).count(QStringLiteral("D1")), 2) << "the doors keep their marker text";
     EXPECT_EQ(said(real), "");
 }
 

@@ -28,11 +28,19 @@ public:
     TZavStyleInfo CurrentStyle() const override
     {
         TZavStyleInfo s;
-        s.StyleIndex = m_index;
-        s.LineColor = m_index == 0 ? rtl::RGB(220, 0, 0) : rtl::RGB(0, 0, 220);
-        s.LineWidth = 2;
-        s.FillStyle = 0;
+        FindStyle(m_index, s);
         return s;
+    }
+    bool FindStyle(int index, TZavStyleInfo &info) const override
+    {
+        if (index < 0 || index > 1)
+            return false;
+        info = TZavStyleInfo{};
+        info.StyleIndex = index;
+        info.LineColor = index == 0 ? rtl::RGB(220, 0, 0) : rtl::RGB(0, 0, 220);
+        info.LineWidth = 2;
+        info.FillStyle = 0;
+        return true;
     }
     QString StyleName() const override { return m_index == 0 ? QStringLiteral("  Walls") : QStringLiteral("  Slab"); }
     int MaxIndex() const override { return 1; }

@@ -172,9 +172,16 @@ public:
     {
         if (index < 0)
             return;
-        m_current = index == 7 ? TZavStyleInfo{7, rtl::RGB(255, 0, 0), qyxpsDiamondX, 3, 5, 17, "R"}
-                               : TZavStyleInfo{1, rtl::RGB(0, 0, 0), qyxpsCross, 0, 1, 2, ""};
+        FindStyle(index == 7 ? 7 : 1, m_current);
         ++moves;
+    }
+    bool FindStyle(int index, TZavStyleInfo &info) const override
+    {
+        if (index != 7 && index != 1)
+            return false;
+        info = index == 7 ? TZavStyleInfo{7, rtl::RGB(255, 0, 0), qyxpsDiamondX, 3, 5, 17, "R"}
+                          : TZavStyleInfo{1, rtl::RGB(0, 0, 0), qyxpsCross, 0, 1, 2, ""};
+        return true;
     }
     int StyleIndex() const override { return m_current.StyleIndex; }
     TZavStyleInfo CurrentStyle() const override { return m_current; }
@@ -234,6 +241,27 @@ TEST_F(EngineTest, ApplyingACellsSettingsUnderUseStylesTakesItsStyle)
     EXPECT_EQ(styles.StyleIndex(), 7);
     EXPECT_EQ(draw->Style(), 7);
     EXPECT_EQ(lookOf(*cells()), (CellLook{rtl::RGB(255, 0, 0), qyxpsDiamondX, 3, 5, 17}));
+}
+
+// Under style sets a cell is drawn and printed in the style it names, whichever style the set
+// has selected for the user; a cell naming a style the set lacks keeps the look it was taken in.
+TEST_F(EngineTest, UnderUseStylesACellKeepsTheLookOfItsOwnStyle)
+{
+    FakeStyles styles;
+    draw->setStyleControl(&styles);
+    draw->UseStyles = true;
+    cells()->setStyle(7);
+    styles.setStyleIndex(1);
+    EXPECT_EQ(draw->LineColor(), rtl::RGB(255, 0, 0)) << "its own style's colour, not the selected one's";
+
+    cells()->setStyle(3);
+    cells()->setLineColor(rtl::RGB(0, 160, 0));
+    cells()->setLineWidth(4);
+    const CellLook own = lookOf(*cells());
+    draw->ApplySettings();
+    EXPECT_EQ(lookOf(*cells()), own) << "no style 3: the cell is not given the default style";
+    EXPECT_EQ(draw->LineColor(), rtl::RGB(0, 160, 0));
+    EXPECT_EQ(draw->LineWidth(), 4);
 }
 
 TEST_F(EngineTest, ADestroyedStyleSetIsNeverAsked)

@@ -82,6 +82,15 @@ TZavStyleInfo FakeStyles::CurrentStyle() const
     return it != styles.end() ? it->second : TZavStyleInfo{};
 }
 
+bool FakeStyles::FindStyle(int index, TZavStyleInfo &info) const
+{
+    auto it = styles.find(index);
+    if (it == styles.end())
+        return false;
+    info = it->second;
+    return true;
+}
+
 void PrintTest::SetUp()
 {
     PaintingTest::SetUp();

@@ -33,6 +33,7 @@ public:
     void setStyleIndex(int index) override;
     int StyleIndex() const override { return m_index; }
     TZavStyleInfo CurrentStyle() const override;
+    bool FindStyle(int index, TZavStyleInfo &info) const override;
     QString StyleName() const override { return QStringLiteral("  Style %1").arg(m_index); }
     int MaxIndex() const override { return styles.empty() ? 0 : styles.rbegin()->first; }
     QString GetPointText(int styleIndex) const override { return QStringLiteral("P%1").arg(styleIndex); }

@@ -1,6 +1,7 @@
 #include "workspace/multi/fAdvOSTakeoffMulti.h"
 
 #include "dialogs/AdvBusyDialog.h"
+#include "dialogs/ZavAdvStyleSet.h"
 #include "display/Drawing_Cache.h"
 #include "display/ZavAdvDXFViewer.h"
 #include "display/ZavAdvMagPan.h"
@@ -35,6 +36,9 @@ TfrmAdvOSTakeoffMulti::TfrmAdvOSTakeoffMulti(QWidget *parent) : TfrmAdvOSTakeoff
     ZavDrawListOS1 = static_cast<TZavAdvDrawListN *>(DrawList());
     fOwnedDrawList.reset(ZavDrawListOS1);
     ZavDrawListOS1->UseStyles = false;
+    // The draw list looks its cells' styles up in the window's style set; the print preview is
+    // handed the same set for its legend and the texts of custom count markers.
+    ZavDrawListOS1->setStyleControl(ZavStyleSet1);
     ZavDrawListOS1->setDrawScale(1.0);
     fIgnoreViewChanges = true;
 
