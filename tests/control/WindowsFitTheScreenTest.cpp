@@ -126,6 +126,21 @@ bool lookAtTakeoffWindow(RealTakeoffWindow &real, const char *name, const std::f
     return opened && looked;
 }
 
+// Runs open, which shows a dialog of the kind, and looks at the dialog as it shows; true when it
+// showed.
+template <class Dialog>
+bool lookAtDialog(RealTakeoffWindow &real, const std::function<void()> &open, const std::function<void(Dialog &)> &look)
+{
+    bool seen = false;
+    const QPointer<QTimer> poll = real.whenDialogShows<Dialog>([&](Dialog &dialog) {
+        seen = true;
+        look(dialog);
+    });
+    open();
+    delete poll.data();
+    return seen;
+}
+
 } // namespace
 
 TEST(WindowsFitTheScreen, TheTakeoffWindowOnEveryKindOfDrawing)
@@ -212,33 +227,27 @@ TEST(WindowsFitTheScreen, TheDrawingManagerAndTheScaleDialog)
         for (int i = 0; i < index; ++i)
             real.form->setDrawingInfo(i, list.Strings(i));
         real.form->ApplyDefaults();
-        bool managerSeen = false;
-        const QPointer<QTimer> manager = real.whenDialogShows<TdlgAdvDwgMgr_OS>([&](TdlgAdvDwgMgr_OS &dialog) {
-            managerSeen = true;
-            for (int tab = 0; tab < dialog.pager->count(); ++tab) {
-                dialog.pager->setCurrentIndex(tab);
-                if (tab == 1)
-                    dialog.SetDrawingIndex(0);
-                QCoreApplication::processEvents();
-                expectWhole(dialog, screen,
-                            QStringLiteral("drawing-manager-%1").arg(tab == 0 ? "project" : "drawings"));
-            }
-            dialog.reject();
-        });
-        real.form->digitize_ManageDrawings(false);
-        delete manager.data();
-        EXPECT_TRUE(managerSeen);
+        EXPECT_TRUE(lookAtDialog<TdlgAdvDwgMgr_OS>(
+            real, [&] { real.form->digitize_ManageDrawings(false); },
+            [&](TdlgAdvDwgMgr_OS &dialog) {
+                for (int tab = 0; tab < dialog.pager->count(); ++tab) {
+                    dialog.pager->setCurrentIndex(tab);
+                    if (tab == 1)
+                        dialog.SetDrawingIndex(0);
+                    QCoreApplication::processEvents();
+                    expectWhole(dialog, screen,
+                                QStringLiteral("drawing-manager-%1").arg(tab == 0 ? "project" : "drawings"));
+                }
+                dialog.reject();
+            }));
 
         ASSERT_TRUE(real.open("plan.pdf"));
-        bool scaleSeen = false;
-        const QPointer<QTimer> scale = real.whenDialogShows<TdlgAdvScale_v2>([&](TdlgAdvScale_v2 &dialog) {
-            scaleSeen = true;
-            expectWhole(dialog, screen, QStringLiteral("scale"));
-            dialog.reject();
-        });
-        real.form->RunScaleDialog(true, false, false);
-        delete scale.data();
-        EXPECT_TRUE(scaleSeen);
+        EXPECT_TRUE(lookAtDialog<TdlgAdvScale_v2>(
+            real, [&] { real.form->RunScaleDialog(true, false, false); },
+            [&](TdlgAdvScale_v2 &dialog) {
+                expectWhole(dialog, screen, QStringLiteral("scale"));
+                dialog.reject();
+            }));
     }
 }
 
@@ -319,18 +328,15 @@ TEST(WindowsFitTheScreen, TheOpenDialogOpensOnTheScreen)
         const ScopedScreenOf metrics(screen);
         RealTakeoffWindow real;
         real.startUp();
-        bool shown = false;
-        const QPointer<QTimer> poll = real.whenDialogShows<TdlgShellOpenAdv>([&](TdlgShellOpenAdv &open) {
-            shown = true;
-            QCoreApplication::processEvents();
-            expectWhole(open, screen, QStringLiteral("open-dialog"));
-            const QPoint off = open.frameGeometry().center() - screen.workArea.center();
-            EXPECT_LE(std::abs(off.x()), screen.workArea.width() / 10) << "placed at x " << open.x();
-            EXPECT_LE(std::abs(off.y()), screen.workArea.height() / 10) << "placed at y " << open.y();
-            open.reject();
-        });
-        real.form->AddDrawing(false, false);
-        delete poll.data();
-        EXPECT_TRUE(shown);
+        EXPECT_TRUE(lookAtDialog<TdlgShellOpenAdv>(
+            real, [&] { real.form->AddDrawing(false, false); },
+            [&](TdlgShellOpenAdv &open) {
+                QCoreApplication::processEvents();
+                expectWhole(open, screen, QStringLiteral("open-dialog"));
+                const QPoint off = open.frameGeometry().center() - screen.workArea.center();
+                EXPECT_LE(std::abs(off.x()), screen.workArea.width() / 10) << "placed at x " << open.x();
+                EXPECT_LE(std::abs(off.y()), screen.workArea.height() / 10) << "placed at y " << open.y();
+                open.reject();
+            }));
     }
 }
