@@ -146,6 +146,8 @@ TAdvTitleDlg &TScrib_IF_Adv::titleDialog()
         TitleDlg->setINISection(QStringLiteral("Report Title Dialog"));
         TitleDlg->SetFont(font());
         TitleDlg->HelpFile = fHelpFile;
+        // The form takes the theme, as every window of the control does.
+        TitleDlg->FormStyler = afsMain;
         TitleDlg->OnMessageEvent = [this](const QString &caption, const QString &text, rtl::TMsgDlgType type,
                                           rtl::TMsgDlgButtons buttons, int helpContext, rtl::TMsgDlgBtn defaultButton,
                                           int &result, QObject *) {

@@ -41,6 +41,7 @@ TScribvane_IF_Adv::TScribvane_IF_Adv(QWidget *parent)
 {
     setObjectName(QStringLiteral("Scribvane_IF"));
     IF_Takeoff().Caption = QStringLiteral("Digitizer Control ");
+    IF_Takeoff().OwnerShowHint = [this] { return ShowHints(); };
     IF_Takeoff().OnMessageEvent = [this](const QString &caption, const QString &text, rtl::TMsgDlgType type,
                                          rtl::TMsgDlgButtons buttons, int helpContext, rtl::TMsgDlgBtn defaultButton,
                                          int &result, QObject *) {

@@ -41,8 +41,11 @@ void TFormPosSaver::setWindowSize(QSize size)
 void TFormPosSaver::Loaded()
 {
     QWidget *form = ownerForm();
-    if (form && HookShowClose && !m_loaded) {
-        form->installEventFilter(this);
+    if (form && !m_loaded) {
+        if (HookShowClose)
+            form->installEventFilter(this);
+        // Centred also when the form runs its saver by hand: a default left at the corner would
+        // put a first-time dialog's title bar beyond the screen's edge.
         if (DefaultCenter) {
             const auto &m = shell::ScreenMetrics();
             const QSize size(DefaultWidth, DefaultHeight);
@@ -97,8 +100,8 @@ void TFormPosSaver::PlaceWindow(QWidget *window) const
     const TPlacementRect &r = WindowPlacement.rcNormalPosition;
     // A place kept from a larger screen (or a design size larger than this one) stays inside the
     // screen's work area.
-    window->setGeometry(shell::FitClientRect(QRect(r.Left, r.Top, r.width(), r.height()), QMargins(),
-                                             shell::ScreenMetrics().workArea()));
+    window->setGeometry(shell::FitClientRect(QRect(r.Left, r.Top, r.width(), r.height()),
+                                             shell::WindowFrameAllowance(window), shell::ScreenMetrics().workArea()));
     Qt::WindowStates s = window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     if (WindowPlacement.showCmd == SW_SHOWMINIMIZED)
         s |= Qt::WindowMinimized;

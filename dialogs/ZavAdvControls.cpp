@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QStyleOptionSlider>
+#include <algorithm>
 
 QColor ZavColor(rtl::TColor color)
 {
@@ -105,6 +107,16 @@ void ApplyFontColor(QWidget *w, rtl::TColor color)
     w->update();
 }
 
+void PaintStyleBorder(QWidget &control, rtl::TColor color)
+{
+    if (color == rtl::clNone)
+        return;
+    QPainter p(&control);
+    p.setPen(ZavColor(color));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(control.rect().adjusted(0, 0, -1, -1));
+}
+
 void TZavAdvOfficeRadioButton::SetComponentStyle(TTMSStyle style)
 {
     if (style == tsOffice2019Gray) {
@@ -140,11 +152,26 @@ void TZavAdvComboBox::SetComponentStyle(TTMSStyle style)
     update();
 }
 
+void TZavAdvComboBox::paintEvent(QPaintEvent *event)
+{
+    QComboBox::paintEvent(event);
+    PaintStyleBorder(*this, BorderColor);
+}
+
 void TZavAdvTreeCombo::SetStyle(TTMSStyle style)
 {
     BorderColor = GetStyleBorderColor(style);
     ButtonColor = GetStyleButtonColor(style);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Button, ZavColor(ButtonColor));
+    setPalette(pal);
     update();
+}
+
+void TZavAdvTreeCombo::paintEvent(QPaintEvent *event)
+{
+    QComboBox::paintEvent(event);
+    PaintStyleBorder(*this, BorderColor);
 }
 
 TZavAdvEdit::TZavAdvEdit(QWidget *parent) : QLineEdit(parent)
@@ -174,6 +201,12 @@ void TZavAdvEdit::SetStyle(TTMSStyle style)
     update();
 }
 
+void TZavAdvEdit::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    PaintStyleBorder(*this, BorderColor);
+}
+
 void TZavAdvUpDown::SetStyle(TTMSStyle style)
 {
     BorderColor = GetStyleBorderColor(style);
@@ -183,11 +216,50 @@ void TZavAdvUpDown::SetStyle(TTMSStyle style)
 void TZavAdvUpDown::paintEvent(QPaintEvent *event)
 {
     QSpinBox::paintEvent(event);
-    if (BorderColor == rtl::clNone)
+    PaintStyleBorder(*this, BorderColor);
+}
+
+void TZavAdvTrackBar::FollowAppColor(rtl::TColor color)
+{
+    TickColor = SliderBorderColor = ThumbBorderColor = color;
+    update();
+}
+
+void TZavAdvTrackBar::paintEvent(QPaintEvent *event)
+{
+    if (TickColor == rtl::clNone && SliderBorderColor == rtl::clNone && ThumbBorderColor == rtl::clNone) {
+        QSlider::paintEvent(event);
         return;
+    }
     QPainter p(this);
-    p.setPen(ZavColor(BorderColor));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    // The groove and the thumb as the platform draws them; the tick marks in the colour.
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    style()->drawComplexControl(QStyle::CC_Slider, &option, &p, this);
+    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+    const QRect thumb = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    p.setBrush(Qt::NoBrush);
+    if (SliderBorderColor != rtl::clNone) {
+        p.setPen(ZavColor(SliderBorderColor));
+        p.drawRect(groove.adjusted(0, 0, -1, -1));
+    }
+    if (ThumbBorderColor != rtl::clNone) {
+        p.setPen(ZavColor(ThumbBorderColor));
+        p.drawRect(thumb.adjusted(0, 0, -1, -1));
+    }
+    const int interval = tickInterval() > 0 ? tickInterval() : pageStep();
+    if (TickColor == rtl::clNone || tickPosition() == QSlider::NoTicks || interval <= 0 ||
+        orientation() != Qt::Horizontal)
+        return;
+    p.setPen(ZavColor(TickColor));
+    const int span = width() - thumb.width();
+    const int top = thumb.bottom() + 2, bottom = height() - 2;
+    for (int v = minimum(); v <= maximum(); v += interval) {
+        const int x =
+            QStyle::sliderPositionFromValue(minimum(), maximum(), v, span, option.upsideDown) + thumb.width() / 2;
+        p.drawLine(x, std::min(top, bottom), x, bottom);
+    }
 }
 
 #include "moc_ZavAdvControls.cpp"

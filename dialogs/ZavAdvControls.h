@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <functional>
 
@@ -63,6 +64,9 @@ public:
 QColor ZavColor(rtl::TColor color);
 // Gives a control's text the colour a style asks for.
 void ApplyFontColor(QWidget *control, rtl::TColor color);
+// Draws the style's one-pixel border round a control over what the platform painted; no colour
+// (clNone) leaves the platform's frame.
+void PaintStyleBorder(QWidget &control, rtl::TColor color);
 
 // A list of equally sized images, shared by buttons and lists.
 class TImageList : public QObject
@@ -185,6 +189,9 @@ public:
     rtl::TColor TextColor = rtl::clWindowText;
     rtl::TColor LabelColor = rtl::clWindowText;
     void SetComponentStyle(TTMSStyle style) override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 class TZavAdvTreeCombo : public QComboBox, public ITMSStyle
@@ -196,6 +203,9 @@ public:
     rtl::TColor ButtonColor = rtl::MakeColor(0xFDEADA);
     void SetComponentStyle(TTMSStyle) override { }
     void SetStyle(TTMSStyle style);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 class TZavAdvEdit : public QLineEdit, public ITMSStyle
@@ -214,6 +224,9 @@ public:
     void SetComponentStyle(TTMSStyle style) override { SetStyle(style); }
     void SetStyle(TTMSStyle style);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     bool m_error = false;
 };
@@ -223,6 +236,22 @@ class TZavAdvSpinEdit : public QSpinBox
     Q_OBJECT
 public:
     using QSpinBox::QSpinBox;
+};
+
+// A slider whose tick marks, groove border and thumb border take one colour (the form styler's
+// application colour); with none set it looks as the platform draws it.
+class TZavAdvTrackBar : public QSlider
+{
+    Q_OBJECT
+public:
+    using QSlider::QSlider;
+    rtl::TColor TickColor = rtl::clNone;
+    rtl::TColor SliderBorderColor = rtl::clNone;
+    rtl::TColor ThumbBorderColor = rtl::clNone;
+    void FollowAppColor(rtl::TColor color);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 class TZavAdvUpDown : public QSpinBox, public ITMSStyle

@@ -96,6 +96,12 @@ void TZavAdvStyleComboBox::SetComponentStyle(TTMSStyle style)
     update();
 }
 
+void TZavAdvStyleComboBox::paintEvent(QPaintEvent *event)
+{
+    QComboBox::paintEvent(event);
+    PaintStyleBorder(*this, BorderColor);
+}
+
 TZavImageListBox::TZavImageListBox(QWidget *parent) : QListWidget(parent)
 {
     setItemDelegate(new ImageListDelegate(this));

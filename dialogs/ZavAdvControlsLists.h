@@ -27,6 +27,9 @@ public:
     QPointer<TAdvPanelStyler> Styler;
     rtl::TColor BorderColor = rtl::MakeColor(0xE4E3E2);
     void SetComponentStyle(TTMSStyle style) override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 class TZavImageListBox : public QListWidget

@@ -238,3 +238,12 @@ void TZavAdvDXFViewer::ZoomProject(const TZavRealPoint &AOrigin, const TZavRealP
     }
     fDXFImage->ZoomToProject(rect);
 }
+
+void TZavAdvDXFViewer::setAppColor(rtl::TColor v)
+{
+    TZavDXFViewer_Base::setAppColor(v);
+    if (fZavCPan)
+        fZavCPan->AppColor = v;
+    if (fZavCMag)
+        fZavCMag->AppColor = v;
+}

@@ -12,6 +12,7 @@ class TZavAdvDXFViewer : public TZavDXFViewer_Base
 public:
     explicit TZavAdvDXFViewer(QWidget *parent = nullptr);
     ~TZavAdvDXFViewer() override;
+    void setAppColor(rtl::TColor v) override;
 
     void setEntitySnap(bool value) override;
     void setFont(QFont *value) override;

@@ -20,7 +20,7 @@ TfrmAdvMagPan_Base::TfrmAdvMagPan_Base(QWidget *parent) : TdlgAdvBaseNP(parent)
     Label1 = new QLabel(QStringLiteral("Zoom:"), Panel1);
     Label1->move(8, 6);
     Label1->adjustSize();
-    TrackBar1 = new QSlider(Qt::Horizontal, Panel1);
+    TrackBar1 = new TZavAdvTrackBar(Qt::Horizontal, Panel1);
     TrackBar1->setRange(0, 100);
     TrackBar1->setTickPosition(QSlider::TicksBelow);
     TrackBar1->setTickInterval(5);
@@ -77,6 +77,8 @@ void TfrmAdvMagPan_Base::reject()
 void TfrmAdvMagPan_Base::FormShow()
 {
     TdlgAdvBaseNP::FormShow();
+    // The styler's application colour, handed down from the viewer, marks the zoom slider.
+    TrackBar1->FollowAppColor(AppColor());
     fHaveShown = true;
     FProgramClose = false;
 }

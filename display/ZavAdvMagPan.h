@@ -31,7 +31,7 @@ public:
 
     TZavAlignPanel *Panel1;
     QLabel *Label1;
-    QSlider *TrackBar1;
+    TZavAdvTrackBar *TrackBar1;
     QTimer *timResize;
 
     bool ShowTrackBar() const;

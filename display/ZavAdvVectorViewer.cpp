@@ -163,3 +163,12 @@ void TZavAdvVectorViewer::UpdateMagWindow(const TZavRealPoint &AMagCenter)
     if (FMagWindow)
         FMagWindow->PanTo(AMagCenter.X, AMagCenter.Y);
 }
+
+void TZavAdvVectorViewer::setAppColor(rtl::TColor v)
+{
+    TZavVectorViewer_Base::setAppColor(v);
+    for (TZavAdvLMagPan_Base *window :
+         {static_cast<TZavAdvLMagPan_Base *>(FMagWindow), static_cast<TZavAdvLMagPan_Base *>(FPanWindow)})
+        if (window)
+            window->AppColor = v;
+}

@@ -16,6 +16,7 @@ class TZavAdvVectorViewer : public TZavVectorViewer_Base, public TZavVectorViewe
 public:
     explicit TZavAdvVectorViewer(QWidget *parent = nullptr);
     ~TZavAdvVectorViewer() override;
+    void setAppColor(rtl::TColor v) override;
 
     void setMagPanMessageHandle(QObject *value) override;
     bool MagWindowVisible() const override { return false; }

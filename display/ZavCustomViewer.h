@@ -245,7 +245,8 @@ public:
     bool AllowShowHide() const { return fAllowShowHide; }
     void setAllowShowHide(bool v) { fAllowShowHide = v; }
     rtl::TColor AppColor() const { return FAppColor; }
-    void setAppColor(rtl::TColor v) { FAppColor = v; }
+    // The colour theme's colour; a viewer with tool windows hands it on to them.
+    virtual void setAppColor(rtl::TColor v) { FAppColor = v; }
     int DrawingIndex() const { return fDrawingIndex; }
     void setDrawingIndex(int v) { fDrawingIndex = v; }
     QString HelpFile() const { return fHelpFile; }

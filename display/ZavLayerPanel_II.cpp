@@ -185,9 +185,36 @@ void TZavLayerPanel_II::linkViewer(TZavCustomViewer *AViewer)
         setViewer(AViewer);
 }
 
+// The caption panel and the button bar take the styler's face and font colours; without one (or
+// once it is gone) they take the panel's own.
 void TZavLayerPanel_II::setPanelStyler(TAdvPanelStyler *AStyler)
 {
+    if (FPanelStyler)
+        disconnect(FPanelStyler, nullptr, this, nullptr);
     FPanelStyler = AStyler;
+    if (AStyler)
+        connect(AStyler, &QObject::destroyed, this, [this] { applyPanelStyler(); });
+    applyPanelStyler();
+}
+
+void TZavLayerPanel_II::applyPanelStyler()
+{
+    for (TZavAdvGroupBox *bar : {pnlCaption, pnlButtons}) {
+        if (FPanelStyler) {
+            QPalette pal = bar->palette();
+            pal.setColor(QPalette::Window, ZavColor(FPanelStyler->FaceColor));
+            bar->setPalette(pal);
+            bar->setAutoFillBackground(true);
+        } else {
+            bar->setPalette(QPalette());
+            bar->setAutoFillBackground(false);
+        }
+        bar->update();
+    }
+    if (FPanelStyler)
+        ApplyFontColor(lblCaption, FPanelStyler->FontColor);
+    else
+        ApplyFontColor(lblCaption, lblCaption->FontColor);
 }
 
 void TZavLayerPanel_II::Clear()

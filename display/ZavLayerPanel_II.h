@@ -43,6 +43,8 @@ public:
     void setPage(int APage) { FPage = APage; }
     TAdvPanelStyler *PanelStyler() const { return FPanelStyler; }
     void setPanelStyler(TAdvPanelStyler *AStyler);
+    // Gives the styler's colours to the caption panel and the button bar.
+    void applyPanelStyler();
     const TOCGArray &OCGArray() const { return FOCGArray; }
     QString DebugInfo;
 

@@ -169,8 +169,15 @@ protected:
     virtual bool FormCloseQuery();
     virtual void FormPosSaverRestoring(QObject *sender);
     virtual void FormPosSaverSaving(QObject *sender);
-    // Lays the toolbar's buttons out.
+    // Lays the toolbar's buttons out: in one row, or in two when the form (as narrow as a portrait
+    // page on a small screen) is narrower than the row.
     virtual void pnlControlResize();
+    static constexpr int kToolbarRowHeight = 34;
+    bool toolbarWrapped() const;
+    // The width the toolbar's buttons and its scale list need in one row.
+    int toolbarOneRowWidth() const;
+    // The scale list's width where the toolbar has room for it.
+    int scaleListWidth() const;
     void UpdatePrintButtons();
     // Applies the scale table's entry: the drawing area it shows, its name and factor.
     void applyScale(int index);

@@ -4,6 +4,7 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/shell/ScreenMetrics.h"
+#include "platform/shell/WindowFit.h"
 
 #include <QLayout>
 #include <algorithm>
@@ -24,16 +25,17 @@ int truncated(double value)
 } // namespace
 
 // The paper at screen scale: the form is as high as most of the screen (a landscape sheet about
-// a thousand pixels wide), the page keeps the paper's proportion, and the margins, never inside
-// the printer's unprintable edge, become white bands round the printable area.
+// a thousand pixels wide), never beyond the screen's work area, the page keeps the paper's
+// proportion, and the margins, never inside the printer's unprintable edge, become white bands
+// round the printable area. A form narrower than its toolbar's row wraps the toolbar in two.
 void TfrmAdvPrintPrvw::UpdatePageLayout()
 {
-    layout()->activate();
-    const int W0 = width() - pnlPage->width();
-    const int H0 = height() - pnlPage->height();
     const auto &screen = shell::ScreenMetrics();
     const int screenHeight = screen.screenRect().height();
-    const int formHeight = nearest(screenHeight * 0.95);
+    const QRect area = screen.workArea();
+    const QMargins frame = shell::WindowFrameAllowance(this);
+    const int roomWide = area.width() - frame.left() - frame.right();
+    const int roomHigh = area.height() - frame.top() - frame.bottom();
 
     const report::PrinterMetrics m = report::PrinterMetricsSource().metrics();
     iPPIX = m.dpiX;
@@ -49,22 +51,37 @@ void TfrmAdvPrintPrvw::UpdatePageLayout()
     const int right = std::max(nearest(iPPIX * fMargin_R), horizontalEdge);
     fPageWidth = (fPortrait ? physicalWidth : physicalHeight) - left - right;
     fPageHeight = (fPortrait ? physicalHeight : physicalWidth) - top - bottom;
-
-    if (fPortrait) {
-        fScrnToPrnt = static_cast<double>(physicalHeight) / (formHeight - H0);
-    } else {
-        const int across = std::min(H0 + nearest(1000.0 * screen.pixelsPerInch() / 96), screenHeight);
-        fScrnToPrnt = static_cast<double>(physicalHeight) / (across - W0);
-    }
-    if (!(fScrnToPrnt > 0) || !std::isfinite(fScrnToPrnt))
-        fScrnToPrnt = 1;
     const int pageWide = fPortrait ? physicalWidth : physicalHeight;
     const int pageHigh = fPortrait ? physicalHeight : physicalWidth;
-    const int newWidth = W0 + nearest(pageWide / fScrnToPrnt);
-    const int newHeight = H0 + nearest(pageHigh / fScrnToPrnt);
+
+    int W0 = 0, H0 = 0, newWidth = 0, newHeight = 0;
+    for (int rows = 1; rows <= 2; ++rows) {
+        pnlControl->setFixedHeight(rows * kToolbarRowHeight);
+        layout()->activate();
+        W0 = width() - pnlPage->width();
+        H0 = height() - pnlPage->height();
+        if (fPortrait) {
+            const int formHeight = std::min(nearest(screenHeight * 0.95), roomHigh);
+            fScrnToPrnt = static_cast<double>(physicalHeight) / (formHeight - H0);
+        } else {
+            const int across = std::min(H0 + nearest(1000.0 * screen.pixelsPerInch() / 96), screenHeight);
+            fScrnToPrnt = static_cast<double>(physicalHeight) / (across - W0);
+        }
+        // The whole page on the work area, whichever side limits it.
+        if (roomWide > W0)
+            fScrnToPrnt = std::max(fScrnToPrnt, static_cast<double>(pageWide) / (roomWide - W0));
+        if (roomHigh > H0)
+            fScrnToPrnt = std::max(fScrnToPrnt, static_cast<double>(pageHigh) / (roomHigh - H0));
+        if (!(fScrnToPrnt > 0) || !std::isfinite(fScrnToPrnt))
+            fScrnToPrnt = 1;
+        newWidth = W0 + nearest(pageWide / fScrnToPrnt);
+        newHeight = H0 + nearest(pageHigh / fScrnToPrnt);
+        if (newWidth >= toolbarOneRowWidth())
+            break;
+    }
     resize(newWidth, newHeight);
+    pnlControlResize();
     // Not placed yet (the stored or default corner is -1): centred on that axis.
-    const QRect area = screen.screenRect();
     if (x() == -1)
         move(area.x() + (area.width() - newWidth) / 2, y());
     if (y() == -1)
@@ -95,12 +112,42 @@ void TfrmAdvPrintPrvw::UpdatePageLayout()
         QStringLiteral("Paper: ") + rtl::FormatFixed(static_cast<double>(physicalWidth) / std::max(1, iPPIX), 1, mark) +
         QStringLiteral(" X ") + rtl::FormatFixed(static_cast<double>(physicalHeight) / std::max(1, iPPIY), 1, mark) +
         orientation);
+    // The paper's line shows whole wherever the form leaves it room; the drawing's name gives way.
+    StatusPanel1->setMinimumWidth(
+        std::min(StatusPanel1->fontMetrics().horizontalAdvance(StatusPanel1->text()) + 8, newWidth / 2));
+    // A sheet turned while the form shows stays on the screen.
+    if (isVisible())
+        shell::FitWindowToWorkArea(this);
 }
 
+bool TfrmAdvPrintPrvw::toolbarWrapped() const
+{
+    return pnlControl->height() >= 2 * kToolbarRowHeight;
+}
+
+int TfrmAdvPrintPrvw::scaleListWidth() const
+{
+    return nearest(80.0 * shell::ScreenMetrics().pixelsPerInch() / 96);
+}
+
+int TfrmAdvPrintPrvw::toolbarOneRowWidth() const
+{
+    // The edges, the gap after the PDF button and a gap either side of the drawing's group.
+    int needed = 1 + 4 + 2 * 2 + 1;
+    // A button hidden now keeps its place for when it shows.
+    for (QWidget *control : pnlControl->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        needed += control == cmbScale ? scaleListWidth() + 1 : control->width() + 1;
+    }
+    return needed;
+}
+
+// The form's own group (print, file, printer, options, margins, orientation, font) from the
+// left of the first row, help and close at its right; a derived form's group follows on the same
+// row, or starts the second when the toolbar wraps.
 void TfrmAdvPrintPrvw::pnlControlResize()
 {
     const int w = sbPrint->width();
-    const int y = (pnlControl->height() - sbPrint->height()) / 2;
+    const int y = (kToolbarRowHeight - sbPrint->height()) / 2;
     sbPrint->move(1, y);
     sbPDF->move(sbPrint->x() + w, y);
     int x = sbPDF->x() + w + 4;

@@ -158,9 +158,14 @@ void TfrmAdvPrintPrvwOS::pnlControlResize()
     if (!sbDrawing)
         return;
     const int w = sbPrint->width();
-    const int y = sbPrint->y();
-    const int gap = std::max(1, (sbHelp->x() - sbFont->x() - sbFont->width() - 7 * w - 88) / 2);
-    int x = sbFont->x() + sbFont->width() + gap;
+    const bool wrapped = toolbarWrapped();
+    const int rowTop = wrapped ? kToolbarRowHeight : 0;
+    const int y = sbPrint->y() + rowTop;
+    int x = 1;
+    if (!wrapped) {
+        const int gap = std::max(1, (sbHelp->x() - sbFont->x() - sbFont->width() - 7 * w - 88) / 2);
+        x = sbFont->x() + sbFont->width() + gap;
+    }
     for (QWidget *b :
          {static_cast<QWidget *>(sbRotCCW), static_cast<QWidget *>(sbRotCW), static_cast<QWidget *>(sbBorder),
           static_cast<QWidget *>(sbMeasurements), static_cast<QWidget *>(sbDrawing), static_cast<QWidget *>(sbTakeoff),
@@ -168,7 +173,8 @@ void TfrmAdvPrintPrvwOS::pnlControlResize()
         b->move(x, y);
         x += (b == sbRotCCW ? b->width() : w + 1);
     }
-    const int widest = rtl::RoundToInt(80.0 * shell::ScreenMetrics().pixelsPerInch() / 96);
-    cmbScale->move(x, (pnlControl->height() - cmbScale->height()) / 2);
-    cmbScale->setFixedWidth(std::clamp(sbHelp->x() - 1 - x, 1, widest));
+    const int widest = scaleListWidth();
+    const int end = wrapped ? pnlControl->width() - 1 : sbHelp->x() - 1;
+    cmbScale->move(x, rowTop + (kToolbarRowHeight - cmbScale->height()) / 2);
+    cmbScale->setFixedWidth(std::clamp(end - x, 1, widest));
 }

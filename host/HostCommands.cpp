@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<HostCommandInfo, 10> kCommands{{
+constexpr std::array<HostCommandInfo, 17> kCommands{{
     {HostCommand::Count, "Count", "digitize_Count", CommandShape::Takeoff, "count"},
     {HostCommand::SectionalLength, "Sectional Length", "digitize_SecLen", CommandShape::Takeoff, "sectional-length"},
     {HostCommand::ContinuousLength, "Continuous Length", "digitize_ContLen", CommandShape::Takeoff,
@@ -17,7 +17,14 @@ constexpr std::array<HostCommandInfo, 10> kCommands{{
      "drawing-manager"},
     {HostCommand::Print, "Print", "digitize_Print", CommandShape::ResultCode, "print"},
     {HostCommand::Setup, "Setup", "digitize_Setup", CommandShape::ResultCode, "setup"},
-    {HostCommand::About, "About", "digitize_HelpAbout", CommandShape::Nothing, "about"},
+    {HostCommand::ReplaceDrawing, "Replace Drawing", "ReplaceDrawing", CommandShape::Boolean, "replace-drawing"},
+    {HostCommand::ChangeScale, "Change Scale", "digitize_ChangeScale", CommandShape::Rescale, "change-scale"},
+    {HostCommand::ChangeStyle, "Change Style", "digitize_ChangeStyle", CommandShape::Restyle, "change-style"},
+    {HostCommand::UpdateCheck, "Check for Updates", "UpdateCheck", CommandShape::Nothing, "update-check", false},
+    {HostCommand::ProductPage, "Product Page", "WebShell", CommandShape::WebPage, "product-page", false, 1},
+    {HostCommand::ContactPage, "Contact Page", "WebShell", CommandShape::WebPage, "contact-page", false, 2},
+    {HostCommand::JoinMeeting, "Join Meeting", "WebShell", CommandShape::WebPage, "join-meeting", false, 0},
+    {HostCommand::About, "About", "digitize_HelpAbout", CommandShape::Nothing, "about", false},
 }};
 
 } // namespace

@@ -389,10 +389,10 @@ QString HostScriptRunner::runStep(const ScriptStep &step)
         return QStringLiteral("%1 is there").arg(QDir::toNativeSeparators(path));
     }
     case ScriptAction::Command: {
-        if (m_sheet.isEmpty())
+        const HostCommandInfo &info = CommandInfo(step.Command);
+        if (info.OnCell && m_sheet.isEmpty())
             throw HostScriptError(QStringLiteral("no cell is selected"));
         flushInput();
-        const HostCommandInfo &info = CommandInfo(step.Command);
         const CommandOutcome outcome = m_session.Run(step.Command, m_sheet, m_reference);
         m_lastResult = outcome.Result;
         m_lastQuantity = outcome.Quantity;

@@ -141,12 +141,28 @@ void HostSession::SelectCell(const QString &sheet, const QString &reference)
     m_control.Put(QStringLiteral("DrawingData"), cell ? cell->DrawingData : QString());
 }
 
-CommandOutcome HostSession::Run(HostCommand command, const QString &sheet, const QString &reference)
+int HostSession::CellStyle(const QString &sheet, const QString &reference)
+{
+    SelectCell(sheet, reference);
+    return m_control.GetLong(QStringLiteral("CellStyle"));
+}
+
+CommandOutcome HostSession::Run(HostCommand command, const QString &sheet, const QString &reference,
+                                std::optional<int> style)
 {
     const HostCommandInfo &info = CommandInfo(command);
     const QString entry = QString::fromLatin1(info.Entry);
-    SelectCell(sheet, reference);
+    if (info.OnCell)
+        SelectCell(sheet, reference);
     CommandOutcome outcome;
+    // The cell's takeoff as the control now has it.
+    auto keepTakeoff = [&] {
+        WorkbookCell &cell = m_workbook.CellAt(sheet, reference);
+        cell.DrawingData = m_control.GetText(QStringLiteral("DrawingData"));
+        outcome.CellWritten = true;
+        m_modified = true;
+        return &cell;
+    };
     switch (info.Shape) {
     case CommandShape::Takeoff: {
         std::vector<HostArgument> arguments{{0.0, true}};
@@ -186,9 +202,46 @@ CommandOutcome HostSession::Run(HostCommand command, const QString &sheet, const
     case CommandShape::Nothing:
         m_control.Method(entry);
         break;
+    case CommandShape::WebPage:
+        m_control.Put(entry, info.Page);
+        break;
+    case CommandShape::Rescale: {
+        const WorkbookSheet *found = m_workbook.FindSheet(sheet);
+        const WorkbookCell *cell = found ? found->Find(reference) : nullptr;
+        if (!cell || cell->DrawingData.isEmpty())
+            throw rtl::Exception(QStringLiteral("%1 holds no takeoff to measure again at another scale.")
+                                     .arg(CellSource(sheet, reference)));
+        // The new scale is chosen in the control's scale dialog for the cell; the takeoff is then
+        // measured again at it.
+        const HostValue chosen = m_control.Method(QStringLiteral("digitize_Scale"));
+        outcome.Result = std::holds_alternative<int>(chosen) ? std::get<int>(chosen) : 0;
+        if (outcome.Result != kTakeoffDone)
+            break;
+        std::vector<HostArgument> arguments{
+            {m_control.GetLong(QStringLiteral("Units"))},  {m_control.GetText(QStringLiteral("Scale"))},
+            {m_control.GetText(QStringLiteral("ScaleY"))}, {m_control.Get(QStringLiteral("Factor"))},
+            {m_control.Get(QStringLiteral("Factory"))},
+        };
+        const HostValue quantity = m_control.Method(entry, arguments);
+        const double value = std::holds_alternative<double>(quantity) ? std::get<double>(quantity) : kRescaleRefused;
+        if (value == kRescaleRefused) {
+            outcome.Result = kTakeoffNotDone;
+            break;
+        }
+        outcome.Quantity = value;
+        keepTakeoff()->Quantity = value;
+        break;
+    }
+    case CommandShape::Restyle: {
+        std::vector<HostArgument> arguments{{style ? *style : m_control.GetLong(QStringLiteral("CellStyle")), true}};
+        m_control.Call(entry, com::DISPATCH_METHOD, arguments);
+        outcome.Result = kTakeoffDone;
+        keepTakeoff();
+        break;
+    }
     }
     // Scales, drawings and project settings may have changed: the workbook keeps the project's texts.
-    if (command != HostCommand::About && command != HostCommand::Print) {
+    if (info.OnCell && command != HostCommand::Print) {
         const Workbook before = m_workbook;
         ReadProject();
         m_modified = m_modified || !sameApartFromLastDrawing(before, m_workbook);

@@ -52,8 +52,12 @@ public:
     // Makes the cell current in the control and loads its stored drawing data.
     void SelectCell(const QString &sheet, const QString &reference);
     // Selects the cell and runs the command on it; a takeoff's quantity and drawing data go
-    // into the cell only on result 1.
-    CommandOutcome Run(HostCommand command, const QString &sheet, const QString &reference);
+    // into the cell only on result 1. A command that acts on no cell selects none. The style a
+    // restyle gives (the cell's own when none is given).
+    CommandOutcome Run(HostCommand command, const QString &sheet, const QString &reference,
+                       std::optional<int> style = std::nullopt);
+    // Selects the cell and reads the style its takeoff has.
+    int CellStyle(const QString &sheet, const QString &reference);
 
 private:
     ControlClient &m_control;

@@ -46,8 +46,8 @@ QString cellText(double quantity)
     return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
-// A command's menu text: its title with the letter Alt reaches it by, one letter per command of the
-// Takeoff menu.
+// A command's menu text: its title with the letter Alt reaches it by, one letter per command of
+// its menu (the Takeoff menu or the Help menu).
 QString menuText(HostCommand command, const char *title)
 {
     static const std::pair<HostCommand, const char *> kTexts[] = {
@@ -60,6 +60,13 @@ QString menuText(HostCommand command, const char *title)
         {HostCommand::DrawingManager, "&Drawing Manager"},
         {HostCommand::Print, "&Print"},
         {HostCommand::Setup, "Set&up"},
+        {HostCommand::ReplaceDrawing, "&Replace Drawing"},
+        {HostCommand::ChangeScale, "C&hange Scale"},
+        {HostCommand::ChangeStyle, "Change St&yle"},
+        {HostCommand::UpdateCheck, "Check for &Updates"},
+        {HostCommand::ProductPage, "&Product Page"},
+        {HostCommand::ContactPage, "&Contact Page"},
+        {HostCommand::JoinMeeting, "Join &Meeting"},
         {HostCommand::About, "&About"},
     };
     for (const auto &[known, text] : kTexts)
@@ -146,20 +153,27 @@ void WorkbookWindow::buildMenus()
     sheet->addAction(tr("Add &Cell"), this, &WorkbookWindow::addCell);
 
     QMenu *takeoff = menuBar()->addMenu(tr("&Takeoff"));
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    takeoff->setObjectName(QStringLiteral("TakeoffMenu"));
     QToolBar *bar = addToolBar(tr("Takeoff"));
     bar->setObjectName(QStringLiteral("TakeoffBar"));
     for (const HostCommandInfo &info : HostCommands()) {
         QAction *action = new QAction(menuText(info.Command, info.Title), this);
         action->setObjectName(QLatin1String(info.ScriptWord));
         connect(action, &QAction::triggered, this, [this, command = info.Command] { runCommand(command); });
-        if (info.Command == HostCommand::About) {
-            menuBar()->addMenu(tr("&Help"))->addAction(action);
+        // What works on no cell is the help's: the updates, the web pages and the about box.
+        if (!info.OnCell) {
+            if (info.Command == HostCommand::About)
+                help->addSeparator();
+            help->addAction(action);
             continue;
         }
         takeoff->addAction(action);
-        bar->addAction(action);
-        if (info.Command == HostCommand::Area)
+        if (info.Command == HostCommand::Area || info.Command == HostCommand::Setup)
             takeoff->addSeparator();
+        if (info.Command <= HostCommand::Setup)
+            bar->addAction(action);
     }
 }
 
@@ -241,18 +255,32 @@ void WorkbookWindow::descriptionEdited(int row, int column)
 
 bool WorkbookWindow::runCommand(HostCommand command)
 {
+    const HostCommandInfo &info = CommandInfo(command);
     const int row = m_table->currentRow();
     const QString sheet = currentSheet();
-    if (row < 0 || sheet.isEmpty()) {
+    if (info.OnCell && (row < 0 || sheet.isEmpty())) {
         showError(tr("Select the cell to work on first."));
         return false;
     }
-    const QString reference = m_table->item(row, ReferenceColumn)->text();
+    const QString reference = info.OnCell ? m_table->item(row, ReferenceColumn)->text() : QString();
     try {
-        const CommandOutcome outcome = m_session.Run(command, sheet, reference);
-        statusBar()->showMessage(tr("%1 on %2: result %3")
-                                     .arg(tr(CommandInfo(command).Title), CellSource(sheet, reference))
-                                     .arg(outcome.Result));
+        std::optional<int> style;
+        if (info.Shape == CommandShape::Restyle) {
+            bool chosen = false;
+            const int style0 = m_session.CellStyle(sheet, reference);
+            const int picked = QInputDialog::getInt(this, tr("Change Style"),
+                                                    tr("Style number for %1:").arg(CellSource(sheet, reference)),
+                                                    style0, 0, 9999, 1, &chosen);
+            if (!chosen)
+                return false;
+            style = picked;
+        }
+        const CommandOutcome outcome = m_session.Run(command, sheet, reference, style);
+        if (info.OnCell)
+            statusBar()->showMessage(
+                tr("%1 on %2: result %3").arg(tr(info.Title), CellSource(sheet, reference)).arg(outcome.Result));
+        else
+            statusBar()->showMessage(tr(info.Title));
     } catch (const rtl::Exception &error) {
         showError(error.message());
     }

@@ -39,6 +39,11 @@ QMargins frameOf(const QWidget *window)
 
 } // namespace
 
+QMargins WindowFrameAllowance(const QWidget *window)
+{
+    return frameOf(window);
+}
+
 void FitWindowToWorkArea(QWidget *window)
 {
     if (!window || !window->isWindow() || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)

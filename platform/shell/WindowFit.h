@@ -15,6 +15,10 @@ namespace shell {
 // rectangle when it fits, else smaller (never below minimum where that fits) and moved inside.
 QRect FitClientRect(const QRect &client, const QMargins &frame, const QRect &area);
 
+// The frame the window manager puts (or, before the window is mapped, is expected to put) around
+// a top-level window; none without a window system.
+QMargins WindowFrameAllowance(const QWidget *window);
+
 // Fits one top-level widget to the work area now; its minimum size gives way where it is larger
 // than the work area.
 void FitWindowToWorkArea(QWidget *window);

@@ -1,6 +1,7 @@
 // Invariants: on a 1366x768 and on a 1920x1080 screen, each with a panel along its bottom edge,
 // the windows an estimator meets first (the takeoff window on a PDF plan, a scan and a DXF site,
-// setup on every page, the drawing manager and the scale dialog) lie inside the screen's work area
+// setup on every page, the drawing manager, the scale dialog and the print preview in portrait and
+// in landscape, the open dialog on a fresh install) lie inside the screen's work area
 // as they show, and every button, check box, radio button, combo box and edit they show lies whole
 // inside the window (no control cut by an edge of the window or of a panel it sits on); a takeoff
 // window last closed at a size larger than the screen opens fitted to the work area.
@@ -8,7 +9,11 @@
 // stands is saved there for a person to look at ("<width>x<height>-<window>.png").
 #include "control/RealTakeoffWindow.h"
 #include "display/ZavLayerPanel_II.h"
+#include "display/dlg_ShellOpenAdv.h"
+#include "display/fAdvPrntPrvwOSM.h"
+#include "display/zavAdvTitle.h"
 #include "model/ZavDrawingList.h"
+#include "platform/report/PrinterMetrics.h"
 #include "platform/shell/ScreenMetrics.h"
 #include "workspace/manager/dlg_AdvDwgMgr_OS.h"
 #include "workspace/scale/zavAdvscale_v2.h"
@@ -121,6 +126,21 @@ bool lookAtTakeoffWindow(RealTakeoffWindow &real, const char *name, const std::f
     return opened && looked;
 }
 
+// Runs open, which shows a dialog of the kind, and looks at the dialog as it shows; true when it
+// showed.
+template <class Dialog>
+bool lookAtDialog(RealTakeoffWindow &real, const std::function<void()> &open, const std::function<void(Dialog &)> &look)
+{
+    bool seen = false;
+    const QPointer<QTimer> poll = real.whenDialogShows<Dialog>([&](Dialog &dialog) {
+        seen = true;
+        look(dialog);
+    });
+    open();
+    delete poll.data();
+    return seen;
+}
+
 } // namespace
 
 TEST(WindowsFitTheScreen, TheTakeoffWindowOnEveryKindOfDrawing)
@@ -207,33 +227,27 @@ TEST(WindowsFitTheScreen, TheDrawingManagerAndTheScaleDialog)
         for (int i = 0; i < index; ++i)
             real.form->setDrawingInfo(i, list.Strings(i));
         real.form->ApplyDefaults();
-        bool managerSeen = false;
-        const QPointer<QTimer> manager = real.whenDialogShows<TdlgAdvDwgMgr_OS>([&](TdlgAdvDwgMgr_OS &dialog) {
-            managerSeen = true;
-            for (int tab = 0; tab < dialog.pager->count(); ++tab) {
-                dialog.pager->setCurrentIndex(tab);
-                if (tab == 1)
-                    dialog.SetDrawingIndex(0);
-                QCoreApplication::processEvents();
-                expectWhole(dialog, screen,
-                            QStringLiteral("drawing-manager-%1").arg(tab == 0 ? "project" : "drawings"));
-            }
-            dialog.reject();
-        });
-        real.form->digitize_ManageDrawings(false);
-        delete manager.data();
-        EXPECT_TRUE(managerSeen);
+        EXPECT_TRUE(lookAtDialog<TdlgAdvDwgMgr_OS>(
+            real, [&] { real.form->digitize_ManageDrawings(false); },
+            [&](TdlgAdvDwgMgr_OS &dialog) {
+                for (int tab = 0; tab < dialog.pager->count(); ++tab) {
+                    dialog.pager->setCurrentIndex(tab);
+                    if (tab == 1)
+                        dialog.SetDrawingIndex(0);
+                    QCoreApplication::processEvents();
+                    expectWhole(dialog, screen,
+                                QStringLiteral("drawing-manager-%1").arg(tab == 0 ? "project" : "drawings"));
+                }
+                dialog.reject();
+            }));
 
         ASSERT_TRUE(real.open("plan.pdf"));
-        bool scaleSeen = false;
-        const QPointer<QTimer> scale = real.whenDialogShows<TdlgAdvScale_v2>([&](TdlgAdvScale_v2 &dialog) {
-            scaleSeen = true;
-            expectWhole(dialog, screen, QStringLiteral("scale"));
-            dialog.reject();
-        });
-        real.form->RunScaleDialog(true, false, false);
-        delete scale.data();
-        EXPECT_TRUE(scaleSeen);
+        EXPECT_TRUE(lookAtDialog<TdlgAdvScale_v2>(
+            real, [&] { real.form->RunScaleDialog(true, false, false); },
+            [&](TdlgAdvScale_v2 &dialog) {
+                expectWhole(dialog, screen, QStringLiteral("scale"));
+                dialog.reject();
+            }));
     }
 }
 
@@ -264,5 +278,65 @@ TEST(WindowsFitTheScreen, TheLayerPanelShowsWholeNames)
         EXPECT_TRUE(shown);
         EXPECT_GE(names.size(), 2);
         EXPECT_TRUE(cut.isEmpty()) << cut.join(u',').toStdString();
+    }
+}
+
+// The print preview opened from the takeoff window: on the screen, every toolbar control whole
+// (the scale list included), and the page at the paper's proportions in either orientation.
+TEST(WindowsFitTheScreen, ThePrintPreviewInBothOrientations)
+{
+    for (const Screen &screen : kScreens) {
+        SCOPED_TRACE(screen.name);
+        const ScopedScreenOf metrics(screen);
+        RealTakeoffWindow real;
+        real.startUp();
+        ASSERT_TRUE(real.open("plan.pdf"));
+        int looked = 0;
+        realwindow::DuringAreaTakeoff(real, [&](TfrmAdvOSTakeoffMulti &w) {
+            realwindow::DrawTriangle(w);
+            real.whenDialogShows<TfrmAdvPrintPrvwOSM>([&](TfrmAdvPrintPrvwOSM &preview) {
+                for (const char *orientation : {"portrait", "landscape"}) {
+                    SCOPED_TRACE(orientation);
+                    QCoreApplication::processEvents();
+                    ++looked;
+                    expectWhole(preview, screen, QStringLiteral("print-preview-") + QLatin1String(orientation));
+                    EXPECT_GE(preview.cmbScale->width(), 60) << "the scale list shows its scale";
+                    const QSize page = preview.pnlPage->size();
+                    const report::PrinterMetrics m = report::PrinterMetricsSource().metrics();
+                    const double upright = static_cast<double>(m.physicalWidth) / m.physicalHeight;
+                    const double paper = preview.Portrait() ? upright : 1 / upright;
+                    EXPECT_NEAR(static_cast<double>(page.width()) / page.height(), paper, 0.01)
+                        << "page " << page.width() << "x" << page.height();
+                    if (preview.Portrait())
+                        preview.sbPort_Land->click();
+                }
+                preview.sbClose->click();
+            });
+            real.whenDialogShows<TfrmAdvTitle>([](TfrmAdvTitle &title) { title.btnOK->click(); });
+            w.actFilePrintExecute();
+        });
+        EXPECT_EQ(looked, 2);
+    }
+}
+
+// The open dialog opens on the screen the first time: whole inside the work area and about its
+// middle, not in a corner with its title bar beyond the edge.
+TEST(WindowsFitTheScreen, TheOpenDialogOpensOnTheScreen)
+{
+    for (const Screen &screen : kScreens) {
+        SCOPED_TRACE(screen.name);
+        const ScopedScreenOf metrics(screen);
+        RealTakeoffWindow real;
+        real.startUp();
+        EXPECT_TRUE(lookAtDialog<TdlgShellOpenAdv>(
+            real, [&] { real.form->AddDrawing(false, false); },
+            [&](TdlgShellOpenAdv &open) {
+                QCoreApplication::processEvents();
+                expectWhole(open, screen, QStringLiteral("open-dialog"));
+                const QPoint off = open.frameGeometry().center() - screen.workArea.center();
+                EXPECT_LE(std::abs(off.x()), screen.workArea.width() / 10) << "placed at x " << open.x();
+                EXPECT_LE(std::abs(off.y()), screen.workArea.height() / 10) << "placed at y " << open.y();
+                open.reject();
+            }));
     }
 }

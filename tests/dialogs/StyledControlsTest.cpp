@@ -1,9 +1,8 @@
 // Invariants: the styled controls take the form's style through one interface (border and font
-// colours per style); the range edit accepts only whole numbers inside its range; the rounding
-// list maps items to rounding codes both ways and reloads only for other units; the negative
-// label shows its text yellow exactly on red; style list items show an image except "Custom";
-// aligned panels keep the height or width they were given, also in a panel too small for them,
-// and hidden ones take no room.
+// colours per style, the border shown round each entry field); the range edit accepts only whole numbers inside its
+// range; the rounding list maps items to rounding codes both ways and reloads only for other units; the negative label
+// shows its text yellow exactly on red; style list items show an image except "Custom"; aligned panels keep the height
+// or width they were given, also in a panel too small for them, and hidden ones take no room.
 #include "dialogs/ZavAdvControls.h"
 #include "dialogs/ZavAdvControlsLabels.h"
 #include "dialogs/ZavAdvControlsLists.h"
@@ -12,6 +11,9 @@
 #include "platform/rtl/Rounding.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 TEST(StyledControls, RangeEditAcceptsOnlyNumbersInRange)
 {
@@ -232,4 +234,55 @@ TEST(StyledControls, AlignedPanelsKeepTheSizeTheirFormGivesThem)
     panel.Realign();
     EXPECT_EQ(left->geometry(), QRect(5, 5, 20, 20));
     EXPECT_EQ(client->geometry(), QRect(0, 60, 400, 240));
+}
+
+// The style's border colour is what the control shows round its edge, for each kind of styled
+// entry field, under a grey and a light style.
+TEST(StyledControls, EntryFieldsShowTheStylesBorder)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<std::unique_ptr<QWidget>(TTMSStyle)> make;
+    };
+    const Row rows[] = {
+        {"combo box",
+         [](TTMSStyle style) {
+             auto w = std::make_unique<TZavAdvComboBox>();
+             w->SetComponentStyle(style);
+             return std::unique_ptr<QWidget>(std::move(w));
+         }},
+        {"tree combo",
+         [](TTMSStyle style) {
+             auto w = std::make_unique<TZavAdvTreeCombo>();
+             w->SetStyle(style);
+             return std::unique_ptr<QWidget>(std::move(w));
+         }},
+        {"edit",
+         [](TTMSStyle style) {
+             auto w = std::make_unique<TZavAdvEdit>();
+             w->setText(QStringLiteral("Site"));
+             w->SetComponentStyle(style);
+             return std::unique_ptr<QWidget>(std::move(w));
+         }},
+        {"style combo",
+         [](TTMSStyle style) {
+             auto w = std::make_unique<TZavAdvStyleComboBox>();
+             w->addItem(QStringLiteral("Solid"));
+             w->SetComponentStyle(style);
+             return std::unique_ptr<QWidget>(std::move(w));
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const TTMSStyle style : {tsOffice2019Gray, tsWindows10}) {
+            SCOPED_TRACE(int(style));
+            const std::unique_ptr<QWidget> control = row.make(style);
+            control->resize(120, 24);
+            const QImage picture = control->grab().toImage();
+            const QColor expected = ZavColor(GetStyleBorderColor(style));
+            for (const QPoint edge : {QPoint(0, 12), QPoint(60, 0), QPoint(119, 12), QPoint(60, 23)})
+                EXPECT_EQ(picture.pixelColor(edge), expected) << edge.x() << "," << edge.y();
+        }
+    }
 }

@@ -7,7 +7,9 @@
 //   re-lays the CAD picture once; a frozen layer's visibility never changes;
 // - the menu operations act on exactly the rows they name;
 // - the dialog lists the panel's rows; OK keeps its visibility and freeze changes, Cancel puts
-//   back the visibility text and the frozen states the drawing had.
+//   back the visibility text and the frozen states the drawing had;
+// - the caption panel and the button bar show the panel styler's face colour, and the panel's own
+//   again once the styler is gone.
 #include "common/PdfFixtures.h"
 #include "dialogs/TestSupport.h"
 #include "display/FakeViewers.h"
@@ -314,6 +316,25 @@ TEST(LayerPanelCAD, ADrawingWithoutLayersMakesTheMenuOperationsDoNothing)
     panel.HideOtherLayersCAD(&empty, 0, text);
     EXPECT_EQ(text, "1");
     EXPECT_EQ(empty.relays, 0);
+}
+
+TEST(LayerPanelStyle, TheCaptionAndButtonBarsTakeTheStylersFace)
+{
+    TZavLayerPanel_II panel;
+    panel.resize(180, 300);
+    const QColor plain = panel.pnlButtons->grab().toImage().pixelColor(1, 1);
+    const QColor face(90, 140, 200);
+    auto styler = std::make_unique<TAdvPanelStyler>(nullptr);
+    styler->FaceColor = rtl::FromQColor(face);
+    panel.setPanelStyler(styler.get());
+    // A corner of each bar where no button or label lies.
+    for (TZavAdvGroupBox *bar : {panel.pnlCaption, panel.pnlButtons}) {
+        SCOPED_TRACE(bar == panel.pnlCaption ? "caption" : "buttons");
+        EXPECT_EQ(bar->grab().toImage().pixelColor(bar->width() / 2, bar->height() - 1), face);
+    }
+    styler.reset();
+    EXPECT_EQ(panel.PanelStyler(), nullptr);
+    EXPECT_EQ(panel.pnlButtons->grab().toImage().pixelColor(1, 1), plain);
 }
 
 TEST(LayerPanelPDF, ListsThePagesLayersAndHidesTheirGroups)

@@ -7,12 +7,15 @@
 //   it is hidden;
 // - the magnification is kept in the settings ("Magnifier", at least 10), with the placement;
 // - closing a window with its close button posts the closed message to the owner; the owner's
-//   own hiding or closing does not; showing needs the paint and pan events.
+//   own hiding or closing does not; showing needs the paint and pan events;
+// - the zoom slider's ticks, groove border and thumb border show the viewer's theme colour, also
+//   when the viewer is given it after the windows were made.
 #include "ViewerFixtures.h"
 #include "platform/ini/IniFile.h"
 #include "platform/rtl/Rounding.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -197,6 +200,38 @@ TEST(MagPanWindows, PanSliderZoomsTheViewerAboutItsMiddle)
     EXPECT_NEAR(v.Scale(), 150, 0.3);
     EXPECT_LE((v.Center() - middle).manhattanLength(), 2);
     v.setPanWindowVisible(false);
+}
+
+TEST(MagPanWindows, TheSlidersShowTheThemeColour)
+{
+    const QColor theme(200, 30, 160);
+    RasterSheet s(QSize(2000, 1000), QSize(600, 400));
+    auto &v = s.viewer;
+    v.setAppColor(rtl::FromQColor(theme));
+    v.setPanWindowVisible(true);
+    v.setMagWindowVisible(true);
+    QCoreApplication::processEvents();
+    const std::pair<const char *, TZavAdvTrackBar *> sliders[] = {
+        {"pan", v.PanWindow()->Form()->TrackBar1},
+        {"magnifier", v.MagWindow()->Form()->TrackBar1},
+    };
+    for (const auto &[name, slider] : sliders) {
+        SCOPED_TRACE(name);
+        for (const rtl::TColor colour : {slider->TickColor, slider->SliderBorderColor, slider->ThumbBorderColor})
+            EXPECT_EQ(rtl::ToQColor(colour), theme);
+        const QImage picture = slider->grab().toImage();
+        int marked = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                marked += picture.pixelColor(x, y) == theme;
+        EXPECT_GT(marked, 40) << "the ticks and borders are drawn in the colour";
+        if (const QString folder = qEnvironmentVariable("SCRIBVANE_SCREENSHOTS"); !folder.isEmpty()) {
+            QDir().mkpath(folder);
+            slider->window()->grab().save(QDir(folder).filePath(QLatin1String(name) + QStringLiteral("-window.png")));
+        }
+    }
+    v.setPanWindowVisible(false);
+    v.setMagWindowVisible(false);
 }
 
 TEST(MagPanWindows, MagnifierFollowsThePointWithItsCrossHair)

@@ -69,7 +69,6 @@ TEST_F(HostSessionTest, EachCommandReachesItsOwnEntryOnTheSelectedCell)
          {QStringLiteral("Print_Initiate()"), QStringLiteral("Print_Setup()"),
           QStringLiteral("Print_Append(//Drawing Data//"), QStringLiteral("digitize_Print()")}},
         {HostCommand::Setup, {QStringLiteral("digitize_Setup()")}},
-        {HostCommand::About, {QStringLiteral("digitize_HelpAbout()")}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(CommandInfo(row.command).Title);
@@ -86,6 +85,86 @@ TEST_F(HostSessionTest, EachCommandReachesItsOwnEntryOnTheSelectedCell)
                 call.startsWith(QStringLiteral("DefaultHeader(")) || call.startsWith(QStringLiteral("PathData(")) ||
                 call.startsWith(QStringLiteral("DrawingCount(")) || call.startsWith(QStringLiteral("DrawingInfo(")))
                 << call.toStdString();
+    }
+}
+
+// The add-in's other commands reach their entries: those on a cell after selecting it, the rest
+// (the update check, the web pages, the about box) without touching a cell.
+TEST_F(HostSessionTest, TheOtherCommandsReachTheirEntries)
+{
+    struct Row
+    {
+        HostCommand command;
+        bool onCell;
+        QStringList entryCalls; // in order, each call begins so
+    };
+    const std::vector<Row> rows{
+        {HostCommand::ReplaceDrawing, true, {QStringLiteral("ReplaceDrawing()")}},
+        {HostCommand::ChangeScale,
+         true,
+         {QStringLiteral("digitize_Scale()"), QStringLiteral("Units()"), QStringLiteral("Scale()"),
+          QStringLiteral("ScaleY()"), QStringLiteral("Factor()"), QStringLiteral("FactorY()"),
+          QStringLiteral("digitize_ChangeScale("), QStringLiteral("DrawingData()")}},
+        {HostCommand::ChangeStyle,
+         true,
+         {QStringLiteral("CellStyle()"), QStringLiteral("digitize_ChangeStyle(1)"), QStringLiteral("DrawingData()")}},
+        {HostCommand::UpdateCheck, false, {QStringLiteral("UpdateCheck()")}},
+        {HostCommand::ProductPage, false, {QStringLiteral("ShellToWeb(1)")}},
+        {HostCommand::ContactPage, false, {QStringLiteral("ShellToWeb(2)")}},
+        {HostCommand::JoinMeeting, false, {QStringLiteral("ShellToWeb(0)")}},
+        {HostCommand::About, false, {QStringLiteral("digitize_HelpAbout()")}},
+    };
+    session->workbook().CellAt(QStringLiteral("Takeoff"), QStringLiteral("B3")).DrawingData =
+        QStringLiteral("//Drawing Data//\r\n1,");
+    for (const Row &row : rows) {
+        SCOPED_TRACE(CommandInfo(row.command).Title);
+        EXPECT_EQ(CommandInfo(row.command).OnCell, row.onCell);
+        session->Run(row.command, QStringLiteral("Takeoff"), QStringLiteral("B3"));
+        QStringList calls = takeCalls();
+        if (row.onCell) {
+            ASSERT_GE(calls.size(), 2);
+            EXPECT_EQ(calls.takeFirst(), QStringLiteral("setSRC(Takeoff!B3)"));
+            EXPECT_TRUE(calls.takeFirst().startsWith(QStringLiteral("setDrawingData(")));
+        }
+        ASSERT_GE(calls.size(), row.entryCalls.size()) << calls.join(u' ').toStdString();
+        for (qsizetype i = 0; i < row.entryCalls.size(); ++i)
+            EXPECT_TRUE(calls.at(i).startsWith(row.entryCalls.at(i))) << calls.at(i).toStdString();
+        if (!row.onCell) {
+            EXPECT_EQ(calls.size(), row.entryCalls.size()) << "nothing else: " << calls.join(u' ').toStdString();
+        }
+    }
+}
+
+// A rescale keeps the new quantity and takeoff only when the control measured it again; a refusal
+// (no drawing or no scale) or a cancelled scale dialog leaves the cell as it was.
+TEST_F(HostSessionTest, ARescaleWritesTheCellOnlyWhenMeasuredAgain)
+{
+    struct Row
+    {
+        const char *name;
+        int dialog;
+        double answer;
+        bool written;
+    };
+    const std::vector<Row> rows{{"measured again", 1, 42.5, true},
+                                {"refused", 1, kRescaleRefused, false},
+                                {"scale dialog cancelled", 2, 42.5, false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        WorkbookCell &cell = session->workbook().CellAt(QStringLiteral("Takeoff"), QStringLiteral("B3"));
+        cell.Quantity = 7.0;
+        cell.DrawingData = QStringLiteral("//Drawing Data//\r\nold");
+        fake->IntResult = row.dialog;
+        fake->DoubleResult = row.answer;
+        takeCalls();
+        const CommandOutcome outcome =
+            session->Run(HostCommand::ChangeScale, QStringLiteral("Takeoff"), QStringLiteral("B3"));
+        EXPECT_EQ(outcome.CellWritten, row.written);
+        const WorkbookCell &after =
+            *session->workbook().FindSheet(QStringLiteral("Takeoff"))->Find(QStringLiteral("B3"));
+        EXPECT_EQ(after.Quantity, row.written ? std::optional<double>(42.5) : std::optional<double>(7.0));
+        // The rescaled takeoff is read back into the cell exactly when it was measured again.
+        EXPECT_EQ(takeCalls().contains(QStringLiteral("DrawingData()")), row.written);
     }
 }
 

@@ -13,17 +13,21 @@
 #include "platform/rtl/MessageService.h"
 #include "platform/shell/TopLevelWindows.h"
 
+#include "common/EventLoopWait.h"
 #include "common/TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMap>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -131,10 +135,11 @@ TEST_F(WorkbookWindowTest, ATakeoffNotDoneLeavesTheCellEmpty)
     EXPECT_EQ(quantityShown(0), QString());
 }
 
-// Every command has its action, reached from its menu by a letter of its own.
+// Every command the add-in offers has its action in the Takeoff or the Help menu, reached there by
+// a letter of its own.
 TEST_F(WorkbookWindowTest, EveryCommandHasItsAction)
 {
-    QMap<QChar, QString> letters;
+    QMap<QMenu *, QMap<QChar, QString>> letters;
     for (const HostCommandInfo &info : HostCommands()) {
         SCOPED_TRACE(info.Title);
         auto *action = window->findChild<QAction *>(QLatin1String(info.ScriptWord));
@@ -143,11 +148,79 @@ TEST_F(WorkbookWindowTest, EveryCommandHasItsAction)
         const qsizetype amp = action->text().indexOf(u'&');
         ASSERT_GE(amp, 0) << "no Alt letter";
         const QChar letter = action->text().at(amp + 1).toLower();
-        if (info.Command != HostCommand::About) {
-            EXPECT_FALSE(letters.contains(letter)) << "the letter of " << letters.value(letter).toStdString();
-            letters.insert(letter, QLatin1String(info.Title));
-        }
+        QMenu *menu = nullptr;
+        for (QMenu *candidate : window->menuBar()->findChildren<QMenu *>())
+            if (candidate->actions().contains(action))
+                menu = candidate;
+        ASSERT_NE(menu, nullptr) << "in no menu";
+        EXPECT_EQ(menu->title(), info.OnCell ? QStringLiteral("&Takeoff") : QStringLiteral("&Help"));
+        EXPECT_FALSE(letters[menu].contains(letter)) << "the letter of " << letters[menu].value(letter).toStdString();
+        letters[menu].insert(letter, QLatin1String(info.Title));
     }
+}
+
+// What needs no cell (the update check, the web pages) runs without one; what works on a cell's
+// takeoff says why it cannot when the cell has none.
+TEST_F(WorkbookWindowTest, CommandsOnNoCellRunWithoutOneAndARescaleNeedsATakeoff)
+{
+    window->table()->clearSelection();
+    window->table()->setCurrentCell(-1, -1);
+    takeCalls();
+    trigger("product-page");
+    trigger("update-check");
+    EXPECT_EQ(takeCalls(), (QStringList{QStringLiteral("ShellToWeb(1)"), QStringLiteral("UpdateCheck()")}));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+
+    ASSERT_TRUE(window->selectCell(QStringLiteral("B2")));
+    trigger("change-scale");
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Takeoff!B2 holds no takeoff to measure again at another scale.")});
+    for (const QString &call : takeCalls())
+        EXPECT_FALSE(call.startsWith(QStringLiteral("digitize_"))) << call.toStdString();
+}
+
+// Change Style asks for the style, starting from the cell's own, with real keys through the menu.
+TEST_F(WorkbookWindowTest, ChangeStyleFromTheMenuAsksTheStyleAndGivesItToTheCell)
+{
+    ASSERT_TRUE(window->selectCell(QStringLiteral("B1")));
+    fake->Values[QStringLiteral("CellStyle")] = 3;
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QString asked;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        answer.stop();
+        asked = dialog->labelText() + u' ' + QString::number(dialog->intValue());
+        auto *field = dialog->findChild<QLineEdit *>();
+        ASSERT_NE(field, nullptr);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("7"));
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    answer.start();
+    takeCalls();
+    // Alt+T opens the Takeoff menu, Y its Change Style.
+    QTest::keyClick(window.get(), Qt::Key_T, Qt::AltModifier);
+    QMenu *menu = window->findChild<QMenu *>(QStringLiteral("TakeoffMenu"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return menu->isVisible(); }));
+    // With SCRIBVANE_SCREENSHOTS naming a folder, the window with its menu open is saved there.
+    if (const QString folder = qEnvironmentVariable("SCRIBVANE_SCREENSHOTS"); !folder.isEmpty()) {
+        QDir().mkpath(folder);
+        window->grab().save(QDir(folder).filePath(QStringLiteral("workbook-window.png")));
+        menu->grab().save(QDir(folder).filePath(QStringLiteral("workbook-takeoff-menu.png")));
+    }
+    QTest::keyClick(menu, Qt::Key_Y);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !asked.isEmpty(); }));
+    EXPECT_EQ(asked, QStringLiteral("Style number for Takeoff!B1: 3"));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return fake->Calls.contains(QStringLiteral("digitize_ChangeStyle(7)")); }))
+        << fake->Calls.join(u' ').toStdString();
+    EXPECT_TRUE(messages.isEmpty());
+    window->hide();
 }
 
 TEST_F(WorkbookWindowTest, ACommandWithoutASelectedCellAsksForOne)

@@ -34,6 +34,10 @@ public:
     // The window port, for the setup dialog and the control's drawing manager.
     DigitizerWindow *Window() const { return window(); }
 
+    // The hint setting of the form that owns this component; measuring a scale shows hints as that
+    // form does (this component's own ShowHint when no owner answers).
+    std::function<bool()> OwnerShowHint;
+
     // Setup option: blue takeoff cursors.
     bool TakeoffCursorColorBlue = false;
     int CreationVersion() const;

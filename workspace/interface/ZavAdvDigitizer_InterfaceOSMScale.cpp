@@ -53,7 +53,7 @@ int TZavAdvDigitizer_InterfaceOSM::Digitize_Scale_N(int &iUnits, QString &sScale
     }
     draw->setUnits(iUnits);
     SetFileNamePaged(fileName, page);
-    window()->setShowHint(ShowHint);
+    window()->setShowHint(OwnerShowHint ? OwnerShowHint() : ShowHint);
 
     TfrmAdvOSTakeoff_Base &form = window()->Form();
     const SuspendedShortcuts suspended{form.actDeleteLast, form.actCloseArea_EndLine};

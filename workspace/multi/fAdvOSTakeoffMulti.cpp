@@ -138,6 +138,7 @@ void TfrmAdvOSTakeoffMulti::buildViewers()
         viewer->setUseRegistry(false);
         viewer->setTakeoffCursor(1781);
         viewer->setSubWindowCaption(QStringLiteral("Scribvane XL"));
+        viewer->setAppColor(afsTakeoff->AppColor);
         connectViewer(*viewer);
     }
     LEADViewer->Initialize();

@@ -4,7 +4,8 @@
 // a row of the current units' table exactly, and under single scale it is also the vertical
 // scale text; measuring the scale names the nearest standard scale within 10 % (the earlier row
 // on a tie, "Nonstandard" without one) and writes its results only when the window answers 1;
-// the keys it takes away meanwhile are the user's own in whatever the window saves meanwhile.
+// the keys it takes away meanwhile are the user's own in whatever the window saves meanwhile; the
+// window shows hints while measuring as the component's owner does, whatever the component kept.
 #include "InterfaceFixture.h"
 
 #include "dialogs/PosSaver.h"
@@ -187,6 +188,26 @@ TEST(DigitizerScaleMeasure, OnlyADoneMeasurementWritesItsResults)
         EXPECT_EQ(scale, "kept");
         EXPECT_EQ(factor, 3);
         EXPECT_EQ(skew, 4);
+    }
+}
+
+TEST(DigitizerScaleMeasure, TheWindowShowsHintsAsTheOwnerDoes)
+{
+    for (const bool ownerHints : {false, true}) {
+        SCOPED_TRACE(ownerHints);
+        InterfaceHarness h;
+        h.component->ShowHint = !ownerHints;
+        h.component->OwnerShowHint = [&] { return ownerHints; };
+        bool shownWhileMeasuring = !ownerHints;
+        h.window->run = [&](FakeTakeoffForm &) {
+            shownWhileMeasuring = h.window->ShowHint();
+            return 2;
+        };
+        int units = kUnitsMetric;
+        QString scale;
+        double factor = 0, skew = 0;
+        h.component->Digitize_Scale_N(units, scale, factor, skew);
+        EXPECT_EQ(shownWhileMeasuring, ownerHints);
     }
 }
 
