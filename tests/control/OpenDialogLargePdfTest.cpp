@@ -2,9 +2,10 @@
 // drawing for a cell:
 // - the preview shows page 1 (the plan's wall is dark where the panel shows it), drawn only as
 //   large as the panel, and the busy cursor is up while the page is loaded;
-// - OK then takes the page at its proper resolution: the drawing's stored line holds the
-//   automatic resolution of the sheet and its full size, and a length clicked along the wall in
-//   the takeoff window measures the wall's true length.
+// - OK then takes the page at its proper resolution: what the owners read of the accepted page
+//   right away and the drawing's stored line hold the automatic resolution of the sheet and its
+//   full size, and a length clicked along the wall in the takeoff window measures the wall's true
+//   length.
 #include "common/PdfFixtures.h"
 #include "control/RealTakeoffWindow.h"
 #include "display/VectorImage.h"
@@ -129,6 +130,14 @@ TEST(OpenDialogLargePdf, ThePreviewIsDrawnAtThePanelsSizeAndOkTakesTheSheetAtIts
             EXPECT_EQ(pdffixtures::Darkness(shown, x, y + 2.5 * py * k, 1), 255) << "the paper below it";
         }
         open.btnOK->click();
+        // The owners take the accepted page's resolution and size from the dialog at once (a
+        // drawing added without being opened keeps them in its line).
+        const TZavVectorImage *accepted = open.LeadImage();
+        const int automatic =
+            TZavVectorImage::AutomaticResolution(kSheetWidth, kSheetHeight, 0, accepted->ScreenPixelsPerInch()).DPI;
+        EXPECT_EQ(accepted->BitmapXRes(), automatic);
+        EXPECT_EQ(accepted->BitmapWidth(), 36 * automatic);
+        EXPECT_EQ(accepted->BitmapHeight(), 24 * automatic);
     });
     const QPointer<QTimer> accept = real.whenShown([&] { real.window().actClose->trigger(); });
     // The scale asked for the new drawing is left to the takeoff, which gives its own.
