@@ -1,8 +1,7 @@
 // A pan step of the raster/PDF viewer moves the drawing's pixels already shown and paints only
 // what comes into view: at every zoom and in every direction the frame then holds, pixel for
 // pixel, what painting the whole frame again gives (the sheet is noise, so any sample taken from
-// another place or weight shows). Where the painting at a zoom depends on where a part lies
-// (enlargements), the whole frame is painted again.
+// another place or weight shows). A step of a screen or more paints the whole frame.
 #include "display/ViewerFixtures.h"
 
 #include <QCoreApplication>
@@ -65,14 +64,11 @@ TEST(RasterViewerPan, APanStepShowsWhatAWholeRepaintShowsAtEveryZoomAndDirection
     {
         const char *name;
         double percent; // 0: fitted
-        bool moves; // the kept pixels are moved, not painted again
     };
-    // At 25% the quarter-size reduction of this sheet (600 pixels across) is shown a hair larger
-    // than itself: an enlargement.
-    const Zoom zooms[] = {
-        {"fitted", 0, true}, {"13%", 13, true},   {"25%", 25, false},   {"60%", 60, true},
-        {"99%", 99, true},   {"100%", 100, true}, {"300%", 300, false},
-    };
+    // Reductions, the picture at its own size, and enlargements: at 25% the quarter-size
+    // reduction of this sheet (600 pixels across) is shown a hair larger than itself.
+    const Zoom zooms[] = {{"fitted", 0}, {"13%", 13},   {"25%", 25},  {"60%", 60},
+                          {"99%", 99},   {"100%", 100}, {"300%", 300}};
     struct Step
     {
         const char *name;
@@ -107,7 +103,7 @@ TEST(RasterViewerPan, APanStepShowsWhatAWholeRepaintShowsAtEveryZoomAndDirection
             ASSERT_FALSE(f.moved.isNull());
             EXPECT_EQ(differingPixels(f.moved, f.whole), 0);
             const bool withinTheScreen = std::abs(step.dx) < 640 && std::abs(step.dy) < 420;
-            EXPECT_EQ(s.viewer.DrawingFrame().MovedPaints() > movedBefore, zoom.moves && withinTheScreen)
+            EXPECT_EQ(s.viewer.DrawingFrame().MovedPaints() > movedBefore, withinTheScreen)
                 << "the kept pixels were moved";
         }
     }
