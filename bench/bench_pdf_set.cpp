@@ -3,10 +3,19 @@
 // program. The document ready to show (loaded, page count known, page 1 selected), and page 1 as a
 // displayable page image (loaded, parsed into entities and rendered at the automatic resolution),
 // beside pdfinfo on the same file and pdftoppm rendering its page 1 at the renderer's resolution.
+// The open dialog's preview of the set as a click on it in the file list starts it (the document
+// opened and page 1 drawn for the preview panel), beside the document alone made ready: the
+// least a preview can cost.
 #include "ArchDSheet.h"
 #include "BenchPdfFile.h"
 #include "BenchSupport.h"
 #include "display/VectorImage.h"
+#include "display/ZavShellFileList.h"
+#include "display/dlg_ShellOpenAdv.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSpinBox>
 
 #include <QDir>
 #include <QFile>
@@ -118,6 +127,41 @@ void BM_SetPageImageReady(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SetPageImageReady)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Two names for the set, previewed in turn: the dialog previews a file only when it is newly
+// selected, and drops the document the previous preview opened.
+void BM_SetOpenDialogPreview(benchmark::State &state)
+{
+    const Set &s = set();
+    const QString second = s.dir.filePath("plan_set_copy.pdf");
+    if (!QFile::exists(second))
+        QFile::copy(s.file, second);
+    TdlgShellOpenAdv dialog;
+    dialog.setInitialPath(s.dir.path());
+    dialog.show();
+    QElapsedTimer listed;
+    listed.start();
+    // The file list fills once the platform has shown the window and the folder has been read.
+    while (listed.elapsed() < 10000 && !dialog.JamShellList1->SelectPath(second))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    bool first = true;
+    for (auto _ : state) {
+        if (!dialog.JamShellList1->SelectPath(first ? s.file : second)) {
+            state.SkipWithError("the set is not in the file list");
+            break;
+        }
+        first = !first;
+        dialog.PreviewSelected();
+        if (dialog.LEADImage1->isHidden() || dialog.sePage->maximum() != kPages) {
+            state.SkipWithError("the preview did not show the set");
+            break;
+        }
+    }
+    state.counters["width"] = dialog.LEADImage1->BitmapWidth();
+    state.counters["height"] = dialog.LEADImage1->BitmapHeight();
+    state.counters["dpi"] = dialog.LEADImage1->BitmapXRes();
+}
+BENCHMARK(BM_SetOpenDialogPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SetPdfinfo(benchmark::State &state)
 {

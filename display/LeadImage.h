@@ -39,6 +39,9 @@ public:
 
     // Painting and conversion.
     bool PaintCanvas(QPainter &ACanvas, const QRect &ASrcRect, const QRect &ADestRect, const QRect &AClientRect);
+    // Whether PaintCanvas gives each pixel by its place relative to ADestRect alone: a frame
+    // painted before, moved by whole pixels, then holds what painting it again would give.
+    bool PaintMovesAlike(const QRect &ASrcRect, const QRect &ADestRect);
     bool PaintDC(QPainter &hDevContext, const QRect &ASrcRect, const QRect &ADestRect, const QRect &AClipRect);
     bool LEADToBitmap(QImage &ABitmap);
     void UpdateDrawingBitmap();

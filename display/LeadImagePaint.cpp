@@ -67,6 +67,11 @@ bool TZavLEADImage::PaintCanvas(QPainter &ACanvas, const QRect &ASrcRect, const 
     return true;
 }
 
+bool TZavLEADImage::PaintMovesAlike(const QRect &ASrcRect, const QRect &ADestRect)
+{
+    return fScaler.paintsMovedAlike(QRectF(ADestRect), FDrawingBitmap, QRectF(ASrcRect));
+}
+
 bool TZavLEADImage::PaintDC(QPainter &hDevContext, const QRect &ASrcRect, const QRect &ADestRect,
                             const QRect &AClipRect)
 {

@@ -484,7 +484,8 @@ void TZavLEADViewer::PaintDrawing()
     if (!fLEADImage || PaintInhibit())
         return;
     if (QPainter *p = fPaintBox->Canvas()->painter())
-        fLEADImage->PaintCanvas(*p, PaintRect(fView.PictureRect), PaintRect(fView.DestRect), fPaintBox->rect());
+        fDrawingFrame.paint(*p, *fLEADImage, PaintRect(fView.PictureRect), PaintRect(fView.DestRect),
+                            fPaintBox->rect());
     UpdatePanWindow();
     if (!fPanInProgress || FShowTakeoffWhilePanning)
         FireDraw();

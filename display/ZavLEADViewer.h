@@ -5,6 +5,7 @@
 // describes the drawing. Where the bitmap lies on screen is kept in a RasterViewMap; the mouse
 // tools are a ViewerToolGestures machine. Its PDF-capable descendant supplies the zooming and
 // panning operations left open here.
+#include "display/DrawingFrameCache.h"
 #include "display/LeadImage.h"
 #include "display/RasterTrace.h"
 #include "display/RasterViewMap.h"
@@ -137,6 +138,8 @@ public:
     // The parts of the viewer, for its owner's layout and for tests.
     QWidget *ImagePanel() const { return fImagePanel; }
     TZavViewPaintBox *PaintBox() const { return fPaintBox; }
+    // The drawing as last painted, which a pan moves.
+    DrawingFrameCache &DrawingFrame() { return fDrawingFrame; }
     QWidget *PointerSurface() override;
     QScrollBar *HorzScrollBar() const { return fHorzScrollBar; }
     QScrollBar *VertScrollBar() const { return fVertScrollBar; }
@@ -192,6 +195,7 @@ private:
 
     QWidget *fImagePanel = nullptr;
     TZavViewPaintBox *fPaintBox = nullptr;
+    DrawingFrameCache fDrawingFrame;
     QScrollBar *fHorzScrollBar = nullptr;
     QScrollBar *fVertScrollBar = nullptr;
 };

@@ -232,6 +232,11 @@ private:
     bool SelectAcrobatPage(int Page);
     bool OpenVectorFile(const QString &FileName, int DPI);
     bool SelectVectorPage(int Page, int DPI, bool AFromMainForm);
+    // The page drawn only as large as the preview panel shows it.
+    bool SelectVectorPreviewPage(int Page);
+    // The resolution at which the page fills the preview panel, never above the automatic one;
+    // -1 when the page cannot be measured.
+    int previewResolution(int APage) const;
     bool OpenCADFile(const QString &FileName);
     bool SelectCADPage(int Index);
     void ShowLoadError(const QString &FileName, int ACode = 0);
@@ -275,6 +280,9 @@ private:
     QString fLoadedFileLEAD, fLoadedFileAcrobat, fLoadedFileVector, fLoadedFileCAD;
     int fLoadedPageLEAD = -1, fLoadedPageAcrobat = -1, fLoadedPageVector = -1, fLoadedPageCAD = -1;
     int fLoadedDocVector = -1;
+    // The vector page in the buffer was drawn at the preview's size only: accepting it, or an
+    // owner selecting it, draws it again at its proper resolution.
+    bool fVectorPreviewOnly = false;
     bool FReloaded = false;
     double fAcrobatMultiplier = -1;
     double fResizeMult = 1.0;

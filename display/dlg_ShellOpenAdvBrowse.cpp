@@ -214,6 +214,13 @@ void TdlgShellOpenAdv::OKClick(int ATag)
     if (item.isFile() && IsDrawingFile(path) && btnOK->isEnabled()) {
         if (EnableAcrobat && rtl::ExtractFileExt(path).compare(QLatin1String(".PDF"), Qt::CaseInsensitive) == 0)
             CheckChangeToVector();
+        // The owners take the accepted page from the buffer as it stands: a page the preview drew
+        // only at the panel's size is drawn at its proper resolution first.
+        if (fVectorPreviewOnly && fLEADBufferContents == fo_Vector && path == fLoadedFileVector) {
+            const shell::CursorGuard busy;
+            if (!SelectVectorPage(fLoadedPageVector, -1, false))
+                return;
+        }
         fInitialPath = item.absolutePath();
         runSettings(true);
         done(rtl::mrOk);

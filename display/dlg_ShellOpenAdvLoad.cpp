@@ -434,7 +434,7 @@ bool TdlgShellOpenAdv::OpenVectorFile(const QString &FileName, int DPI)
 
 bool TdlgShellOpenAdv::SelectVectorPage(int Page, int DPI, bool AFromMainForm)
 {
-    if (Page == fLoadedPageVector && fLEADBufferContents == fo_Vector)
+    if (Page == fLoadedPageVector && fLEADBufferContents == fo_Vector && !fVectorPreviewOnly)
         return true;
     LEADImage1->UpdateDPI(DPI, DPI);
     FReloaded = true;
@@ -446,6 +446,7 @@ bool TdlgShellOpenAdv::SelectVectorPage(int Page, int DPI, bool AFromMainForm)
     LEADImage1->update();
     fLoadedPageVector = Page;
     fLEADBufferContents = fo_Vector;
+    fVectorPreviewOnly = false;
     LEADImage1->UpdateFileInfo(fLoadedFileVector, Page, LEADImage1->InfoTotalPages());
     LEADImage1->ForceRepaint();
     return true;

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QSpinBox>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -185,7 +187,7 @@ void TdlgShellOpenAdv::PreviewVector(const QString &AFile, int APage)
 {
     fLoadedFileVector.clear();
     LEADImage1->setUsingPDFLibrary(true);
-    if (!OpenVectorFile(AFile, -1) || !SelectVectorPage(APage, -1, false)) {
+    if (!OpenVectorFile(AFile, -1) || !SelectVectorPreviewPage(APage)) {
         lblLoadError->show();
         return;
     }
@@ -193,6 +195,36 @@ void TdlgShellOpenAdv::PreviewVector(const QString &AFile, int APage)
     fLastOpen = fo_Vector;
     LEADImage1->show();
     setPageSpin(LEADImage1->InfoTotalPages(), APage);
+}
+
+int TdlgShellOpenAdv::previewResolution(int APage) const
+{
+    if (fQuickPDF->SelectDocument(LEADImage1->PDFDocument()) != 1 || fQuickPDF->SelectPage(APage) != 1)
+        return -1;
+    const double width = fQuickPDF->PageWidth(), height = fQuickPDF->PageHeight();
+    const int rotation = fQuickPDF->PageRotation();
+    const QSize atPoints = TZavVectorImage::RenderedSize(width, height, rotation, 72);
+    const QSizeF panel = QSizeF(pnlPreview->contentsRect().size()) * pnlPreview->devicePixelRatioF();
+    if (atPoints.isEmpty() || panel.isEmpty())
+        return -1;
+    const double fit = 72 * std::min(panel.width() / atPoints.width(), panel.height() / atPoints.height());
+    const int automatic =
+        TZavVectorImage::AutomaticResolution(width, height, rotation, LEADImage1->ScreenPixelsPerInch()).DPI;
+    return std::clamp(int(std::ceil(fit)), 1, std::max(1, automatic));
+}
+
+bool TdlgShellOpenAdv::SelectVectorPreviewPage(int Page)
+{
+    // A page already held, at whatever size, is shown as it is.
+    if (Page == fLoadedPageVector && fLEADBufferContents == fo_Vector)
+        return true;
+    // A sheet at its full resolution is hundreds of megabytes and seconds of drawing; the panel
+    // shows a few hundred pixels of it.
+    const int dpi = previewResolution(Page);
+    if (!SelectVectorPage(Page, dpi, false))
+        return false;
+    fVectorPreviewOnly = dpi > 0;
+    return true;
 }
 
 void TdlgShellOpenAdv::PreviewCAD(const QString &AFile, int APage)
@@ -259,7 +291,7 @@ void TdlgShellOpenAdv::PageTimerFired()
     if (fFileType == svft_LEAD)
         SelectRasterPage(page);
     else if (fFileType == svft_PDF)
-        EnableAcrobat ? SelectAcrobatPage(page) : SelectVectorPage(page, -1, false);
+        EnableAcrobat ? SelectAcrobatPage(page) : SelectVectorPreviewPage(page);
     bool alreadyOpen = false;
     askAlreadyOpened(fSelItemPath, page, alreadyOpen);
     btnOK->setEnabled(!alreadyOpen);

@@ -253,10 +253,7 @@ void RasterKitScaler::paint(QPainter &painter, const QRectF &target, const QImag
         visible &= painter.clipBoundingRect();
     if (visible.isEmpty())
         return;
-    paintVisible(painter, visible,
-                 QRectF(source.x() + (visible.x() - target.x()) / sx, source.y() + (visible.y() - target.y()) / sy,
-                        visible.width() / sx, visible.height() / sy),
-                 image, sx, sy);
+    paintVisible(painter, target, source, visible, image, sx, sy);
 }
 
 namespace {
@@ -268,16 +265,67 @@ struct Tap
     int a, b, w;
 };
 
-std::vector<Tap> taps(int first, int count, double origin, double scale, int size)
+// Result pixels are counted from the whole part of the target's edge (edge): a target moved by
+// whole pixels gives each of its pixels the same taps to the bit, however the frame is cut into
+// parts. start is the source's edge in the picture, scale result pixels per picture pixel.
+std::vector<Tap> taps(int first, int count, double edge, double start, double scale, int size)
 {
+    const double whole = std::floor(edge), fraction = edge - whole;
     std::vector<Tap> t(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
         // Pixel centres map to pixel centres.
-        const double u = std::clamp(origin + (first + i + 0.5) / scale - 0.5, 0.0, double(size - 1));
+        const double fromEdge = double(first + i) - whole - fraction + 0.5;
+        const double u = std::clamp(start + fromEdge / scale - 0.5, 0.0, double(size - 1));
         const int a = std::min(int(u), size - 1);
         t[size_t(i)] = Tap{a, std::min(a + 1, size - 1), int((u - a) * 256 + 0.5)};
     }
     return t;
+}
+
+// The picture pixel under the centre of each of count result pixels from first, counted as the
+// taps are: an enlargement shows the picture's pixels as they are.
+std::vector<int> nearest(int first, int count, double edge, double start, double scale, int size)
+{
+    const double whole = std::floor(edge), fraction = edge - whole;
+    std::vector<int> n(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        const double fromEdge = double(first + i) - whole - fraction + 0.5;
+        n[size_t(i)] = std::clamp(int(std::floor(start + fromEdge / scale)), 0, size - 1);
+    }
+    return n;
+}
+
+// The first result pixel whose centre lies at or after offset from the target's edge, counted
+// from the edge's whole part as the taps are.
+int firstCentreFrom(double edge, double offset)
+{
+    const double whole = std::floor(edge);
+    return int(whole) + int(std::ceil(edge - whole + offset - 0.5));
+}
+
+// The visible result pixels whose centres fall on a picture of the size given, shown through ls
+// into target; counted from the target's edges as the taps are.
+QRect centresOnPicture(const QRectF &target, const QRectF &ls, const QRectF &visible, QSize picture)
+{
+    const double kx = target.width() / ls.width(), ky = target.height() / ls.height();
+    const int x0 = std::max(int(std::ceil(visible.left() - 0.5)), firstCentreFrom(target.x(), -ls.x() * kx));
+    const int x1 =
+        std::min(int(std::ceil(visible.right() - 0.5)), firstCentreFrom(target.x(), (picture.width() - ls.x()) * kx));
+    const int y0 = std::max(int(std::ceil(visible.top() - 0.5)), firstCentreFrom(target.y(), -ls.y() * ky));
+    const int y1 =
+        std::min(int(std::ceil(visible.bottom() - 0.5)), firstCentreFrom(target.y(), (picture.height() - ls.y()) * ky));
+    return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+}
+
+// An 8-bit indexed picture's colours, all 256 of them; empty for other pictures.
+QList<QRgb> fullTable(const QImage &picture)
+{
+    QList<QRgb> table;
+    if (picture.format() == QImage::Format_Indexed8) {
+        table = picture.colorTable();
+        table.resize(256, qRgb(0, 0, 0));
+    }
+    return table;
 }
 
 // p and q mixed with q's weight w out of 256, rounded, two 8-bit channels at a time.
@@ -371,33 +419,33 @@ inline uint rawRgb(const uchar *row, int x, int wholeWords)
 
 } // namespace
 
-bool RasterKitScaler::paintReduced(QPainter &painter, const QRectF &target, const QRectF &ls, const QImage &lv)
+bool RasterKitScaler::reducesOwnWay(const QImage &lv) const
 {
     const QImage::Format format = lv.format();
-    if (format != QImage::Format_Grayscale8 && format != QImage::Format_Indexed8 && format != QImage::Format_RGB888 &&
-        format != QImage::Format_RGB32)
+    return format == QImage::Format_Grayscale8 || format == QImage::Format_Indexed8 ||
+        format == QImage::Format_RGB888 || format == QImage::Format_RGB32;
+}
+
+bool RasterKitScaler::paintReduced(QPainter &painter, const QRectF &target, const QRectF &ls, const QRectF &visible,
+                                   const QImage &lv)
+{
+    const QImage::Format format = lv.format();
+    if (!reducesOwnWay(lv))
         return false;
     if (painter.transform().type() > QTransform::TxTranslate)
         return false;
     const double kx = target.width() / ls.width(), ky = target.height() / ls.height();
-    // The screen pixels whose centres fall on the picture.
-    const QRectF onPicture =
-        target & QRectF(target.x() - ls.x() * kx, target.y() - ls.y() * ky, lv.width() * kx, lv.height() * ky);
-    const int x0 = int(std::ceil(onPicture.left() - 0.5)), x1 = int(std::ceil(onPicture.right() - 0.5));
-    const int y0 = int(std::ceil(onPicture.top() - 0.5)), y1 = int(std::ceil(onPicture.bottom() - 0.5));
-    if (x1 <= x0 || y1 <= y0)
+    const QRect on = centresOnPicture(target, ls, visible, lv.size());
+    if (on.isEmpty())
         return true;
+    const int x0 = on.left(), x1 = on.right() + 1, y0 = on.top(), y1 = on.bottom() + 1;
     QImage once;
-    QImage *out = buffer(QSize(x1 - x0, y1 - y0), once);
+    QImage *out = buffer(on.size(), once);
     if (!out)
         return true;
-    const std::vector<Tap> cols = taps(x0, x1 - x0, ls.x() - target.x() / kx, kx, lv.width());
-    const std::vector<Tap> rows = taps(y0, y1 - y0, ls.y() - target.y() / ky, ky, lv.height());
-    QList<QRgb> table;
-    if (format == QImage::Format_Indexed8) {
-        table = lv.colorTable();
-        table.resize(256, qRgb(0, 0, 0));
-    }
+    const std::vector<Tap> cols = taps(x0, x1 - x0, target.x(), ls.x(), kx, lv.width());
+    const std::vector<Tap> rows = taps(y0, y1 - y0, target.y(), ls.y(), ky, lv.height());
+    const QList<QRgb> table = fullTable(lv);
     const QRgb *const tab = table.constData();
     uchar *const bits = out->bits();
     const qsizetype bpl = out->bytesPerLine();
@@ -475,30 +523,132 @@ bool RasterKitScaler::paintReduced(QPainter &painter, const QRectF &target, cons
     return true;
 }
 
-void RasterKitScaler::paintVisible(QPainter &painter, const QRectF &target, const QRectF &source, const QImage &image,
-                                   double sx, double sy)
+RasterKitScaler::Way RasterKitScaler::way(const QRectF &target, const QImage &image, const QRectF &source)
 {
-    const int index = levelFor(image, std::max(sx, sy));
-    const QImage &lv = level(image, index);
-    const double f = double(image.width()) / lv.width();
-    const double fy = double(image.height()) / lv.height();
-    QRectF ls(source.x() / f, source.y() / fy, source.width() / f, source.height() / fy);
+    Way w;
+    w.sx = target.width() / source.width();
+    w.sy = target.height() / source.height();
+    w.index = levelFor(image, std::max(w.sx, w.sy));
+    const QImage &lv = level(image, w.index);
+    w.f = double(image.width()) / lv.width();
+    w.fy = double(image.height()) / lv.height();
+    w.ls = QRectF(source.x() / w.f, source.y() / w.fy, source.width() / w.f, source.height() / w.fy);
+    // Decided over the whole target, so that every part of a frame is painted the same way.
+    w.reduced = target.width() < w.ls.width() - 1 || target.height() < w.ls.height() - 1;
+    w.copied = std::abs(target.width() - w.ls.width()) < 1 && std::abs(target.height() - w.ls.height()) < 1;
+    return w;
+}
+
+bool RasterKitScaler::paintsMovedAlike(const QRectF &target, const QImage &image, const QRectF &source)
+{
+    if (image.isNull() || source.width() <= 0 || source.height() <= 0 || target.isEmpty())
+        return true;
+    sync(image);
+    // Reductions and enlargements alike are sampled here from pixel places counted from the
+    // target's edges; what is left to the painter is not.
+    return reducesOwnWay(level(image, way(target, image, source).index));
+}
+
+namespace {
+
+// Paints the visible part of an enlargement of the level's part ls into target, each pixel the
+// picture pixel under its centre, through a buffer that getBuffer gives; false for a format or
+// transform it leaves to the painter.
+template <typename GetBuffer>
+bool paintEnlarged(QPainter &painter, const QRectF &target, const QRectF &ls, const QRectF &visible, const QImage &lv,
+                   GetBuffer getBuffer)
+{
+    const QImage::Format format = lv.format();
+    if ((format != QImage::Format_Grayscale8 && format != QImage::Format_Indexed8 && format != QImage::Format_RGB888 &&
+         format != QImage::Format_RGB32) ||
+        painter.transform().type() > QTransform::TxTranslate)
+        return false;
+    const double kx = target.width() / ls.width(), ky = target.height() / ls.height();
+    const QRect on = centresOnPicture(target, ls, visible, lv.size());
+    if (on.isEmpty())
+        return true;
+    QImage once;
+    QImage *out = getBuffer(on.size(), once);
+    if (!out)
+        return true;
+    const std::vector<int> cols = nearest(on.left(), on.width(), target.x(), ls.x(), kx, lv.width());
+    const std::vector<int> rows = nearest(on.top(), on.height(), target.y(), ls.y(), ky, lv.height());
+    const QList<QRgb> table = fullTable(lv);
+    const QRgb *const tab = table.constData();
+    uchar *const bits = out->bits();
+    const qsizetype bpl = out->bytesPerLine();
+    const int w = on.width();
+    const int *const col = cols.data();
+    rtl::ParallelForKept(rows.size(), frameBands(rows.size()), [&](size_t, size_t r0, size_t r1) {
+        for (size_t r = r0; r < r1; ++r) {
+            QRgb *d = reinterpret_cast<QRgb *>(bits + qsizetype(r) * bpl);
+            // A row the one above took from the same picture row is the same row.
+            if (r > r0 && rows[r] == rows[r - 1]) {
+                std::memcpy(d, bits + qsizetype(r - 1) * bpl, size_t(w) * sizeof(QRgb));
+                continue;
+            }
+            const uchar *line = lv.constScanLine(rows[r]);
+            switch (format) {
+            case QImage::Format_Grayscale8:
+                for (int i = 0; i < w; ++i) {
+                    const uint g = line[col[i]];
+                    d[i] = 0xff000000u | (g << 16) | (g << 8) | g;
+                }
+                break;
+            case QImage::Format_RGB888:
+                for (int i = 0; i < w; ++i)
+                    d[i] = rgb(line + 3 * col[i]);
+                break;
+            case QImage::Format_Indexed8:
+                for (int i = 0; i < w; ++i)
+                    d[i] = 0xff000000u | tab[line[col[i]]];
+                break;
+            default: {
+                const QRgb *p = reinterpret_cast<const QRgb *>(line);
+                for (int i = 0; i < w; ++i)
+                    d[i] = 0xff000000u | p[col[i]];
+                break;
+            }
+            }
+        }
+    });
+    const QImage view = out == &once ? once : QImage(out->constBits(), w, on.height(), bpl, QImage::Format_RGB32);
+    painter.drawImage(on.topLeft(), view);
+    return true;
+}
+
+} // namespace
+
+void RasterKitScaler::paintVisible(QPainter &painter, const QRectF &target, const QRectF &source, const QRectF &visible,
+                                   const QImage &image, double sx, double sy)
+{
+    const Way w = way(target, image, source);
+    const QImage &lv = level(image, w.index);
+    const double f = w.f, fy = w.fy;
+    const QRectF ls(source.x() / f + (visible.x() - target.x()) / sx / f,
+                    source.y() / fy + (visible.y() - target.y()) / sy / fy, visible.width() / sx / f,
+                    visible.height() / sy / fy);
     QRect part = ls.toAlignedRect() & lv.rect();
     if (part.isEmpty())
         return;
-    const bool reduced = target.width() < ls.width() - 1 || target.height() < ls.height() - 1;
-    if (reduced && paintReduced(painter, target, ls, lv))
+    if (w.reduced && paintReduced(painter, target, w.ls, visible, lv))
+        return;
+    // At its own size or larger each pixel is the picture pixel under its centre, which is a plain
+    // copy at exactly its own size.
+    if (!w.reduced && paintEnlarged(painter, target, w.ls, visible, lv, [this](const QSize &size, QImage &once) {
+            return buffer(size, once);
+        }))
         return;
     // Only the part on screen is converted for painting, into a buffer kept from frame to frame:
     // a new screenful of memory each frame would cost more than the conversion.
     const QImage crop = convertPart(lv, part);
     if (crop.isNull())
         return;
-    const double kx = target.width() / ls.width(), ky = target.height() / ls.height();
-    QRectF dest(target.x() + (part.x() - ls.x()) * kx, target.y() + (part.y() - ls.y()) * ky, part.width() * kx,
+    const double kx = target.width() / w.ls.width(), ky = target.height() / w.ls.height();
+    QRectF dest(target.x() + (part.x() - w.ls.x()) * kx, target.y() + (part.y() - w.ls.y()) * ky, part.width() * kx,
                 part.height() * ky);
     painter.save();
-    if (std::abs(dest.width() - part.width()) < 1 && std::abs(dest.height() - part.height()) < 1) {
+    if (w.copied) {
         // Within a pixel of its own size over the whole part: a copy, without resampling.
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawImage(QPoint(rtl::RoundToInt(dest.x()), rtl::RoundToInt(dest.y())), crop);

@@ -20,19 +20,36 @@ public:
     void prepare(const QImage &image, double scale);
     void clear();
     int levelCount() const { return int(m_levels.size()); }
+    // Whether every pixel paint() gives depends only on its place relative to the target: a frame
+    // painted before the target moved by whole pixels may then keep its pixels, moved alike, and
+    // have only the rest painted.
+    bool paintsMovedAlike(const QRectF &target, const QImage &image, const QRectF &source);
 
 private:
+    // How a paint at a scale goes, decided over the whole target and source.
+    struct Way
+    {
+        double sx = 1, sy = 1;
+        int index = 0; // the reduction used
+        double f = 1, fy = 1; // picture pixels per pixel of that reduction
+        QRectF ls; // the source in the reduction's pixels
+        bool reduced = false; // smaller than the reduction: resampled here
+        bool copied = false; // within a pixel of its own size: copied without resampling
+    };
+    Way way(const QRectF &target, const QImage &image, const QRectF &source);
     const QImage &level(const QImage &image, int index);
-    // Paints the part of the picture that lands on the device; sx, sy: the target's scale.
-    void paintVisible(QPainter &painter, const QRectF &target, const QRectF &source, const QImage &image, double sx,
-                      double sy);
+    // Paints the part visible of the target that lands on the device; sx, sy: the target's scale.
+    void paintVisible(QPainter &painter, const QRectF &target, const QRectF &source, const QRectF &visible,
+                      const QImage &image, double sx, double sy);
     void sync(const QImage &image);
+    bool reducesOwnWay(const QImage &level) const;
 
     // The part of a level to paint, as 32-bit pixels in the kept buffer.
     QImage convertPart(const QImage &level, const QRect &part);
-    // Paints a reduction of the level's part ls into target, resampled straight into the kept
-    // buffer; false for a format or transform it leaves to the painter.
-    bool paintReduced(QPainter &painter, const QRectF &target, const QRectF &ls, const QImage &level);
+    // Paints the visible part of a reduction of the level's part ls into target, resampled
+    // straight into the kept buffer; false for a format or transform it leaves to the painter.
+    bool paintReduced(QPainter &painter, const QRectF &target, const QRectF &ls, const QRectF &visible,
+                      const QImage &level);
     // The kept buffer grown to at least size, or once for a size beyond a few screens; null
     // when no memory is to be had.
     QImage *buffer(const QSize &size, QImage &once);
