@@ -410,7 +410,8 @@ void TAeroWizardButton::paintCircle(QPainter &painter, TButtonPart which, bool f
     arrow.lineTo(c.x() + dir * 0.2 * unit, c.y() + 0.6 * unit);
     arrow.lineTo(c.x() + dir * 0.2 * unit, c.y() + 1.5 * unit);
     arrow.closeSubpath();
-    painter.fillPath(arrow, disabled ? QColor(255, 255, 255, 120) : QColor(255, 255, 255));
+    // A disabled arrow is a faded dark one: a faded white arrow vanishes on a light window.
+    painter.fillPath(arrow, disabled ? QColor(0, 0, 0, 110) : QColor(255, 255, 255));
     if (!disabled && hasFocus() && m_focused == which) {
         painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);

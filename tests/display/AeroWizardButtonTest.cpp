@@ -125,6 +125,30 @@ TEST_F(WizardButton, AClickCountsWhenReleasedOverItsButton)
     EXPECT_EQ(clicks.size(), 2) << "a disabled button does not click";
 }
 
+// A dialog opened with no folders visited yet shows both buttons disabled: their arrows must
+// still be seen on the window's light face, only fainter than the enabled white ones on blue.
+TEST_F(WizardButton, ADisabledButtonStillShowsItsArrow)
+{
+    const AeroButtonLayout l = button->Layout();
+    const QRect back = l.Back.toRect();
+    // The middle of the circle, where only the arrow is drawn.
+    const QRect middle(back.center() - QPoint(back.width() / 5, back.height() / 8),
+                       QSize(2 * back.width() / 5, back.height() / 4));
+    const auto darkest = [&] {
+        const QImage img = button->grab(middle).toImage();
+        int least = 255;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                least = std::min(least, qGray(img.pixel(x, y)));
+        return least;
+    };
+    const int face = qGray(window.palette().color(QPalette::Window).rgb());
+    button->setBackEnabled(false);
+    EXPECT_LT(darkest(), face - 60) << "the disabled arrow is lost in the window's face";
+    button->setBackEnabled(true);
+    EXPECT_LT(darkest(), 150) << "the enabled button is a dark circle";
+}
+
 TEST_F(WizardButton, TheArrowOpensTheMenuWhileAButtonIsEnabled)
 {
     const AeroButtonLayout l = button->Layout();
