@@ -157,6 +157,8 @@ private:
         QRect Picture;
         QRect Dest;
         double Zoom = 0;
+        // The index covers the viewer as large as it was: a wider one shows points it lacks.
+        QSize Area;
         bool operator==(const SnapIndexView &) const = default;
     };
     SnapIndexView shownView() const;

@@ -178,6 +178,7 @@ TZavVectorViewer_Base::SnapIndexView TZavVectorViewer_Base::shownView() const
     v.Picture = fView.PictureRect;
     v.Dest = fView.DestRect;
     v.Zoom = fView.Zoom;
+    v.Area = size();
     if (TZavVectorImage *image = VectorImage()) {
         v.File = image->FullFileName();
         v.Document = image->PDFDocument();

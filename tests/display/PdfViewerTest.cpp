@@ -105,7 +105,8 @@ TEST(PdfViewer, SnapIndexProbes)
 }
 
 // Another page of the same size lands on the same pixels at the same zoom, so nothing about the
-// view tells the old index from a new one: the page itself must.
+// view tells the old index from a new one: the page itself must. Likewise a viewer made larger
+// about an unmoved picture.
 TEST(PdfViewer, AnotherPageShownInTheSameViewIsIndexedAfresh)
 {
     PdfSheet s;
@@ -131,6 +132,12 @@ TEST(PdfViewer, AnotherPageShownInTheSameViewIsIndexedAfresh)
     const Snap got = probe(v, v.PointDrawingToScreen(newWallsLeft) + QPoint(3, 3));
     EXPECT_EQ(got.point, newWallsLeft);
     EXPECT_EQ(got.entity, "Polyline Entity");
+
+    // A viewer made larger about the same picture shows pixels the index never covered.
+    const QRect kept = v.DestRect();
+    v.resize(v.width() + 200, v.height());
+    ASSERT_EQ(v.DestRect(), kept);
+    EXPECT_FALSE(v.SnapMatrixValid());
 }
 
 TEST(PdfViewer, TheIndexGoesStaleWhenItWouldHoldOtherKindsOfEntity)
