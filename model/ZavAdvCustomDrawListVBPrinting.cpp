@@ -318,19 +318,39 @@ void TZavAdvCustomDrawListVB::PrintStyles(paint::TCanvas &theCanvas, const QRect
     const int screenPpi = std::max(1, shell::ScreenMetrics().pixelsPerInch());
     const int h = rtl::RoundToInt(std::abs(theCanvas.DeviceFont().pixelSize()) * 1.5 * 96 / screenPpi);
     const int sampleLeft = FullPage ? (theRect.width() - h) / 2 : rightSide ? right - h - 8 : left + 8;
-    // A style number from the data outside the style set is taken as the nearest one it has; a
-    // number the set has no style of (a set's own number) gets no row, as its cells keep their
-    // own look.
+    // A style number from the data outside the style set is taken as the nearest one it has.
     const int maxIndex = std::max(0, styles->MaxIndex());
     auto clampedStyle = [&] { return std::clamp(cells->Style(), 0, maxIndex); };
+    // The current cell's row: its style's values and name. A cell naming a set's own number (the
+    // "[Default]" a takeoff names until a style is chosen) keeps its own look, so its row shows
+    // that look under the set's name; a number nothing in the set has gets no row.
+    auto legendRow = [&](int style, TZavStyleInfo &rowInfo, QString &name) {
+        const bool isStyle = styles->FindStyle(style, rowInfo);
+        styles->setStyleIndex(style);
+        const QString head = styles->StyleName().trimmed();
+        if (isStyle) {
+            name = styles->StyleName().mid(2);
+            return true;
+        }
+        if (styles->StyleIndex() != style || !head.startsWith(u'[') || !head.endsWith(u']'))
+            return false;
+        name = head.mid(1, head.size() - 2);
+        rowInfo = TZavStyleInfo{};
+        rowInfo.StyleIndex = style;
+        rowInfo.LineColor = cells->LineColor();
+        rowInfo.PointStyle = cells->PointStyle();
+        rowInfo.LineStyle = cells->LineStyle();
+        rowInfo.LineWidth = cells->LineWidth();
+        rowInfo.FillStyle = cells->FillStyle();
+        return true;
+    };
     TZavStyleInfo info;
+    QString name;
     int widest = 0;
     for (int i = 0; i < cells->Count(); ++i) {
         cells->setCellIndex(i);
-        if (!styles->FindStyle(clampedStyle(), info))
-            continue;
-        styles->setStyleIndex(clampedStyle());
-        widest = std::max(widest, theCanvas.TextWidth(styles->StyleName().mid(2)));
+        if (legendRow(clampedStyle(), info, name))
+            widest = std::max(widest, theCanvas.TextWidth(name));
     }
     int labelLeft = rightSide ? sampleLeft - widest - 7 : sampleLeft - 1;
     int labelRight = rightSide ? sampleLeft + h + 1 : sampleLeft + h + widest + 12;
@@ -342,9 +362,8 @@ void TZavAdvCustomDrawListVB::PrintStyles(paint::TCanvas &theCanvas, const QRect
         const int style = clampedStyle();
         const int kindClass = legendKindClass(cells->TabletAction());
         const size_t flag = static_cast<size_t>(style) * 3 + static_cast<size_t>(kindClass);
-        if (shown[flag] || !styles->FindStyle(style, info))
+        if (shown[flag] || !legendRow(style, info, name))
             continue;
-        styles->setStyleIndex(style);
         const int rowTop = FullPage ? (h + 4) * (row + 1)
             : upward                ? bottom - (h + 4) * (row + 1)
                                     : top + 4 + (h + 4) * row;
@@ -355,7 +374,6 @@ void TZavAdvCustomDrawListVB::PrintStyles(paint::TCanvas &theCanvas, const QRect
         example.TOType = kindClass;
         example.PaintExample(theCanvas, QRect(QPoint(sampleLeft, rowTop), QPoint(sampleLeft + h, rowTop + h)),
                              QRect(QPoint(labelLeft, rowTop - 2), QPoint(labelRight, rowTop + h + 2)));
-        const QString name = styles->StyleName().mid(2);
         const int nameLeft = rightSide ? sampleLeft - theCanvas.TextWidth(name) - 5 : sampleLeft + h + 10;
         canvasText(theCanvas, nameLeft, rowTop + h / 6, name);
         shown[flag] = true;

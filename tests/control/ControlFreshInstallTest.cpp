@@ -123,8 +123,9 @@ void startWithOfficeStyles(RealTakeoffWindow &real)
     real.startUp();
 }
 
-// A count on the cell in the style of that index, two clicks on the shown plan; then step, when
-// given, in the window, which is closed with its Close button afterwards so the count is kept.
+// A count on the cell in the style of that index (a negative one leaves the window's own), two
+// clicks on the shown plan; then step, when given, in the window, which is closed with its Close
+// button afterwards so the count is kept.
 void countInStyle(RealTakeoffWindow &real, const QString &cell, int style, std::initializer_list<TZavRealPoint> points,
                   const std::function<void(TfrmAdvOSTakeoffMulti &)> &step = {})
 {
@@ -137,8 +138,10 @@ void countInStyle(RealTakeoffWindow &real, const QString &cell, int style, std::
     real.whenShown([&] {
         shown = true;
         TfrmAdvOSTakeoffMulti &w = real.window();
-        EXPECT_TRUE(w.SelectStyle(style)) << "the office's style is in the window's list";
-        w.ApplySelectedStyle();
+        if (style >= 0) {
+            EXPECT_TRUE(w.SelectStyle(style)) << "the office's style is in the window's list";
+            w.ApplySelectedStyle();
+        }
         TZavCustomViewer *viewer = w.SelectedViewer();
         for (const TZavRealPoint &p : points)
             QTest::mouseClick(viewer->PointerSurface(), Qt::LeftButton, Qt::NoModifier,
@@ -295,6 +298,29 @@ TEST(ControlFreshInstall, ThePreviewsStyleLegendShowsOnScreenAndInThePdf)
     const QString text = pdfprobe::PageText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Doors"))) << "the legend names the style: " << text.toStdString();
     EXPECT_GE(text.count(QStringLiteral("D1")), 2) << "the markers keep their text: " << text.toStdString();
+    EXPECT_EQ(said(real), "");
+}
+
+// A takeoff the host measured before any style was chosen names the style set itself (the
+// sample project's takeoffs all do): the legend still gives it a row, under the set's name.
+TEST(ControlFreshInstall, ATakeoffInNoChosenStyleHasItsLegendRow)
+{
+    RealTakeoffWindow real;
+    real.startUp();
+    ASSERT_TRUE(real.open("plan.pdf"));
+    const QString pdf = real.plans.filePath(QStringLiteral("default-legend.pdf"));
+    countInStyle(real, QStringLiteral("Sheet1!$B$2"), -1, {{150, 150}, {450, 300}}, [&](TfrmAdvOSTakeoffMulti &w) {
+        // As the sample workbook stores it.
+        w.ZavDrawListOS1->CurrentCellList()->setStyle(0);
+        inThePrintPreview(real, w, [&](TfrmAdvPrintPrvwOSM &preview) {
+            if (!preview.sbStyles->isChecked())
+                preview.sbStyles->click();
+            exportPdf(real, preview, pdf);
+        });
+    });
+    const QString text = pdfprobe::PageText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Default"))) << "the legend row names the set: " << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("efault]"))) << text.toStdString();
     EXPECT_EQ(said(real), "");
 }
 
