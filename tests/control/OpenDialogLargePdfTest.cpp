@@ -163,29 +163,15 @@ TEST(OpenDialogLargePdf, ThePreviewIsDrawnAtThePanelsSizeAndOkTakesTheSheetAtIts
         << line.toStdString();
 
     // A length along the wall, 1:100 metric: 10 in on the sheet is 25.4 m.
-    TZavAdvDigitizer_InterfaceOSM &c = real.component();
-    TfrmAdvOSTakeoffMulti &w = real.window();
-    c.setSRC(QStringLiteral("Sheet1!$B$3"));
-    c.setUnits(kUnitsMetric);
-    c.setScale(QStringLiteral("1:100"));
-    w.Settings.scalePrompt = false;
-    bool measured = false;
-    real.whenShown([&] {
-        measured = true;
-        const auto finish = qScopeGuard([&] {
-            if (w.isVisible())
-                w.actClose->trigger();
+    const double length =
+        realwindow::Takeoff1To100(real, realwindow::Kind::SectionLength, [](TfrmAdvOSTakeoffMulti &w) {
+            TZavCustomViewer *viewer = w.SelectedViewer();
+            ASSERT_NE(viewer, nullptr);
+            const double perIn = viewer->DpiX();
+            for (double in : {kWallLeftIn, kWallLeftIn + kWallLengthIn})
+                QTest::mouseClick(viewer->PointerSurface(), Qt::LeftButton, Qt::NoModifier,
+                                  viewer->PointDrawingToScreen({in * perIn, kWallTopIn * perIn}));
         });
-        TZavCustomViewer *viewer = w.SelectedViewer();
-        ASSERT_NE(viewer, nullptr);
-        const double perIn = viewer->DpiX();
-        for (double in : {kWallLeftIn, kWallLeftIn + kWallLengthIn})
-            QTest::mouseClick(viewer->PointerSurface(), Qt::LeftButton, Qt::NoModifier,
-                              viewer->PointDrawingToScreen({in * perIn, kWallTopIn * perIn}));
-    });
-    double length = 0;
-    EXPECT_EQ(c.Digitize_SecLength(length), 1);
-    EXPECT_TRUE(measured) << "the takeoff window did not show";
     EXPECT_NEAR(length, 25.4, 0.02);
     // The scale prompt comes with its AutoScale notice; nothing else is said.
     for (const TMessageRequest &m : real.said)

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -185,6 +186,49 @@ inline void DrawTriangle(TfrmAdvOSTakeoffMulti &w)
     for (const TZavRealPoint &p : {TZavRealPoint{100, 100}, TZavRealPoint{400, 100}, TZavRealPoint{400, 300}})
         QTest::mouseClick(viewer->PointerSurface(), Qt::LeftButton, Qt::NoModifier, viewer->PointDrawingToScreen(p));
     w.actCloseArea_EndLine->trigger();
+}
+
+enum class Kind { Count, SectionLength, ContinuousLength, Area };
+
+// Runs a takeoff of the kind on cell B3 at 1:100 metric without the scale prompt; step runs in
+// the shown window, which is then closed with OK. Answers the figure the takeoff measured.
+inline double Takeoff1To100(RealTakeoffWindow &real, Kind kind,
+                            const std::function<void(TfrmAdvOSTakeoffMulti &)> &step)
+{
+    TZavAdvDigitizer_InterfaceOSM &c = real.component();
+    TfrmAdvOSTakeoffMulti &w = real.window();
+    c.setSRC(QStringLiteral("Sheet1!$B$3"));
+    c.setUnits(kUnitsMetric);
+    c.setScale(QStringLiteral("1:100"));
+    w.Settings.scalePrompt = false;
+    bool ran = false;
+    real.whenShown([&] {
+        ran = true;
+        const auto finish = qScopeGuard([&] {
+            if (w.isVisible())
+                w.actClose->trigger();
+        });
+        step(w);
+    });
+    double figure = 0;
+    int result = 0;
+    switch (kind) {
+    case Kind::Count:
+        result = c.Digitize_Count(figure);
+        break;
+    case Kind::SectionLength:
+        result = c.Digitize_SecLength(figure);
+        break;
+    case Kind::ContinuousLength:
+        result = c.Digitize_ContLength(figure);
+        break;
+    case Kind::Area:
+        result = c.Digitize_Area(figure);
+        break;
+    }
+    EXPECT_TRUE(ran) << "the takeoff window did not show";
+    EXPECT_EQ(result, 1);
+    return figure;
 }
 
 } // namespace realwindow

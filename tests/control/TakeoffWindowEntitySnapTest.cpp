@@ -19,54 +19,14 @@
 #include <functional>
 #include <string>
 
+using realwindow::Kind;
 using realwindow::RealTakeoffWindow;
+using realwindow::Takeoff1To100;
 
 namespace {
 
-enum class Kind { Count, SectionLength, ContinuousLength, Area };
-
 // The sample plan is drawn at 1:100 on a sheet measured in millimetres from its top left.
 constexpr double kPointsPerMm = 72.0 / 25.4;
-
-// Runs a takeoff of the kind on the plan; step runs in the shown window, which is then closed
-// with OK. Answers the figure the takeoff measured.
-double takeoff(RealTakeoffWindow &real, Kind kind, const std::function<void(TfrmAdvOSTakeoffMulti &)> &step)
-{
-    TZavAdvDigitizer_InterfaceOSM &c = real.component();
-    TfrmAdvOSTakeoffMulti &w = real.window();
-    c.setSRC(QStringLiteral("Sheet1!$B$3"));
-    c.setUnits(kUnitsMetric);
-    c.setScale(QStringLiteral("1:100"));
-    w.Settings.scalePrompt = false;
-    bool ran = false;
-    real.whenShown([&] {
-        ran = true;
-        const auto finish = qScopeGuard([&] {
-            if (w.isVisible())
-                w.actClose->trigger();
-        });
-        step(w);
-    });
-    double figure = 0;
-    int result = 0;
-    switch (kind) {
-    case Kind::Count:
-        result = c.Digitize_Count(figure);
-        break;
-    case Kind::SectionLength:
-        result = c.Digitize_SecLength(figure);
-        break;
-    case Kind::ContinuousLength:
-        result = c.Digitize_ContLength(figure);
-        break;
-    case Kind::Area:
-        result = c.Digitize_Area(figure);
-        break;
-    }
-    EXPECT_TRUE(ran) << "the takeoff window did not show";
-    EXPECT_EQ(result, 1);
-    return figure;
-}
 
 // Clicks the sheet point (millimetres from the top left) shifted by a few screen pixels, as a
 // hand would place it.
@@ -96,7 +56,7 @@ std::string entityUnder(TfrmAdvOSTakeoffMulti &w, double xMm, double yMm, QPoint
 // A count of one light fitting: the window indexes the plan's points for the count.
 double countOneFitting(RealTakeoffWindow &real, const std::function<void(TfrmAdvOSTakeoffMulti &)> &before = {})
 {
-    return takeoff(real, Kind::Count, [&](TfrmAdvOSTakeoffMulti &w) {
+    return Takeoff1To100(real, Kind::Count, [&](TfrmAdvOSTakeoffMulti &w) {
         if (before)
             before(w);
         clickNear(w, 200, 60);
@@ -130,7 +90,7 @@ TEST(TakeoffWindowEntitySnap, TheViewerTakesTheWindowsKindOfTakeoffWhenItShows)
     w.LEADViewer->setSelectEntity(2);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        takeoff(real, row.kind, [&](TfrmAdvOSTakeoffMulti &shown) {
+        Takeoff1To100(real, row.kind, [&](TfrmAdvOSTakeoffMulti &shown) {
             ASSERT_EQ(shown.SelectedViewer(), shown.LEADViewer);
             EXPECT_TRUE(shown.mnuOptEntitySelectionRecommended->isChecked());
             EXPECT_EQ(shown.SelectedViewer()->TakeoffMode(), row.mode);
@@ -163,14 +123,14 @@ TEST(TakeoffWindowEntitySnap, LengthsAndAreasSnapToThePlanAfterACount)
                                   }),
                   1);
         // The wall from (50, 150) to (130, 150) mm: 8 m at 1:100.
-        const double wall = takeoff(real, Kind::SectionLength, [](TfrmAdvOSTakeoffMulti &w) {
+        const double wall = Takeoff1To100(real, Kind::SectionLength, [](TfrmAdvOSTakeoffMulti &w) {
             EXPECT_TRUE(w.SnapEntityPoint()) << "clicks snap to the plan's points";
             clickNear(w, 50, 150);
             clickNear(w, 130, 150);
         });
         EXPECT_NEAR(wall, 8, 1e-4);
         // The room from (50, 50) to (150, 110) mm: 10 m by 6 m.
-        const double room = takeoff(real, Kind::Area, [](TfrmAdvOSTakeoffMulti &w) {
+        const double room = Takeoff1To100(real, Kind::Area, [](TfrmAdvOSTakeoffMulti &w) {
             clickNear(w, 50, 50);
             clickNear(w, 150, 50);
             clickNear(w, 150, 110);
@@ -185,7 +145,7 @@ TEST(TakeoffWindowEntitySnap, LengthsAndAreasSnapToThePlanAfterACount)
         }
         // A count once more, then a length: the index of the count's points does not stay.
         countOneFitting(real);
-        const double again = takeoff(real, Kind::ContinuousLength, [](TfrmAdvOSTakeoffMulti &w) {
+        const double again = Takeoff1To100(real, Kind::ContinuousLength, [](TfrmAdvOSTakeoffMulti &w) {
             clickNear(w, 50, 150);
             clickNear(w, 130, 150);
             w.actCloseArea_EndLine->trigger();

@@ -141,15 +141,23 @@ bool lookAtDialog(RealTakeoffWindow &real, const std::function<void()> &open, co
     return seen;
 }
 
-} // namespace
-
-TEST(WindowsFitTheScreen, TheTakeoffWindowOnEveryKindOfDrawing)
+// Runs the test on each screen in turn, with a control started afresh on it.
+void onEachScreen(const std::function<void(const Screen &, RealTakeoffWindow &)> &test)
 {
     for (const Screen &screen : kScreens) {
         SCOPED_TRACE(screen.name);
         const ScopedScreenOf metrics(screen);
         RealTakeoffWindow real;
         real.startUp();
+        test(screen, real);
+    }
+}
+
+} // namespace
+
+TEST(WindowsFitTheScreen, TheTakeoffWindowOnEveryKindOfDrawing)
+{
+    onEachScreen([&](const Screen &screen, RealTakeoffWindow &real) {
         for (const char *name : {"plan.pdf", "scan.tif", "site.dxf"}) {
             SCOPED_TRACE(name);
             // During an area takeoff, with every tool bar the takeoff brings.
@@ -160,7 +168,7 @@ TEST(WindowsFitTheScreen, TheTakeoffWindowOnEveryKindOfDrawing)
                 expectWhole(window, screen, what);
             });
         }
-    }
+    });
 }
 
 TEST(WindowsFitTheScreen, ATakeoffWindowClosedLargerThanTheScreenOpensFitted)
@@ -184,11 +192,7 @@ TEST(WindowsFitTheScreen, ATakeoffWindowClosedLargerThanTheScreenOpensFitted)
 
 TEST(WindowsFitTheScreen, SetupOnEveryPage)
 {
-    for (const Screen &screen : kScreens) {
-        SCOPED_TRACE(screen.name);
-        const ScopedScreenOf metrics(screen);
-        RealTakeoffWindow real;
-        real.startUp();
+    onEachScreen([&](const Screen &screen, RealTakeoffWindow &real) {
         int pages = 0;
         const QPointer<QTimer> poll = real.whenDialogShows<TdlgAdvOSSetup_V4>([&](TdlgAdvOSSetup_V4 &dialog) {
             for (int i = 0; i < dialog.pager->count(); ++i) {
@@ -205,16 +209,12 @@ TEST(WindowsFitTheScreen, SetupOnEveryPage)
         real.form->digitize_Setup();
         delete poll.data();
         EXPECT_GE(pages, 3);
-    }
+    });
 }
 
 TEST(WindowsFitTheScreen, TheDrawingManagerAndTheScaleDialog)
 {
-    for (const Screen &screen : kScreens) {
-        SCOPED_TRACE(screen.name);
-        const ScopedScreenOf metrics(screen);
-        RealTakeoffWindow real;
-        real.startUp();
+    onEachScreen([&](const Screen &screen, RealTakeoffWindow &real) {
         real.form->NewProject();
         TZavDrawingListOS list;
         list.AddPath(real.plans.path() + u'/');
@@ -248,7 +248,7 @@ TEST(WindowsFitTheScreen, TheDrawingManagerAndTheScaleDialog)
                 expectWhole(dialog, screen, QStringLiteral("scale"));
                 dialog.reject();
             }));
-    }
+    });
 }
 
 // The layer panel shows each layer's whole name on a PDF plan and on a DXF site.
@@ -285,11 +285,7 @@ TEST(WindowsFitTheScreen, TheLayerPanelShowsWholeNames)
 // (the scale list included), and the page at the paper's proportions in either orientation.
 TEST(WindowsFitTheScreen, ThePrintPreviewInBothOrientations)
 {
-    for (const Screen &screen : kScreens) {
-        SCOPED_TRACE(screen.name);
-        const ScopedScreenOf metrics(screen);
-        RealTakeoffWindow real;
-        real.startUp();
+    onEachScreen([&](const Screen &screen, RealTakeoffWindow &real) {
         ASSERT_TRUE(real.open("plan.pdf"));
         int looked = 0;
         realwindow::DuringAreaTakeoff(real, [&](TfrmAdvOSTakeoffMulti &w) {
@@ -316,18 +312,14 @@ TEST(WindowsFitTheScreen, ThePrintPreviewInBothOrientations)
             w.actFilePrintExecute();
         });
         EXPECT_EQ(looked, 2);
-    }
+    });
 }
 
 // The open dialog opens on the screen the first time: whole inside the work area and about its
 // middle, not in a corner with its title bar beyond the edge.
 TEST(WindowsFitTheScreen, TheOpenDialogOpensOnTheScreen)
 {
-    for (const Screen &screen : kScreens) {
-        SCOPED_TRACE(screen.name);
-        const ScopedScreenOf metrics(screen);
-        RealTakeoffWindow real;
-        real.startUp();
+    onEachScreen([&](const Screen &screen, RealTakeoffWindow &real) {
         EXPECT_TRUE(lookAtDialog<TdlgShellOpenAdv>(
             real, [&] { real.form->AddDrawing(false, false); },
             [&](TdlgShellOpenAdv &open) {
@@ -338,5 +330,5 @@ TEST(WindowsFitTheScreen, TheOpenDialogOpensOnTheScreen)
                 EXPECT_LE(std::abs(off.y()), screen.workArea.height() / 10) << "placed at y " << open.y();
                 open.reject();
             }));
-    }
+    });
 }
