@@ -12,6 +12,7 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -40,14 +41,19 @@ void TfrmAdvPrintPrvwOSM::pbCADPaint(QPainter &canvas)
     const bool drawingShown = sbDrawing->isChecked() && sbDrawing->isEnabled();
     if (drawingShown)
         paintDrawing(canvas, pbCAD->DestRect());
+    // Text is sized for the page as the screen shows it, so that the preview shows what fits on
+    // the paper: a page drawn smaller than life would otherwise cut the title block's texts.
+    const int pagePixelsPerInch = std::max(1, rtl::RoundToInt(PPIY() / ScrnToPrnt()));
     paint::TCanvas takeoff(&canvas);
     takeoff.Font = fPrintFont;
+    takeoff.FontPixelsPerInch = pagePixelsPerInch;
     if (sbTakeoff->isChecked()) {
         const DrawCanvasScope scope(*fDrawlist, takeoff);
         DrawListN()->NewPreview(fRotated);
     }
     paint::TCanvas sheet(&canvas);
     sheet.Font = fPrintFont;
+    sheet.FontPixelsPerInch = pagePixelsPerInch;
     fDrawlist->PrintTitleBlock(sheet, fTitleBlockRect, shell::ScreenMetrics().pixelsPerInch() / 24, fPrintScale);
     if (sbStyles->isEnabled() && sbStyles->isChecked())
         fDrawlist->PrintStyles(sheet, fStyleRect, !drawingShown && !sbTakeoff->isChecked());

@@ -283,6 +283,36 @@ TEST(WindowsFitTheScreen, TheLayerPanelShowsWholeNames)
 
 // The print preview opened from the takeoff window: on the screen, every toolbar control whole
 // (the scale list included), and the page at the paper's proportions in either orientation.
+// Each text of the title block's bottom row (the print scale, the program line, the date) ends
+// short of its cell's right edge: text cut by the cell would run dark into the cell's last pixels.
+void expectTitleBlockTextsWhole(TfrmAdvPrintPrvwOSM &preview)
+{
+    const QImage page = preview.pbCAD->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+    const QRect block = preview.TitleBlockRect();
+    const int left = block.x(), right = block.x() + block.width(), top = block.y(), bottom = block.y() + block.height();
+    const int rowTop = top + 3 * ((bottom - top) / 4);
+    const int x1 = left + (right - left) / 4, x2 = right - (right - left) / 4;
+    const int space = shell::ScreenMetrics().pixelsPerInch() / 24;
+    const struct
+    {
+        const char *name;
+        int cellLeft, cellRight;
+    } cells[] = {{"print scale", left, x1}, {"program", x1, x2}, {"date", x2, right}};
+    for (const auto &cell : cells) {
+        SCOPED_TRACE(cell.name);
+        const int clipLeft = cell.cellLeft + space, clipRight = cell.cellRight - space - 1;
+        auto darkIn = [&](int fromX, int toX) {
+            int dark = 0;
+            for (int y = rowTop + 2; y < bottom - 2; ++y)
+                for (int x = std::max(0, fromX); x < std::min(toX, page.width()); ++x)
+                    dark += qGray(page.pixel(x, y)) < 128;
+            return dark;
+        };
+        EXPECT_GT(darkIn(clipLeft, clipRight - 2), 0) << "the text shows";
+        EXPECT_EQ(darkIn(clipRight - 2, clipRight), 0) << "the text runs to the cell's edge";
+    }
+}
+
 TEST(WindowsFitTheScreen, ThePrintPreviewInBothOrientations)
 {
     onEachScreen([&](const Screen &screen, RealTakeoffWindow &real) {
@@ -297,6 +327,7 @@ TEST(WindowsFitTheScreen, ThePrintPreviewInBothOrientations)
                     ++looked;
                     expectWhole(preview, screen, QStringLiteral("print-preview-") + QLatin1String(orientation));
                     EXPECT_GE(preview.cmbScale->width(), 60) << "the scale list shows its scale";
+                    expectTitleBlockTextsWhole(preview);
                     const QSize page = preview.pnlPage->size();
                     const report::PrinterMetrics m = report::PrinterMetricsSource().metrics();
                     const double upright = static_cast<double>(m.physicalWidth) / m.physicalHeight;
