@@ -1,6 +1,7 @@
 #include "platform/raster/RasterKitScaler.h"
 
 #include "platform/raster/RasterKitImage.h"
+#include "platform/raster/RasterKitScalerWide.h"
 #include "platform/rtl/ParallelFor.h"
 #include "platform/rtl/Rounding.h"
 
@@ -258,12 +259,7 @@ void RasterKitScaler::paint(QPainter &painter, const QRectF &target, const QImag
 
 namespace {
 
-// Where each pixel of a row or column of the result takes its colour: the two neighbouring
-// picture pixels and the weight (0..256) of the second.
-struct Tap
-{
-    int a, b, w;
-};
+using Tap = ScalerTap;
 
 // Result pixels are counted from the whole part of the target's edge (edge): a target moved by
 // whole pixels gives each of its pixels the same taps to the bit, however the frame is cut into
@@ -458,7 +454,12 @@ bool RasterKitScaler::paintReduced(QPainter &painter, const QRectF &target, cons
     // Pixels whose four bytes from their first lie inside their row.
     const int wholeWords = int((lv.bytesPerLine() - 4) / 3 + 1);
 #endif
+    const std::unique_ptr<WideReduction> wide = WideReduction::make(lv, cols);
     const auto band = [&](size_t, size_t r0, size_t r1) {
+        if (wide) {
+            wide->rows(rows, r0, r1, bits, bpl);
+            return;
+        }
         for (size_t r = r0; r < r1; ++r) {
             const Tap &ty = rows[r];
             QRgb *d = reinterpret_cast<QRgb *>(bits + qsizetype(r) * bpl);
