@@ -313,6 +313,37 @@ QRect centresOnPicture(const QRectF &target, const QRectF &ls, const QRectF &vis
     return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
 }
 
+// Where result rows may go straight into the painter's picture, skipping a buffer and its copy:
+// when painting them there would copy opaque pixels as they are (a 32-bit picture, moved by whole
+// pixels, unscaled, painted opaque, clipped at most to one rectangle that holds them all). The
+// first row's first pixel and the picture's bytes per line; null otherwise.
+uchar *straightInto(QPainter &painter, const QRect &on, qsizetype &bytesPerLine)
+{
+    QPaintDevice *const device = painter.device();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    QImage &picture = *static_cast<QImage *>(device);
+    const QImage::Format format = picture.format();
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    const QTransform t = painter.deviceTransform();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied) ||
+        (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source) ||
+        painter.opacity() != 1.0 || t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
+        t.dy() != std::floor(t.dy()) || !picture.isDetached())
+        return nullptr;
+    const QRect at = on.translated(int(t.dx()), int(t.dy()));
+    if (!picture.rect().contains(at))
+        return nullptr;
+    if (painter.hasClipping()) {
+        const QRegion clip = painter.clipRegion();
+        if (clip.rectCount() != 1 || !clip.boundingRect().contains(on))
+            return nullptr;
+    }
+    bytesPerLine = picture.bytesPerLine();
+    return picture.bits() + qsizetype(at.y()) * bytesPerLine + qsizetype(at.x()) * 4;
+}
+
 // An 8-bit indexed picture's colours, all 256 of them; empty for other pictures.
 QList<QRgb> fullTable(const QImage &picture)
 {
@@ -436,15 +467,18 @@ bool RasterKitScaler::paintReduced(QPainter &painter, const QRectF &target, cons
         return true;
     const int x0 = on.left(), x1 = on.right() + 1, y0 = on.top(), y1 = on.bottom() + 1;
     QImage once;
-    QImage *out = buffer(on.size(), once);
-    if (!out)
+    qsizetype bpl = 0;
+    uchar *const straight = straightInto(painter, on, bpl);
+    QImage *out = straight ? nullptr : buffer(on.size(), once);
+    if (!straight && !out)
         return true;
     const std::vector<Tap> cols = taps(x0, x1 - x0, target.x(), ls.x(), kx, lv.width());
     const std::vector<Tap> rows = taps(y0, y1 - y0, target.y(), ls.y(), ky, lv.height());
     const QList<QRgb> table = fullTable(lv);
     const QRgb *const tab = table.constData();
-    uchar *const bits = out->bits();
-    const qsizetype bpl = out->bytesPerLine();
+    uchar *const bits = straight ? straight : out->bits();
+    if (!straight)
+        bpl = out->bytesPerLine();
     const int w = x1 - x0;
 #if defined(__SSE2__)
     std::vector<Weights> pairWeights;
@@ -519,6 +553,8 @@ bool RasterKitScaler::paintReduced(QPainter &painter, const QRectF &target, cons
         }
     };
     rtl::ParallelForKept(rows.size(), frameBands(rows.size()), band);
+    if (straight)
+        return true;
     const QImage view = out == &once ? once : QImage(out->constBits(), w, y1 - y0, bpl, QImage::Format_RGB32);
     painter.drawImage(QPoint(x0, y0), view);
     return true;
@@ -569,15 +605,18 @@ bool paintEnlarged(QPainter &painter, const QRectF &target, const QRectF &ls, co
     if (on.isEmpty())
         return true;
     QImage once;
-    QImage *out = getBuffer(on.size(), once);
-    if (!out)
+    qsizetype bpl = 0;
+    uchar *const straight = straightInto(painter, on, bpl);
+    QImage *out = straight ? nullptr : getBuffer(on.size(), once);
+    if (!straight && !out)
         return true;
     const std::vector<int> cols = nearest(on.left(), on.width(), target.x(), ls.x(), kx, lv.width());
     const std::vector<int> rows = nearest(on.top(), on.height(), target.y(), ls.y(), ky, lv.height());
     const QList<QRgb> table = fullTable(lv);
     const QRgb *const tab = table.constData();
-    uchar *const bits = out->bits();
-    const qsizetype bpl = out->bytesPerLine();
+    uchar *const bits = straight ? straight : out->bits();
+    if (!straight)
+        bpl = out->bytesPerLine();
     const int w = on.width();
     const int *const col = cols.data();
     rtl::ParallelForKept(rows.size(), frameBands(rows.size()), [&](size_t, size_t r0, size_t r1) {
@@ -613,6 +652,8 @@ bool paintEnlarged(QPainter &painter, const QRectF &target, const QRectF &ls, co
             }
         }
     });
+    if (straight)
+        return true;
     const QImage view = out == &once ? once : QImage(out->constBits(), w, on.height(), bpl, QImage::Format_RGB32);
     painter.drawImage(on.topLeft(), view);
     return true;
