@@ -588,6 +588,13 @@ bool RasterKitScaler::paintsMovedAlike(const QRectF &target, const QImage &image
 
 namespace {
 
+bool enlargesOwnWay(const QImage &lv)
+{
+    const QImage::Format format = lv.format();
+    return format == QImage::Format_Grayscale8 || format == QImage::Format_Indexed8 ||
+        format == QImage::Format_RGB888 || format == QImage::Format_RGB32;
+}
+
 // Paints the visible part of an enlargement of the level's part ls into target, each pixel the
 // picture pixel under its centre, through a buffer that getBuffer gives; false for a format or
 // transform it leaves to the painter.
@@ -596,9 +603,7 @@ bool paintEnlarged(QPainter &painter, const QRectF &target, const QRectF &ls, co
                    GetBuffer getBuffer)
 {
     const QImage::Format format = lv.format();
-    if ((format != QImage::Format_Grayscale8 && format != QImage::Format_Indexed8 && format != QImage::Format_RGB888 &&
-         format != QImage::Format_RGB32) ||
-        painter.transform().type() > QTransform::TxTranslate)
+    if (!enlargesOwnWay(lv) || painter.transform().type() > QTransform::TxTranslate)
         return false;
     const double kx = target.width() / ls.width(), ky = target.height() / ls.height();
     const QRect on = centresOnPicture(target, ls, visible, lv.size());
@@ -619,6 +624,7 @@ bool paintEnlarged(QPainter &painter, const QRectF &target, const QRectF &ls, co
         bpl = out->bytesPerLine();
     const int w = on.width();
     const int *const col = cols.data();
+    const std::unique_ptr<WideEnlargement> wide = WideEnlargement::make(lv, cols);
     rtl::ParallelForKept(rows.size(), frameBands(rows.size()), [&](size_t, size_t r0, size_t r1) {
         for (size_t r = r0; r < r1; ++r) {
             QRgb *d = reinterpret_cast<QRgb *>(bits + qsizetype(r) * bpl);
@@ -628,6 +634,10 @@ bool paintEnlarged(QPainter &painter, const QRectF &target, const QRectF &ls, co
                 continue;
             }
             const uchar *line = lv.constScanLine(rows[r]);
+            if (wide) {
+                wide->row(d, line);
+                continue;
+            }
             switch (format) {
             case QImage::Format_Grayscale8:
                 for (int i = 0; i < w; ++i) {
@@ -660,6 +670,25 @@ bool paintEnlarged(QPainter &painter, const QRectF &target, const QRectF &ls, co
 }
 
 } // namespace
+
+QRect RasterKitScaler::covers(const QRectF &target, const QImage &image, const QRectF &source, const QRectF &visible)
+{
+    if (image.isNull() || source.width() <= 0 || source.height() <= 0 || target.isEmpty())
+        return QRect();
+    sync(image);
+    const QRectF shown = target & visible;
+    if (shown.isEmpty())
+        return QRect();
+    const Way w = way(target, image, source);
+    const QImage &lv = level(image, w.index);
+    const QRectF ls(source.x() / w.f + (shown.x() - target.x()) / w.sx / w.f,
+                    source.y() / w.fy + (shown.y() - target.y()) / w.sy / w.fy, shown.width() / w.sx / w.f,
+                    shown.height() / w.sy / w.fy);
+    // As paintVisible goes: nothing painted, or painted its own way.
+    if ((ls.toAlignedRect() & lv.rect()).isEmpty() || !(w.reduced ? reducesOwnWay(lv) : enlargesOwnWay(lv)))
+        return QRect();
+    return centresOnPicture(target, w.ls, shown, lv.size());
+}
 
 void RasterKitScaler::paintVisible(QPainter &painter, const QRectF &target, const QRectF &source, const QRectF &visible,
                                    const QImage &image, double sx, double sy)

@@ -272,6 +272,98 @@ private:
     int m_wholeSixteens = 0;
 };
 
+// Enlargements: each result pixel the 4 bytes at its picture pixel fetched at once, eight pixels
+// a time, and turned into an opaque QRgb.
+class WideNearest final : public WideEnlargement
+{
+public:
+    WideNearest(const QImage &level, const std::vector<int> &cols)
+        : m_cols(cols), m_format(level.format()), m_bytesPerLine(level.bytesPerLine())
+    {
+        const int bytes = m_format == QImage::Format_RGB32 ? 4 : m_format == QImage::Format_RGB888 ? 3 : 1;
+        m_offsets.resize(cols.size());
+        size_t loadable = 0;
+        for (size_t i = 0; i < cols.size(); ++i) {
+            m_offsets[i] = cols[i] * bytes;
+            // Columns rise, so those whose 4 bytes lie inside the row come first.
+            if (m_offsets[i] + 4 <= level.bytesPerLine() && loadable == i)
+                ++loadable;
+        }
+        m_wholeEights = int(loadable / 8);
+        if (m_format == QImage::Format_Indexed8) {
+            m_table = level.colorTable();
+            m_table.resize(256, qRgb(0, 0, 0));
+        }
+    }
+
+    void row(QRgb *d, const uchar *line) const override
+    {
+        wideRow(d, line);
+        for (size_t i = size_t(m_wholeEights) * 8; i < m_cols.size(); ++i)
+            d[i] = narrow(line, m_cols[i]);
+    }
+
+private:
+    WIDE void wideRow(QRgb *d, const uchar *line) const
+    {
+        const int *base = reinterpret_cast<const int *>(line);
+        const __m256i opaque = _mm256_set1_epi32(int(0xff000000u)), low = _mm256_set1_epi32(0xff);
+        const char z = char(0x80);
+        // Red, green and blue in memory order turned to QRgb's blue, green, red.
+        const __m256i turn = _mm256_setr_epi8(2, 1, 0, z, 6, 5, 4, z, 10, 9, 8, z, 14, 13, 12, z, 2, 1, 0, z, 6, 5, 4,
+                                              z, 10, 9, 8, z, 14, 13, 12, z);
+        const int *tab = reinterpret_cast<const int *>(m_table.constData());
+        // The picture row below is most likely the next one fetched, as in a reduction.
+        const uchar *below = line + m_bytesPerLine;
+        for (int e = 0; e < m_wholeEights; ++e) {
+            _mm_prefetch(reinterpret_cast<const char *>(below + m_offsets[size_t(8 * e)]), _MM_HINT_T0);
+            const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(m_offsets.data() + 8 * e));
+            const __m256i v = _mm256_i32gather_epi32(base, at, 1);
+            __m256i px;
+            switch (m_format) {
+            case QImage::Format_RGB888:
+                px = _mm256_shuffle_epi8(v, turn);
+                break;
+            case QImage::Format_Grayscale8: {
+                const __m256i g = _mm256_and_si256(v, low);
+                px = _mm256_or_si256(_mm256_or_si256(g, _mm256_slli_epi32(g, 8)), _mm256_slli_epi32(g, 16));
+                break;
+            }
+            case QImage::Format_Indexed8:
+                px = _mm256_i32gather_epi32(tab, _mm256_and_si256(v, low), 4);
+                break;
+            default:
+                px = v;
+                break;
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + 8 * e), _mm256_or_si256(px, opaque));
+        }
+    }
+
+    QRgb narrow(const uchar *line, int x) const
+    {
+        switch (m_format) {
+        case QImage::Format_RGB888: {
+            const uchar *p = line + 3 * x;
+            return 0xff000000u | (uint(p[0]) << 16) | (uint(p[1]) << 8) | p[2];
+        }
+        case QImage::Format_Grayscale8:
+            return 0xff000000u | (uint(line[x]) * 0x010101u);
+        case QImage::Format_Indexed8:
+            return 0xff000000u | m_table[line[x]];
+        default:
+            return 0xff000000u | reinterpret_cast<const QRgb *>(line)[x];
+        }
+    }
+
+    const std::vector<int> &m_cols;
+    QImage::Format m_format;
+    qsizetype m_bytesPerLine;
+    std::vector<int> m_offsets;
+    QList<QRgb> m_table;
+    int m_wholeEights = 0;
+};
+
 bool hasWideRegisters()
 {
     static const bool has = __builtin_cpu_supports("avx2");
@@ -295,9 +387,29 @@ std::unique_ptr<WideReduction> WideReduction::make(const QImage &level, const st
     }
 }
 
+std::unique_ptr<WideEnlargement> WideEnlargement::make(const QImage &level, const std::vector<int> &cols)
+{
+    if (!hasWideRegisters() || cols.empty())
+        return nullptr;
+    switch (level.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_RGB888:
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Indexed8:
+        return std::make_unique<WideNearest>(level, cols);
+    default:
+        return nullptr;
+    }
+}
+
 #else
 
 std::unique_ptr<WideReduction> WideReduction::make(const QImage &, const std::vector<ScalerTap> &)
+{
+    return nullptr;
+}
+
+std::unique_ptr<WideEnlargement> WideEnlargement::make(const QImage &, const std::vector<int> &)
 {
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// A reduced paint's samples worked out in the processor's wide registers, where it has them:
+// A reduced or enlarged paint's pixels worked out in the processor's wide registers, where it
+// has them. A reduction's samples:
 // each result row is two picture rows mixed across (a picture row mixed once serves every result
 // row that reads it) and then mixed down. Every channel is rounded as the one-pixel-at-a-time
 // sample rounds it, so the pixels are the same to the bit.
@@ -27,6 +28,19 @@ public:
     // Result rows r0 to r1 of the paint, each an opaque 32-bit row at bits + r * bytesPerLine.
     virtual void rows(const std::vector<ScalerTap> &rows, size_t r0, size_t r1, uchar *bits,
                       qsizetype bytesPerLine) const = 0;
+};
+
+// An enlargement's rows, each result pixel the picture pixel under its centre, fetched eight at a
+// time.
+class WideEnlargement
+{
+public:
+    // Prepared once per paint for the picture columns cols (one per result pixel) of level; null
+    // where this processor or the level's format is left to the narrow way.
+    static std::unique_ptr<WideEnlargement> make(const QImage &level, const std::vector<int> &cols);
+    virtual ~WideEnlargement() = default;
+    // One result row from the picture row line, as opaque 32-bit pixels.
+    virtual void row(QRgb *d, const uchar *line) const = 0;
 };
 
 } // namespace rasterkit
