@@ -187,18 +187,25 @@ public:
     WideGrey(const QImage &level, const std::vector<ScalerTap> &cols) : m_level(level), m_cols(cols)
     {
         const size_t w = cols.size();
-        m_offsets.resize(w);
         m_weights.resize(w);
         for (size_t i = 0; i < w; ++i) {
-            m_offsets[i] = cols[i].a;
             // 256 - w for the first pixel in the low half, w for the second in the high one.
             m_weights[i] = int32_t(uint32_t(256 - cols[i].w) | (uint32_t(cols[i].w) << 16));
         }
-        // Result pixels whose two picture pixels load as 4 bytes inside their row, by sixteen.
-        size_t loadable = 0;
-        while (loadable < w && m_offsets[loadable] + 4 <= level.bytesPerLine())
-            ++loadable;
-        m_wholeSixteens = int(loadable / 16);
+        // Eight result pixels at a time whose picture pixels all lie in 16 bytes of their row,
+        // as they do while the picture is shown at more than half its size: those 16 bytes are
+        // loaded at once and each pixel's pair picked out of them. Sixteen result pixels a step.
+        for (size_t g = 0; 8 * g + 8 <= w; ++g) {
+            const int first = cols[8 * g].a;
+            if (first + 16 > level.bytesPerLine() || cols[8 * g + 7].b - first > 15)
+                break;
+            m_starts.push_back(first);
+            for (size_t j = 0; j < 8; ++j) {
+                m_picks.push_back(char(cols[8 * g + j].a - first));
+                m_picks.push_back(char(cols[8 * g + j].b - first));
+            }
+        }
+        m_wholeSixteens = int(m_starts.size() / 2);
     }
 
     void rows(const std::vector<ScalerTap> &rows, size_t r0, size_t r1, uchar *bits,
@@ -214,23 +221,22 @@ public:
 private:
     WIDE void across(uint16_t *h, const uchar *line) const
     {
-        const __m256i low = _mm256_set1_epi32(0xff), next = _mm256_set1_epi32(0xff00), half = _mm256_set1_epi32(128);
-        const int *base = reinterpret_cast<const int *>(line);
+        const __m256i half = _mm256_set1_epi32(128);
         // The picture row below is most likely the next one mixed, as above.
         const uchar *below = line + m_level.bytesPerLine();
         int i = 0;
         for (int s = 0; s < m_wholeSixteens; ++s, i += 16) {
-            _mm_prefetch(reinterpret_cast<const char *>(below + m_offsets[size_t(i)]), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char *>(below + m_starts[size_t(2 * s)]), _MM_HINT_T0);
             __m256i mixed[2];
             for (int k = 0; k < 2; ++k) {
-                const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(m_offsets.data() + i + 8 * k));
-                const __m256i v = _mm256_i32gather_epi32(base, at, 1);
-                // The two pixels as the low and high 16 bits of each lane, weighed and added.
-                const __m256i pair =
-                    _mm256_or_si256(_mm256_and_si256(v, low), _mm256_slli_epi32(_mm256_and_si256(v, next), 8));
+                const size_t g = size_t(2 * s + k);
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + m_starts[g]));
+                const __m128i picks = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_picks.data() + 16 * g));
+                // Each pixel's two picture pixels side by side as 16-bit lanes, weighed and added.
+                const __m256i pairs = _mm256_cvtepu8_epi16(_mm_shuffle_epi8(bytes, picks));
                 const __m256i weights =
                     _mm256_loadu_si256(reinterpret_cast<const __m256i *>(m_weights.data() + i + 8 * k));
-                mixed[k] = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pair, weights), half), 8);
+                mixed[k] = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, weights), half), 8);
             }
             // The pack keeps 128-bit halves apart: pixels 0-3, 8-11, 4-7, 12-15, put back in order.
             _mm256_storeu_si256(
@@ -267,8 +273,9 @@ private:
 
     const QImage &m_level;
     const std::vector<ScalerTap> &m_cols;
-    std::vector<int> m_offsets;
     std::vector<int32_t> m_weights;
+    std::vector<int> m_starts; // per eight result pixels: the first byte of their 16
+    std::vector<char> m_picks; // per result pixel: its two picture pixels among those 16 bytes
     int m_wholeSixteens = 0;
 };
 
