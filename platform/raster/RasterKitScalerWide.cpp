@@ -109,7 +109,9 @@ private:
         // The picture row below is most likely the next one mixed: it is asked for from memory
         // while this one is worked out, a cache line at a time.
         const uchar *below = line + m_level.bytesPerLine();
-        for (int g = 0; g < m_groups; ++g, off += 4) {
+        const int16_t *keeps = m_keep.data();
+        const int groups = m_groups;
+        for (int g = 0; g < groups; ++g, off += 4) {
             if ((g & 1) == 0)
                 _mm_prefetch(reinterpret_cast<const char *>(below + off[0]), _MM_HINT_T0);
             const __m128i x0 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(line + off[0]));
@@ -118,7 +120,7 @@ private:
             const __m128i x3 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(line + off[3]));
             const __m256i u = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(x0, x1)),
                                                       _mm_unpacklo_epi64(x2, x3), 1);
-            const __m256i keep = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(m_keep.data() + 16 * g));
+            const __m256i keep = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(keeps + 16 * g));
             const __m256i sum =
                 _mm256_add_epi16(_mm256_mullo_epi16(_mm256_shuffle_epi8(u, firsts), keep),
                                  _mm256_mullo_epi16(_mm256_shuffle_epi8(u, seconds), _mm256_sub_epi16(whole, keep)));
