@@ -55,7 +55,7 @@ void resultRows(const std::vector<ScalerTap> &rows, size_t r0, size_t r1, uchar 
     }
 }
 
-// 32-bit and 24-bit pictures: rows mixed across hold four 16-bit lanes per result pixel, blue,
+// 32-bit, 24-bit and palette pictures: rows mixed across hold four 16-bit lanes per result pixel, blue,
 // green, red and a fourth, as QRgb keeps its bytes; the fourth is dropped for an opaque alpha.
 class WideColour final : public WideReduction
 {
@@ -63,16 +63,21 @@ public:
     WideColour(const QImage &level, const std::vector<ScalerTap> &cols) : m_level(level), m_cols(cols)
     {
         m_threeBytes = level.format() == QImage::Format_RGB888;
-        const int bytes = m_threeBytes ? 3 : 4;
+        if (level.format() == QImage::Format_Indexed8) {
+            m_table = level.colorTable();
+            m_table.resize(256, qRgb(0, 0, 0));
+        }
+        const int bytes = m_threeBytes ? 3 : m_table.isEmpty() ? 4 : 1;
         const size_t w = cols.size();
         m_offsets.resize(w);
         for (size_t i = 0; i < w; ++i)
             m_offsets[i] = cols[i].a * bytes;
         // Groups of four result pixels whose two picture pixels each load as 8 bytes inside
         // their row; past a tap's last pixel lies either its next one or, at the picture's last
-        // pixel, whatever follows, under a weight of nought.
+        // pixel, whatever follows, under a weight of nought. A palette picture's pixels are
+        // looked up one by one, each group of them.
         size_t groups = 0;
-        while (4 * groups + 4 <= w && m_offsets[4 * groups + 3] + 8 <= level.bytesPerLine())
+        while (4 * groups + 4 <= w && (!m_table.isEmpty() || m_offsets[4 * groups + 3] + 8 <= level.bytesPerLine()))
             ++groups;
         m_groups = int(groups);
         m_keep.resize(groups * 16);
@@ -111,13 +116,26 @@ private:
         const uchar *below = line + m_level.bytesPerLine();
         const int16_t *keeps = m_keep.data();
         const int groups = m_groups;
-        for (int g = 0; g < groups; ++g, off += 4) {
+        const QRgb *tab = m_table.isEmpty() ? nullptr : m_table.constData();
+        const ScalerTap *tap = m_cols.data();
+        for (int g = 0; g < groups; ++g, off += 4, tap += 4) {
             if ((g & 1) == 0)
                 _mm_prefetch(reinterpret_cast<const char *>(below + off[0]), _MM_HINT_T0);
-            const __m128i x0 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(line + off[0]));
-            const __m128i x1 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(line + off[1]));
-            const __m128i x2 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(line + off[2]));
-            const __m128i x3 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(line + off[3]));
+            __m128i x0, x1, x2, x3;
+            if (tab) {
+                const auto looked = [&](const ScalerTap &t) {
+                    return _mm_cvtsi64_si128(qint64(quint64(tab[line[t.a]]) | (quint64(tab[line[t.b]]) << 32)));
+                };
+                x0 = looked(tap[0]);
+                x1 = looked(tap[1]);
+                x2 = looked(tap[2]);
+                x3 = looked(tap[3]);
+            } else {
+                x0 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(line + off[0]));
+                x1 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(line + off[1]));
+                x2 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(line + off[2]));
+                x3 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(line + off[3]));
+            }
             const __m256i u = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(x0, x1)),
                                                       _mm_unpacklo_epi64(x2, x3), 1);
             const __m256i keep = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(keeps + 16 * g));
@@ -138,6 +156,8 @@ private:
 
     unsigned pixel(const uchar *line, int x) const
     {
+        if (!m_table.isEmpty())
+            return m_table[line[x]];
         if (m_threeBytes) {
             const uchar *p = line + 3 * x;
             return (unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | p[2];
@@ -177,6 +197,7 @@ private:
     const QImage &m_level;
     const std::vector<ScalerTap> &m_cols;
     bool m_threeBytes = false;
+    QList<QRgb> m_table; // a palette picture's colours, all 256
     std::vector<int> m_offsets;
     std::vector<int16_t> m_keep; // 256 - w, once per lane of the groups' pixels
     int m_groups = 0;
@@ -388,6 +409,7 @@ std::unique_ptr<WideReduction> WideReduction::make(const QImage &level, const st
     switch (level.format()) {
     case QImage::Format_RGB32:
     case QImage::Format_RGB888:
+    case QImage::Format_Indexed8:
         return std::make_unique<WideColour>(level, cols);
     case QImage::Format_Grayscale8:
         return std::make_unique<WideGrey>(level, cols);
