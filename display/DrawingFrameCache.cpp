@@ -39,9 +39,18 @@ void DrawingFrameCache::paintWhole(TZavLEADImage &image, const QRect &source, co
     if (m_frame.size() != client.size() || m_frame.format() != QImage::Format_RGB32)
         m_frame = QImage(client.size(), QImage::Format_RGB32);
     // Pixels that neither the picture nor the margins reach show the area's colour, as in a
-    // strip painted after a move.
-    m_frame.fill(rtl::ToQColor(image.Color()));
+    // strip painted after a move. Those the picture's own pixels will cover are left as they are.
+    const QColor fill = rtl::ToQColor(image.Color());
+    const QRect covered = image.PaintCovers(source, dest, client);
+    if (covered.isEmpty())
+        m_frame.fill(fill);
     QPainter p(&m_frame);
+    if (!covered.isEmpty()) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect &strip : QRegion(client).subtracted(QRegion(covered)))
+            p.fillRect(strip, fill);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     image.PaintCanvas(p, source, dest, client);
 }
 

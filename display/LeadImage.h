@@ -42,6 +42,9 @@ public:
     // Whether PaintCanvas gives each pixel by its place relative to ADestRect alone: a frame
     // painted before, moved by whole pixels, then holds what painting it again would give.
     bool PaintMovesAlike(const QRect &ASrcRect, const QRect &ADestRect);
+    // The part of AClientRect to which PaintCanvas, on a plain 32-bit picture, gives the
+    // picture's own opaque pixels; empty when it cannot tell.
+    QRect PaintCovers(const QRect &ASrcRect, const QRect &ADestRect, const QRect &AClientRect);
     bool PaintDC(QPainter &hDevContext, const QRect &ASrcRect, const QRect &ADestRect, const QRect &AClipRect);
     bool LEADToBitmap(QImage &ABitmap);
     void UpdateDrawingBitmap();

@@ -72,6 +72,11 @@ bool TZavLEADImage::PaintMovesAlike(const QRect &ASrcRect, const QRect &ADestRec
     return fScaler.paintsMovedAlike(QRectF(ADestRect), FDrawingBitmap, QRectF(ASrcRect));
 }
 
+QRect TZavLEADImage::PaintCovers(const QRect &ASrcRect, const QRect &ADestRect, const QRect &AClientRect)
+{
+    return fScaler.covers(QRectF(ADestRect), FDrawingBitmap, QRectF(ASrcRect), QRectF(AClientRect));
+}
+
 bool TZavLEADImage::PaintDC(QPainter &hDevContext, const QRect &ASrcRect, const QRect &ADestRect,
                             const QRect &AClipRect)
 {

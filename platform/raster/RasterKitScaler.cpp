@@ -1,6 +1,7 @@
 #include "platform/raster/RasterKitScaler.h"
 
 #include "platform/raster/RasterKitImage.h"
+#include "platform/raster/RasterKitScalerWide.h"
 #include "platform/rtl/ParallelFor.h"
 #include "platform/rtl/Rounding.h"
 
@@ -258,12 +259,7 @@ void RasterKitScaler::paint(QPainter &painter, const QRectF &target, const QImag
 
 namespace {
 
-// Where each pixel of a row or column of the result takes its colour: the two neighbouring
-// picture pixels and the weight (0..256) of the second.
-struct Tap
-{
-    int a, b, w;
-};
+using Tap = ScalerTap;
 
 // Result pixels are counted from the whole part of the target's edge (edge): a target moved by
 // whole pixels gives each of its pixels the same taps to the bit, however the frame is cut into
@@ -315,6 +311,37 @@ QRect centresOnPicture(const QRectF &target, const QRectF &ls, const QRectF &vis
     const int y1 =
         std::min(int(std::ceil(visible.bottom() - 0.5)), firstCentreFrom(target.y(), (picture.height() - ls.y()) * ky));
     return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+}
+
+// Where result rows may go straight into the painter's picture, skipping a buffer and its copy:
+// when painting them there would copy opaque pixels as they are (a 32-bit picture, moved by whole
+// pixels, unscaled, painted opaque, clipped at most to one rectangle that holds them all). The
+// first row's first pixel and the picture's bytes per line; null otherwise.
+uchar *straightInto(QPainter &painter, const QRect &on, qsizetype &bytesPerLine)
+{
+    QPaintDevice *const device = painter.device();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    QImage &picture = *static_cast<QImage *>(device);
+    const QImage::Format format = picture.format();
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    const QTransform t = painter.deviceTransform();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied) ||
+        (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source) ||
+        painter.opacity() != 1.0 || t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
+        t.dy() != std::floor(t.dy()) || !picture.isDetached())
+        return nullptr;
+    const QRect at = on.translated(int(t.dx()), int(t.dy()));
+    if (!picture.rect().contains(at))
+        return nullptr;
+    if (painter.hasClipping()) {
+        const QRegion clip = painter.clipRegion();
+        if (clip.rectCount() != 1 || !clip.boundingRect().contains(on))
+            return nullptr;
+    }
+    bytesPerLine = picture.bytesPerLine();
+    return picture.bits() + qsizetype(at.y()) * bytesPerLine + qsizetype(at.x()) * 4;
 }
 
 // An 8-bit indexed picture's colours, all 256 of them; empty for other pictures.
@@ -440,15 +467,18 @@ bool RasterKitScaler::paintReduced(QPainter &painter, const QRectF &target, cons
         return true;
     const int x0 = on.left(), x1 = on.right() + 1, y0 = on.top(), y1 = on.bottom() + 1;
     QImage once;
-    QImage *out = buffer(on.size(), once);
-    if (!out)
+    qsizetype bpl = 0;
+    uchar *const straight = straightInto(painter, on, bpl);
+    QImage *out = straight ? nullptr : buffer(on.size(), once);
+    if (!straight && !out)
         return true;
     const std::vector<Tap> cols = taps(x0, x1 - x0, target.x(), ls.x(), kx, lv.width());
     const std::vector<Tap> rows = taps(y0, y1 - y0, target.y(), ls.y(), ky, lv.height());
     const QList<QRgb> table = fullTable(lv);
     const QRgb *const tab = table.constData();
-    uchar *const bits = out->bits();
-    const qsizetype bpl = out->bytesPerLine();
+    uchar *const bits = straight ? straight : out->bits();
+    if (!straight)
+        bpl = out->bytesPerLine();
     const int w = x1 - x0;
 #if defined(__SSE2__)
     std::vector<Weights> pairWeights;
@@ -458,7 +488,12 @@ bool RasterKitScaler::paintReduced(QPainter &painter, const QRectF &target, cons
     // Pixels whose four bytes from their first lie inside their row.
     const int wholeWords = int((lv.bytesPerLine() - 4) / 3 + 1);
 #endif
+    const std::unique_ptr<WideReduction> wide = WideReduction::make(lv, cols);
     const auto band = [&](size_t, size_t r0, size_t r1) {
+        if (wide) {
+            wide->rows(rows, r0, r1, bits, bpl);
+            return;
+        }
         for (size_t r = r0; r < r1; ++r) {
             const Tap &ty = rows[r];
             QRgb *d = reinterpret_cast<QRgb *>(bits + qsizetype(r) * bpl);
@@ -518,6 +553,8 @@ bool RasterKitScaler::paintReduced(QPainter &painter, const QRectF &target, cons
         }
     };
     rtl::ParallelForKept(rows.size(), frameBands(rows.size()), band);
+    if (straight)
+        return true;
     const QImage view = out == &once ? once : QImage(out->constBits(), w, y1 - y0, bpl, QImage::Format_RGB32);
     painter.drawImage(QPoint(x0, y0), view);
     return true;
@@ -551,6 +588,13 @@ bool RasterKitScaler::paintsMovedAlike(const QRectF &target, const QImage &image
 
 namespace {
 
+bool enlargesOwnWay(const QImage &lv)
+{
+    const QImage::Format format = lv.format();
+    return format == QImage::Format_Grayscale8 || format == QImage::Format_Indexed8 ||
+        format == QImage::Format_RGB888 || format == QImage::Format_RGB32;
+}
+
 // Paints the visible part of an enlargement of the level's part ls into target, each pixel the
 // picture pixel under its centre, through a buffer that getBuffer gives; false for a format or
 // transform it leaves to the painter.
@@ -559,26 +603,28 @@ bool paintEnlarged(QPainter &painter, const QRectF &target, const QRectF &ls, co
                    GetBuffer getBuffer)
 {
     const QImage::Format format = lv.format();
-    if ((format != QImage::Format_Grayscale8 && format != QImage::Format_Indexed8 && format != QImage::Format_RGB888 &&
-         format != QImage::Format_RGB32) ||
-        painter.transform().type() > QTransform::TxTranslate)
+    if (!enlargesOwnWay(lv) || painter.transform().type() > QTransform::TxTranslate)
         return false;
     const double kx = target.width() / ls.width(), ky = target.height() / ls.height();
     const QRect on = centresOnPicture(target, ls, visible, lv.size());
     if (on.isEmpty())
         return true;
     QImage once;
-    QImage *out = getBuffer(on.size(), once);
-    if (!out)
+    qsizetype bpl = 0;
+    uchar *const straight = straightInto(painter, on, bpl);
+    QImage *out = straight ? nullptr : getBuffer(on.size(), once);
+    if (!straight && !out)
         return true;
     const std::vector<int> cols = nearest(on.left(), on.width(), target.x(), ls.x(), kx, lv.width());
     const std::vector<int> rows = nearest(on.top(), on.height(), target.y(), ls.y(), ky, lv.height());
     const QList<QRgb> table = fullTable(lv);
     const QRgb *const tab = table.constData();
-    uchar *const bits = out->bits();
-    const qsizetype bpl = out->bytesPerLine();
+    uchar *const bits = straight ? straight : out->bits();
+    if (!straight)
+        bpl = out->bytesPerLine();
     const int w = on.width();
     const int *const col = cols.data();
+    const std::unique_ptr<WideEnlargement> wide = WideEnlargement::make(lv, cols);
     rtl::ParallelForKept(rows.size(), frameBands(rows.size()), [&](size_t, size_t r0, size_t r1) {
         for (size_t r = r0; r < r1; ++r) {
             QRgb *d = reinterpret_cast<QRgb *>(bits + qsizetype(r) * bpl);
@@ -588,6 +634,10 @@ bool paintEnlarged(QPainter &painter, const QRectF &target, const QRectF &ls, co
                 continue;
             }
             const uchar *line = lv.constScanLine(rows[r]);
+            if (wide) {
+                wide->row(d, line);
+                continue;
+            }
             switch (format) {
             case QImage::Format_Grayscale8:
                 for (int i = 0; i < w; ++i) {
@@ -612,12 +662,33 @@ bool paintEnlarged(QPainter &painter, const QRectF &target, const QRectF &ls, co
             }
         }
     });
+    if (straight)
+        return true;
     const QImage view = out == &once ? once : QImage(out->constBits(), w, on.height(), bpl, QImage::Format_RGB32);
     painter.drawImage(on.topLeft(), view);
     return true;
 }
 
 } // namespace
+
+QRect RasterKitScaler::covers(const QRectF &target, const QImage &image, const QRectF &source, const QRectF &visible)
+{
+    if (image.isNull() || source.width() <= 0 || source.height() <= 0 || target.isEmpty())
+        return QRect();
+    sync(image);
+    const QRectF shown = target & visible;
+    if (shown.isEmpty())
+        return QRect();
+    const Way w = way(target, image, source);
+    const QImage &lv = level(image, w.index);
+    const QRectF ls(source.x() / w.f + (shown.x() - target.x()) / w.sx / w.f,
+                    source.y() / w.fy + (shown.y() - target.y()) / w.sy / w.fy, shown.width() / w.sx / w.f,
+                    shown.height() / w.sy / w.fy);
+    // As paintVisible goes: nothing painted, or painted its own way.
+    if ((ls.toAlignedRect() & lv.rect()).isEmpty() || !(w.reduced ? reducesOwnWay(lv) : enlargesOwnWay(lv)))
+        return QRect();
+    return centresOnPicture(target, w.ls, shown, lv.size());
+}
 
 void RasterKitScaler::paintVisible(QPainter &painter, const QRectF &target, const QRectF &source, const QRectF &visible,
                                    const QImage &image, double sx, double sy)

@@ -24,6 +24,10 @@ public:
     // painted before the target moved by whole pixels may then keep its pixels, moved alike, and
     // have only the rest painted.
     bool paintsMovedAlike(const QRectF &target, const QImage &image, const QRectF &source);
+    // The device pixels within visible to which paint(), on an unclipped painter of a 32-bit
+    // picture that it does not move or scale, gives opaque pixels of the picture; empty when
+    // paint() leaves the painting to the painter.
+    QRect covers(const QRectF &target, const QImage &image, const QRectF &source, const QRectF &visible);
 
 private:
     // How a paint at a scale goes, decided over the whole target and source.

@@ -4,11 +4,13 @@
 // - a reduction gives the same pixels whatever the picture's format, and puts each picture pixel
 //   where the scale puts it: a line stays a line, in its place;
 // - an engine that records the painting to replay it later (a print preview), which has no
-//   bounds of its own, gets the whole picture, unchanged by later paints that reuse the buffer.
+//   bounds of its own, gets the whole picture, unchanged by later paints that reuse the buffer;
+// - a paint touches only what its painter would: the clip, at the painter's offset.
 #include "platform/raster/RasterKitScaler.h"
 
 #include <QPainter>
 #include <QPicture>
+#include <QRegion>
 #include <gtest/gtest.h>
 
 using namespace rasterkit;
@@ -152,5 +154,53 @@ TEST(RasterKitScaler, AReductionIsTheSameInEveryFormatAndKeepsLinesInPlace)
         EXPECT_EQ(device.pixel(100, 600), QColor(Qt::magenta).rgb());
         EXPECT_EQ(qGray(device.pixel(11, 21)), 255);
         EXPECT_EQ(qGray(device.pixel(709, 579)), 255);
+    }
+}
+
+// A paint that goes straight into the device's pixels keeps to what painting would touch: the
+// clip, one rectangle or several, and the painter's offset, in 32-bit devices of either kind.
+TEST(RasterKitScaler, APaintKeepsToTheClipAndOffsetOfItsPainter)
+{
+    struct Case
+    {
+        const char *name;
+        QRegion clip; // empty: none
+        QPoint offset;
+        QImage::Format device;
+    };
+    const Case cases[] = {
+        {"one rectangle", QRegion(30, 20, 150, 90), QPoint(), QImage::Format_RGB32},
+        {"two rectangles", QRegion(10, 10, 60, 60) + QRegion(100, 80, 90, 70), QPoint(), QImage::Format_RGB32},
+        {"moved by whole pixels", QRegion(), QPoint(17, -9), QImage::Format_RGB32},
+        {"moved and clipped", QRegion(0, 40, 240, 30), QPoint(-5, 12), QImage::Format_RGB32},
+        {"premultiplied, clipped", QRegion(50, 0, 70, 180), QPoint(), QImage::Format_ARGB32_Premultiplied},
+    };
+    const QImage picture = pattern(700, 500, QImage::Format_RGB888);
+    for (double zoom : {0.6, 2.5}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (zoom < 1 ? ", reduced" : ", enlarged"));
+            const QRectF target(QPointF(-40.25, -30.5), QSizeF(picture.size()) * zoom);
+            RasterKitScaler scaler;
+            QImage whole = blank(240, 180);
+            {
+                QPainter p(&whole);
+                scaler.paint(p, target.translated(c.offset), picture, QRectF(picture.rect()));
+            }
+            QImage want = blank(240, 180).convertToFormat(c.device);
+            const QRegion inside = c.clip.isEmpty() ? QRegion(want.rect()) : c.clip;
+            for (int y = 0; y < want.height(); ++y)
+                for (int x = 0; x < want.width(); ++x)
+                    if (inside.contains(QPoint(x, y)))
+                        want.setPixel(x, y, whole.pixel(x, y));
+            QImage device = blank(240, 180).convertToFormat(c.device);
+            {
+                QPainter p(&device);
+                p.translate(c.offset);
+                if (!c.clip.isEmpty())
+                    p.setClipRegion(c.clip.translated(-c.offset));
+                scaler.paint(p, target, picture, QRectF(picture.rect()));
+            }
+            EXPECT_EQ(device, want);
+        }
     }
 }

@@ -1,8 +1,8 @@
 // Invariants: a reduced paint of a picture (the viewer's frame at a zoom below one) gives, pixel
 // for pixel, the frame it has always given, for 24-bit, 32-bit, palette and grey pictures of
 // noisy colours, at zooms that use the picture itself and its half-size copy, with the target
-// offset by a fraction of a pixel, a picture whose rows have no padding and one whose last
-// column is in view. The expected frames are kept as checksums of their pixels.
+// offset by a fraction of a pixel, a picture whose rows have no padding and ones whose last
+// column and row are in view. The expected frames are kept as checksums of their pixels.
 #include "common/PaintProbes.h"
 #include "platform/raster/RasterKitScaler.h"
 
@@ -75,6 +75,36 @@ TEST(ScalerReductionPixels, ReducedFrameIsTheOneItHasAlwaysBeen)
          0.6,
          {0.3, 0.7},
          "de63ffa2842d78cfacd5bf8b6575ee2f"},
+        {"32-bit, last column and last row in view",
+         QImage::Format_RGB32,
+         {350, 260},
+         0.9,
+         {-20.6, -15.2},
+         "90a91059fecf4ce77f779bfc28679746"},
+        {"24-bit, last column and last row in view",
+         QImage::Format_RGB888,
+         {351, 261},
+         0.97,
+         {-30.1, -20.9},
+         "3532d6739a1f0ea1ef94bc4c3d1ced41"},
+        {"palette, last column and last row in view",
+         QImage::Format_Indexed8,
+         {350, 260},
+         0.55,
+         {120.4, 90.3},
+         "38d97c501be562ec8c3dce20ca41bce4"},
+        {"grey, last column and last row in view",
+         QImage::Format_Grayscale8,
+         {333, 250},
+         0.99,
+         {-12.5, -9.5},
+         "3d69ff0595114f83972a99bb39d17120"},
+        {"32-bit at just over half",
+         QImage::Format_RGB32,
+         {701, 503},
+         0.501,
+         {0.5, 0.25},
+         "370bc4e5602a1e53f7c6c269c2a81e39"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
