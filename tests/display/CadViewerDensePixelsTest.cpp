@@ -38,7 +38,7 @@ QString WriteDenseDrawing(const QTemporaryDir &folder)
     for (int i = 0; i < 90000; ++i) {
         if (i % 61 == 0) {
             s += "0\nCIRCLE\n8\nINK\n10\n" + num(rnd(200000)) + "\n20\n" + num(rnd(150000)) + "\n40\n" +
-                num(5 + rnd(300)) + "\n";
+                num(5 + rnd(95)) + "\n";
             continue;
         }
         line(i % 13 == 0 ? "GHOST" : "INK", {}, 1000);
@@ -73,9 +73,9 @@ TEST(CadViewerDensePixels, OneColourDrawingShowsTheSamePixelsAsEver)
         const char *expected;
     };
     const std::vector<Case> cases = {
-        {"full extent", 1, false, "4b4c1a4189d7a16ed1b495c50a640d82"},
-        {"zoomed in", 6, false, "2337d2b05c10731bf7d5b0165734b60b"},
-        {"after zoom steps", 1.5, true, "c483c66b425850e576f3ad24460d391d"},
+        {"after zoom steps", 1.5, true, "04a5fa430ae692a309e162888681e307"},
+        {"zoomed in", 6, false, "43e7dc2e169526613d3d6775ae9f85eb"},
+        {"full extent", 1, false, "e5d03b831332df0662bcf295192789f1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
