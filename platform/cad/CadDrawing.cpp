@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -878,25 +879,67 @@ void CadSpatialIndex::build(const CadContainer &c)
         m_large.insert(m_large.end(), large.begin(), large.end());
 }
 
+namespace {
+
+// Sorts distinct indices below `bound` by their digits, eleven bits at a time from the lowest:
+// a few passes over the list where comparing would take a score of them.
+void SortIndices(std::vector<uint32_t> &v, size_t bound, std::vector<uint32_t> &scratch)
+{
+    if (v.size() < 256) {
+        std::sort(v.begin(), v.end());
+        return;
+    }
+    constexpr int Bits = 11;
+    constexpr uint32_t Mask = (1u << Bits) - 1;
+    const int width = std::bit_width(uint64_t(bound > 0 ? bound - 1 : 0));
+    scratch.resize(v.size());
+    for (int shift = 0; shift < width; shift += Bits) {
+        uint32_t count[Mask + 2] = {};
+        for (uint32_t x : v)
+            ++count[((x >> shift) & Mask) + 1];
+        for (uint32_t d = 0; d <= Mask; ++d)
+            count[d + 1] += count[d];
+        for (uint32_t x : v)
+            scratch[count[(x >> shift) & Mask]++] = x;
+        v.swap(scratch);
+    }
+}
+
+} // namespace
+
 void CadSpatialIndex::query(const TFBox &box, std::vector<uint32_t> &out) const
 {
     out.clear();
     if (!m_container || m_cols == 0 || !box.intersects(m_bounds))
         return;
     const auto &ents = m_container->Entities;
-    if (box.contains(m_bounds)) {
-        for (size_t i = 0; i < ents.size(); ++i)
-            if (!ents[i].Box.isEmpty())
-                out.push_back(uint32_t(i));
-        return;
-    }
     // A box over most of the drawing: one pass in drawing order reads less than the grid would.
+    // A large drawing is read in parts on several threads, each part's finds then joined in order.
     const double overlapW = std::min(box.MaxX, m_bounds.MaxX) - std::max(box.MinX, m_bounds.MinX);
     const double overlapH = std::min(box.MaxY, m_bounds.MaxY) - std::max(box.MinY, m_bounds.MinY);
-    if (overlapW * overlapH >= 0.5 * m_bounds.width() * m_bounds.height()) {
-        for (size_t i = 0; i < ents.size(); ++i)
-            if (ents[i].Box.intersects(box))
-                out.push_back(uint32_t(i));
+    if (box.contains(m_bounds) || overlapW * overlapH >= 0.5 * m_bounds.width() * m_bounds.height()) {
+        const bool all = box.contains(m_bounds);
+        auto pass = [&](size_t begin, size_t end, std::vector<uint32_t> &found) {
+            for (size_t i = begin; i < end; ++i)
+                if (all ? !ents[i].Box.isEmpty() : ents[i].Box.intersects(box))
+                    found.push_back(uint32_t(i));
+        };
+        const size_t parts = rtl::ParallelParts(ents.size(), 200'000, 16);
+        if (parts == 1) {
+            pass(0, ents.size(), out);
+            return;
+        }
+        m_partFinds.resize(parts);
+        rtl::ParallelForKept(ents.size(), parts, [&](size_t part, size_t begin, size_t end) {
+            m_partFinds[part].clear();
+            pass(begin, end, m_partFinds[part]);
+        });
+        size_t total = 0;
+        for (size_t part = 0; part < parts; ++part)
+            total += m_partFinds[part].size();
+        out.reserve(total);
+        for (size_t part = 0; part < parts; ++part)
+            out.insert(out.end(), m_partFinds[part].begin(), m_partFinds[part].end());
         return;
     }
     if (m_stamp.size() != ents.size()) {
@@ -933,7 +976,7 @@ void CadSpatialIndex::query(const TFBox &box, std::vector<uint32_t> &out) const
         if (ents[i].Box.intersects(box))
             out.push_back(i);
     if (out.size() < ents.size() / 16) {
-        std::sort(out.begin(), out.end());
+        SortIndices(out, ents.size(), m_sortScratch);
         return;
     }
     // Most of the drawing: one sweep in drawing order costs less than sorting that many.

@@ -368,6 +368,8 @@ private:
     mutable std::vector<uint32_t> m_stamp;
     mutable uint32_t m_stampValue = 0;
     mutable std::vector<uint8_t> m_hit;
+    mutable std::vector<uint32_t> m_sortScratch;
+    mutable std::vector<std::vector<uint32_t>> m_partFinds; // a pass over the drawing in parts
 };
 
 } // namespace cad
