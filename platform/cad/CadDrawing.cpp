@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -573,6 +574,8 @@ void CadDrawing::computeBlockBox(int block, std::vector<uint8_t> &state, int dep
 
 void CadDrawing::finish()
 {
+    // A grid still being built reads the entity boxes this rewrites.
+    m_indexes.clear();
     std::vector<uint8_t> state(Blocks.size(), 0);
     m_drawnCount.assign(Blocks.size(), 0);
     for (size_t i = 0; i < Blocks.size(); ++i)
@@ -581,7 +584,6 @@ void CadDrawing::finish()
         if (l.Block >= 0 && size_t(l.Block) < Blocks.size() && m_drawnCount[size_t(l.Block)] > MaxDrawnEntities)
             throw CadLoadError(QStringLiteral("The block references of the drawing make more than %1 entities.")
                                    .arg(MaxDrawnEntities));
-    m_indexes.clear();
     for (CadLayout &l : Layouts) {
         auto idx = std::make_unique<CadSpatialIndex>();
         if (l.Block >= 0 && size_t(l.Block) < Blocks.size()) {
@@ -774,10 +776,37 @@ int CadDrawing::resolveExternalReferences()
     return loaded;
 }
 
+// Containers from this many entities on have their grid built on a thread of its own.
+constexpr size_t kGridBuiltAside = 200'000;
+
+CadSpatialIndex::~CadSpatialIndex()
+{
+    stopBuilding();
+}
+
+void CadSpatialIndex::stopBuilding()
+{
+    m_stopBuilding = true;
+    const std::lock_guard lock(m_builderMutex);
+    if (m_builder.joinable())
+        m_builder.join();
+    m_stopBuilding = false;
+}
+
+bool CadSpatialIndex::gridReady() const
+{
+    const std::lock_guard lock(m_builderMutex);
+    if (m_builder.joinable())
+        m_builder.join();
+    return !m_gridFailed;
+}
+
 void CadSpatialIndex::build(const CadContainer &c)
 {
+    stopBuilding();
     m_container = &c;
     m_bounds = c.Box;
+    m_gridFailed = false;
     m_cellStart.clear();
     m_items.clear();
     m_large.clear();
@@ -800,6 +829,27 @@ void CadSpatialIndex::build(const CadContainer &c)
     m_rows = int(std::clamp(std::ceil(h / cell), 1.0, 4096.0));
     m_cellW = w / m_cols;
     m_cellH = h / m_rows;
+    if (n >= kGridBuiltAside) {
+        try {
+            m_builder = std::thread([this, &c] {
+                try {
+                    buildGrid(c);
+                } catch (...) {
+                    // No memory for the grid: queries read every entity instead.
+                    m_gridFailed = true;
+                }
+            });
+            return;
+        } catch (const std::system_error &) {
+            // No thread to be had: the grid is built here.
+        }
+    }
+    buildGrid(c);
+}
+
+void CadSpatialIndex::buildGrid(const CadContainer &c)
+{
+    const size_t n = c.Entities.size();
     const size_t total = size_t(m_cols) * size_t(m_rows);
     const double kx = 1.0 / m_cellW, ky = 1.0 / m_cellH;
     const double maxC = double(m_cols - 1), maxR = double(m_rows - 1);
@@ -843,6 +893,9 @@ void CadSpatialIndex::build(const CadContainer &c)
             begin, end, [&](size_t cell, size_t) { ++counts[cell]; },
             [&](size_t i) { partLarge[part].push_back(uint32_t(i)); });
     });
+    // The index going away stops the building between passes.
+    if (m_stopBuilding)
+        return;
     // Each cell's start, and where each part's entities begin inside it: the cells are summed in
     // ranges on several threads, then each range numbers its cells from the sum of those before.
     std::vector<uint32_t> rangeStart(parts + 1, 0);
@@ -855,6 +908,8 @@ void CadSpatialIndex::build(const CadContainer &c)
     });
     for (size_t range = 0; range < parts; ++range)
         rangeStart[range + 1] += rangeStart[range];
+    if (m_stopBuilding)
+        return;
     rtl::ResizeFaultedIn(m_cellStart, total + 1, parts);
     rtl::ParallelForKept(total, parts, [&](size_t range, size_t begin, size_t end) {
         uint32_t placed = rangeStart[range];
@@ -868,6 +923,8 @@ void CadSpatialIndex::build(const CadContainer &c)
         }
     });
     m_cellStart[total] = rangeStart[parts];
+    if (m_stopBuilding)
+        return;
     rtl::ResizeFaultedIn(m_items, rangeStart[parts], parts);
     rtl::ParallelForKept(n, parts, [&](size_t part, size_t begin, size_t end) {
         std::vector<uint32_t> &fill = partCells[part];
@@ -878,22 +935,70 @@ void CadSpatialIndex::build(const CadContainer &c)
         m_large.insert(m_large.end(), large.begin(), large.end());
 }
 
+namespace {
+
+// Sorts distinct indices below `bound` by their digits, eleven bits at a time from the lowest:
+// a few passes over the list where comparing would take a score of them.
+void SortIndices(std::vector<uint32_t> &v, size_t bound, std::vector<uint32_t> &scratch)
+{
+    if (v.size() < 256) {
+        std::sort(v.begin(), v.end());
+        return;
+    }
+    constexpr int Bits = 11;
+    constexpr uint32_t Mask = (1u << Bits) - 1;
+    const int width = std::bit_width(uint64_t(bound > 0 ? bound - 1 : 0));
+    scratch.resize(v.size());
+    for (int shift = 0; shift < width; shift += Bits) {
+        uint32_t count[Mask + 2] = {};
+        for (uint32_t x : v)
+            ++count[((x >> shift) & Mask) + 1];
+        for (uint32_t d = 0; d <= Mask; ++d)
+            count[d + 1] += count[d];
+        for (uint32_t x : v)
+            scratch[count[(x >> shift) & Mask]++] = x;
+        v.swap(scratch);
+    }
+}
+
+} // namespace
+
 void CadSpatialIndex::query(const TFBox &box, std::vector<uint32_t> &out) const
 {
     out.clear();
     if (!m_container || m_cols == 0 || !box.intersects(m_bounds))
         return;
     const auto &ents = m_container->Entities;
-    if (box.contains(m_bounds)) {
-        for (size_t i = 0; i < ents.size(); ++i)
-            if (!ents[i].Box.isEmpty())
-                out.push_back(uint32_t(i));
-        return;
-    }
     // A box over most of the drawing: one pass in drawing order reads less than the grid would.
+    // A large drawing is read in parts on several threads, each part's finds then joined in order.
     const double overlapW = std::min(box.MaxX, m_bounds.MaxX) - std::max(box.MinX, m_bounds.MinX);
     const double overlapH = std::min(box.MaxY, m_bounds.MaxY) - std::max(box.MinY, m_bounds.MinY);
-    if (overlapW * overlapH >= 0.5 * m_bounds.width() * m_bounds.height()) {
+    if (box.contains(m_bounds) || overlapW * overlapH >= 0.5 * m_bounds.width() * m_bounds.height()) {
+        const bool all = box.contains(m_bounds);
+        auto pass = [&](size_t begin, size_t end, std::vector<uint32_t> &found) {
+            for (size_t i = begin; i < end; ++i)
+                if (all ? !ents[i].Box.isEmpty() : ents[i].Box.intersects(box))
+                    found.push_back(uint32_t(i));
+        };
+        const size_t parts = rtl::ParallelParts(ents.size(), 200'000, 16);
+        if (parts == 1) {
+            pass(0, ents.size(), out);
+            return;
+        }
+        m_partFinds.resize(parts);
+        rtl::ParallelForKept(ents.size(), parts, [&](size_t part, size_t begin, size_t end) {
+            m_partFinds[part].clear();
+            pass(begin, end, m_partFinds[part]);
+        });
+        size_t total = 0;
+        for (size_t part = 0; part < parts; ++part)
+            total += m_partFinds[part].size();
+        out.reserve(total);
+        for (size_t part = 0; part < parts; ++part)
+            out.insert(out.end(), m_partFinds[part].begin(), m_partFinds[part].end());
+        return;
+    }
+    if (!gridReady()) {
         for (size_t i = 0; i < ents.size(); ++i)
             if (ents[i].Box.intersects(box))
                 out.push_back(uint32_t(i));
@@ -933,7 +1038,7 @@ void CadSpatialIndex::query(const TFBox &box, std::vector<uint32_t> &out) const
         if (ents[i].Box.intersects(box))
             out.push_back(i);
     if (out.size() < ents.size() / 16) {
-        std::sort(out.begin(), out.end());
+        SortIndices(out, ents.size(), m_sortScratch);
         return;
     }
     // Most of the drawing: one sweep in drawing order costs less than sorting that many.

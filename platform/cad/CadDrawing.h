@@ -5,10 +5,13 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace cad {
@@ -348,16 +351,32 @@ void EntityOutline(const CadContainer &c, const CadEntity &e, double tolerance, 
 // Appends the points of an arc with the given bulge from a to b (excluding a, including b).
 void AppendBulge(const TFPoint &a, const TFPoint &b, double bulge, double tolerance, std::vector<TFPoint> &out);
 
-// Grid index over the entities of one container: which entities may meet a rectangle.
+// Grid index over the entities of one container: which entities may meet a rectangle. The grid
+// of a large container is built on a thread of its own, so a drawing is shown whole before it is
+// done; the first query over part of the drawing waits for it. The container must not change
+// while the index lives.
 class CadSpatialIndex
 {
 public:
+    CadSpatialIndex() = default;
+    ~CadSpatialIndex();
+    CadSpatialIndex(const CadSpatialIndex &) = delete;
+    CadSpatialIndex &operator=(const CadSpatialIndex &) = delete;
     void build(const CadContainer &c);
     // Entity indices whose boxes meet the query box, in drawing order.
     void query(const TFBox &box, std::vector<uint32_t> &out) const;
     const TFBox &bounds() const { return m_bounds; }
 
 private:
+    void buildGrid(const CadContainer &c);
+    // Returns once the grid is built; false when it could not be.
+    bool gridReady() const;
+    void stopBuilding();
+
+    mutable std::mutex m_builderMutex;
+    mutable std::thread m_builder;
+    std::atomic<bool> m_stopBuilding{false};
+    bool m_gridFailed = false; // written by the builder, read after it is joined
     TFBox m_bounds;
     int m_cols = 0, m_rows = 0;
     double m_cellW = 1, m_cellH = 1;
@@ -368,6 +387,8 @@ private:
     mutable std::vector<uint32_t> m_stamp;
     mutable uint32_t m_stampValue = 0;
     mutable std::vector<uint8_t> m_hit;
+    mutable std::vector<uint32_t> m_sortScratch;
+    mutable std::vector<std::vector<uint32_t>> m_partFinds; // a pass over the drawing in parts
 };
 
 } // namespace cad

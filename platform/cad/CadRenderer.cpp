@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVector>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -188,7 +189,13 @@ struct ColorCache
     QRgb rgb = 0;
     bool have = false;
 
-    const QColor &of(const CadDrawing &d, const CadEntity &e, const QColor &byBlock, const CadRenderOptions &o);
+    const QColor &of(const CadDrawing &d, const CadEntity &e, const QColor &byBlock, const CadRenderOptions &o)
+    {
+        return of(d, e, byBlock, byBlock.rgba(), o);
+    }
+    // The same where the caller holds the insert's colour as a value already.
+    const QColor &of(const CadDrawing &d, const CadEntity &e, const QColor &byBlock, QRgb byBlockRgb,
+                     const CadRenderOptions &o);
 };
 
 // What the pixel shortcuts make of an entity: a dot or a one-pixel line set straight into the
@@ -282,8 +289,9 @@ struct Context
         return true;
     }
 
-    // Sets the pixels of a piece: a dot is a line of one pixel.
-    void put(const PixelPiece &piece)
+    // Sets the pixels of a piece: a dot is a line of one pixel. Pieces of one colour may be set
+    // from several threads at once: a pixel two of them share ends in that colour either way.
+    void put(const PixelPiece &piece) const
     {
         if (!piece.Inside)
             return;
@@ -294,7 +302,8 @@ struct Context
         const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
         int err = dx + dy;
         for (;;) {
-            reinterpret_cast<QRgb *>(bits + qsizetype(y0) * bytesPerLine)[x0] = rgb;
+            std::atomic_ref(reinterpret_cast<QRgb *>(bits + qsizetype(y0) * bytesPerLine)[x0])
+                .store(rgb, std::memory_order_relaxed);
             if (x0 == x1 && y0 == y1)
                 break;
             const int e2 = 2 * err;
@@ -395,15 +404,16 @@ QColor ResolveColor(const CadDrawing &d, const CadEntity &e, const QColor &byBlo
     return c;
 }
 
-const QColor &ColorCache::of(const CadDrawing &d, const CadEntity &e, const QColor &byBlock, const CadRenderOptions &o)
+const QColor &ColorCache::of(const CadDrawing &d, const CadEntity &e, const QColor &byBlock, QRgb byBlockRgb,
+                             const CadRenderOptions &o)
 {
-    if (!have || key[0] != e.Color || key[1] != e.TrueColor || key[2] != e.Layer || keyBlock != byBlock.rgba()) {
+    if (!have || key[0] != e.Color || key[1] != e.TrueColor || key[2] != e.Layer || keyBlock != byBlockRgb) {
         value = ResolveColor(d, e, byBlock, o);
         rgb = value.rgba();
         key[0] = e.Color;
         key[1] = e.TrueColor;
         key[2] = e.Layer;
-        keyBlock = byBlock.rgba();
+        keyBlock = byBlockRgb;
         have = true;
     }
     return value;
@@ -572,7 +582,7 @@ void DrawPatternLines(Context &ctx, const Affine &A, const QPainterPath &boundar
 // What the pixel shortcuts make of an entity drawn through A. It only reads the context, so
 // several threads may ask about the entities of one frame at once, each with its own colours.
 PieceKind PieceOf(const Context &ctx, ColorCache &colors, const CadContainer &c, const CadEntity &e, const Affine &A,
-                  const QColor &byBlock, int byBlockWeight, PixelPiece &piece)
+                  const QColor &byBlock, QRgb byBlockRgb, int byBlockWeight, PixelPiece &piece)
 {
     if ((e.Flags & efInvisible) || !LayerShown(ctx.d, e))
         return piece.Kind = PieceKind::Hidden;
@@ -580,7 +590,7 @@ PieceKind PieceOf(const Context &ctx, ColorCache &colors, const CadContainer &c,
     if (!ctx.bits)
         return piece.Kind;
     const double devScale = A.scale();
-    colors.of(ctx.d, e, byBlock, ctx.opt);
+    colors.of(ctx.d, e, byBlock, byBlockRgb, ctx.opt);
     const QRgb rgb = colors.rgb;
     if (qAlpha(rgb) != 255)
         return piece.Kind;
@@ -618,7 +628,7 @@ void DrawEntity(Context &ctx, const CadContainer &c, const CadEntity &e, const T
 {
     const Affine A = ctx.affineFor(m);
     PixelPiece piece;
-    PieceOf(ctx, ctx.colors, c, e, A, byBlock, byBlockWeight, piece);
+    PieceOf(ctx, ctx.colors, c, e, A, byBlock, byBlock.rgba(), byBlockWeight, piece);
     if (ctx.take(piece))
         return;
     const double devScale = A.scale();
@@ -843,34 +853,108 @@ inline void PrefetchAhead(const CadContainer &c, const uint32_t *ids, size_t k, 
 // Found entities from this many on are worked out on several threads (see DrawFoundInParallel).
 constexpr size_t kPiecesInParallel = 8192;
 
+// What the pieces of one part of a block come to: whether they are all set straight into the
+// pixels (or hidden), in one colour, and how many are drawn.
+struct PartPieces
+{
+    bool Painter = false; // some entity is left to the painter
+    bool Mixed = false; // pieces of more than one colour
+    bool Any = false; // some piece is drawn
+    QRgb Rgb = 0; // the colour of the drawn pieces
+    size_t Drawn = 0;
+
+    void add(const PixelPiece &piece)
+    {
+        switch (piece.Kind) {
+        case PieceKind::Hidden:
+            return;
+        case PieceKind::Painter:
+            Painter = true;
+            return;
+        case PieceKind::Dot:
+        case PieceKind::Line:
+            ++Drawn;
+            if (Any && Rgb != piece.Rgb)
+                Mixed = true;
+            Rgb = piece.Rgb;
+            Any = true;
+            return;
+        }
+    }
+};
+
 // With pixel shortcuts most entities of a dense view end as a dot or a short line, and their time
 // goes to reading the entity and its points and working out the pixels. That part runs on
-// several threads, a block of found entities at a time; the pieces are then set in drawing order
-// on this thread, and the entities the painter draws are drawn in their turn, so the picture is
-// the one drawing each entity in turn makes.
+// several threads, a block of found entities at a time. A long run of pieces that all go straight
+// into the pixels in one colour, with no lines of the painter's waiting, is set on those threads
+// too: pixels of one colour end the same whichever piece sets them last. Everything else is set in
+// drawing order on this thread, the entities the painter draws drawn in their turn, so the picture
+// is the one drawing each entity in turn makes.
 void DrawFoundInParallel(Context &ctx, const CadContainer &c, const TFMatrix &m, const QColor &byBlock,
                          int byBlockWeight, int depth, const std::vector<uint32_t> &ids)
 {
-    constexpr size_t Block = 16384;
+    // A block is one loop the threads share, in parts small enough that this thread, taking the
+    // parts no thread has started, seldom waits long for a thread the machine holds back.
+    constexpr size_t Block = 262144, PartSize = 2048;
+    // Fewer pieces than this are set quicker here than the threads start and stop again.
+    constexpr size_t PutInParallel = 65536;
     // Kept between frames; the threads reach it through this reference, not as their own.
     static thread_local std::vector<PixelPiece> kept;
     std::vector<PixelPiece> &pieces = kept;
+    static thread_local std::vector<PartPieces> keptParts;
+    std::vector<PartPieces> &made = keptParts;
     const Affine A = Affine::of(ctx.view, m);
+    const QRgb byBlockRgb = byBlock.rgba();
     const size_t n = ids.size();
     for (size_t from = 0; from < n; from += Block) {
         const size_t count = std::min(Block, n - from);
         pieces.resize(count);
         const uint32_t *found = ids.data() + from;
-        rtl::ParallelForKept(count, rtl::ParallelParts(count, 2048, 8), [&](size_t, size_t begin, size_t end) {
+        const size_t parts = rtl::ParallelParts(count, PartSize, 2) == 1 ? 1 : (count + PartSize - 1) / PartSize;
+        made.assign(parts, PartPieces{});
+        rtl::ParallelForKept(count, parts, [&](size_t part, size_t begin, size_t end) {
             ColorCache colors;
+            PartPieces &sum = made[part];
             for (size_t k = begin; k < end; ++k) {
                 PrefetchAhead(c, found, k, end);
-                PieceOf(ctx, colors, c, c.Entities[found[k]], A, byBlock, byBlockWeight, pieces[k]);
+                PieceOf(ctx, colors, c, c.Entities[found[k]], A, byBlock, byBlockRgb, byBlockWeight, pieces[k]);
+                sum.add(pieces[k]);
             }
         });
-        for (size_t k = 0; k < count; ++k)
-            if (!ctx.take(pieces[k]))
-                DrawEntity(ctx, c, c.Entities[found[k]], m, byBlock, byBlockWeight, depth);
+        // The parts as the loop split the block.
+        auto partBegin = [&](size_t part) { return count * part / parts; };
+        for (size_t part = 0; part < parts;) {
+            // The longest run of parts from here whose pieces all go straight into the pixels in
+            // one colour; lines the painter holds back would have to come first.
+            size_t last = part, drawn = 0;
+            bool any = false;
+            QRgb rgb = 0;
+            while (ctx.lines.isEmpty() && last < parts) {
+                const PartPieces &sum = made[last];
+                if (sum.Painter || sum.Mixed || (any && sum.Any && sum.Rgb != rgb))
+                    break;
+                any = any || sum.Any;
+                rgb = sum.Any ? sum.Rgb : rgb;
+                drawn += sum.Drawn;
+                ++last;
+            }
+            const size_t begin = partBegin(part);
+            if (partBegin(last) - begin >= PutInParallel) {
+                ctx.stats.Drawn += drawn;
+                rtl::ParallelForKept(partBegin(last) - begin, last - part, [&](size_t, size_t from, size_t to) {
+                    for (size_t k = begin + from; k < begin + to; ++k)
+                        if (pieces[k].Kind != PieceKind::Hidden)
+                            ctx.put(pieces[k]);
+                });
+                part = last;
+                continue;
+            }
+            last = std::max(last, part + 1);
+            for (size_t k = begin; k < partBegin(last); ++k)
+                if (!ctx.take(pieces[k]))
+                    DrawEntity(ctx, c, c.Entities[found[k]], m, byBlock, byBlockWeight, depth);
+            part = last;
+        }
     }
 }
 

@@ -282,8 +282,10 @@ TEST(DxfReaderParts, AFaultAnywhereGivesTheErrorOfOneReader)
     EXPECT_GT(faults, 40);
 }
 
-// Big containers build their grid on several threads; a query still answers exactly the
-// entities whose boxes meet it, each once, in drawing order.
+// Big containers build their grid aside, on several threads; a query asked at once still answers
+// exactly the entities whose boxes meet it, each once, in drawing order: a small box, one over a
+// few thousand entities, one over most of the drawing (read in parts on several threads) and one
+// over all of it.
 TEST(SpatialIndex, ThreadedBuildListsExactlyTheEntitiesThatMeetABox)
 {
     CadContainer c;
@@ -301,13 +303,27 @@ TEST(SpatialIndex, ThreadedBuildListsExactlyTheEntitiesThatMeetABox)
         c.Box.add(e.Box);
         c.Entities.push_back(e);
     }
+    {
+        // An index given up while its grid is still being built stops building and goes.
+        CadSpatialIndex dropped;
+        dropped.build(c);
+    }
     CadSpatialIndex index;
     index.build(c);
+    index.build(c); // built again before the first building is done
     std::vector<uint32_t> got;
     for (int q = 0; q < 40; ++q) {
         SCOPED_TRACE(q);
         TFBox box;
-        const double x = coord(), y = coord(), w = q % 4 == 0 ? 20'000 : 800;
+        double x = coord(), y = coord(), w = q % 4 == 0 ? 20'000 : 800;
+        if (q % 10 == 3) {
+            x /= 4;
+            y /= 4;
+            w = 100'000;
+        } else if (q == 5) {
+            x = y = -1;
+            w = 200'000;
+        }
         box.add(x, y);
         box.add(x + w, y + w);
         index.query(box, got);

@@ -327,3 +327,44 @@ TEST(CadRenderer, PixelShortcutsKeepEveryMark)
         EXPECT_FALSE(Inked(img, v.toDevice({50, 10, 0}), 2)) << "nothing where nothing is";
     }
 }
+
+// A wall of known length among a quarter of a million short lines: its ends, snapped in views
+// zoomed onto each right after the load (while the drawing's grid may still be building aside),
+// are its true ends, and the length between them is the wall's.
+TEST(CadSnapper, AWallInALargeDrawingMeasuresItsTrueLength)
+{
+    QByteArray s;
+    uint32_t seed = 99;
+    auto rnd = [&](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(range));
+    };
+    for (int i = 0; i < 125'000; ++i) {
+        const int x = rnd(100'000), y = rnd(100'000);
+        s += "0\nLINE\n8\n0\n10\n" + QByteArray::number(x) + "\n20\n" + QByteArray::number(y) + "\n11\n" +
+            QByteArray::number(x + 3) + "\n21\n" + QByteArray::number(y + 2) + "\n";
+    }
+    // 3-4-5: the wall from (20 000.5, 30 000.25) runs 12 000 across and 16 000 up, 20 000 long.
+    s += "0\nLINE\n8\nRED\n10\n20000.5\n20\n30000.25\n11\n32000.5\n21\n46000.25\n";
+    for (int i = 0; i < 125'000; ++i) {
+        const int x = rnd(100'000), y = rnd(100'000);
+        s += "0\nLINE\n8\n0\n10\n" + QByteArray::number(x) + "\n20\n" + QByteArray::number(y) + "\n11\n" +
+            QByteArray::number(x - 2) + "\n21\n" + QByteArray::number(y + 3) + "\n";
+    }
+    const auto d = DxfReader::readData(Dxf(s));
+    ASSERT_EQ(d->layoutContent(0).Entities.size(), size_t(250'001));
+    std::vector<TFPoint> ends;
+    for (const TFPoint &end : {TFPoint{20000.5, 30000.25, 0}, TFPoint{32000.5, 46000.25, 0}}) {
+        // 10 px per drawing unit, the end in the middle of a 400 x 300 view.
+        CadViewTransform v;
+        v.Scale = 10;
+        v.OffsetX = 200 - 10 * end.X;
+        v.OffsetY = 150 + 10 * end.Y;
+        const CadSnapResult r = CadSnapper::snap(*d, 0, v, QPointF(203, 148), 10, SnapBit(CadSnapMode::EndPoint));
+        ASSERT_TRUE(r.Found);
+        ends.push_back(r.Point);
+    }
+    EXPECT_NEAR(ends[0].X, 20000.5, 1e-9);
+    EXPECT_NEAR(ends[0].Y, 30000.25, 1e-9);
+    EXPECT_NEAR(std::hypot(ends[1].X - ends[0].X, ends[1].Y - ends[0].Y), 20000, 1e-9);
+}
