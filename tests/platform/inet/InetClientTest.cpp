@@ -7,6 +7,9 @@
 #include "platform/inet/InetClient.h"
 #include "common/LoopbackHttps.h"
 
+#include <QFile>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using testsupport::LoopbackHttpsServer;
@@ -273,4 +276,39 @@ TEST(InetClientRequests, RedirectTargetsAreJudgedByScheme_HostAndPort)
         EXPECT_EQ(inet::IsAllowedRedirect(QUrl(QString::fromLatin1(row.from)), QUrl(QString::fromLatin1(row.to))),
                   row.allowed);
     }
+}
+
+namespace {
+
+// Whether a library whose file name starts with name is loaded in this process.
+bool libraryLoaded(const char *name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return true;
+    return maps.readAll().contains(QByteArray("/") + name);
+}
+
+} // namespace
+
+// A program that never goes on the internet does not load the internet library (and all it
+// brings) when it starts; its first transfer loads it and runs (here to a port where nothing
+// listens). Run in a process of its own, so that no earlier test has loaded it.
+TEST(InetClientLibrary, IsLoadedByTheFirstTransferNotAtStart)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool atStart = libraryLoaded("libcurl.so");
+            inet::Request request;
+            request.url = QUrl(QStringLiteral("https://127.0.0.1:1/file.bin"));
+            request.limits = quickLimits();
+            QByteArray body;
+            const inet::Response response = inet::Perform(request, body);
+            const bool connectFailed = response.error == inet::InetError::CannotConnect;
+            std::fprintf(stderr, "at start %d, transfer ran %d, after %d\n", int(atStart), int(connectFailed),
+                         int(libraryLoaded("libcurl.so")));
+            std::exit(!atStart && connectFailed && libraryLoaded("libcurl.so") ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "at start 0, transfer ran 1, after 1");
 }
