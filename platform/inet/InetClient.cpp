@@ -1,11 +1,11 @@
 #include "platform/inet/InetClient.h"
 
+#include "platform/rtl/LateLibrary.h"
+
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <exception>
 #include <memory>
 #include <openssl/x509_vfy.h>
-#include <type_traits>
 
 namespace inet {
 
@@ -33,19 +33,12 @@ const CurlLibrary &lib()
 {
     static const CurlLibrary library = [] {
         CurlLibrary l;
-        // Kept loaded to the end of the process, as a linked library is.
-        void *handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            return l;
-        auto take = [handle](auto &function, const char *name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
-            return function != nullptr;
-        };
-        l.loaded = take(l.globalInit, "curl_global_init") && take(l.easyInit, "curl_easy_init") &&
-            take(l.easyCleanup, "curl_easy_cleanup") && take(l.easySetopt, "curl_easy_setopt") &&
-            take(l.easyGetinfo, "curl_easy_getinfo") && take(l.easyPerform, "curl_easy_perform") &&
-            take(l.easyStrerror, "curl_easy_strerror") && take(l.slistAppend, "curl_slist_append") &&
-            take(l.slistFreeAll, "curl_slist_free_all") && l.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        const rtl::LateLibrary curl("libcurl.so.4");
+        l.loaded = curl.take(l.globalInit, "curl_global_init") && curl.take(l.easyInit, "curl_easy_init") &&
+            curl.take(l.easyCleanup, "curl_easy_cleanup") && curl.take(l.easySetopt, "curl_easy_setopt") &&
+            curl.take(l.easyGetinfo, "curl_easy_getinfo") && curl.take(l.easyPerform, "curl_easy_perform") &&
+            curl.take(l.easyStrerror, "curl_easy_strerror") && curl.take(l.slistAppend, "curl_slist_append") &&
+            curl.take(l.slistFreeAll, "curl_slist_free_all") && l.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
         return l;
     }();
     return library;

@@ -5,11 +5,9 @@
 // announced length is a failure; redirects are followed only to https on the same host and port,
 // and a refused target is never asked; a stalled server ends the call through the low-speed limit.
 #include "platform/inet/InetClient.h"
+#include "common/LoadedLibraries.h"
 #include "common/LoopbackHttps.h"
 
-#include <QFile>
-#include <cstdio>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 using testsupport::LoopbackHttpsServer;
@@ -278,37 +276,16 @@ TEST(InetClientRequests, RedirectTargetsAreJudgedByScheme_HostAndPort)
     }
 }
 
-namespace {
-
-// Whether a library whose file name starts with name is loaded in this process.
-bool libraryLoaded(const char *name)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return true;
-    return maps.readAll().contains(QByteArray("/") + name);
-}
-
-} // namespace
-
 // A program that never goes on the internet does not load the internet library (and all it
 // brings) when it starts; its first transfer loads it and runs (here to a port where nothing
-// listens). Run in a process of its own, so that no earlier test has loaded it.
+// listens).
 TEST(InetClientLibrary, IsLoadedByTheFirstTransferNotAtStart)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const bool atStart = libraryLoaded("libcurl.so");
-            inet::Request request;
-            request.url = QUrl(QStringLiteral("https://127.0.0.1:1/file.bin"));
-            request.limits = quickLimits();
-            QByteArray body;
-            const inet::Response response = inet::Perform(request, body);
-            const bool connectFailed = response.error == inet::InetError::CannotConnect;
-            std::fprintf(stderr, "at start %d, transfer ran %d, after %d\n", int(atStart), int(connectFailed),
-                         int(libraryLoaded("libcurl.so")));
-            std::exit(!atStart && connectFailed && libraryLoaded("libcurl.so") ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "at start 0, transfer ran 1, after 1");
+    testsupport::expectLoadedOnlyByFirstUse("libcurl.so", [] {
+        inet::Request request;
+        request.url = QUrl(QStringLiteral("https://127.0.0.1:1/file.bin"));
+        request.limits = quickLimits();
+        QByteArray body;
+        return inet::Perform(request, body).error == inet::InetError::CannotConnect;
+    });
 }
