@@ -2,15 +2,24 @@
 // What the benchmark programs share: timing a reference tool on the same input, a run that works
 // in every output format, and a main for the programs whose code needs a widget application.
 #include <QApplication>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <spawn.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <vector>
+
+extern char **environ;
 
 namespace benchsupport {
 
@@ -26,6 +35,106 @@ inline void runReferenceTool(benchmark::State &state, const QString &program, co
             break;
         }
     }
+}
+
+// Starts the program with its arguments (found on the path), its standard output written to
+// outFile; the child's id, or 0 when it could not be started.
+inline pid_t spawnWithOutput(const QStringList &command, const QByteArray &outFile)
+{
+    std::vector<QByteArray> args;
+    for (const QString &a : command)
+        args.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : 0;
+}
+
+// What a child used by its end, as the system tells its parent.
+struct ChildEnd
+{
+    bool started = false; // waited for to its end
+    bool succeeded = false; // ended by itself with status 0
+    double cpuMs = 0;
+    double maxRssKiB = 0;
+};
+
+inline ChildEnd waitForChild(pid_t pid)
+{
+    ChildEnd end;
+    int status = 0;
+    rusage usage{};
+    if (pid <= 0 || wait4(pid, &status, 0, &usage) != pid)
+        return end;
+    end.started = true;
+    end.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    end.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+        double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    end.maxRssKiB = double(usage.ru_maxrss);
+    return end;
+}
+
+// What one whole process used, from its start to its end: wall time, processor time and the
+// largest resident memory it had.
+struct WholeProcess
+{
+    bool ok = false;
+    double wallMs = 0;
+    double cpuMs = 0;
+    double peakMiB = 0;
+};
+
+// Starts the program with its arguments (standard output to nowhere) and waits for it to end.
+// It is started through GNU time, which reports its peak memory: a process started directly
+// from this one would count this one's memory in its peak (the system carries the high-water
+// mark of the memory a process is started from past the start of the new program), and time
+// itself is small. figures is a file time may write its report to.
+inline WholeProcess runWholeProcess(const QStringList &command, const QString &figures)
+{
+    QStringList timed = {QStringLiteral("/usr/bin/time"), QStringLiteral("-f"), QStringLiteral("%M"),
+                         QStringLiteral("-o"), figures};
+    timed += command;
+    WholeProcess use;
+    const auto start = std::chrono::steady_clock::now();
+    const ChildEnd end = waitForChild(spawnWithOutput(timed, "/dev/null"));
+    if (!end.started)
+        return use;
+    use.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    // Processor time counts the program and time together; time's own share is a millisecond.
+    use.cpuMs = end.cpuMs;
+    QFile report(figures);
+    if (!end.succeeded || !report.open(QIODevice::ReadOnly))
+        return use;
+    const QList<QByteArray> lines = report.readAll().trimmed().split('\n');
+    const double peakKiB = lines.last().trimmed().toDouble(&use.ok);
+    use.peakMiB = peakKiB / 1024.0;
+    return use;
+}
+
+// Times the command as a whole process once a round (wall time), with its mean processor time
+// and its largest peak memory as counters.
+inline void timeWholeProcess(benchmark::State &state, const QStringList &command, const QString &figures)
+{
+    double cpuMs = 0, peakMiB = 0;
+    for (auto _ : state) {
+        const WholeProcess use = runWholeProcess(command, figures);
+        if (!use.ok) {
+            state.SkipWithError((command.first() + " failed").toStdString().c_str());
+            return;
+        }
+        state.SetIterationTime(use.wallMs / 1000);
+        cpuMs += use.cpuMs;
+        peakMiB = std::max(peakMiB, use.peakMiB);
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+    state.counters["peak_MiB"] = peakMiB;
 }
 
 // The CSV table takes its columns from the first benchmark's counters and refuses any counter

@@ -236,31 +236,12 @@ struct ChildUse
 // Runs a program with its standard output written to outFile and waits for it.
 ChildUse runChild(const QStringList &command, const QString &outFile)
 {
-    std::vector<QByteArray> args;
-    for (const QString &a : command)
-        args.push_back(a.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const QByteArray out = outFile.toLocal8Bit();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const benchsupport::ChildEnd end =
+        benchsupport::waitForChild(benchsupport::spawnWithOutput(command, outFile.toLocal8Bit()));
     ChildUse use;
-    if (spawned != 0)
-        return use;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return use;
-    use.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    use.CpuS = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-        double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    use.PeakMB = double(usage.ru_maxrss) / 1024.0;
+    use.Ok = end.succeeded;
+    use.CpuS = end.cpuMs / 1000;
+    use.PeakMB = end.maxRssKiB / 1024.0;
     return use;
 }
 

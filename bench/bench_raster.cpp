@@ -1,7 +1,8 @@
 // Raster sheet speed: an E-size sheet (14400 x 10800 pixels, 400 dpi, bilevel G4) written by
 // this program, opened to a displayable 8-bit picture, side by side with tiffcp and `tiffinfo -D`
 // decoding the same file in the same run; a 7000 x 7000 JPEG scan in colour and in grey opened
-// the same way beside djpeg decoding it; a quarter turn; painting a 1920 x 1080 viewport at 10,
+// the same way beside djpeg decoding it; each file opened by a whole process of this program
+// (start, open, end) beside the reference tool's whole process; a quarter turn; painting a 1920 x 1080 viewport at 10,
 // 50 and 100 percent; the open and the decode once each in a fresh process, beside the floor of
 // such a process filling fresh memory the size of the picture. Peak memory: run one benchmark
 // alone under /usr/bin/time -v, e.g.
@@ -272,6 +273,44 @@ BENCHMARK(BM_FirstDecodeInFreshProcess)
     ->UseManualTime()
     ->Iterations(6);
 BENCHMARK(BM_FreshPictureMemoryFloor)->Arg(0)->Arg(3000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+
+// A whole process of this program, linked as the control's users are, started to open one file
+// as the viewer opens it and end, beside the reference tool's whole process on the same file:
+// wall time, processor time and peak memory. Args: the file (0 the colour scan, 1 the grey
+// scan, 2 the E-size sheet) and who opens it (0 this program, 1 djpeg or `tiffinfo -D`, 2 tiffcp).
+void BM_WholeProcess(benchmark::State &state)
+{
+    const int file = int(state.range(0));
+    const QString path = file == 2 ? sheetPath() : scanPath(file);
+    QStringList command;
+    switch (state.range(1)) {
+    case 0:
+        command = {QCoreApplication::applicationFilePath(), QString::fromLatin1(kOpenOnce), path};
+        break;
+    case 1:
+        command = file == 2
+            ? QStringList{QStringLiteral("tiffinfo"), QStringLiteral("-D"), path}
+            : QStringList{QStringLiteral("djpeg"), QStringLiteral("-outfile"), QStringLiteral("/dev/null"), path};
+        break;
+    default:
+        command = {QStringLiteral("tiffcp"), QStringLiteral("-c"), QStringLiteral("none"), path,
+                   folder().path() + QStringLiteral("/whole-tiffcp.tif")};
+        break;
+    }
+    benchsupport::timeWholeProcess(state, command, folder().path() + QStringLiteral("/whole-process.txt"));
+}
+BENCHMARK(BM_WholeProcess)
+    ->ArgNames({"file", "who"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Args({2, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 
 } // namespace
 

@@ -44,8 +44,10 @@ bool TZavLEADImage::Load(const QString &sFileName, int iBitsPerPixel, int iPage,
     const bool bilevel = iBitsPerPixel == 1 && fFileInfo.bitsPerPixel == 1;
     PictureReservation grey(bilevel ? fFileInfo.width : 0, bilevel ? fFileInfo.height : 0, QImage::Format_Grayscale8);
     fFileInfo = rasterkit::FileInfo{};
+    // A colour page is kept reduced to 8 bits; a reader may decode it straight to that picture.
+    bool reduced = false;
     try {
-        fLastError = loadBitmap(sFileName, fhBitmap, iBitsPerPixel, fLoadOptions, &fFileInfo);
+        fLastError = loadBitmap(sFileName, fhBitmap, iBitsPerPixel, fLoadOptions, &fFileInfo, &reduced);
     } catch (...) {
         fLastError = UnknownError;
         return false;
@@ -58,7 +60,9 @@ bool TZavLEADImage::Load(const QString &sFileName, int iBitsPerPixel, int iPage,
         if (fLastError < 0)
             return false;
     }
-    if (isGrayScale(fhBitmap) != GrayNo)
+    if (reduced)
+        fLastError = Success;
+    else if (isGrayScale(fhBitmap) != GrayNo)
         fLastError = grayScale(fhBitmap, 8, grey.take());
     else
         fLastError = colorRes(fhBitmap, 8, 2);

@@ -7,6 +7,7 @@
 #include "platform/cad/CadLimits.h"
 #include "platform/cad/DwfxReader.h"
 #include "platform/cad/PdfPageVectors.h"
+#include "platform/rtl/LateLibrary.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -98,12 +99,63 @@ void checkDirectory(const QByteArray &zip, const QString &fileName)
     }
 }
 
+// The XPS library and the drawing libraries it brings (cairo, GLib), loaded by the first DWFx
+// sheet set opened: a program that opens none starts without them. Their functions are called
+// through these pointers.
+struct XpsLibrary
+{
+    bool loaded = false;
+    void (*objectUnref)(gpointer object) = nullptr;
+    void (*errorFree)(GError *error) = nullptr;
+    GFile *(*fileForPath)(const char *path) = nullptr;
+    GXPSFile *(*fileNew)(GFile *file, GError **error) = nullptr;
+    guint (*documentCount)(GXPSFile *xps) = nullptr;
+    GXPSDocument *(*document)(GXPSFile *xps, guint n, GError **error) = nullptr;
+    guint (*pageCount)(GXPSDocument *document) = nullptr;
+    GXPSPage *(*page)(GXPSDocument *document, guint n, GError **error) = nullptr;
+    void (*pageSize)(GXPSPage *page, gdouble *width, gdouble *height) = nullptr;
+    gboolean (*pageRender)(GXPSPage *page, cairo_t *cr, GError **error) = nullptr;
+    cairo_surface_t *(*pdfSurfaceForStream)(cairo_write_func_t write, void *closure, double width,
+                                            double height) = nullptr;
+    cairo_t *(*create)(cairo_surface_t *surface) = nullptr;
+    void (*scale)(cairo_t *cr, double sx, double sy) = nullptr;
+    void (*destroy)(cairo_t *cr) = nullptr;
+    void (*surfaceFinish)(cairo_surface_t *surface) = nullptr;
+    cairo_status_t (*surfaceStatus)(cairo_surface_t *surface) = nullptr;
+    void (*surfaceDestroy)(cairo_surface_t *surface) = nullptr;
+    const char *(*statusToString)(cairo_status_t status) = nullptr;
+};
+
+// The libraries as loaded once per process; loaded is false when they are missing.
+const XpsLibrary &xpsLibrary()
+{
+    static const XpsLibrary library = [] {
+        XpsLibrary l;
+        // cairo's and GLib's functions are found among the XPS library's own dependencies.
+        const rtl::LateLibrary gxps("libgxps.so.2");
+        l.loaded = gxps.take(l.objectUnref, "g_object_unref") && gxps.take(l.errorFree, "g_error_free") &&
+            gxps.take(l.fileForPath, "g_file_new_for_path") && gxps.take(l.fileNew, "gxps_file_new") &&
+            gxps.take(l.documentCount, "gxps_file_get_n_documents") &&
+            gxps.take(l.document, "gxps_file_get_document") && gxps.take(l.pageCount, "gxps_document_get_n_pages") &&
+            gxps.take(l.page, "gxps_document_get_page") && gxps.take(l.pageSize, "gxps_page_get_size") &&
+            gxps.take(l.pageRender, "gxps_page_render") &&
+            gxps.take(l.pdfSurfaceForStream, "cairo_pdf_surface_create_for_stream") &&
+            gxps.take(l.create, "cairo_create") && gxps.take(l.scale, "cairo_scale") &&
+            gxps.take(l.destroy, "cairo_destroy") && gxps.take(l.surfaceFinish, "cairo_surface_finish") &&
+            gxps.take(l.surfaceStatus, "cairo_surface_status") &&
+            gxps.take(l.surfaceDestroy, "cairo_surface_destroy") &&
+            gxps.take(l.statusToString, "cairo_status_to_string");
+        return l;
+    }();
+    return library;
+}
+
 template <typename T> struct GUnref
 {
     void operator()(T *p) const
     {
         if (p)
-            g_object_unref(p);
+            xpsLibrary().objectUnref(p);
     }
 };
 template <typename T> using GPtr = std::unique_ptr<T, GUnref<T>>;
@@ -114,7 +166,7 @@ struct GErrorHolder
     ~GErrorHolder()
     {
         if (error)
-            g_error_free(error);
+            xpsLibrary().errorFree(error);
     }
     QString text() const
     {
@@ -123,7 +175,7 @@ struct GErrorHolder
     GError **out()
     {
         if (error)
-            g_error_free(error);
+            xpsLibrary().errorFree(error);
         error = nullptr;
         return &error;
     }
@@ -151,31 +203,35 @@ QByteArray pageAsPdf(GXPSPage *page, double width, double height, int sheet, QSt
 {
     PdfSink sink;
     const double k = PointsPerInch / XpsUnitsPerInch;
-    cairo_surface_t *surface = cairo_pdf_surface_create_for_stream(appendPdf, &sink, width * k, height * k);
-    cairo_t *cr = cairo_create(surface);
-    cairo_scale(cr, k, k);
+    cairo_surface_t *surface = xpsLibrary().pdfSurfaceForStream(appendPdf, &sink, width * k, height * k);
+    cairo_t *cr = xpsLibrary().create(surface);
+    xpsLibrary().scale(cr, k, k);
     GErrorHolder error;
-    if (!gxps_page_render(page, cr, error.out()))
+    if (!xpsLibrary().pageRender(page, cr, error.out()))
         log << QStringLiteral("Sheet %1 is not drawn whole: %2").arg(sheet).arg(error.text());
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    const cairo_status_t status = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
+    xpsLibrary().destroy(cr);
+    xpsLibrary().surfaceFinish(surface);
+    const cairo_status_t status = xpsLibrary().surfaceStatus(surface);
+    xpsLibrary().surfaceDestroy(surface);
     if (sink.full)
         throw CadLoadError(QStringLiteral("Sheet %1 holds more than can be shown.").arg(sheet));
     if (status != CAIRO_STATUS_SUCCESS)
         throw CadLoadError(QStringLiteral("Sheet %1 could not be drawn: %2")
                                .arg(sheet)
-                               .arg(QString::fromUtf8(cairo_status_to_string(status))));
+                               .arg(QString::fromUtf8(xpsLibrary().statusToString(status))));
     return sink.bytes;
 }
 
 std::unique_ptr<CadDrawing> readPackage(const QString &path, const QByteArray &zip, const QString &fileName)
 {
     checkDirectory(zip, fileName);
-    GPtr<GFile> file(g_file_new_for_path(QFile::encodeName(path).constData()));
+    if (!xpsLibrary().loaded)
+        throw CadLoadError(QStringLiteral("The DWFx sheet set \"%1\" cannot be opened: the XPS library "
+                                          "(libgxps.so.2) could not be loaded.")
+                               .arg(shownName(fileName)));
+    GPtr<GFile> file(xpsLibrary().fileForPath(QFile::encodeName(path).constData()));
     GErrorHolder error;
-    GPtr<GXPSFile> xps(gxps_file_new(file.get(), error.out()));
+    GPtr<GXPSFile> xps(xpsLibrary().fileNew(file.get(), error.out()));
     if (!xps)
         damaged(fileName, error.text());
 
@@ -192,12 +248,12 @@ std::unique_ptr<CadDrawing> readPackage(const QString &path, const QByteArray &z
     d->Layouts.push_back(model);
     size_t budget = DrawnEntityLimit(size_t(zip.size()), PdfPageVectors::MaxEntities);
     int sheets = 0, drawnSheets = 0;
-    const guint documents = gxps_file_get_n_documents(xps.get());
+    const guint documents = xpsLibrary().documentCount(xps.get());
     for (guint doc = 0; doc < documents; ++doc) {
-        GPtr<GXPSDocument> document(gxps_file_get_document(xps.get(), doc, error.out()));
+        GPtr<GXPSDocument> document(xpsLibrary().document(xps.get(), doc, error.out()));
         if (!document)
             damaged(fileName, error.text());
-        const guint pages = gxps_document_get_n_pages(document.get());
+        const guint pages = xpsLibrary().pageCount(document.get());
         for (guint p = 0; p < pages; ++p) {
             if (sheets >= DwfxReader::MaxSheets) {
                 d->LoadLog << QStringLiteral("The sheet set has more than %1 sheets; the sheets after sheet %1 are not "
@@ -206,11 +262,11 @@ std::unique_ptr<CadDrawing> readPackage(const QString &path, const QByteArray &z
                 break;
             }
             ++sheets;
-            GPtr<GXPSPage> page(gxps_document_get_page(document.get(), p, error.out()));
+            GPtr<GXPSPage> page(xpsLibrary().page(document.get(), p, error.out()));
             if (!page)
                 damaged(fileName, QStringLiteral("sheet %1: %2").arg(sheets).arg(error.text()));
             gdouble width = 0, height = 0;
-            gxps_page_get_size(page.get(), &width, &height);
+            xpsLibrary().pageSize(page.get(), &width, &height);
             const double most = DwfxReader::MaxSheetInches * XpsUnitsPerInch;
             if (!(width > 0 && height > 0 && width <= most && height <= most))
                 damaged(fileName, QStringLiteral("sheet %1 has no size that can be drawn.").arg(sheets));

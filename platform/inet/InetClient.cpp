@@ -1,28 +1,56 @@
 #include "platform/inet/InetClient.h"
 
+#include "platform/rtl/LateLibrary.h"
+
 #include <curl/curl.h>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <openssl/x509_vfy.h>
 
 namespace inet {
 
 namespace {
 
-void initialiseLibrary()
+// libcurl, loaded by the first transfer: a program that never goes on the internet does not load
+// it, nor the many libraries it brings, when it starts. Its functions are called through these
+// pointers (the setting and information functions without the header's type checks).
+struct CurlLibrary
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    bool loaded = false;
+    CURLcode (*globalInit)(long flags) = nullptr;
+    CURL *(*easyInit)() = nullptr;
+    void (*easyCleanup)(CURL *handle) = nullptr;
+    CURLcode (*easySetopt)(CURL *handle, CURLoption option, ...) = nullptr;
+    CURLcode (*easyGetinfo)(CURL *handle, CURLINFO info, ...) = nullptr;
+    CURLcode (*easyPerform)(CURL *handle) = nullptr;
+    const char *(*easyStrerror)(CURLcode code) = nullptr;
+    curl_slist *(*slistAppend)(curl_slist *list, const char *line) = nullptr;
+    void (*slistFreeAll)(curl_slist *list) = nullptr;
+};
+
+// The library as loaded once per process (and set up); loaded is false when it is missing.
+const CurlLibrary &lib()
+{
+    static const CurlLibrary library = [] {
+        CurlLibrary l;
+        const rtl::LateLibrary curl("libcurl.so.4");
+        l.loaded = curl.take(l.globalInit, "curl_global_init") && curl.take(l.easyInit, "curl_easy_init") &&
+            curl.take(l.easyCleanup, "curl_easy_cleanup") && curl.take(l.easySetopt, "curl_easy_setopt") &&
+            curl.take(l.easyGetinfo, "curl_easy_getinfo") && curl.take(l.easyPerform, "curl_easy_perform") &&
+            curl.take(l.easyStrerror, "curl_easy_strerror") && curl.take(l.slistAppend, "curl_slist_append") &&
+            curl.take(l.slistFreeAll, "curl_slist_free_all") && l.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        return l;
+    }();
+    return library;
 }
 
 struct EasyDeleter
 {
-    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL *handle) const { lib().easyCleanup(handle); }
 };
 struct ListDeleter
 {
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist *list) const { lib().slistFreeAll(list); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
@@ -55,7 +83,7 @@ size_t writeBody(char *data, size_t size, size_t count, void *user)
     auto *t = static_cast<Transfer *>(user);
     const size_t bytes = size * count;
     long status = 0;
-    curl_easy_getinfo(t->handle, CURLINFO_RESPONSE_CODE, &status);
+    lib().easyGetinfo(t->handle, CURLINFO_RESPONSE_CODE, &status);
     // Bodies of redirects and error replies are read and dropped: only a 2xx body is data.
     if (!isSuccessStatus(status))
         return bytes;
@@ -92,7 +120,7 @@ int transferProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 InetError certificateError(CURL *handle)
 {
     long verify = X509_V_OK;
-    curl_easy_getinfo(handle, CURLINFO_SSL_VERIFYRESULT, &verify);
+    lib().easyGetinfo(handle, CURLINFO_SSL_VERIFYRESULT, &verify);
     switch (verify) {
     case X509_V_ERR_CERT_HAS_EXPIRED:
     case X509_V_ERR_CERT_NOT_YET_VALID:
@@ -273,6 +301,11 @@ Response Perform(const Request &request, const BodySink &sink)
         response.errorText = QStringLiteral("Only https addresses without credentials in them are fetched.");
         return response;
     }
+    if (!lib().loaded) {
+        response.error = InetError::Internal;
+        response.errorText = QStringLiteral("The internet library (libcurl.so.4) could not be loaded.");
+        return response;
+    }
     HeaderList headers;
     for (const QByteArray &line : request.headers) {
         if (!IsSafeHeaderLine(line)) {
@@ -280,7 +313,7 @@ Response Perform(const Request &request, const BodySink &sink)
             response.errorText = QStringLiteral("A request header holds a line break or is not a header.");
             return response;
         }
-        curl_slist *grown = curl_slist_append(headers.get(), line.constData());
+        curl_slist *grown = lib().slistAppend(headers.get(), line.constData());
         if (!grown) {
             response.error = InetError::OutOfMemory;
             return response;
@@ -295,8 +328,7 @@ Response Perform(const Request &request, const BodySink &sink)
             return response;
         }
 
-    initialiseLibrary();
-    EasyHandle easy(curl_easy_init());
+    EasyHandle easy(lib().easyInit());
     if (!easy) {
         response.error = InetError::OutOfMemory;
         return response;
@@ -309,67 +341,67 @@ Response Perform(const Request &request, const BodySink &sink)
     transfer.maxBytes = request.limits.maxBodyBytes;
 
     const Limits &limits = request.limits;
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    lib().easySetopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+    lib().easySetopt(h, CURLOPT_NOSIGNAL, 1L);
+    lib().easySetopt(h, CURLOPT_PROTOCOLS_STR, "https");
+    lib().easySetopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     // Redirects are followed here, one by one, so each target is checked before it is asked.
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    lib().easySetopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    lib().easySetopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib().easySetopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib().easySetopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     const QByteArray authorities = request.certificateAuthorities.toLocal8Bit();
     if (!authorities.isEmpty()) {
-        curl_easy_setopt(h, CURLOPT_CAINFO, authorities.constData());
-        curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+        lib().easySetopt(h, CURLOPT_CAINFO, authorities.constData());
+        lib().easySetopt(h, CURLOPT_CAPATH, nullptr);
     }
     // The loopback interface is never reached through a proxy.
-    curl_easy_setopt(h, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.connectTimeoutSeconds));
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(limits.lowSpeedBytesPerSecond));
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.lowSpeedSeconds));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(limits.totalTimeoutSeconds));
+    lib().easySetopt(h, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    lib().easySetopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits.connectTimeoutSeconds));
+    lib().easySetopt(h, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(limits.lowSpeedBytesPerSecond));
+    lib().easySetopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.lowSpeedSeconds));
+    lib().easySetopt(h, CURLOPT_TIMEOUT, static_cast<long>(limits.totalTimeoutSeconds));
     if (limits.maxBodyBytes >= 0)
-        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+        lib().easySetopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
     if (!request.userAgent.isEmpty())
-        curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.constData());
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &writeBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+        lib().easySetopt(h, CURLOPT_USERAGENT, request.userAgent.constData());
+    lib().easySetopt(h, CURLOPT_HTTPHEADER, headers.get());
+    lib().easySetopt(h, CURLOPT_WRITEFUNCTION, &writeBody);
+    lib().easySetopt(h, CURLOPT_WRITEDATA, &transfer);
     if (request.cancelRequested) {
         transfer.cancelRequested = &request.cancelRequested;
-        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &transferProgress);
-        curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
-        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        lib().easySetopt(h, CURLOPT_XFERINFOFUNCTION, &transferProgress);
+        lib().easySetopt(h, CURLOPT_XFERINFODATA, &transfer);
+        lib().easySetopt(h, CURLOPT_NOPROGRESS, 0L);
     }
 
     QUrl url = request.url;
     bool post = request.method == "POST";
     for (int hop = 0;; ++hop) {
         const QByteArray address = url.toEncoded();
-        curl_easy_setopt(h, CURLOPT_URL, address.constData());
+        lib().easySetopt(h, CURLOPT_URL, address.constData());
         if (post) {
-            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-            curl_easy_setopt(h, CURLOPT_COPYPOSTFIELDS, request.body.constData());
+            lib().easySetopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            lib().easySetopt(h, CURLOPT_COPYPOSTFIELDS, request.body.constData());
         } else {
-            curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+            lib().easySetopt(h, CURLOPT_HTTPGET, 1L);
         }
         errorBuffer[0] = 0;
-        const CURLcode code = curl_easy_perform(h);
+        const CURLcode code = lib().easyPerform(h);
         response.url = url;
         response.libraryCode = static_cast<int>(code);
-        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
+        lib().easyGetinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
         if (transfer.failure)
             std::rethrow_exception(transfer.failure);
         if (code != CURLE_OK) {
             response.error = errorOf(code, h, transfer);
             response.errorText =
-                errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer) : QString::fromLatin1(curl_easy_strerror(code));
+                errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer) : QString::fromLatin1(lib().easyStrerror(code));
             break;
         }
         if (isRedirectStatus(response.status)) {
             char *location = nullptr;
-            curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
+            lib().easyGetinfo(h, CURLINFO_REDIRECT_URL, &location);
             const QUrl target = location ? QUrl::fromEncoded(QByteArray(location), QUrl::StrictMode) : QUrl();
             if (!IsAllowedRedirect(url, target)) {
                 response.error = InetError::RedirectRefused;
@@ -399,7 +431,7 @@ Response Perform(const Request &request, const BodySink &sink)
             break;
         }
         curl_off_t length = -1;
-        curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        lib().easyGetinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         response.contentLength = static_cast<qint64>(length);
         if (length >= 0 && transfer.delivered != static_cast<qint64>(length)) {
             response.error = InetError::ConnectionAborted;

@@ -19,7 +19,11 @@ struct RasterReader
     bool (*recognises)(const QByteArray &head);
     // head holds the first RecogniseBytes bytes of the source.
     int (*info)(const RasterSource &source, const QByteArray &head, FileInfo &info, bool wantTotalPages, int page);
-    int (*load)(const RasterSource &source, const QByteArray &head, RasterKitImage &image, int page, FileInfo *info);
+    // reducedTo8, when given, says the caller keeps a colour page reduced to 8 bits (as
+    // colorRes(image, 8, 2) gives it): a reader that decodes such a page straight to that picture
+    // sets it true.
+    int (*load)(const RasterSource &source, const QByteArray &head, RasterKitImage &image, int page, FileInfo *info,
+                bool *reducedTo8);
 };
 
 extern const RasterReader TiffReader;
@@ -31,8 +35,12 @@ extern const RasterReader PostScriptReader;
 // A JPEG decoded straight into 8-bit grey or 24-bit colour, with the resolution it states, the
 // pixels being those of Qt's reader; false for a file left to Qt's reader (four channels, turned
 // by its EXIF orientation, refused by the library). The caller has checked the claimed size. A
-// colour picture comes with its colour counts (null when they could not be made).
-bool loadJpegDirect(const RasterSource &source, QImage &picture, std::shared_ptr<const ColourCounts> &counts);
+// colour picture comes with its colour counts (null when they could not be made). With reducedTo8
+// given, a colour file is decoded straight to the 8-bit picture colorRes(image, 8, 2) would make
+// of the 24-bit one, and *reducedTo8 says so (a file whose exact colours the reduction's cells
+// cannot tell apart comes at 24 bits).
+bool loadJpegDirect(const RasterSource &source, QImage &picture, std::shared_ptr<const ColourCounts> &counts,
+                    bool *reducedTo8 = nullptr);
 
 // jpegQuality is Qt's 1..100 scale; format is the file-format code written.
 using RasterWriter = int (*)(const QString &fileName, const RasterKitImage &image, int format, int jpegQuality);

@@ -111,7 +111,8 @@ void tiffHeaderOver(QByteArray &bytes, int width, int height)
     put32(at, 0);
 }
 
-int calsLoad(const RasterSource &source, const QByteArray &head, RasterKitImage &image, int page, FileInfo *info)
+int calsLoad(const RasterSource &source, const QByteArray &head, RasterKitImage &image, int page, FileInfo *info,
+             bool *)
 {
     if (page != 1)
         return PageNotFound;

@@ -133,8 +133,10 @@ int sourceInfo(const RasterSource &source, FileInfo &info, bool wantTotalPages, 
 }
 
 int sourceLoad(const RasterSource &source, RasterKitImage &image, int bitsPerPixel, const LoadOptions &options,
-               FileInfo *info)
+               FileInfo *info, bool *reducedTo8 = nullptr)
 {
+    if (reducedTo8)
+        *reducedTo8 = false;
     if (options.structSize != sizeof(LoadOptions) || (info && info->structSize != sizeof(FileInfo)))
         return InvalidParameter;
     if (bitsPerPixel < 0 || bitsPerPixel > 64)
@@ -145,10 +147,15 @@ int sourceLoad(const RasterSource &source, RasterKitImage &image, int bitsPerPix
     return withReader(source, [&](const RasterReader &reader, const QByteArray &head) {
         RasterKitImage loaded;
         FileInfo fresh;
-        int code = reader.load(source, head, loaded, options.pageNumber, &fresh);
+        // A colour page loaded at its own depth or at a colour depth is what the caller reduces;
+        // at 1 or 8 bits the kit brings it there itself, as before.
+        bool reduced = false;
+        const bool colourDepth = bitsPerPixel == 0 || bitsPerPixel == 24 || bitsPerPixel == 32;
+        int code = reader.load(source, head, loaded, options.pageNumber, &fresh,
+                               reducedTo8 && colourDepth ? &reduced : nullptr);
         if (code != Success)
             return code;
-        if (bitsPerPixel != 0 && bitsPerPixel != loaded.bitsPerPixel()) {
+        if (!reduced && bitsPerPixel != 0 && bitsPerPixel != loaded.bitsPerPixel()) {
             code = colorRes(loaded, bitsPerPixel, 2);
             if (code != Success)
                 return code;
@@ -159,6 +166,8 @@ int sourceLoad(const RasterSource &source, RasterKitImage &image, int bitsPerPix
             fresh.viewPerspective = loaded.viewPerspective;
             *info = fresh;
         }
+        if (reducedTo8)
+            *reducedTo8 = reduced;
         return int(Success);
     });
 }
@@ -259,9 +268,9 @@ int fileInfoMemory(const QByteArray &bytes, FileInfo &info, bool wantTotalPages,
 }
 
 int loadBitmap(const QString &fileName, RasterKitImage &image, int bitsPerPixel, const LoadOptions &options,
-               FileInfo *info)
+               FileInfo *info, bool *reducedTo8)
 {
-    return sourceLoad(RasterSource::file(fileName), image, bitsPerPixel, options, info);
+    return sourceLoad(RasterSource::file(fileName), image, bitsPerPixel, options, info, reducedTo8);
 }
 
 int loadBitmapMemory(const QByteArray &bytes, RasterKitImage &image, int bitsPerPixel, const LoadOptions &options,

@@ -518,26 +518,9 @@ QImage reduceTo8(const QImage &source, const ColourCounts *counts = nullptr)
             for (size_t k = 0; k < hist.size(); ++k)
                 hist[k] = uint32_t(std::min<uint64_t>(uint64_t(hist[k]) + local[k], UINT32_MAX));
         });
-    QList<QRgb> palette = medianCutPalette(hist, 256);
-    // Only the cells some pixel falls in are ever looked up.
-    std::vector<uint8_t> lut(32768);
-    parallelRowBands(32768, 1024, [&](int k0, int k1) {
-        for (int k = k0; k < k1; ++k) {
-            if (hist[size_t(k)] == 0)
-                continue;
-            int r = ((k >> 10) & 31) * 8 + 4, g = ((k >> 5) & 31) * 8 + 4, b = (k & 31) * 8 + 4;
-            int best = 0, bestD = INT32_MAX;
-            for (int i = 0; i < palette.size(); ++i) {
-                int dr = qRed(palette[i]) - r, dg = qGreen(palette[i]) - g, db = qBlue(palette[i]) - b;
-                int d = dr * dr + dg * dg + db * db;
-                if (d < bestD) {
-                    bestD = d;
-                    best = i;
-                }
-            }
-            lut[size_t(k)] = uint8_t(best);
-        }
-    });
+    const CellPalette reduction = paletteOfCells(hist);
+    const std::vector<uint8_t> &lut = reduction.entryOfCell;
+    const QList<QRgb> &palette = reduction.palette;
     out.setColorTable(palette);
     parallelRowBands(h, BandRows, [&](int y0, int y1) {
         std::vector<QRgb> band;
@@ -667,6 +650,39 @@ void countColours(const uchar *row, int width, uint32_t *counts)
 {
     for (int x = 0; x < width; ++x, row += 3)
         ++counts[((row[0] >> 3) << 10) | ((row[1] >> 3) << 5) | (row[2] >> 3)];
+}
+
+CellPalette paletteOfCells(const ColourCounts &counts)
+{
+    CellPalette reduction;
+    reduction.palette = medianCutPalette(counts, 256);
+    const QList<QRgb> &palette = reduction.palette;
+    // Only the cells some pixel falls in are ever looked up.
+    std::vector<uint8_t> &lut = reduction.entryOfCell;
+    lut.assign(ColourCells, 0);
+    parallelRowBands(ColourCells, 1024, [&](int k0, int k1) {
+        for (int k = k0; k < k1; ++k) {
+            if (counts[size_t(k)] == 0)
+                continue;
+            int r = ((k >> 10) & 31) * 8 + 4, g = ((k >> 5) & 31) * 8 + 4, b = (k & 31) * 8 + 4;
+            int best = 0, bestD = INT32_MAX;
+            for (int i = 0; i < palette.size(); ++i) {
+                int dr = qRed(palette[i]) - r, dg = qGreen(palette[i]) - g, db = qBlue(palette[i]) - b;
+                int d = dr * dr + dg * dg + db * db;
+                if (d < bestD) {
+                    bestD = d;
+                    best = i;
+                }
+            }
+            lut[size_t(k)] = uint8_t(best);
+        }
+    });
+    return reduction;
+}
+
+void runBands(int count, const std::function<void(int band)> &body)
+{
+    parallelBands(count, [&](int band) { body(band); });
 }
 
 void setStatusCallback(StatusCallback callback, void *userData)

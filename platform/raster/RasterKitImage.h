@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -95,8 +96,27 @@ QImage imageOverBuffer(void *pixels, int width, int height, qsizetype bytesPerLi
 // of red, green and blue, red highest), as the reduction to 8 bits counts them.
 using ColourCounts = std::vector<uint32_t>;
 constexpr int ColourCells = 32768;
+// The cell of one RGB888 pixel, as countColours counts it.
+inline int colourCell(const uchar *rgb)
+{
+    return ((rgb[0] >> 3) << 10) | ((rgb[1] >> 3) << 5) | (rgb[2] >> 3);
+}
 // Adds the width pixels of one RGB888 row to counts (ColourCells entries).
 void countColours(const uchar *row, int width, uint32_t *counts);
+
+// How a picture of more than 256 colours is reduced to 8 bits: an optimised palette (median cut)
+// made from its colour counts, and the palette entry every pixel of a cell takes (the nearest
+// entry to the cell's middle, for the cells counted).
+struct CellPalette
+{
+    QList<QRgb> palette;
+    std::vector<uint8_t> entryOfCell;
+};
+CellPalette paletteOfCells(const ColourCounts &counts);
+
+// Runs body(band) for bands 0..count-1 on the kit's threads (the caller's among them) and waits
+// for them all.
+void runBands(int count, const std::function<void(int band)> &body);
 
 class RasterKitImage
 {

@@ -3,16 +3,26 @@
 // which for a sheet-sized scan means another full picture and all its fresh pages. The pixels
 // are those Qt's reader gives (the same library with the same settings); a file this decoder
 // leaves (four channels, a turn stated in its EXIF block, a stream the library refuses) goes to
-// Qt's reader as before.
+// Qt's reader as before. A colour file whose caller keeps it at 8 bits is decoded a strip at a
+// time into the colour cells the reduction works on (two bytes a pixel instead of three), and
+// the cells are turned into palette entries in the same memory: no 24-bit picture is made.
 #include "platform/raster/RasterKitBackends.h"
+#include "platform/raster/RasterKitReservation.h"
 
+#include <QScopeGuard>
 #include <QtEndian>
 #include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <jpeglib.h>
 #include <mutex>
+#include <new>
+#include <optional>
+#include <sys/mman.h>
 #include <thread>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace rasterkit {
@@ -32,6 +42,44 @@ struct ErrorManager
 
 // Warnings (data cut short, a damaged segment) let the decode go on as Qt's reader does.
 void ignoreMessage(j_common_ptr) { }
+
+// The helper threads that count a picture's colours beside the decoder, and what they counted.
+struct CountingCrew
+{
+    std::vector<std::thread> threads;
+    std::mutex lock;
+    std::condition_variable wake;
+    bool stopping = false;
+    std::shared_ptr<ColourCounts> counts = std::make_shared<ColourCounts>(ColourCells, 0);
+    int countedRows = 0;
+
+    // Adds one helper's counts of `rows` rows to the whole (a count stops at the largest a slot holds).
+    void add(const ColourCounts &local, int rows)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        ColourCounts &all = *counts;
+        for (int k = 0; k < ColourCells; ++k)
+            all[size_t(k)] = uint32_t(std::min<uint64_t>(uint64_t(all[size_t(k)]) + local[size_t(k)], UINT32_MAX));
+        countedRows += rows;
+    }
+
+    // Lets the helpers end once they have done the rows ready and waits for them; the counts when
+    // all `height` rows were counted, else null (also when no picture was started).
+    std::shared_ptr<const ColourCounts> finish(int height)
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            stopping = true;
+            wake.notify_all();
+        }
+        for (auto &t : threads)
+            t.join();
+        threads.clear();
+        if (height <= 0 || countedRows != height)
+            return {};
+        return counts;
+    }
+};
 
 // Counts the colours of a 24-bit picture on helper threads while the decoder fills it, each band
 // of rows soon after it is written, while it is still in the cache: the reduction to 8 bits then
@@ -54,38 +102,24 @@ public:
         m_bytesPerLine = bytesPerLine;
         m_width = width;
         m_height = height;
-        m_counts = std::make_shared<ColourCounts>(ColourCells, 0);
         for (int i = 0; i < m_helpers; ++i)
-            m_threads.emplace_back([this] { run(); });
+            m_crew.threads.emplace_back([this] { run(); });
     }
 
     // Rows 0..rows-1 are decoded.
     void rowsDone(int rows)
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        std::lock_guard<std::mutex> lock(m_crew.lock);
         if (rows / BandRows == m_ready / BandRows && rows < m_height) {
             m_ready = rows;
             return;
         }
         m_ready = rows;
-        m_wake.notify_all();
+        m_crew.wake.notify_all();
     }
 
     // Waits for the helpers; the counts when every row was counted, else null.
-    std::shared_ptr<const ColourCounts> finish()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_stopping = true;
-            m_wake.notify_all();
-        }
-        for (auto &t : m_threads)
-            t.join();
-        m_threads.clear();
-        if (!m_counts || m_counted != m_height)
-            return {};
-        return m_counts;
-    }
+    std::shared_ptr<const ColourCounts> finish() { return m_crew.finish(m_height); }
 
 private:
     void run()
@@ -96,9 +130,9 @@ private:
         for (;;) {
             int y0 = 0;
             {
-                std::unique_lock<std::mutex> lock(m_lock);
-                m_wake.wait(lock,
-                            [&] { return m_stopping || m_next >= h || std::min(h, m_next + BandRows) <= m_ready; });
+                std::unique_lock<std::mutex> lock(m_crew.lock);
+                m_crew.wake.wait(
+                    lock, [&] { return m_crew.stopping || m_next >= h || std::min(h, m_next + BandRows) <= m_ready; });
                 if (m_next >= h || std::min(h, m_next + BandRows) > m_ready)
                     break;
                 y0 = m_next;
@@ -109,11 +143,7 @@ private:
                 countColours(m_bits + y * m_bytesPerLine, m_width, local.data());
             counted += y1 - y0;
         }
-        std::lock_guard<std::mutex> lock(m_lock);
-        ColourCounts &all = *m_counts;
-        for (int k = 0; k < ColourCells; ++k)
-            all[size_t(k)] = uint32_t(std::min<uint64_t>(uint64_t(all[size_t(k)]) + local[size_t(k)], UINT32_MAX));
-        m_counted += counted;
+        m_crew.add(local, counted);
     }
 
     const int m_helpers;
@@ -121,14 +151,192 @@ private:
     qsizetype m_bytesPerLine = 0;
     int m_width = 0;
     int m_height = 0;
-    std::shared_ptr<ColourCounts> m_counts;
-    std::vector<std::thread> m_threads;
-    std::mutex m_lock;
-    std::condition_variable m_wake;
+    CountingCrew m_crew;
     int m_ready = 0;
     int m_next = 0;
-    int m_counted = 0;
-    bool m_stopping = false;
+};
+
+// Turns decoded strips of RGB rows into colour cells on helper threads while the decoder goes on
+// with the next strips: the decoder writes each strip into a small ring of strip buffers, and a
+// helper writes the strip's cells into the picture of cells and counts them. The decoder waits
+// only when the ring is full; the 24-bit rows never take more memory than the ring.
+class CellStrips
+{
+public:
+    static constexpr int StripRows = 16;
+    static constexpr int Ring = 8;
+
+    explicit CellStrips(int helpers) : m_helpers(helpers) { }
+    ~CellStrips() { finish(); }
+    CellStrips(const CellStrips &) = delete;
+    CellStrips &operator=(const CellStrips &) = delete;
+
+    // Starts for a width x height picture whose cells go to rows cellRowBytes apart from cells.
+    bool start(uchar *cells, qsizetype cellRowBytes, int width, int height)
+    {
+        m_cells = cells;
+        m_cellRowBytes = cellRowBytes;
+        m_width = width;
+        m_height = height;
+        m_stripBytes = size_t(width) * 3 * StripRows;
+        m_ring.reset(new (std::nothrow) uchar[m_stripBytes * (m_helpers > 0 ? Ring : 1)]);
+        if (!m_ring)
+            return false;
+        for (int slot = 0; slot < Ring; ++slot)
+            m_slotStrip[slot] = slot - Ring;
+        for (int i = 0; i < m_helpers; ++i)
+            m_crew.threads.emplace_back([this] { run(); });
+        return true;
+    }
+
+    // The buffer strip `strip` is decoded into (StripRows rows of width RGB pixels), once the
+    // strip that last used it has been turned into cells.
+    uchar *stripBuffer(int strip)
+    {
+        if (m_helpers == 0)
+            return m_ring.get();
+        const int slot = strip % Ring;
+        std::unique_lock<std::mutex> lock(m_crew.lock);
+        m_crew.wake.wait(lock, [&] { return m_slotStrip[slot] == strip - Ring; });
+        return m_ring.get() + m_stripBytes * size_t(slot);
+    }
+
+    // Strip `strip` is decoded.
+    void stripDone(int strip)
+    {
+        if (m_helpers == 0) {
+            turn(strip, m_ring.get(), *m_crew.counts);
+            m_crew.countedRows += rowsOf(strip);
+            return;
+        }
+        std::lock_guard<std::mutex> lock(m_crew.lock);
+        m_ready = strip + 1;
+        m_crew.wake.notify_all();
+    }
+
+    // Waits for the helpers; the counts when every row was turned into cells, else null.
+    std::shared_ptr<const ColourCounts> finish() { return m_crew.finish(m_height); }
+
+private:
+    int rowsOf(int strip) const { return std::min(StripRows, m_height - strip * StripRows); }
+
+    void turn(int strip, const uchar *rgb, ColourCounts &counts)
+    {
+        const int y0 = strip * StripRows;
+        const int rows = rowsOf(strip);
+        const qsizetype rgbRowBytes = qsizetype(m_width) * 3;
+        uint32_t *count = counts.data();
+        for (int i = 0; i < rows; ++i) {
+            const uchar *p = rgb + rgbRowBytes * i;
+            auto *cells = reinterpret_cast<uint16_t *>(m_cells + m_cellRowBytes * (y0 + i));
+            for (int x = 0; x < m_width; ++x, p += 3) {
+                const int cell = colourCell(p);
+                cells[x] = uint16_t(cell);
+                ++count[cell];
+            }
+        }
+    }
+
+    void run()
+    {
+        ColourCounts local(ColourCells, 0);
+        const int strips = (m_height + StripRows - 1) / StripRows;
+        int turned = 0;
+        for (;;) {
+            int strip = 0;
+            {
+                std::unique_lock<std::mutex> lock(m_crew.lock);
+                m_crew.wake.wait(lock, [&] { return m_crew.stopping || m_next >= strips || m_next < m_ready; });
+                if (m_next >= strips || m_next >= m_ready)
+                    break;
+                strip = m_next++;
+            }
+            turn(strip, m_ring.get() + m_stripBytes * size_t(strip % Ring), local);
+            turned += rowsOf(strip);
+            std::lock_guard<std::mutex> lock(m_crew.lock);
+            m_slotStrip[strip % Ring] = strip;
+            m_crew.wake.notify_all();
+        }
+        m_crew.add(local, turned);
+    }
+
+    const int m_helpers;
+    uchar *m_cells = nullptr;
+    qsizetype m_cellRowBytes = 0;
+    int m_width = 0;
+    int m_height = 0;
+    size_t m_stripBytes = 0;
+    std::unique_ptr<uchar[]> m_ring;
+    CountingCrew m_crew;
+    int m_slotStrip[Ring] = {};
+    int m_ready = 0;
+    int m_next = 0;
+};
+
+// Turns a picture of colour cells into palette entries within its own buffer: the cells are 16-bit
+// words, rows 2 * bytesPerLine bytes apart from pixels; the entries come out as bytes, rows
+// bytesPerLine apart from pixels, entry = entryOfCell[cell].
+void cellsToEntries(uchar *pixels, int width, int height, qsizetype bytesPerLine,
+                    const std::vector<uint8_t> &entryOfCell)
+{
+    auto turn = [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const auto *cells = reinterpret_cast<const uint16_t *>(pixels + 2 * bytesPerLine * y);
+            uchar *entries = pixels + bytesPerLine * y;
+            // In ascending order: entry x lands on the bytes of cell x / 2, already read.
+            for (int x = 0; x < width; ++x)
+                entries[x] = entryOfCell[cells[x]];
+        }
+    };
+    // Row y's entries land on the cells of row y / 2. The first rows are turned in order; after
+    // them, the rows [a, 2a) write only over cells of rows below a, all read already, so each such
+    // wave of rows is turned on the kit's threads at once.
+    constexpr int FirstRows = 64, BandRows = 32;
+    int a = std::min(height, FirstRows);
+    turn(0, a);
+    while (a < height) {
+        const int b = int(std::min<int64_t>(height, int64_t(a) * 2));
+        const int first = a;
+        runBands((b - a + BandRows - 1) / BandRows, [&](int band) {
+            const int y0 = first + band * BandRows;
+            turn(y0, std::min(b, y0 + BandRows));
+        });
+        a = b;
+    }
+}
+
+// The exact colours of a picture in the order they first appear, as the reduction to 8 bits keeps
+// them when there are 256 or fewer; it stops looking once there are more.
+class ExactColours
+{
+public:
+    void addRows(const uchar *rgb, int width, int rows)
+    {
+        for (int i = 0; i < rows && m_fits; ++i) {
+            const uchar *p = rgb + qsizetype(width) * 3 * i;
+            QRgb last = ~qRgb(p[0], p[1], p[2]);
+            for (int x = 0; x < width; ++x, p += 3) {
+                const QRgb c = qRgb(p[0], p[1], p[2]);
+                if (c == last)
+                    continue;
+                last = c;
+                if (m_index.find(c) != m_index.end())
+                    continue;
+                if (m_index.size() >= 256) {
+                    m_fits = false;
+                    m_index.clear();
+                    return;
+                }
+                m_index.emplace(c, int(m_index.size()));
+            }
+        }
+    }
+    bool fits() const { return m_fits; }
+    const std::unordered_map<QRgb, int> &index() const { return m_index; }
+
+private:
+    std::unordered_map<QRgb, int> m_index;
+    bool m_fits = true;
 };
 
 enum class Exif { Upright, Turned };
@@ -169,19 +377,15 @@ Exif exifOrientation(j_decompress_ptr info)
     return Exif::Upright;
 }
 
-// Decodes into out, handing the rows of a colour picture to counter as they are done; false
-// leaves the file to Qt's reader (out then holds nothing useful, but stays until the counter has
-// finished). Kept apart from objects with destructors: the library leaves it by a long jump.
-bool decode(jpeg_decompress_struct &info, ErrorManager &errors, const QByteArray &bytes, QImage &out,
-            BandCounter &counter)
+// Reads the header and starts the decoder, with the output format the file's channels give (null
+// for a file left to Qt's reader). May leave through the error manager's long jump.
+QImage::Format startDecode(jpeg_decompress_struct &info, const QByteArray &bytes)
 {
-    if (setjmp(errors.jump))
-        return false;
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(bytes.constData()), (unsigned long)bytes.size());
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
-        return false;
+        return QImage::Format_Invalid;
     QImage::Format format;
     if (info.num_components == 1) {
         info.out_color_space = JCS_GRAYSCALE;
@@ -190,16 +394,19 @@ bool decode(jpeg_decompress_struct &info, ErrorManager &errors, const QByteArray
         info.out_color_space = JCS_RGB;
         format = QImage::Format_RGB888;
     } else {
-        return false;
+        return QImage::Format_Invalid;
     }
     if (exifOrientation(&info) != Exif::Upright)
-        return false;
+        return QImage::Format_Invalid;
     jpeg_start_decompress(&info);
     if (int(info.output_width) != int(info.image_width) || int(info.output_height) != int(info.image_height))
-        return false;
-    out = newImage(int(info.output_width), int(info.output_height), format);
-    if (out.isNull())
-        return false;
+        return QImage::Format_Invalid;
+    return format;
+}
+
+// The resolution the file states, kept in the picture.
+void keepDensity(const jpeg_decompress_struct &info, QImage &out)
+{
     if (info.density_unit == 1) {
         out.setDotsPerMeterX(int(100. * info.X_density / 2.54));
         out.setDotsPerMeterY(int(100. * info.Y_density / 2.54));
@@ -207,8 +414,27 @@ bool decode(jpeg_decompress_struct &info, ErrorManager &errors, const QByteArray
         out.setDotsPerMeterX(int(100. * info.X_density));
         out.setDotsPerMeterY(int(100. * info.Y_density));
     }
+}
+
+// Decodes into out, handing the rows of a colour picture to counter as they are done, with out's
+// pages had ahead; false leaves the file to Qt's reader (out then holds nothing useful, but
+// stays until the counter and ahead have finished). Kept apart from objects with destructors: the library leaves it by
+// a long jump.
+bool decode(jpeg_decompress_struct &info, ErrorManager &errors, const QByteArray &bytes, QImage &out,
+            BandCounter &counter, std::optional<PagesAhead> &ahead)
+{
+    if (setjmp(errors.jump))
+        return false;
+    const QImage::Format format = startDecode(info, bytes);
+    if (format == QImage::Format_Invalid)
+        return false;
+    out = newImage(int(info.output_width), int(info.output_height), format);
+    if (out.isNull())
+        return false;
+    keepDensity(info, out);
     uchar *bits = out.bits();
     const qsizetype bytesPerLine = out.bytesPerLine();
+    ahead.emplace(bits, out.sizeInBytes());
     if (format == QImage::Format_RGB888)
         counter.start(bits, bytesPerLine, out.width(), out.height());
     JSAMPROW rows[16];
@@ -225,24 +451,173 @@ bool decode(jpeg_decompress_struct &info, ErrorManager &errors, const QByteArray
     return true;
 }
 
+// The memory of a colour picture decoded as cells: two bytes a pixel at first, of which the
+// picture of palette entries keeps the first half.
+struct CellBuffer
+{
+    ~CellBuffer() { std::free(data); }
+    uchar *data = nullptr;
+};
+
+// Where decodeCells ended.
+enum class CellsDecode { Decoded, NotColour, Failed };
+
+// Decodes a colour file a strip at a time into cells: buffer receives the cells (rows
+// 2 * bytesPerLine apart, bytesPerLine being that of the 8-bit picture; its pages are had
+// ahead), strips turns them and counts them, exact follows the exact colours. Kept apart from objects with destructors:
+// the library leaves it by a long jump.
+CellsDecode decodeCells(jpeg_decompress_struct &info, ErrorManager &errors, const QByteArray &bytes, CellBuffer &buffer,
+                        CellStrips &strips, ExactColours &exact, std::optional<PagesAhead> &ahead)
+{
+    if (setjmp(errors.jump))
+        return CellsDecode::Failed;
+    const QImage::Format format = startDecode(info, bytes);
+    if (format != QImage::Format_RGB888)
+        return format == QImage::Format_Invalid ? CellsDecode::Failed : CellsDecode::NotColour;
+    const int width = int(info.output_width), height = int(info.output_height);
+    if (!sizeAllowed(width, height, 16))
+        return CellsDecode::Failed;
+    const qsizetype bytesPerLine = (qsizetype(width) + 3) / 4 * 4;
+    const size_t cellBytes = size_t(bytesPerLine) * 2 * size_t(height);
+    // Taken as the kit takes a sheet's picture: in huge pages when it is large.
+    constexpr size_t Huge = size_t(2) << 20;
+    if (cellBytes >= 4 * Huge) {
+        const size_t rounded = (cellBytes + Huge - 1) / Huge * Huge;
+        void *data = nullptr;
+        if (posix_memalign(&data, Huge, rounded) != 0)
+            return CellsDecode::Failed;
+        buffer.data = static_cast<uchar *>(data);
+#ifdef MADV_HUGEPAGE
+        madvise(data, rounded, MADV_HUGEPAGE);
+#endif
+    } else {
+        buffer.data = static_cast<uchar *>(std::malloc(cellBytes));
+    }
+    if (!buffer.data || !strips.start(buffer.data, bytesPerLine * 2, width, height))
+        return CellsDecode::Failed;
+    ahead.emplace(buffer.data, qsizetype(cellBytes));
+    JSAMPROW rows[CellStrips::StripRows];
+    for (int strip = 0; strip * CellStrips::StripRows < height; ++strip) {
+        uchar *rgb = strips.stripBuffer(strip);
+        const int count = std::min(CellStrips::StripRows, height - strip * CellStrips::StripRows);
+        for (int i = 0; i < count; ++i)
+            rows[i] = rgb + qsizetype(width) * 3 * i;
+        for (int done = 0; done < count;) {
+            const JDIMENSION read = jpeg_read_scanlines(&info, rows + done, JDIMENSION(count - done));
+            if (read == 0)
+                return CellsDecode::Failed;
+            done += int(read);
+        }
+        exact.addRows(rgb, width, count);
+        strips.stripDone(strip);
+    }
+    jpeg_finish_decompress(&info);
+    return CellsDecode::Decoded;
+}
+
+int helperCount()
+{
+    // Two helpers keep up with the decoder; on a single core the decoder does the work itself.
+    return int(std::min(2u, std::max(std::thread::hardware_concurrency(), 1u) - 1));
+}
+
+// The entries of an exact palette by cell; false when two of its colours share a cell, so that
+// the cells cannot tell them apart.
+bool exactEntries(const ExactColours &exact, QList<QRgb> &palette, std::vector<uint8_t> &entryOfCell)
+{
+    palette = QList<QRgb>(int(exact.index().size()));
+    entryOfCell.assign(ColourCells, 0);
+    std::vector<bool> taken(ColourCells, false);
+    for (const auto &[colour, entry] : exact.index()) {
+        const uchar rgb[3] = {uchar(qRed(colour)), uchar(qGreen(colour)), uchar(qBlue(colour))};
+        const int cell = colourCell(rgb);
+        if (taken[size_t(cell)])
+            return false;
+        taken[size_t(cell)] = true;
+        entryOfCell[size_t(cell)] = uint8_t(entry);
+        palette[entry] = colour;
+    }
+    return true;
+}
+
+enum class Reduced { Yes, NotColour, No };
+
+// A colour file decoded straight to the 8 bits the viewer keeps; the pixels are those of the
+// 24-bit decode reduced by colorRes. NotColour for a grey file, No when the file is left to the
+// 24-bit decode (a stream the library refuses, an exact palette whose colours share a cell).
+Reduced loadReduced(const QByteArray &bytes, QImage &picture)
+{
+    jpeg_decompress_struct info{};
+    ErrorManager errors{};
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = leaveOnError;
+    errors.manager.output_message = ignoreMessage;
+    const auto destroy = qScopeGuard([&] { jpeg_destroy_decompress(&info); });
+    CellBuffer buffer;
+    ExactColours exact;
+    std::optional<PagesAhead> ahead;
+    CellStrips strips(helperCount());
+    const CellsDecode decoded = decodeCells(info, errors, bytes, buffer, strips, exact, ahead);
+    std::shared_ptr<const ColourCounts> counts = strips.finish();
+    ahead.reset();
+    if (decoded != CellsDecode::Decoded)
+        return decoded == CellsDecode::NotColour ? Reduced::NotColour : Reduced::No;
+    if (!counts)
+        return Reduced::No;
+    QList<QRgb> palette;
+    std::vector<uint8_t> entryOfCell;
+    if (exact.fits()) {
+        if (!exactEntries(exact, palette, entryOfCell))
+            return Reduced::No;
+    } else {
+        CellPalette reduction = paletteOfCells(*counts);
+        palette = std::move(reduction.palette);
+        entryOfCell = std::move(reduction.entryOfCell);
+    }
+    const int width = int(info.output_width), height = int(info.output_height);
+    const qsizetype bytesPerLine = (qsizetype(width) + 3) / 4 * 4;
+    cellsToEntries(buffer.data, width, height, bytesPerLine, entryOfCell);
+    // The entries take the first half of the memory; the rest goes back to the system.
+    if (void *kept = std::realloc(buffer.data, size_t(bytesPerLine) * size_t(height)))
+        buffer.data = static_cast<uchar *>(kept);
+    QImage out =
+        imageOverBuffer(std::exchange(buffer.data, nullptr), width, height, bytesPerLine, QImage::Format_Indexed8);
+    if (out.isNull())
+        return Reduced::No;
+    out.setColorTable(palette);
+    keepDensity(info, out);
+    picture = out;
+    return Reduced::Yes;
+}
+
 } // namespace
 
-bool loadJpegDirect(const RasterSource &source, QImage &picture, std::shared_ptr<const ColourCounts> &counts)
+bool loadJpegDirect(const RasterSource &source, QImage &picture, std::shared_ptr<const ColourCounts> &counts,
+                    bool *reducedTo8)
 {
     QByteArray bytes;
     if (!source.readAll(bytes))
         return false;
+    if (reducedTo8) {
+        *reducedTo8 = false;
+        if (loadReduced(bytes, picture) == Reduced::Yes) {
+            *reducedTo8 = true;
+            counts.reset();
+            return true;
+        }
+    }
     jpeg_decompress_struct info{};
     ErrorManager errors{};
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = leaveOnError;
     errors.manager.output_message = ignoreMessage;
     QImage out;
-    // Two helpers keep up with the decoder; on a single core the reduction counts by itself.
-    BandCounter counter(int(std::min(2u, std::max(std::thread::hardware_concurrency(), 1u) - 1)));
-    const bool decoded = decode(info, errors, bytes, out, counter);
+    std::optional<PagesAhead> ahead;
+    BandCounter counter(helperCount());
+    const bool decoded = decode(info, errors, bytes, out, counter, ahead);
     jpeg_destroy_decompress(&info);
     std::shared_ptr<const ColourCounts> counted = counter.finish();
+    ahead.reset();
     if (!decoded)
         return false;
     picture = out;

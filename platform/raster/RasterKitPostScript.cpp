@@ -300,7 +300,8 @@ int postScriptInfo(const RasterSource &source, const QByteArray &head, FileInfo 
     return Success;
 }
 
-int postScriptLoad(const RasterSource &source, const QByteArray &head, RasterKitImage &image, int page, FileInfo *info)
+int postScriptLoad(const RasterSource &source, const QByteArray &head, RasterKitImage &image, int page, FileInfo *info,
+                   bool *)
 {
     PostScriptPage ps;
     int dpi = 0;

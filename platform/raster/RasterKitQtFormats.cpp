@@ -181,7 +181,8 @@ int keepPicture(const QImage &picture, const QImage &decoded, const FileInfo &lo
     return Success;
 }
 
-int qtLoad(const RasterSource &source, const QByteArray &head, RasterKitImage &image, int page, FileInfo *info)
+int qtLoad(const RasterSource &source, const QByteArray &head, RasterKitImage &image, int page, FileInfo *info,
+           bool *reducedTo8)
 {
     FileInfo local;
     int code = qtInfo(source, head, local, false, page);
@@ -198,7 +199,7 @@ int qtLoad(const RasterSource &source, const QByteArray &head, RasterKitImage &i
     }
     QImage direct;
     std::shared_ptr<const ColourCounts> counts;
-    if (local.format == FormatJpeg && loadJpegDirect(source, direct, counts)) {
+    if (local.format == FormatJpeg && loadJpegDirect(source, direct, counts, reducedTo8)) {
         const int code = keepPicture(direct, direct, local, image, info);
         image.setColourCounts(std::move(counts));
         return code;

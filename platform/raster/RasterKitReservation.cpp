@@ -6,6 +6,7 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <sys/mman.h>
 #include <utility>
 
 namespace rasterkit {
@@ -76,6 +77,42 @@ QImage PictureReservation::take()
 {
     join();
     return std::exchange(m_image, QImage());
+}
+
+PagesAhead::PagesAhead(uchar *data, qsizetype bytes) : m_stop(std::make_shared<std::atomic<bool>>(false))
+{
+#ifdef MADV_POPULATE_WRITE
+    if (!data || bytes < ReservedFrom)
+        return;
+    auto next = std::make_shared<std::atomic<qsizetype>>(0);
+    auto populate = [data, bytes, next, stop = m_stop] {
+        for (;;) {
+            const qsizetype from = next->fetch_add(Piece);
+            if (from >= bytes || stop->load(std::memory_order_relaxed))
+                return;
+            if (madvise(data + from, size_t(std::min(Piece, bytes - from)), MADV_POPULATE_WRITE) != 0)
+                return;
+        }
+    };
+    const int threads = int(std::min<qsizetype>(Threads, (bytes + Piece - 1) / Piece));
+    try {
+        m_threads.reserve(size_t(threads));
+        for (int i = 0; i < threads; ++i)
+            m_threads.emplace_back(populate);
+    } catch (const std::exception &) {
+        // Fewer threads take the pages, or none: then they are had as they are written.
+    }
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+PagesAhead::~PagesAhead()
+{
+    m_stop->store(true);
+    for (std::thread &t : m_threads)
+        t.join();
 }
 
 } // namespace rasterkit

@@ -4,6 +4,8 @@
 // a reservation has that done on a few threads of its own while the caller goes on (decoding the
 // page the picture will hold), and hands the picture over when the caller needs it.
 #include <QImage>
+#include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -27,6 +29,25 @@ private:
     void join();
 
     QImage m_image;
+    std::vector<std::thread> m_threads;
+};
+
+// The pages of a large buffer had from the system on a few threads of its own, from its start,
+// while the caller is already writing into it from its start too: the system clears each fresh
+// page before handing it out, and the caller then mostly finds its pages ready. The threads ask
+// the system to hand the pages out without writing to them, so what the caller wrote stays. A
+// system that cannot do that leaves the pages to be had as they are written.
+class PagesAhead
+{
+public:
+    // data starts on a page; nothing is done for a buffer below a sheet's size.
+    PagesAhead(uchar *data, qsizetype bytes);
+    ~PagesAhead();
+    PagesAhead(const PagesAhead &) = delete;
+    PagesAhead &operator=(const PagesAhead &) = delete;
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_stop;
     std::vector<std::thread> m_threads;
 };
 

@@ -243,7 +243,7 @@ int readTiffRgba(TIFF *t, const TiffPage &p, bool grey, QImage &out)
     return out.isNull() ? NoMemory : Success;
 }
 
-int tiffLoad(const RasterSource &source, const QByteArray &, RasterKitImage &image, int page, FileInfo *info)
+int tiffLoad(const RasterSource &source, const QByteArray &, RasterKitImage &image, int page, FileInfo *info, bool *)
 {
     OpenTiff open;
     if (!openTiff(source, open))

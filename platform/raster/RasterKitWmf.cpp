@@ -84,7 +84,7 @@ int wmfInfo(const RasterSource &source, const QByteArray &head, FileInfo &info, 
     return Success;
 }
 
-int wmfLoad(const RasterSource &source, const QByteArray &head, RasterKitImage &image, int page, FileInfo *info)
+int wmfLoad(const RasterSource &source, const QByteArray &head, RasterKitImage &image, int page, FileInfo *info, bool *)
 {
     FileInfo local;
     int code = wmfInfo(source, head, local, false, page);

@@ -4,13 +4,17 @@
 // file's own depth gives Qt's decode itself (24-bit colour or 8-bit grey). This holds for baseline,
 // progressive and optimised files, subsampled sizes that are not whole blocks, few and many colours,
 // files with and without a stated density (per inch or per centimetre), a quarter turn stated in
-// the file's EXIF orientation, a file cut short and one with noise in its coded data.
+// the file's EXIF orientation, a file cut short and one with noise in its coded data. A colour
+// file the viewer keeps at 8 bits is decoded straight to that picture (a tall one of odd width
+// too), except when its exact colours are few and two of them fall in one colour cell, which only
+// the 24-bit decode tells apart.
 #include "common/RasterFixtures.h"
 #include "display/LeadImage.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace rasterkit;
@@ -49,6 +53,32 @@ QImage scanLike(int width, int height)
         for (int x = 0; x < std::min(width, 24); ++x)
             img.setPixel(x, y, qRgb(220, 16, 16));
     return img;
+}
+
+// Flat blocks of 16 x 16 pixels in the given greys, one after the other along each row of blocks.
+// Stored as colour, each block decodes to its grey exactly (no colour difference to blend across
+// blocks), so that the decode holds exactly those few colours.
+QImage flatBlocks(const QList<int> &greys, int columns, int rows)
+{
+    QImage img(columns * 16, rows * 16, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const int g = greys[((y / 16) * columns + x / 16) % greys.size()];
+            img.setPixel(x, y, qRgb(g, g, g));
+        }
+    return img;
+}
+
+// Two greys in one cell of 32 x 32 x 32 colours, and a dark one.
+QImage coloursInOneCell()
+{
+    return flatBlocks({100, 103, 20}, 6, 4);
+}
+
+// Greys far apart, each in a cell of its own.
+QImage coloursApart()
+{
+    return flatBlocks({240, 40, 120, 200}, 6, 4);
 }
 
 // An APP1 block stating only the EXIF orientation, big-endian.
@@ -153,6 +183,9 @@ std::vector<JpegCase> cases()
         {"noise_in_the_coded_data", scan, 85, false, false, 200, 0, 0, 2500},
         {"density_per_centimetre", scan, 85, false, false, 200, 0, 0, 0, true},
         {"one_pixel", scanLike(1, 1)},
+        {"tall_odd_width", scanLike(131, 517)},
+        {"exact_colours_in_one_cell", coloursInOneCell(), 100},
+        {"exact_colours_apart", coloursApart(), 100},
     };
 }
 
@@ -194,5 +227,79 @@ TEST(JpegOpenPixels, ViewerKeepsQtsDecodeReducedByTheKit)
         expectSamePixels(img.BitmapHdl().image(), reference.image());
         img.UpdateDrawingBitmap();
         expectSamePixels(img.DrawingBitmap(), reference.image());
+    }
+}
+
+// The decoded colours of a file: how many there are and whether two share a cell of the reduction.
+struct DecodedColours
+{
+    int count = 0;
+    bool shareACell = false;
+};
+
+DecodedColours decodedColours(const QImage &decoded)
+{
+    const QImage rgb = decoded.convertToFormat(QImage::Format_RGB32);
+    QSet<QRgb> colours;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            colours.insert(rgb.pixel(x, y));
+    QSet<int> cells;
+    for (QRgb c : colours)
+        cells.insert(((qRed(c) >> 3) << 10) | ((qGreen(c) >> 3) << 5) | (qBlue(c) >> 3));
+    return {int(colours.size()), cells.size() < colours.size()};
+}
+
+TEST(JpegOpenPixels, ColourFileIsDecodedStraightToTheEightBitsKept)
+{
+    struct Row
+    {
+        const char *name;
+        QImage picture;
+        bool fewColours; // 256 or fewer exact colours once decoded
+        bool straight; // decoded straight to 8 bits, not reduced from a 24-bit decode
+    };
+    const Row rows[] = {
+        {"many_colours", scanLike(131, 517), false, true},
+        {"exact_colours_apart", coloursApart(), true, true},
+        {"exact_colours_in_one_cell", coloursInOneCell(), true, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = writeCase({row.name, row.picture, 100});
+        const QImage qt = qtDecode(path);
+        const DecodedColours colours = decodedColours(qt);
+        // The case stands for what it is named after only with these colours.
+        ASSERT_EQ(colours.count <= 256, row.fewColours);
+        if (row.fewColours) {
+            ASSERT_EQ(colours.shareACell, !row.straight);
+        }
+        RasterKitImage reference;
+        reference.setImage(toRgb32(qt));
+        ASSERT_EQ(colorRes(reference, 8, 2), Success);
+
+        RasterKitImage image;
+        FileInfo info;
+        bool reduced = false;
+        ASSERT_EQ(loadBitmap(path, image, 24, LoadOptions{}, &info, &reduced), Success);
+        EXPECT_EQ(reduced, row.straight);
+        if (reduced) {
+            expectSamePixels(image.image(), reference.image());
+        } else {
+            expectSamePixels(image.image(), toRgb32(qt).convertToFormat(QImage::Format_RGB888));
+        }
+        EXPECT_EQ(info.bitsPerPixel, 24);
+        EXPECT_EQ(info.width, row.picture.width());
+        EXPECT_EQ(info.height, row.picture.height());
+        EXPECT_EQ(image.xResolution, int(qt.dotsPerMeterX() * 0.0254 + 0.5));
+
+        // A caller keeping one bit or 8 bits gets the page as before, not reduced by the reader.
+        for (const int bits : {1, 8}) {
+            RasterKitImage other;
+            bool otherReduced = true;
+            ASSERT_EQ(loadBitmap(path, other, bits, LoadOptions{}, nullptr, &otherReduced), Success);
+            EXPECT_FALSE(otherReduced);
+            EXPECT_EQ(other.bitsPerPixel(), bits);
+        }
     }
 }

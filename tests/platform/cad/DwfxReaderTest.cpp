@@ -13,6 +13,7 @@
 #include "platform/cad/DwfxReader.h"
 #include "common/CadFixtures.h"
 #include "common/DwfxFixtures.h"
+#include "common/LoadedLibraries.h"
 #include "platform/cad/CadLoader.h"
 #include "platform/cad/CadRenderer.h"
 #include "platform/cad/CadSnapper.h"
@@ -303,4 +304,14 @@ TEST(DwfxReader, XpsDocumentsOpenAsSheetSets)
     EXPECT_EQ(
         LoadError(fake),
         QStringLiteral("\"%1\" is not an XPS document that can be opened: XPS documents are zip packages.").arg(fake));
+}
+
+// A program that opens no DWFx sheet set does not load the XPS library (nor cairo, which comes
+// with it) when it starts; the first sheet set opened loads it and reads its sheets.
+TEST(DwfxReader, TheXpsLibraryIsLoadedByTheFirstSheetSetNotAtStart)
+{
+    testsupport::expectLoadedOnlyByFirstUse("libgxps.so", [] {
+        const auto d = DwfxReader::readData(Dwfx(TwoSheets()), QStringLiteral("sheets.dwfx"));
+        return d && d->Layouts.size() == 3u;
+    });
 }

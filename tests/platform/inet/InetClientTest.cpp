@@ -5,6 +5,7 @@
 // announced length is a failure; redirects are followed only to https on the same host and port,
 // and a refused target is never asked; a stalled server ends the call through the low-speed limit.
 #include "platform/inet/InetClient.h"
+#include "common/LoadedLibraries.h"
 #include "common/LoopbackHttps.h"
 
 #include <gtest/gtest.h>
@@ -273,4 +274,18 @@ TEST(InetClientRequests, RedirectTargetsAreJudgedByScheme_HostAndPort)
         EXPECT_EQ(inet::IsAllowedRedirect(QUrl(QString::fromLatin1(row.from)), QUrl(QString::fromLatin1(row.to))),
                   row.allowed);
     }
+}
+
+// A program that never goes on the internet does not load the internet library (and all it
+// brings) when it starts; its first transfer loads it and runs (here to a port where nothing
+// listens).
+TEST(InetClientLibrary, IsLoadedByTheFirstTransferNotAtStart)
+{
+    testsupport::expectLoadedOnlyByFirstUse("libcurl.so", [] {
+        inet::Request request;
+        request.url = QUrl(QStringLiteral("https://127.0.0.1:1/file.bin"));
+        request.limits = quickLimits();
+        QByteArray body;
+        return inet::Perform(request, body).error == inet::InetError::CannotConnect;
+    });
 }
