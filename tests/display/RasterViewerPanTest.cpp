@@ -1,7 +1,8 @@
 // A pan step of the raster/PDF viewer moves the drawing's pixels already shown and paints only
 // what comes into view: at every zoom and in every direction the frame then holds, pixel for
 // pixel, what painting the whole frame again gives (the sheet is noise, so any sample taken from
-// another place or weight shows). A step of a screen or more paints the whole frame.
+// another place or weight shows). A step of a screen or more paints the whole frame. A zoom step
+// paints the whole frame, pixel for pixel the frame the viewer has always painted at that zoom.
 #include "common/PaintProbes.h"
 #include "display/ViewerFixtures.h"
 
