@@ -177,7 +177,11 @@ void TZavCustomCellList::AddCell(const QString &cellLine, QChar decimalMark)
     auto list = std::make_unique<TZavPointList>();
     list->LocaleSettings.DecimalSeparator = decimalMark;
     appendEntry(cellLine, std::move(list));
-    setCellIndex(Count() - 1);
+    // As setCellIndex, but read from the text in hand rather than a copy of the stored line;
+    // the new list has no point to select.
+    m_cellIndex = Count() - 1;
+    m_cellInfo->setPointListRef(m_entries.back().list.get());
+    m_cellInfo->ExtractFromString(m_version, cellLine);
 }
 
 void TZavCustomCellList::updateMinMax()

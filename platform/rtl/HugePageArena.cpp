@@ -63,11 +63,11 @@ size_t HugePageArena::blockBytes(size_t bytes)
 void *HugePageArena::carve(size_t bytes)
 {
     if (size_t(m_end - m_next) < bytes) {
-        // Each region doubles the last, so a large project takes few regions and a small one
-        // little memory. Regions of whole 2 MB pages start on a 2 MB boundary, where the system
-        // can give them whole.
+        // A small first region for a small project; after it each region doubles the last, from
+        // one 2 MB page on, so a large project takes few regions. Regions of whole 2 MB pages
+        // start on a 2 MB boundary, where the system can give them whole.
         const size_t regionBytes =
-            m_regions.empty() ? FirstRegion : std::min(LargestRegion, m_regions.back().bytes * 2);
+            m_regions.empty() ? FirstRegion : std::min(LargestRegion, std::max(HugePage, m_regions.back().bytes * 2));
         const size_t slack = regionBytes >= HugePage ? HugePage : 0;
         void *mapped = mmap(nullptr, regionBytes + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED)
