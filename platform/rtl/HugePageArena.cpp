@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <sys/mman.h>
@@ -16,6 +17,18 @@ constexpr size_t FirstRegion = 256 * 1024;
 constexpr size_t LargestRegion = 16 * 1024 * 1024;
 constexpr size_t HugePage = 2 * 1024 * 1024;
 constexpr size_t Granule = 16;
+
+void *nextFree(void *block)
+{
+    void *next;
+    std::memcpy(&next, block, sizeof next);
+    return next;
+}
+
+void setNextFree(void *block, void *next)
+{
+    std::memcpy(block, &next, sizeof next);
+}
 
 } // namespace
 
@@ -84,7 +97,7 @@ void *HugePageArena::carve(size_t bytes)
             begin = aligned;
             AdviseHugePages(begin, regionBytes);
         }
-        m_regions.push_back(Region{begin, regionBytes});
+        m_regions.push_back(Region{begin, regionBytes, 0});
         m_reserved += regionBytes;
         m_next = begin;
         m_end = begin + regionBytes;
@@ -92,6 +105,18 @@ void *HugePageArena::carve(size_t bytes)
     void *block = m_next;
     m_next += bytes;
     return block;
+}
+
+HugePageArena::Region &HugePageArena::regionOf(const void *block)
+{
+    // Most blocks come from the newest region.
+    const char *at = static_cast<const char *>(block);
+    for (auto r = m_regions.rbegin(); r != m_regions.rend(); ++r) {
+        const char *begin = static_cast<const char *>(r->mapping);
+        if (at >= begin && at < begin + r->bytes)
+            return *r;
+    }
+    std::abort(); // not a block of this arena
 }
 
 void *HugePageArena::allocate(size_t bytes)
@@ -102,10 +127,11 @@ void *HugePageArena::allocate(size_t bytes)
     const std::lock_guard lock(m_mutex);
     void *block = m_free[c];
     if (block)
-        std::memcpy(&m_free[c], block, sizeof(void *));
+        m_free[c] = nextFree(block);
     else
         block = carve(classBytes(c));
     m_inUse += classBytes(c);
+    regionOf(block).live += classBytes(c);
     return block;
 }
 
@@ -119,21 +145,57 @@ void HugePageArena::deallocate(void *block, size_t bytes) noexcept
         return;
     }
     const std::lock_guard lock(m_mutex);
-    std::memcpy(block, &m_free[c], sizeof(void *));
+    setNextFree(block, m_free[c]);
     m_free[c] = block;
     m_inUse -= classBytes(c);
+    Region &region = regionOf(block);
+    region.live -= classBytes(c);
     if (m_inUse == 0)
         releaseRegions();
+    else if (region.live == 0 && &region != &m_regions.back())
+        releaseRegion(size_t(&region - m_regions.data()));
+}
+
+void HugePageArena::releaseRegion(size_t index)
+{
+    // A region none of whose blocks is in use goes back to the system, with its freed blocks
+    // taken off the free lists; the newest region, the one being carved, stays.
+    const char *begin = static_cast<const char *>(m_regions[index].mapping);
+    const char *end = begin + m_regions[index].bytes;
+    for (void *&head : m_free) {
+        void *kept = nullptr;
+        for (void *block = head; block;) {
+            void *next = nextFree(block);
+            if (block >= begin && block < end) {
+                if (kept)
+                    setNextFree(kept, next);
+                else
+                    head = next;
+            } else {
+                kept = block;
+            }
+            block = next;
+        }
+    }
+    munmap(m_regions[index].mapping, m_regions[index].bytes);
+    m_reserved -= m_regions[index].bytes;
+    m_regions.erase(m_regions.begin() + std::ptrdiff_t(index));
 }
 
 void HugePageArena::releaseRegions()
 {
-    // The first region stays for the next small project; the pages it touched stay with it.
-    for (size_t i = 1; i < m_regions.size(); ++i) {
-        munmap(m_regions[i].mapping, m_regions[i].bytes);
-        m_reserved -= m_regions[i].bytes;
+    // Nothing is in use: a small first region stays for the next small project, with the pages
+    // it touched; the rest go back.
+    std::vector<Region> kept;
+    for (const Region &region : m_regions) {
+        if (region.bytes <= FirstRegion && kept.empty()) {
+            kept.push_back(Region{region.mapping, region.bytes, 0});
+        } else {
+            munmap(region.mapping, region.bytes);
+            m_reserved -= region.bytes;
+        }
     }
-    m_regions.resize(std::min<size_t>(m_regions.size(), 1));
+    m_regions.swap(kept);
     m_free.fill(nullptr);
     m_next = m_regions.empty() ? nullptr : static_cast<char *>(m_regions.front().mapping);
     m_end = m_regions.empty() ? nullptr : m_next + m_regions.front().bytes;

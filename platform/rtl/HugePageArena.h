@@ -14,8 +14,8 @@ namespace rtl {
 // pages. A project of a hundred thousand cells touches tens of megabytes of fresh memory as it
 // loads; on a virtual machine every 4 KB page costs a fault as dear as filling it, and the
 // process's own heap is the host's to tune, not ours. A freed block is kept for the next block of
-// its size; the regions go back to the system once no block is in use. Safe to use from any
-// thread.
+// its size; a region goes back to the system once none of its blocks is in use. Safe to use from
+// any thread.
 class HugePageArena
 {
 public:
@@ -49,13 +49,16 @@ private:
     static int sizeClass(size_t bytes);
     static size_t classBytes(int sizeClass);
     void *carve(size_t bytes);
+    void releaseRegion(size_t index);
     void releaseRegions();
 
     struct Region
     {
         void *mapping;
         size_t bytes;
+        size_t live; // the bytes of its blocks in use
     };
+    Region &regionOf(const void *block);
     mutable std::mutex m_mutex;
     std::vector<Region> m_regions;
     char *m_next = nullptr;

@@ -76,6 +76,46 @@ TEST(HugePageArena, BlocksOfEverySizeKeepTheirBytesThroughReuse)
     arena.deallocate(again.data, again.bytes);
 }
 
+// A project that closed while a newer one stays open gives its regions back; the blocks of what
+// stays, and blocks taken after, are whole.
+TEST(HugePageArena, RegionsWithNoBlockInUseGoBack)
+{
+    rtl::HugePageArena arena;
+    std::vector<Block> blocks;
+    for (int k = 0; k < 12000; ++k) { // 12 MB of 1 KB blocks: regions of 256 KB, 2, 4 and 8 MB
+        blocks.push_back(
+            Block{static_cast<unsigned char *>(arena.allocate(1024)), 1024, static_cast<unsigned char>(k)});
+        fill(blocks.back());
+    }
+    const size_t reserved = arena.bytesReserved();
+    EXPECT_GE(reserved, 12000u * 1024);
+    const std::vector<Block> stays(blocks.end() - 10, blocks.end()); // in the newest region
+    for (auto b = blocks.begin(); b != blocks.end() - 10; ++b)
+        arena.deallocate(b->data, b->bytes);
+    EXPECT_EQ(arena.bytesInUse(), 10u * 1024);
+    EXPECT_LE(arena.bytesReserved(), 8u * 1024 * 1024);
+    EXPECT_LT(arena.bytesReserved(), reserved);
+
+    std::vector<Block> taken;
+    for (int k = 0; k < 12000; ++k) {
+        taken.push_back(
+            Block{static_cast<unsigned char *>(arena.allocate(1024)), 1024, static_cast<unsigned char>(k + 3)});
+        fill(taken.back());
+    }
+    int damaged = 0;
+    for (const Block &b : stays)
+        damaged += !intact(b);
+    for (const Block &b : taken)
+        damaged += !intact(b);
+    EXPECT_EQ(damaged, 0);
+    for (const Block &b : stays)
+        arena.deallocate(b.data, b.bytes);
+    for (const Block &b : taken)
+        arena.deallocate(b.data, b.bytes);
+    EXPECT_EQ(arena.bytesInUse(), 0u);
+    EXPECT_LE(arena.bytesReserved(), 256u * 1024);
+}
+
 TEST(HugePageArena, ThreadsSharingTheArenaKeepTheirOwnBlocks)
 {
     rtl::HugePageArena arena;
