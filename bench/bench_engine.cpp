@@ -142,17 +142,17 @@ size_t loadProject(const ProjectTexts &texts)
 void BM_LoadProject500x200(benchmark::State &state)
 {
     const ProjectTexts texts = projectTexts500x200();
-    double heldBytes = 0;
+    double held = 0;
     for (auto _ : state)
-        heldBytes = double(loadProject(texts));
+        held = double(loadProject(texts));
     // What the loaded project keeps, per cell.
-    state.counters["bytesPerCell"] = heldBytes / double(texts.cellTexts.size());
+    state.counters["bytesPerCell"] = held / double(texts.cellTexts.size());
 }
 BENCHMARK(BM_LoadProject500x200)->Unit(benchmark::kMillisecond);
 
 // The load a user gets: the first one of a process, whose memory the kernel has still to hand
 // over page by page. Each round starts this program afresh to build the texts and load them
-// once; the time is that load's alone.
+// once; the time is that load's alone (with the project's closing, as in the warm rounds).
 constexpr const char *LoadOnceArgument = "--load-project-once";
 
 int loadProjectOnce()
