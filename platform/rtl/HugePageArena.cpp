@@ -141,7 +141,7 @@ void HugePageArena::deallocate(void *block, size_t bytes) noexcept
         return;
     const int c = sizeClass(bytes);
     if (c < 0) {
-        ::operator delete(block, bytes);
+        ::operator delete(block);
         return;
     }
     const std::lock_guard lock(m_mutex);
