@@ -1,16 +1,24 @@
 // The draw-list engine on workbook-sized inputs: a full takeoff text, a 100 000-cell project,
-// a 100 000-vertex figure, 10 000 points added one by one and points taken into a full cell.
+// the same project loaded as the first work of a fresh process, a 100 000-vertex figure, 10 000
+// points added one by one and points taken into a full cell.
 #include "BenchSupport.h"
 #include "model/GeometryKernel.h"
 #include "model/ZavAdvDrawlistN.h"
 #include "model/ZavCellList.h"
 #include "model/ZavDrawingList.h"
 #include "model/ZavPointList.h"
+#include "platform/rtl/HugePageArena.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -82,42 +90,112 @@ void BM_MeasureFullCell(benchmark::State &state)
 }
 BENCHMARK(BM_MeasureFullCell)->Unit(benchmark::kMicrosecond);
 
-void BM_LoadProject500x200(benchmark::State &state)
+// One drawing line per drawing and 200 cells each, as the host hands them over: every cell's
+// text was written for that cell, so its cell line carries the cell's own reference and names
+// its drawing.
+struct ProjectTexts
 {
-    // One drawing line per drawing and 200 cells each, as the host hands them over: every
-    // cell's text was written for that cell, so its cell line carries the cell's own
-    // reference and names its drawing.
+    QString drawingLine;
+    std::vector<QString> cellTexts;
+    std::vector<QString> hostCells;
+};
+
+ProjectTexts projectTexts500x200()
+{
+    ProjectTexts texts;
     TZavAdvDrawListN source;
     source.setDrawingFileInfo("/plans/A-000.tif", 1, 200, 200, 17000, 22000);
     source.setSRC("Sheet1!$A$1");
     source.CurrentList()->AddPoint(daPoint, TZavRealPoint{10, 10});
-    const QString drawingLine = source.DrawingListOS()->getDrawingInfo(0);
-    std::vector<QString> cellTexts;
-    std::vector<QString> hostCells;
+    texts.drawingLine = source.DrawingListOS()->getDrawingInfo(0);
     for (int d = 0; d < 500; ++d) {
         source.CurrentCellList()->setDrawingIndex(d);
         for (int c = 0; c < 200; ++c) {
             const QString cell = QStringLiteral("R%1C%2").arg(d).arg(c);
             source.CurrentCellList()->setCellRef(cell);
-            cellTexts.push_back(source.compressDrawing());
-            hostCells.push_back(QStringLiteral("Sheet1!") + cell);
+            texts.cellTexts.push_back(source.compressDrawing());
+            texts.hostCells.push_back(QStringLiteral("Sheet1!") + cell);
         }
     }
-    double heldBytes = 0;
-    for (auto _ : state) {
-        const size_t before = mallinfo2().uordblks;
-        TZavAdvDrawListN draw;
-        for (int d = 0; d < 500; ++d)
-            draw.DrawingListOS()->setDrawingInfo(d, drawingLine);
-        for (size_t i = 0; i < cellTexts.size(); ++i)
-            draw.Append(cellTexts[i], hostCells[i]);
-        benchmark::DoNotOptimize(draw.DrawingListOS()->Count());
-        heldBytes = double(mallinfo2().uordblks - before);
-    }
-    // What the loaded project keeps on the heap, per cell.
-    state.counters["bytesPerCell"] = heldBytes / double(cellTexts.size());
+    return texts;
+}
+
+// What the process keeps on its heap and in the arena that holds the cells.
+size_t heldBytes()
+{
+    return mallinfo2().uordblks + rtl::HugePageArena::shared().bytesInUse();
+}
+
+// Loads the project and returns what it keeps.
+size_t loadProject(const ProjectTexts &texts)
+{
+    const size_t before = heldBytes();
+    TZavAdvDrawListN draw;
+    for (int d = 0; d < 500; ++d)
+        draw.DrawingListOS()->setDrawingInfo(d, texts.drawingLine);
+    for (size_t i = 0; i < texts.cellTexts.size(); ++i)
+        draw.Append(texts.cellTexts[i], texts.hostCells[i]);
+    benchmark::DoNotOptimize(draw.DrawingListOS()->Count());
+    return heldBytes() - before;
+}
+
+void BM_LoadProject500x200(benchmark::State &state)
+{
+    const ProjectTexts texts = projectTexts500x200();
+    double held = 0;
+    for (auto _ : state)
+        held = double(loadProject(texts));
+    // What the loaded project keeps, per cell.
+    state.counters["bytesPerCell"] = held / double(texts.cellTexts.size());
 }
 BENCHMARK(BM_LoadProject500x200)->Unit(benchmark::kMillisecond);
+
+// The load a user gets: the first one of a process, whose memory the kernel has still to hand
+// over page by page. Each round starts this program afresh to build the texts and load them
+// once; the time is that load's alone (with the project's closing, as in the warm rounds).
+constexpr const char *LoadOnceArgument = "--load-project-once";
+
+int loadProjectOnce()
+{
+    const ProjectTexts texts = projectTexts500x200();
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    const auto start = std::chrono::steady_clock::now();
+    const size_t held = loadProject(texts);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    getrusage(RUSAGE_SELF, &after);
+    std::printf("%.9f %.3f %ld\n", took.count(), double(held) / double(texts.cellTexts.size()),
+                after.ru_minflt - before.ru_minflt);
+    return 0;
+}
+
+void BM_LoadProject500x200FirstInProcess(benchmark::State &state)
+{
+    double heldPerCell = 0, faults = 0, fastest = 1e9, slowest = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(LoadOnceArgument)});
+        const QStringList figures = child.waitForFinished(120000) && child.exitCode() == 0
+            ? QString::fromLatin1(child.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts)
+            : QStringList();
+        if (figures.size() != 3) {
+            state.SkipWithError("the child load failed");
+            break;
+        }
+        const double seconds = figures[0].toDouble();
+        heldPerCell = figures[1].toDouble();
+        faults = figures[2].toDouble();
+        fastest = std::min(fastest, seconds);
+        slowest = std::max(slowest, seconds);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["bytesPerCell"] = heldPerCell;
+    // The pages the load faulted in, of whatever size.
+    state.counters["pageFaults"] = faults;
+    state.counters["fastestMs"] = fastest * 1000;
+    state.counters["slowestMs"] = slowest * 1000;
+}
+BENCHMARK(BM_LoadProject500x200FirstInProcess)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_MeasureHugeFigure(benchmark::State &state)
 {
@@ -185,6 +263,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetGeometryTolerance(0.00001);
+    if (argc == 2 && std::strcmp(argv[1], LoadOnceArgument) == 0)
+        return loadProjectOnce();
     benchsupport::runSpecifiedBenchmarks(argc, argv);
     return 0;
 }

@@ -42,6 +42,14 @@ QString num(int64_t v)
     return QString::number(v);
 }
 
+// A read text value: the record keeps the text it holds when that is the same, as it mostly is
+// from one cell of a drawing to the next, instead of a copy per cell.
+void takeText(QString &field, QStringView text)
+{
+    if (field != text)
+        field = text.toString();
+}
+
 } // namespace
 
 TZavCustomCellInfo::TZavCustomCellInfo(int DefaultUnits)
@@ -165,7 +173,7 @@ QString TZavCustomCellInfo::ExtractFromString(int AVersion, const QString &sInpu
 QStringView TZavCustomCellInfo::extractCommonValues(int AVersion, QStringView sInput)
 {
     FieldCursor f(sInput);
-    CellRef = f.next(u'=').toString();
+    takeText(CellRef, f.next(u'='));
     MinX = extentField(f.next());
     MaxX = extentField(f.next());
     MinY = extentField(f.next());
@@ -182,7 +190,7 @@ QStringView TZavCustomCellInfo::extractCommonValues(int AVersion, QStringView sI
     const QStringView scaleText = f.next();
     const QStringView factorText = f.next();
     if (!scaleText.isEmpty()) {
-        Scale = scaleText.toString();
+        takeText(Scale, scaleText);
         Factor = FloatField(factorText, 0);
     }
     LineWidth = IntField(f.next(), 1);
@@ -215,7 +223,7 @@ QString TZavCellInfo::ExtractFromString(int AVersion, const QString &sInput)
     Units = IntField(f.next(), 1);
     DualScale = FlagField(f.next());
     ScaleSkew = FloatField(f.next(), 0);
-    ScaleY = f.next().toString();
+    takeText(ScaleY, f.next());
     FactorY = FloatField(f.next(), 0);
     return f.rest().toString();
 }
@@ -312,7 +320,7 @@ QString TZavCellInfoOS::ExtractFromString(int AVersion, const QString &sInput)
     PDFConverted = FlagField(f.next());
     DualScale = FlagField(f.next());
     ScaleSkew = FloatField(f.next(), 0);
-    ScaleY = f.next().toString();
+    takeText(ScaleY, f.next());
     FactorY = FloatField(f.next(), 0);
     m_cellInfoVersion = IntField(f.next(), 0); // 43
     if (m_cellInfoVersion > 3)

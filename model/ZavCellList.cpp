@@ -3,32 +3,98 @@
 TZavCustomCellList::TZavCustomCellList(std::unique_ptr<TZavCustomCellInfo> cellInfo) : m_cellInfo(std::move(cellInfo))
 { }
 
-QString TZavCustomCellList::foldedKey(const QString &line)
+namespace {
+
+// The hash of a cell reference folded to one case, code point by code point, as the
+// case-insensitive comparison folds it.
+size_t foldedHash(QStringView key)
+{
+    size_t h = 1469598103934665603ull;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        char32_t c = key[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < key.size() && key[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), key[++i].unicode());
+        h = (h ^ QChar::toCaseFolded(c)) * 1099511628211ull;
+    }
+    return h ^ (h >> 29);
+}
+
+bool sameKey(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QStringView TZavCustomCellList::lineKey(QStringView line)
 {
     const qsizetype eq = line.indexOf(u'=');
-    return eq >= 0 ? line.left(eq).toCaseFolded() : QString();
+    return eq >= 0 ? line.left(eq) : QStringView();
 }
 
 void TZavCustomCellList::setLine(int index, const QString &line)
 {
-    QString &stored = m_entries[index].line;
+    rtl::ArenaString &stored = m_entries[index].line;
     if (m_keysValid) {
-        const qsizetype oldEq = stored.indexOf(u'=');
+        const qsizetype oldEq = stored.view().indexOf(u'=');
         const qsizetype newEq = line.indexOf(u'=');
         if (oldEq != newEq ||
-            QStringView(stored).left(std::max<qsizetype>(oldEq, 0)) !=
-                QStringView(line).left(std::max<qsizetype>(newEq, 0)))
+            stored.view().left(std::max<qsizetype>(oldEq, 0)) != QStringView(line).left(std::max<qsizetype>(newEq, 0)))
             invalidateKeys();
     }
-    stored = line;
+    stored.assign(line);
+}
+
+int TZavCustomCellList::findKey(QStringView key) const
+{
+    if (m_keys.empty())
+        return -1;
+    const size_t mask = m_keys.size() - 1;
+    for (size_t slot = foldedHash(key) & mask;; slot = (slot + 1) & mask) {
+        const int index = m_keys[slot];
+        if (index < 0 || sameKey(lineKey(m_entries[index].line.view()), key))
+            return index;
+    }
+}
+
+void TZavCustomCellList::insertKey(int index)
+{
+    const QStringView key = lineKey(m_entries[index].line.view());
+    if (key.isEmpty())
+        return;
+    const size_t mask = m_keys.size() - 1;
+    for (size_t slot = foldedHash(key) & mask;; slot = (slot + 1) & mask) {
+        const int held = m_keys[slot];
+        if (held < 0) {
+            m_keys[slot] = index;
+            return;
+        }
+        // An earlier line with the same reference keeps it.
+        if (sameKey(lineKey(m_entries[held].line.view()), key))
+            return;
+    }
+}
+
+void TZavCustomCellList::rebuildKeys()
+{
+    size_t slotCount = 16;
+    while (slotCount < size_t(Count()) * 2)
+        slotCount *= 2;
+    m_keys.assign(slotCount, -1);
+    for (int i = 0; i < Count(); ++i)
+        insertKey(i);
+    m_keysValid = true;
 }
 
 void TZavCustomCellList::appendEntry(const QString &line, std::unique_ptr<TZavPointList> list)
 {
-    m_entries.push_back(Entry{line, std::move(list)});
-    const QString key = foldedKey(line);
-    if (m_keysValid && !key.isEmpty() && !m_keys.contains(key))
-        m_keys.insert(key, Count() - 1);
+    m_entries.push_back(Entry{rtl::ArenaString(line), std::move(list)});
+    if (!m_keysValid)
+        return;
+    if (size_t(Count()) * 2 > m_keys.size())
+        rebuildKeys();
+    else
+        insertKey(Count() - 1);
 }
 
 TZavCustomCellList::~TZavCustomCellList()
@@ -40,9 +106,7 @@ TZavCustomCellList::~TZavCustomCellList()
 
 QString TZavCustomCellList::Names(int index) const
 {
-    const QString &line = m_entries.at(index).line;
-    const qsizetype eq = line.indexOf(u'=');
-    return eq >= 0 ? line.left(eq) : QString();
+    return lineKey(m_entries.at(index).line.view()).toString();
 }
 
 void TZavCustomCellList::raiseBadIndex(int value) const
@@ -68,7 +132,7 @@ void TZavCustomCellList::extractCellInfo()
     if (m_cellIndex < 0 || m_cellIndex >= Count())
         throw eCellRefException(QStringLiteral("Sheet List entry does not exist"));
     m_cellInfo->setPointListRef(m_entries[m_cellIndex].list.get());
-    m_cellInfo->ExtractFromString(m_version, m_entries[m_cellIndex].line);
+    m_cellInfo->ExtractFromString(m_version, m_entries[m_cellIndex].line.toString());
 }
 
 void TZavCustomCellList::WriteCellLine()
@@ -80,23 +144,16 @@ void TZavCustomCellList::WriteCellLine()
 int TZavCustomCellList::FindCellInfo(const QString &sCellRef)
 {
     m_cellIndex = -1;
-    if (!m_keysValid) {
-        m_keys.clear();
-        for (int i = 0; i < Count(); ++i) {
-            const QString key = foldedKey(m_entries[i].line);
-            if (!key.isEmpty() && !m_keys.contains(key))
-                m_keys.insert(key, i);
-        }
-        m_keysValid = true;
-    }
+    if (!m_keysValid)
+        rebuildKeys();
     // A line without "=" has no reference; an empty reference is found only on such a line
     // written with an empty key ("=...").
     int found = -1;
     if (!sCellRef.isEmpty()) {
-        found = m_keys.value(sCellRef.toCaseFolded(), -1);
+        found = findKey(sCellRef);
     } else {
         for (int i = 0; i < Count() && found < 0; ++i)
-            if (m_entries[i].line.startsWith(u'='))
+            if (m_entries[i].line.view().startsWith(u'='))
                 found = i;
     }
     if (found >= 0) {
@@ -120,7 +177,11 @@ void TZavCustomCellList::AddCell(const QString &cellLine, QChar decimalMark)
     auto list = std::make_unique<TZavPointList>();
     list->LocaleSettings.DecimalSeparator = decimalMark;
     appendEntry(cellLine, std::move(list));
-    setCellIndex(Count() - 1);
+    // As setCellIndex, but read from the text in hand rather than a copy of the stored line;
+    // the new list has no point to select.
+    m_cellIndex = Count() - 1;
+    m_cellInfo->setPointListRef(m_entries.back().list.get());
+    m_cellInfo->ExtractFromString(m_version, cellLine);
 }
 
 void TZavCustomCellList::updateMinMax()
@@ -184,7 +245,7 @@ QString TZavCustomCellList::CellString() const
 {
     if (m_cellIndex < 0 || m_cellIndex >= Count())
         return {};
-    return m_entries[m_cellIndex].line;
+    return m_entries[m_cellIndex].line.toString();
 }
 
 void TZavCustomCellList::setCellString(const QString &value)

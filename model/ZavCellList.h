@@ -1,7 +1,7 @@
 #pragma once
 #include "model/ZavCellInfo.h"
+#include "platform/rtl/HugePageArena.h"
 
-#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -9,7 +9,9 @@
 // The takeoff cells of one drawing: one cell-information line per cell, each line owning its
 // cell's point list, and one decoded working record for the current cell. Setters write the
 // current line at once, so the lines stay the persisted truth. The working record only
-// observes the current line's point list; the list is freed with its line.
+// observes the current line's point list; the list is freed with its line. The lines, their
+// point lists and the index over them live in the shared arena: a project's cells are most of
+// the memory it takes as it loads.
 class TZavCustomCellList
 {
 public:
@@ -18,7 +20,7 @@ public:
     TZavCustomCellList &operator=(const TZavCustomCellList &) = delete;
 
     int Count() const { return static_cast<int>(m_entries.size()); }
-    QString Strings(int index) const { return m_entries.at(index).line; }
+    QString Strings(int index) const { return m_entries.at(index).line.toString(); }
     // The cell reference of line `index` (the text before its first "=").
     QString Names(int index) const;
     TZavPointList *Objects(int index) const { return m_entries.at(index).list.get(); }
@@ -116,19 +118,24 @@ protected:
 
     struct Entry
     {
-        QString line;
+        rtl::ArenaString line;
         std::unique_ptr<TZavPointList> list;
     };
-    std::vector<Entry> m_entries;
+    std::vector<Entry, rtl::ArenaAllocator<Entry>> m_entries;
 
-    // Cell references (case-folded) to the first line carrying them, so finding a cell does
-    // not scan a drawing's cells. Rebuilt when a line's reference changes or a line goes.
-    static QString foldedKey(const QString &line);
+    // An index from cell references (compared case-insensitively) to the first line carrying
+    // them, so finding a cell does not scan a drawing's cells: open addressing over the line
+    // numbers, -1 where a slot is free, at most half full. Rebuilt when a line's reference
+    // changes or a line goes.
+    static QStringView lineKey(QStringView line);
     void setLine(int index, const QString &line);
     void appendEntry(const QString &line, std::unique_ptr<TZavPointList> list);
     void invalidateKeys() { m_keysValid = false; }
-    mutable QHash<QString, int> m_keys;
-    mutable bool m_keysValid = false;
+    void rebuildKeys();
+    void insertKey(int index);
+    int findKey(QStringView key) const;
+    std::vector<int, rtl::ArenaAllocator<int>> m_keys;
+    bool m_keysValid = false;
     std::unique_ptr<TZavCustomCellInfo> m_cellInfo;
     int m_cellIndex = -1;
     int m_version = 4;

@@ -1,5 +1,6 @@
 #pragma once
 #include "model/TakeoffConstants.h"
+#include "platform/rtl/HugePageArena.h"
 #include "platform/rtl/StringList.h"
 
 #include <QChar>
@@ -34,6 +35,13 @@ public:
     virtual ~TZavPointList();
     TZavPointList(const TZavPointList &) = delete;
     TZavPointList &operator=(const TZavPointList &) = delete;
+
+    // Every cell of a project has a point list: they come from the arena its cell lines share.
+    static void *operator new(size_t bytes) { return rtl::HugePageArena::shared().allocate(bytes); }
+    static void operator delete(void *list, size_t bytes) noexcept
+    {
+        rtl::HugePageArena::shared().deallocate(list, bytes);
+    }
 
     int Count() const { return count(); }
 
