@@ -864,6 +864,9 @@ void CadSpatialIndex::buildGrid(const CadContainer &c)
     // large(entity) for one that spans too many cells to list.
     auto visit = [&](size_t begin, size_t end, auto &&cell, auto &&large) {
         for (size_t i = begin; i < end; ++i) {
+            // An index given up stops at once: what the pass leaves is never read.
+            if ((i & 0xFFFF) == 0 && m_stopBuilding.load(std::memory_order_relaxed))
+                return;
             const TFBox &b = c.Entities[i].Box;
             if (b.isEmpty())
                 continue;
