@@ -49,8 +49,9 @@ int fileInfoMemory(const QByteArray &bytes, FileInfo &info, bool wantTotalPages,
 // Loads page options.pageNumber. bitsPerPixel 0 keeps the file's own depth, otherwise the
 // picture is brought to that depth. The picture keeps the file's view perspective.
 // reducedTo8, when given, says that the caller reduces a colour page to 8 bits with
-// colorRes(image, 8, 2) once it is loaded: the page may then come reduced already, decoded
-// straight to that picture (and not brought to bitsPerPixel), which *reducedTo8 tells.
+// colorRes(image, 8, 2) once it is loaded: a page asked for at its own depth (0), 24 or 32 bits
+// may then come reduced already, decoded straight to that picture (and not brought to
+// bitsPerPixel), which *reducedTo8 tells.
 int loadBitmap(const QString &fileName, RasterKitImage &image, int bitsPerPixel, const LoadOptions &options,
                FileInfo *info, bool *reducedTo8 = nullptr);
 // The same for a file held in memory.
