@@ -25,7 +25,7 @@ void TZavCustomCellList::setLine(int index, const QString &line)
 
 void TZavCustomCellList::appendEntry(const QString &line, std::unique_ptr<TZavPointList> list)
 {
-    m_entries.push_back(Entry{line, std::move(list)});
+    m_entries.push_back(Entry{line, std::move(list), {}, 0, nullptr});
     const QString key = foldedKey(line);
     if (m_keysValid && !key.isEmpty() && !m_keys.contains(key))
         m_keys.insert(key, Count() - 1);
@@ -67,8 +67,26 @@ void TZavCustomCellList::extractCellInfo()
 {
     if (m_cellIndex < 0 || m_cellIndex >= Count())
         throw eCellRefException(QStringLiteral("Sheet List entry does not exist"));
-    m_cellInfo->setPointListRef(m_entries[m_cellIndex].list.get());
-    m_cellInfo->ExtractFromString(m_version, m_entries[m_cellIndex].line);
+    Entry &entry = m_entries[m_cellIndex];
+    m_cellInfo->setPointListRef(entry.list.get());
+    // The kept copy shares the text it was read from, so that text cannot have changed under
+    // the same characters: the same characters mean the same text, and any other ones are
+    // compared.
+    const bool sameText = entry.readVersion == m_version &&
+        ((entry.readLine.constData() == entry.line.constData() && entry.readLine.size() == entry.line.size()) ||
+         entry.readLine == entry.line);
+    if (sameText && entry.read) {
+        m_cellInfo->takeReadValues(*entry.read);
+        return;
+    }
+    m_cellInfo->ExtractFromString(m_version, entry.line);
+    if (sameText) {
+        entry.read = m_cellInfo->copyValues();
+    } else {
+        entry.read.reset();
+        entry.readLine = entry.line;
+        entry.readVersion = m_version;
+    }
 }
 
 void TZavCustomCellList::WriteCellLine()

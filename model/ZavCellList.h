@@ -118,6 +118,13 @@ protected:
     {
         QString line;
         std::unique_ptr<TZavPointList> list;
+        // The text last decoded into the working record, in the list's version then, and, once
+        // the same text has been decoded twice (a redraw makes every cell current on each
+        // frame), the values it gave: making the cell current again takes them while the line
+        // still holds exactly that text, and decodes the line anew once it holds another.
+        QString readLine;
+        int readVersion = 0;
+        std::unique_ptr<TZavCustomCellInfo> read;
     };
     std::vector<Entry> m_entries;
 
