@@ -104,7 +104,7 @@ void DirectBatch::makeRoom(size_t points, int height)
     if (!m_loop)
         return;
     if (m_pieces.size() < m_pieces.capacity() && m_rows.size() < m_rows.capacity() &&
-        m_points.size() + points <= m_points.capacity() && height <= m_bandHeight)
+        m_runs.size() < m_runs.capacity() && m_points.size() + points <= m_points.capacity() && height <= m_bandHeight)
         return;
     // The bands paint what they have; the rest starts afresh, in lists with room to spare.
     const size_t roomPoints = std::max(m_points.capacity() * 2, points);
@@ -113,6 +113,7 @@ void DirectBatch::makeRoom(size_t points, int height)
     m_points.reserve(roomPoints);
     m_pieces.reserve(roomPieces);
     m_rows.reserve(roomPieces);
+    m_runs.reserve(roomPieces / kRunPieces + 1);
 }
 
 void DirectBatch::add(Kind kind, const void *painter, const QPointF &offset, qreal reach, size_t first, bool costly)
@@ -139,13 +140,20 @@ void DirectBatch::add(Kind kind, const void *painter, const QPointF &offset, qre
         bottom = HUGE_VAL;
     }
     m_pieces.push_back(Piece{kind, painter, first, m_points.size() - first});
-    m_rows.push_back(RowSpan{outwardRow(top, std::floor), outwardRow(bottom, std::ceil)});
+    const RowSpan rows{outwardRow(top, std::floor), outwardRow(bottom, std::ceil)};
+    m_rows.push_back(rows);
+    const bool runStarts = m_pieces.size() % kRunPieces == 1;
+    m_runSoFar = RowSpan{runStarts ? rows.top : std::min(m_runSoFar.top, rows.top),
+                         runStarts ? rows.bottom : std::max(m_runSoFar.bottom, rows.bottom)};
+    // Written before the pieces are told to the bands, which read it only once told the whole run.
+    if (m_pieces.size() % kRunPieces == 0)
+        m_runs.push_back(m_runSoFar);
     // Past the end of the lists' memory these are harmless: a prefetch never faults.
     const auto *pieces = reinterpret_cast<const char *>(m_pieces.data() + m_pieces.size());
-    const auto *rows = reinterpret_cast<const char *>(m_rows.data() + m_rows.size());
+    const auto *rowsEnd = reinterpret_cast<const char *>(m_rows.data() + m_rows.size());
     const auto *points = reinterpret_cast<const char *>(m_points.data() + m_points.size());
     prefetchForWriting(pieces + kWriteAhead);
-    prefetchForWriting(rows + kWriteAhead);
+    prefetchForWriting(rowsEnd + kWriteAhead);
     prefetchForWriting(points + kWriteAhead);
     prefetchForWriting(points + kWriteAhead + 64);
     if (m_loop) {
@@ -210,9 +218,16 @@ void DirectBatch::paintPieces(const Lists &lists, direct::RowRange rows, size_t 
     const Piece *const pieces = lists.pieces;
     const RowSpan *const spans = lists.rows;
     const QPointF *const allPoints = lists.points;
-    // The bounds lie apart from the pieces: every band walks them all, and only the pieces in
-    // its rows.
+    // The bounds lie apart from the pieces: every band walks the bounds of the runs, those of
+    // the pieces in runs beside its rows only, and only the pieces in its rows.
     for (size_t i = from; i < to; ++i) {
+        if (i % kRunPieces == 0 && i + kRunPieces <= to) {
+            const RowSpan &run = lists.runs[i / kRunPieces];
+            if (run.bottom < rows.top || run.top >= rows.bottom) {
+                i += kRunPieces - 1;
+                continue;
+            }
+        }
         if (spans[i].bottom < rows.top || spans[i].top >= rows.bottom)
             continue;
         const Piece &piece = pieces[i];
@@ -241,8 +256,9 @@ void DirectBatch::startBands()
     // their room from frame to frame, so a frame like the last finds enough.
     m_pieces.reserve(m_pieces.size() * 2);
     m_rows.reserve(m_pieces.capacity());
+    m_runs.reserve(m_pieces.capacity() / kRunPieces + 1);
     m_points.reserve(m_points.size() * 2);
-    m_bandLists = Lists{m_pieces.data(), m_rows.data(), m_points.data()};
+    m_bandLists = Lists{m_pieces.data(), m_rows.data(), m_points.data(), m_runs.data()};
     m_bandHeight = m_height;
     m_bandCount = static_cast<size_t>((m_height + kBandRows - 1) / kBandRows);
     m_bands = std::make_unique<Band[]>(m_bandCount);
@@ -378,7 +394,7 @@ void DirectBatch::paint()
 {
     if (m_pieces.empty() && !m_loop)
         return;
-    const Lists lists{m_pieces.data(), m_rows.data(), m_points.data()};
+    const Lists lists{m_pieces.data(), m_rows.data(), m_points.data(), m_runs.data()};
     if (m_loop) {
         finishBands();
     } else if (bandsWorthIt()) {
@@ -396,6 +412,7 @@ void DirectBatch::paint()
     }
     m_pieces.clear();
     m_rows.clear();
+    m_runs.clear();
     m_points.clear();
     m_costlyPoints = 0;
     m_besideJudged = false;
