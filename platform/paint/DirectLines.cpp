@@ -266,9 +266,9 @@ bool DirectLines::polylineInRows(direct::RowRange rows, Work &work, std::span<co
     }
     // Each piece's length serves its band and the corners at both its ends. Only pieces and
     // corners within reach of the rows are drawn (a band of rows walks just its part of a long
-    // outline); a piece's length is worked out when first needed.
-    const double margin = reach();
-    const auto beside = [&](double yLow, double yHigh) {
+    // outline): a piece's band reaches half the width past its ends, a corner as far as its
+    // point may. A piece's length is worked out when first needed.
+    const auto besideBy = [&](double margin, double yLow, double yHigh) {
         return yHigh + margin < rows.top || yLow - margin >= rows.bottom;
     };
     std::vector<double> &lengths = work.lengths;
@@ -282,11 +282,11 @@ bool DirectLines::polylineInRows(direct::RowRange rows, Work &work, std::span<co
     };
     for (size_t i = 0; i < pieces; ++i) {
         const QPointF &a = corners[i], &b = corners[(i + 1) % n];
-        if (!beside(std::min(a.y(), b.y()), std::max(a.y(), b.y())))
+        if (!besideBy(lineReach(), std::min(a.y(), b.y()), std::max(a.y(), b.y())))
             wideLine(rows, work, a, b, lengthOf(i), dashDone);
     }
     for (size_t i = closed && n > 2 ? 0 : 1; i < (closed && n > 2 ? n : n - 1); ++i) {
-        if (beside(corners[i].y(), corners[i].y()))
+        if (besideBy(reach(), corners[i].y(), corners[i].y()))
             continue;
         const size_t before = (i + n - 1) % n;
         join(rows, work, corners[i], corners[i] - corners[before], corners[(i + 1) % n] - corners[i], lengthOf(before),
