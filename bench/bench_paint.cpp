@@ -18,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -84,6 +85,13 @@ struct Workbook
     }
 };
 
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 Workbook &workbook(int widest)
 {
     static Workbook thin(1), mixed(3);
@@ -97,13 +105,17 @@ void BM_RedrawTakeoffs(benchmark::State &state)
     QImage view(kView, QImage::Format_RGB32);
     paint::TCanvas canvas(&view);
     book.draw.SetDrawCanvas(&canvas);
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         view.fill(Qt::white);
         book.draw.Draw();
         canvas.release();
         benchmark::DoNotOptimize(view.constBits());
     }
+    const double cpu = processCpuSeconds() - cpuBefore;
     book.draw.SetDrawCanvas(nullptr);
+    // The processor time of every thread, the workers' included, per frame.
+    state.counters["all_cpu_ms"] = state.iterations() ? cpu * 1000 / static_cast<double>(state.iterations()) : 0;
     state.counters["cells"] = kCells;
     state.counters["points"] = kCells * kPoints;
 }

@@ -61,21 +61,36 @@ TZavCustomCellInfo::~TZavCustomCellInfo() = default;
 
 void TZavCustomCellInfo::setPointListRef(TZavPointList *list)
 {
-    if (m_ownedList && m_ownedList.get() != list)
-        m_ownedList.reset();
-    m_pointList = list;
+    if (m_points.owned && m_points.owned.get() != list)
+        m_points.owned.reset();
+    m_points.list = list;
 }
 
 void TZavCustomCellInfo::setOwnedPointList(std::unique_ptr<TZavPointList> list)
 {
-    m_ownedList = std::move(list);
-    m_pointList = m_ownedList.get();
+    m_points.owned = std::move(list);
+    m_points.list = m_points.owned.get();
+}
+
+void TZavCustomCellInfo::takeReadValues(const TZavCustomCellInfo &read)
+{
+    const TZavFormatSettings locale = LocaleSettings;
+    const bool styleModified = StyleModified;
+    QString scale = Scale;
+    const double factor = Factor;
+    assignValues(read);
+    LocaleSettings = locale;
+    StyleModified = styleModified;
+    if (!read.m_readScale) {
+        Scale = std::move(scale);
+        Factor = factor;
+    }
 }
 
 void TZavCustomCellInfo::Initialize(int DefaultUnits)
 {
-    m_ownedList.reset();
-    m_pointList = nullptr;
+    m_points.owned.reset();
+    m_points.list = nullptr;
     DrawingIndex = -1;
     Style = 1;
     StyleModified = false;
@@ -189,7 +204,8 @@ QStringView TZavCustomCellInfo::extractCommonValues(int AVersion, QStringView sI
     Rounding = IntField(f.next(), 0);
     const QStringView scaleText = f.next();
     const QStringView factorText = f.next();
-    if (!scaleText.isEmpty()) {
+    m_readScale = !scaleText.isEmpty();
+    if (m_readScale) {
         takeText(Scale, scaleText);
         Factor = FloatField(factorText, 0);
     }
@@ -226,6 +242,16 @@ QString TZavCellInfo::ExtractFromString(int AVersion, const QString &sInput)
     takeText(ScaleY, f.next());
     FactorY = FloatField(f.next(), 0);
     return f.rest().toString();
+}
+
+std::unique_ptr<TZavCustomCellInfo> TZavCellInfo::copyValues() const
+{
+    return std::unique_ptr<TZavCustomCellInfo>(new TZavCellInfo(*this));
+}
+
+void TZavCellInfo::assignValues(const TZavCustomCellInfo &from)
+{
+    *this = dynamic_cast<const TZavCellInfo &>(from);
 }
 
 QString TZavCellInfo::MakeDefaultString(int AVersion, const QString &SRC) const
@@ -331,6 +357,16 @@ QString TZavCellInfoOS::ExtractFromString(int AVersion, const QString &sInput)
 QString TZavCellInfoOS::MakeDefaultString(int AVersion, const QString &SRC) const
 {
     return TZavCustomCellInfo::MakeDefaultString(AVersion, SRC) + MakeExtensionString();
+}
+
+std::unique_ptr<TZavCustomCellInfo> TZavCellInfoOS::copyValues() const
+{
+    return std::unique_ptr<TZavCustomCellInfo>(new TZavCellInfoOS(*this));
+}
+
+void TZavCellInfoOS::assignValues(const TZavCustomCellInfo &from)
+{
+    *this = dynamic_cast<const TZavCellInfoOS &>(from);
 }
 
 bool TZavCellInfoOS::getLayerVisible(int Index) const

@@ -22,8 +22,6 @@ class TZavCustomCellInfo
 public:
     explicit TZavCustomCellInfo(int DefaultUnits = 0);
     virtual ~TZavCustomCellInfo();
-    TZavCustomCellInfo(const TZavCustomCellInfo &) = delete;
-    TZavCustomCellInfo &operator=(const TZavCustomCellInfo &) = delete;
 
     static constexpr double kEmptyMin = std::numeric_limits<double>::max();
     static constexpr double kEmptyMax = -std::numeric_limits<double>::max();
@@ -54,12 +52,12 @@ public:
     bool DualScale = false;
 
     // The point list the record refers to (owned or observed); none when null.
-    TZavPointList *pointlist() const { return m_pointList; }
+    TZavPointList *pointlist() const { return m_points.list; }
     // Refers to a list owned elsewhere (a cell list's line); a list this record owned is freed.
     void setPointListRef(TZavPointList *list);
     // Takes ownership of a list: the free-standing record's own points.
     void setOwnedPointList(std::unique_ptr<TZavPointList> list);
-    bool ownsPointList() const { return m_ownedList != nullptr; }
+    bool ownsPointList() const { return m_points.owned != nullptr; }
 
     virtual void Initialize(int DefaultUnits);
     virtual void assign(const TZavCustomCellInfo &value);
@@ -67,15 +65,41 @@ public:
     virtual QString ExtractFromString(int AVersion, const QString &sInput);
     virtual QString MakeDefaultString(int AVersion, const QString &SRC) const;
 
+    // A new record of this kind holding this record's values, without its point list. A cell
+    // list keeps one made right after a line was read, so that reading the same line again
+    // takes the values (takeReadValues) rather than decoding the text.
+    virtual std::unique_ptr<TZavCustomCellInfo> copyValues() const = 0;
+    // Leaves this record as ExtractFromString of the line `read` was read from leaves it: the
+    // values a line gives come from `read`; what reading keeps as it was (the number format,
+    // the style-changed mark, and the scale text and factor when the line gave no scale text)
+    // stays. The point list stays too.
+    void takeReadValues(const TZavCustomCellInfo &read);
+
 protected:
+    // Member-wise copies of the values only; the point list is never copied, nor replaced.
+    TZavCustomCellInfo(const TZavCustomCellInfo &) = default;
+    TZavCustomCellInfo &operator=(const TZavCustomCellInfo &) = default;
+    // Every value of `from`, a record of this kind, into this one.
+    virtual void assignValues(const TZavCustomCellInfo &from) = 0;
     virtual QString MakeExtensionString() const = 0;
     QString commonValues(const QString &key, TTabletAction kind) const;
     // Reads the values every record has and returns the extension after them, in place.
     QStringView extractCommonValues(int AVersion, QStringView sInput);
 
 private:
-    TZavPointList *m_pointList = nullptr;
-    std::unique_ptr<TZavPointList> m_ownedList;
+    // The list belongs to the record it was given to: copying a record's values leaves the
+    // target's list as it is and gives a new record none.
+    struct PointListSlot
+    {
+        TZavPointList *list = nullptr;
+        std::unique_ptr<TZavPointList> owned;
+        PointListSlot() = default;
+        PointListSlot(const PointListSlot &) { }
+        PointListSlot &operator=(const PointListSlot &) { return *this; }
+    };
+    PointListSlot m_points;
+    // Whether the last line read gave a scale text.
+    bool m_readScale = false;
 };
 
 // The cell-oriented record used for printing: eight more values.
@@ -86,8 +110,12 @@ public:
     void Initialize(int DefaultUnits) override;
     QString ExtractFromString(int AVersion, const QString &sInput) override;
     QString MakeDefaultString(int AVersion, const QString &SRC) const override;
+    std::unique_ptr<TZavCustomCellInfo> copyValues() const override;
 
 protected:
+    TZavCellInfo(const TZavCellInfo &) = default;
+    TZavCellInfo &operator=(const TZavCellInfo &) = default;
+    void assignValues(const TZavCustomCellInfo &from) override;
     QString MakeExtensionString() const override;
 };
 
@@ -118,8 +146,12 @@ public:
 
     bool getLayerVisible(int Index) const;
     void setLayerVisible(int Index, bool value);
+    std::unique_ptr<TZavCustomCellInfo> copyValues() const override;
 
 protected:
+    TZavCellInfoOS(const TZavCellInfoOS &) = default;
+    TZavCellInfoOS &operator=(const TZavCellInfoOS &) = default;
+    void assignValues(const TZavCustomCellInfo &from) override;
     QString MakeExtensionString() const override;
 
 private:

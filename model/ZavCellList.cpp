@@ -42,7 +42,13 @@ void TZavCustomCellList::setLine(int index, const QString &line)
             stored.view().left(std::max<qsizetype>(oldEq, 0)) != QStringView(line).left(std::max<qsizetype>(newEq, 0)))
             invalidateKeys();
     }
+    if (stored.view() == QStringView(line))
+        return;
     stored.assign(line);
+    // Another text: the values decoded from the old one no longer hold.
+    Entry &entry = m_entries[index];
+    entry.decodes = 0;
+    entry.read.reset();
 }
 
 int TZavCustomCellList::findKey(QStringView key) const
@@ -88,7 +94,7 @@ void TZavCustomCellList::rebuildKeys()
 
 void TZavCustomCellList::appendEntry(const QString &line, std::unique_ptr<TZavPointList> list)
 {
-    m_entries.push_back(Entry{rtl::ArenaString(line), std::move(list)});
+    m_entries.push_back(Entry{rtl::ArenaString(line), std::move(list), 0, 0, nullptr});
     if (!m_keysValid)
         return;
     if (size_t(Count()) * 2 > m_keys.size())
@@ -131,8 +137,22 @@ void TZavCustomCellList::extractCellInfo()
 {
     if (m_cellIndex < 0 || m_cellIndex >= Count())
         throw eCellRefException(QStringLiteral("Sheet List entry does not exist"));
-    m_cellInfo->setPointListRef(m_entries[m_cellIndex].list.get());
-    m_cellInfo->ExtractFromString(m_version, m_entries[m_cellIndex].line.toString());
+    Entry &entry = m_entries[m_cellIndex];
+    m_cellInfo->setPointListRef(entry.list.get());
+    // The line's text changes only through setLine, which forgets what was decoded from it; a
+    // change of the list's version does too.
+    if (entry.readVersion != m_version) {
+        entry.readVersion = m_version;
+        entry.decodes = 0;
+        entry.read.reset();
+    }
+    if (entry.read) {
+        m_cellInfo->takeReadValues(*entry.read);
+        return;
+    }
+    m_cellInfo->ExtractFromString(m_version, entry.line.toString());
+    if (++entry.decodes >= 2)
+        entry.read = m_cellInfo->copyValues();
 }
 
 void TZavCustomCellList::WriteCellLine()

@@ -120,6 +120,14 @@ protected:
     {
         rtl::ArenaString line;
         std::unique_ptr<TZavPointList> list;
+        // How often the line's present text has been decoded into the working record, in the
+        // list's version `readVersion`, and, once it has been decoded twice (a redraw makes
+        // every cell current on each frame), the values it gave: making the cell current again
+        // takes them while the line holds that text, and decodes the line anew once it holds
+        // another.
+        int readVersion = 0;
+        int decodes = 0;
+        std::unique_ptr<TZavCustomCellInfo> read;
     };
     std::vector<Entry, rtl::ArenaAllocator<Entry>> m_entries;
 

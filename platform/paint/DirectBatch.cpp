@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <sched.h>
 #include <thread>
 #include <time.h>
 
@@ -57,6 +58,17 @@ double threadCpuTime()
     return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
 }
 
+// The processors this process may run on: bands on more threads than that only take turns,
+// and the threads watching for work take the processor from those painting.
+size_t usableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<size_t>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 inline void pauseTurn()
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -104,7 +116,7 @@ void DirectBatch::makeRoom(size_t points, int height)
     if (!m_loop)
         return;
     if (m_pieces.size() < m_pieces.capacity() && m_rows.size() < m_rows.capacity() &&
-        m_points.size() + points <= m_points.capacity() && height <= m_bandHeight)
+        m_runs.size() < m_runs.capacity() && m_points.size() + points <= m_points.capacity() && height <= m_bandHeight)
         return;
     // The bands paint what they have; the rest starts afresh, in lists with room to spare.
     const size_t roomPoints = std::max(m_points.capacity() * 2, points);
@@ -113,6 +125,7 @@ void DirectBatch::makeRoom(size_t points, int height)
     m_points.reserve(roomPoints);
     m_pieces.reserve(roomPieces);
     m_rows.reserve(roomPieces);
+    m_runs.reserve(roomPieces / kRunPieces + 1);
 }
 
 void DirectBatch::add(Kind kind, const void *painter, const QPointF &offset, qreal reach, size_t first, bool costly)
@@ -139,13 +152,20 @@ void DirectBatch::add(Kind kind, const void *painter, const QPointF &offset, qre
         bottom = HUGE_VAL;
     }
     m_pieces.push_back(Piece{kind, painter, first, m_points.size() - first});
-    m_rows.push_back(RowSpan{outwardRow(top, std::floor), outwardRow(bottom, std::ceil)});
+    const RowSpan rows{outwardRow(top, std::floor), outwardRow(bottom, std::ceil)};
+    m_rows.push_back(rows);
+    const bool runStarts = m_pieces.size() % kRunPieces == 1;
+    m_runSoFar = RowSpan{runStarts ? rows.top : std::min(m_runSoFar.top, rows.top),
+                         runStarts ? rows.bottom : std::max(m_runSoFar.bottom, rows.bottom)};
+    // Written before the pieces are told to the bands, which read it only once told the whole run.
+    if (m_pieces.size() % kRunPieces == 0)
+        m_runs.push_back(m_runSoFar);
     // Past the end of the lists' memory these are harmless: a prefetch never faults.
     const auto *pieces = reinterpret_cast<const char *>(m_pieces.data() + m_pieces.size());
-    const auto *rows = reinterpret_cast<const char *>(m_rows.data() + m_rows.size());
+    const auto *rowsEnd = reinterpret_cast<const char *>(m_rows.data() + m_rows.size());
     const auto *points = reinterpret_cast<const char *>(m_points.data() + m_points.size());
     prefetchForWriting(pieces + kWriteAhead);
-    prefetchForWriting(rows + kWriteAhead);
+    prefetchForWriting(rowsEnd + kWriteAhead);
     prefetchForWriting(points + kWriteAhead);
     prefetchForWriting(points + kWriteAhead + 64);
     if (m_loop) {
@@ -175,7 +195,7 @@ void DirectBatch::addLine(const std::shared_ptr<DirectLines> &lines, const QPoin
     const size_t first = m_points.size();
     m_points.push_back(from);
     m_points.push_back(to);
-    add(Kind::Line, lines.get(), lines->offset(), lines->reach(), first, lines->wide());
+    add(Kind::Line, lines.get(), lines->offset(), lines->lineReach(), first, lines->wide());
 }
 
 template <typename Point>
@@ -210,9 +230,16 @@ void DirectBatch::paintPieces(const Lists &lists, direct::RowRange rows, size_t 
     const Piece *const pieces = lists.pieces;
     const RowSpan *const spans = lists.rows;
     const QPointF *const allPoints = lists.points;
-    // The bounds lie apart from the pieces: every band walks them all, and only the pieces in
-    // its rows.
+    // The bounds lie apart from the pieces: every band walks the bounds of the runs, those of
+    // the pieces in runs beside its rows only, and only the pieces in its rows.
     for (size_t i = from; i < to; ++i) {
+        if (i % kRunPieces == 0 && i + kRunPieces <= to) {
+            const RowSpan &run = lists.runs[i / kRunPieces];
+            if (run.bottom < rows.top || run.top >= rows.bottom) {
+                i += kRunPieces - 1;
+                continue;
+            }
+        }
         if (spans[i].bottom < rows.top || spans[i].top >= rows.bottom)
             continue;
         const Piece &piece = pieces[i];
@@ -241,8 +268,9 @@ void DirectBatch::startBands()
     // their room from frame to frame, so a frame like the last finds enough.
     m_pieces.reserve(m_pieces.size() * 2);
     m_rows.reserve(m_pieces.capacity());
+    m_runs.reserve(m_pieces.capacity() / kRunPieces + 1);
     m_points.reserve(m_points.size() * 2);
-    m_bandLists = Lists{m_pieces.data(), m_rows.data(), m_points.data()};
+    m_bandLists = Lists{m_pieces.data(), m_rows.data(), m_points.data(), m_runs.data()};
     m_bandHeight = m_height;
     m_bandCount = static_cast<size_t>((m_height + kBandRows - 1) / kBandRows);
     m_bands = std::make_unique<Band[]>(m_bandCount);
@@ -250,7 +278,7 @@ void DirectBatch::startBands()
     m_woken = m_pieces.size();
     m_allTold.store(false, std::memory_order_relaxed);
     m_failed.store(false, std::memory_order_relaxed);
-    m_lanes = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, m_bandCount);
+    m_lanes = std::clamp<size_t>(usableProcessors(), 1, m_bandCount);
     m_loop = std::make_unique<rtl::KeptLoop>(m_lanes, [this](size_t lane) { paintBands(lane); });
 }
 
@@ -378,7 +406,7 @@ void DirectBatch::paint()
 {
     if (m_pieces.empty() && !m_loop)
         return;
-    const Lists lists{m_pieces.data(), m_rows.data(), m_points.data()};
+    const Lists lists{m_pieces.data(), m_rows.data(), m_points.data(), m_runs.data()};
     if (m_loop) {
         finishBands();
     } else if (bandsWorthIt()) {
@@ -396,6 +424,7 @@ void DirectBatch::paint()
     }
     m_pieces.clear();
     m_rows.clear();
+    m_runs.clear();
     m_points.clear();
     m_costlyPoints = 0;
     m_besideJudged = false;

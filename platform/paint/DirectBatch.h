@@ -87,7 +87,12 @@ private:
         const Piece *pieces;
         const RowSpan *rows;
         const QPointF *points;
+        const RowSpan *runs;
     };
+    // Pieces in runs of this many: a run's rows are those its pieces touch, known once the run
+    // is whole. The pieces of a run mostly belong to one takeoff and lie close together, so a
+    // band passes over most runs without looking at their pieces.
+    static constexpr size_t kRunPieces = 32;
     // Paints the pieces [from, to) of the lists within the rows.
     static void paintPieces(const Lists &lists, direct::RowRange rows, size_t from, size_t to, DirectLines::Work &work);
     // The bands: started with what is gathered so far, told of each run of pieces gathered
@@ -105,6 +110,8 @@ private:
 
     std::vector<Piece> m_pieces;
     std::vector<RowSpan> m_rows; // one per piece
+    std::vector<RowSpan> m_runs; // one per whole run of pieces
+    RowSpan m_runSoFar{0, 0}; // the rows of the run being gathered
     std::vector<QPointF> m_points;
     // The pens and fillers the pieces use, each once, kept until painted.
     std::vector<std::shared_ptr<const void>> m_keep;

@@ -12,6 +12,15 @@ namespace {
 // Where a wide stroke's edge runs exactly through pixel centres, Qt counts the pixels below and
 // right of it in and those above and left out; a nudge far below a pixel does the same here.
 const QPointF kStrokeShift(1.0 / 256, 1.0 / 256);
+
+// std::llround, half away from zero, for values within 2^52 of zero, without the library call:
+// below that the fraction left by truncating is exact.
+inline long long RoundHalfAway(double v)
+{
+    const long long whole = static_cast<long long>(v);
+    const double fraction = v - static_cast<double>(whole);
+    return whole + (fraction >= 0.5) - (fraction <= -0.5);
+}
 } // namespace
 
 DirectLines::DirectLines(QPainter &painter, const QPen &pen)
@@ -90,8 +99,8 @@ void DirectLines::lineInRows(direct::RowRange rows, Work &work, const QPointF &f
     constexpr double kFar = 1e9;
     if (std::abs(a.x()) > kFar || std::abs(a.y()) > kFar || std::abs(b.x()) > kFar || std::abs(b.y()) > kFar)
         return;
-    const long long x0 = std::llround(a.x()), y0 = std::llround(a.y());
-    const long long x1 = std::llround(b.x()), y1 = std::llround(b.y());
+    const long long x0 = RoundHalfAway(a.x()), y0 = RoundHalfAway(a.y());
+    const long long x1 = RoundHalfAway(b.x()), y1 = RoundHalfAway(b.y());
     const long long dx = x1 - x0, dy = y1 - y0;
     const long long steps = std::max(std::llabs(dx), std::llabs(dy));
     if (steps == 0)
@@ -244,15 +253,22 @@ bool DirectLines::polylineInRows(direct::RowRange rows, Work &work, std::span<co
     const size_t pieces = closed && n > 2 ? n : n - 1;
     qreal dashDone = 0;
     if (m_width <= 1) {
-        for (size_t i = 0; i < pieces; ++i)
-            lineInRows(rows, work, corners[i] - shift, corners[(i + 1) % n] - shift, dashDone);
+        // A solid line keeps no rhythm from piece to piece: a piece whose ends both round to
+        // rows above or below those asked for paints nothing in them and is passed over.
+        const double above = rows.top - 1.0, below = rows.bottom + 1.0;
+        for (size_t i = 0; i < pieces; ++i) {
+            const QPointF &from = corners[i], &to = corners[(i + 1) % n];
+            if (m_pattern.empty() && ((from.y() < above && to.y() < above) || (from.y() >= below && to.y() >= below)))
+                continue;
+            lineInRows(rows, work, from - shift, to - shift, dashDone);
+        }
         return true;
     }
     // Each piece's length serves its band and the corners at both its ends. Only pieces and
     // corners within reach of the rows are drawn (a band of rows walks just its part of a long
-    // outline); a piece's length is worked out when first needed.
-    const double margin = reach();
-    const auto beside = [&](double yLow, double yHigh) {
+    // outline): a piece's band reaches half the width past its ends, a corner as far as its
+    // point may. A piece's length is worked out when first needed.
+    const auto besideBy = [&](double margin, double yLow, double yHigh) {
         return yHigh + margin < rows.top || yLow - margin >= rows.bottom;
     };
     std::vector<double> &lengths = work.lengths;
@@ -266,11 +282,11 @@ bool DirectLines::polylineInRows(direct::RowRange rows, Work &work, std::span<co
     };
     for (size_t i = 0; i < pieces; ++i) {
         const QPointF &a = corners[i], &b = corners[(i + 1) % n];
-        if (!beside(std::min(a.y(), b.y()), std::max(a.y(), b.y())))
+        if (!besideBy(lineReach(), std::min(a.y(), b.y()), std::max(a.y(), b.y())))
             wideLine(rows, work, a, b, lengthOf(i), dashDone);
     }
     for (size_t i = closed && n > 2 ? 0 : 1; i < (closed && n > 2 ? n : n - 1); ++i) {
-        if (beside(corners[i].y(), corners[i].y()))
+        if (besideBy(reach(), corners[i].y(), corners[i].y()))
             continue;
         const size_t before = (i + n - 1) % n;
         join(rows, work, corners[i], corners[i] - corners[before], corners[(i + 1) % n] - corners[i], lengthOf(before),

@@ -52,7 +52,9 @@ public:
     bool polylineInRows(direct::RowRange rows, Work &work, std::span<const QPointF> points, bool closed) const;
     // How far from its points, in device pixels, a piece in this pen may paint: half the width,
     // a mitred corner's point at most the miter limit times that, and the rounding of thin lines.
-    qreal reach() const { return m_width * (std::max<qreal>(m_miterLimit, 1) + 1) + 2; }
+    qreal reach() const { return m_width > 1 ? m_width * (std::max<qreal>(m_miterLimit, 1) + 1) + 2 : 2; }
+    // The same for a single line, which has no corners: its band ends square at its ends.
+    qreal lineReach() const { return m_width / 2 + 2; }
     // Pens wider than a pixel fill each piece as a polygon: the costly kind of line.
     bool wide() const { return m_width > 1; }
     // The device position of the painter's origin.

@@ -74,6 +74,8 @@ TileFiller::TileFiller(QPainter &painter, const QBrush &brush)
             m_colour[ty][tx] = alpha == 0 ? 0 : (m_opaqueImage ? (source[tx] | 0xFF000000u) : source[tx]);
             m_keep[ty][tx] = alpha == 0 ? 0xFFFFFFFFu : 0;
             m_clearRow[ty] = m_clearRow[ty] && alpha == 0;
+            if (alpha == 255)
+                m_solidAt[ty][m_solidCount[ty]++] = static_cast<uint8_t>(tx);
         }
     }
     m_tile = tile;
@@ -114,9 +116,12 @@ void TileFiller::fill(std::span<const QPointF> device, direct::RowRange rows, di
                 const auto &k = m_keep[ty];
                 for (; x < to && phase != 0; ++x, phase = (phase + 1) & (kTile - 1))
                     row[x] = (row[x] & k[phase]) | c[phase];
+                // Whole tiles: the solid pixels take the colour, the clear ones stay.
+                const int solid = m_solidCount[ty];
+                const auto &at = m_solidAt[ty];
                 for (; x + kTile <= to; x += kTile)
-                    for (int i = 0; i < kTile; ++i)
-                        row[x + i] = (row[x + i] & k[i]) | c[i];
+                    for (int i = 0; i < solid; ++i)
+                        row[x + at[i]] = c[at[i]];
             }
             const auto *tileRow = reinterpret_cast<const QRgb *>(m_tile.constScanLine(ty));
             for (; x < to; ++x, phase = (phase + 1) & (kTile - 1)) {

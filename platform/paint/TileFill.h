@@ -55,6 +55,10 @@ private:
     std::array<std::array<uint32_t, kTile>, kTile> m_keep{}; // all ones where the tile is clear
     // Rows of the tile with nothing to paint, as most rows of the sparser hatches are.
     std::array<bool, kTile> m_clearRow{};
+    // The columns of each row of a stamped tile that are solid, in order, and how many: a
+    // stamp writes those pixels only, and never needs to read the ones it leaves.
+    std::array<std::array<uint8_t, kTile>, kTile> m_solidAt{};
+    std::array<uint8_t, kTile> m_solidCount{};
 };
 
 } // namespace paint

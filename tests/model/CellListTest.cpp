@@ -1,7 +1,8 @@
 // Invariants: every property setter writes the current cell's line, so the lines are the
-// persisted truth; cells are found by reference without regard to case; phantom cells ("**" or
-// kind none) are purged and the current cell passes back; each line owns its point list and
-// the working record never outlives it; bad indexes raise the exact messages.
+// persisted truth; making a cell current leaves the working record exactly as decoding its line
+// then does, however often it was made current before and whatever changed its line between; cells are found by
+// reference without regard to case; phantom cells ("**" or kind none) are purged and the current cell passes back; each
+// line owns its point list and the working record never outlives it; bad indexes raise the exact messages.
 #include "common/CommaLocale.h"
 #include "model/ZavCellList.h"
 
@@ -235,4 +236,86 @@ TEST(CellList, OlderListVersionRenumbersFills)
     addCell(list, "A1", taArea);
     list.setCellString("A1=1,2,3,4,0,5,0,0,0");
     EXPECT_EQ(list.FillStyle(), 52);
+}
+
+namespace {
+
+// Makes the list's cells current in the order given, each time comparing the working record with
+// a record of the list's kind that decodes the same lines in the same order: a value the line
+// gives, and one decoding leaves as it was (an empty scale text keeps the scale and factor).
+template <typename List>
+void expectCurrentCellsDecodeAsTheirLines(List &list, TZavCustomCellInfo &reference, std::initializer_list<int> order)
+{
+    for (const int i : order) {
+        SCOPED_TRACE(i);
+        list.setCellIndex(i);
+        reference.ExtractFromString(list.Version(), list.Strings(i));
+        const TZavCustomCellInfo &record = *list.CellInfo();
+        EXPECT_EQ(record.MakeCellInfoString(4), reference.MakeCellInfoString(4));
+        EXPECT_EQ(record.Scale, reference.Scale);
+        EXPECT_EQ(record.Factor, reference.Factor);
+        EXPECT_EQ(record.StyleModified, reference.StyleModified);
+        EXPECT_EQ(record.pointlist(), list.Objects(i));
+        if (const auto *os = dynamic_cast<const TZavCellInfoOS *>(&record)) {
+            const auto &expected = dynamic_cast<const TZavCellInfoOS &>(reference);
+            EXPECT_EQ(os->CellInfoVersion(), expected.CellInfoVersion());
+            EXPECT_EQ(os->LayersVisible, expected.LayersVisible);
+        }
+    }
+}
+
+template <typename List> void checkCellsMadeCurrentAgain(const QStringList &lines)
+{
+    List list;
+    const std::unique_ptr<TZavCustomCellInfo> reference = list.CreateCellInfo(0);
+    for (const QString &line : lines) {
+        list.AddCell(line, u'.');
+        reference->ExtractFromString(list.Version(), line);
+    }
+    // Cells with and without a scale text in turn, each made current many times.
+    expectCurrentCellsDecodeAsTheirLines(list, *reference, {0, 1, 2, 3, 1, 0, 2, 3, 3, 0, 1});
+    // A setter rewrites the current cell's line; the record keeps what it set.
+    list.setCellIndex(2);
+    reference->ExtractFromString(list.Version(), list.Strings(2));
+    list.setLineWidth(7);
+    list.setFillStyle(30);
+    list.setLineColor(0x00FF00);
+    reference->LineWidth = 7;
+    reference->FillStyle = 30;
+    reference->LineColor = 0x00FF00;
+    reference->StyleModified = list.CellInfo()->StyleModified;
+    expectCurrentCellsDecodeAsTheirLines(list, *reference, {0, 2, 1, 2, 2});
+    EXPECT_EQ(list.LineWidth(), 7);
+    EXPECT_EQ(list.LineColor(), 0x00FF00);
+    // A new line for a cell, and a line changed in place, are decoded anew.
+    list.setCellIndex(1);
+    list.setCellString(lines[0]);
+    reference->ExtractFromString(list.Version(), lines[0]);
+    expectCurrentCellsDecodeAsTheirLines(list, *reference, {1, 3, 1, 0});
+    // The list's format version renumbers fills: the same text reads otherwise.
+    list.setVersion(1);
+    expectCurrentCellsDecodeAsTheirLines(list, *reference, {0, 1, 2, 3, 0});
+    list.setVersion(4);
+    expectCurrentCellsDecodeAsTheirLines(list, *reference, {3, 2, 1, 0});
+    // The point lists stay with their lines when one goes.
+    list.Delete(1);
+    expectCurrentCellsDecodeAsTheirLines(list, *reference, {0, 1, 2, 0, 2});
+}
+
+} // namespace
+
+TEST(CellList, CellsMadeCurrentAgainDecodeAsTheirLines)
+{
+    const QStringList lines = {
+        "A1=1,2,3,4,255,3,0,0,4,0,1:50,50,2,RFU,,,1.500,,,,,,0,,0,0,2,7,,2,1,0,FF,,0,0,0,1,0,0,,0,4",
+        "B2=5,6,7,8,65280,4,2,3,17,2,,,3,RFU,,,-1,,,,,,1,,15,8,2,1,,1,2,1,0F,,10,-20,1,0,1,0.5,1:20,20,4",
+        "C3=0,0,0,0,16711680,1,1,1,9,0,1/8\",96,1", "D4=-3,9,-4,12,128,4,0,2,44,0,,75,2,1,5,1,2,1,0.25,1:10,10"};
+    {
+        SCOPED_TRACE("on-screen list");
+        checkCellsMadeCurrentAgain<TZavCellListOS>(lines);
+    }
+    {
+        SCOPED_TRACE("printing list");
+        checkCellsMadeCurrentAgain<TZavCellList>(lines);
+    }
 }

@@ -2,7 +2,9 @@
 // every line style, pens one to three pixels wide, arcs and circles among them) paints exactly
 // the picture kept in the fixtures, pixel for pixel; painting the same cells again paints the
 // same picture; a point added to a cell after a redraw is painted as if the cell had always had
-// it, and so is a cell whose lines are rewritten in place. Wide pens of two and three pixels
+// it, and so is a cell whose lines are rewritten in place; a cell given another colour, pen,
+// line style or hatch after frames were painted is painted in its new look from the next frame
+// on, as if it had always had it. Wide pens of two and three pixels
 // turning sharply (joins past the miter limit, turns back on themselves, repeated points), dashed
 // in every style, over hatched areas with holes and across the edges of the view, paint exactly
 // their kept picture too. A full 1920x1080 view of many cells paints its kept picture whether
@@ -390,6 +392,66 @@ TEST(TakeoffRedrawPixels, ChangedCellsArePaintedAsNew)
         list[3] = std::as_const(list)[4];
     }
     EXPECT_EQ(differingPixels(rewritten.paint(), expected.paint(), QStringLiteral("redraw-rewritten")), 0);
+}
+
+TEST(TakeoffRedrawPixels, RestyledCellsArePaintedInTheirNewLook)
+{
+    // Areas and lengths restyled through the draw list's style setters, as the style tools set
+    // them, or through the cell's information line, as the control writes its record back.
+    struct Restyle
+    {
+        int cell;
+        rtl::TColor color;
+        int width, lineStyle, fillStyle;
+        bool throughLine;
+    };
+    const Restyle restyles[] = {
+        {9, rtl::RGB(250, 10, 10), 3, 0, 17, false},  {10, rtl::RGB(10, 200, 10), 1, 3, 1, false},
+        {13, rtl::RGB(10, 10, 240), 2, 2, 40, false}, {25, rtl::RGB(200, 0, 200), 3, 4, 30, true},
+        {26, rtl::RGB(0, 160, 160), 2, 1, 1, true},   {Cells, rtl::RGB(90, 90, 0), 1, 0, 5, false},
+    };
+    const auto restyle = [&](Scene &scene) {
+        for (const Restyle &r : restyles) {
+            scene.draw.setSRC(QStringLiteral("Sheet1!$C$%1").arg(r.cell));
+            if (r.throughLine) {
+                TZavCustomCellList &cells = *scene.draw.CurrentCellList();
+                const std::unique_ptr<TZavCustomCellInfo> record = cells.CreateCellInfo(0);
+                record->ExtractFromString(4, cells.CellString());
+                record->LineColor = r.color;
+                record->LineWidth = r.width;
+                record->LineStyle = r.lineStyle;
+                record->FillStyle = r.fillStyle;
+                cells.setCellString(record->MakeCellInfoString(4));
+            } else {
+                scene.draw.setLineColor(r.color);
+                scene.draw.setLineWidth(r.width);
+                scene.draw.setLineStyle(r.lineStyle);
+                scene.draw.setFillStyle(r.fillStyle);
+            }
+        }
+        // Another cell current, so that the restyled ones are painted among the others.
+        scene.draw.setSRC(QStringLiteral("Sheet1!$C$%1").arg(Cells - 1));
+    };
+    Scene restyled;
+    (void)restyled.paint();
+    const QImage before = restyled.paint();
+    restyle(restyled);
+    const QImage after = restyled.paint();
+    Scene fresh;
+    restyle(fresh);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(differingPixels(after, fresh.paint(), QStringLiteral("redraw-restyled")), 0);
+    EXPECT_EQ(differingPixels(restyled.paint(), fresh.paint(), QStringLiteral("redraw-restyled-again")), 0);
+
+    // The current cell restyled between frames is painted on top in its new look.
+    restyled.draw.setSRC(QStringLiteral("Sheet1!$C$%1").arg(Cells - 1));
+    fresh.draw.setSRC(QStringLiteral("Sheet1!$C$%1").arg(Cells - 1));
+    (void)restyled.paint();
+    for (Scene *scene : {&restyled, &fresh}) {
+        scene->draw.setLineColor(rtl::RGB(255, 128, 0));
+        scene->draw.setLineWidth(3);
+    }
+    EXPECT_EQ(differingPixels(restyled.paint(), fresh.paint(), QStringLiteral("redraw-restyled-current")), 0);
 }
 
 TEST(TakeoffRedrawPixels, WidePensDashesJoinsAndHatchesPaintTheKeptPicture)
