@@ -21,6 +21,20 @@ constexpr qsizetype Piece = qsizetype(2) << 20;
 constexpr int Threads = 4;
 constexpr qsizetype SmallPage = 4096;
 
+// Starts the threads that take a buffer of `bytes` a piece at a time, each running `work` until
+// no piece is left. Fewer threads start, or none, when the system will not start more: then the
+// buffer's pages are had as it is written.
+template <typename Work> void startPieceThreads(std::vector<std::thread> &threads, qsizetype bytes, const Work &work)
+{
+    const int count = int(std::min<qsizetype>(Threads, (bytes + Piece - 1) / Piece));
+    try {
+        // Room for every thread first, so that only starting one can fail once one runs.
+        threads.reserve(size_t(count));
+        for (int i = 0; i < count; ++i)
+            threads.emplace_back(work);
+    } catch (const std::exception &) { }
+}
+
 } // namespace
 
 PictureReservation::PictureReservation(int width, int height, QImage::Format format)
@@ -50,15 +64,7 @@ PictureReservation::PictureReservation(int width, int height, QImage::Format for
                 p[at] = 0;
         }
     };
-    const int threads = int(std::min<qsizetype>(Threads, (bytes + Piece - 1) / Piece));
-    try {
-        // Room for every thread first, so that only starting one can fail once one runs.
-        m_threads.reserve(size_t(threads));
-        for (int i = 0; i < threads; ++i)
-            m_threads.emplace_back(touch);
-    } catch (const std::exception &) {
-        // Fewer threads take the memory, or none: then its pages are had as it is written.
-    }
+    startPieceThreads(m_threads, bytes, touch);
 }
 
 PictureReservation::~PictureReservation()
@@ -94,14 +100,7 @@ PagesAhead::PagesAhead(uchar *data, qsizetype bytes) : m_stop(std::make_shared<s
                 return;
         }
     };
-    const int threads = int(std::min<qsizetype>(Threads, (bytes + Piece - 1) / Piece));
-    try {
-        m_threads.reserve(size_t(threads));
-        for (int i = 0; i < threads; ++i)
-            m_threads.emplace_back(populate);
-    } catch (const std::exception &) {
-        // Fewer threads take the pages, or none: then they are had as they are written.
-    }
+    startPieceThreads(m_threads, bytes, populate);
 #else
     (void)data;
     (void)bytes;
