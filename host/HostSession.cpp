@@ -63,7 +63,18 @@ void HostSession::OpenWorkbook(const QString &path)
 void HostSession::SaveWorkbook(const QString &path)
 {
     ReadProject();
+    const QString name = QFileInfo(path).fileName();
+    // Everything that refuses the save is found before anything is written or asked.
+    const QByteArray text = WriteWorkbookText(m_workbook);
+    CheckWorkbookSize(path, text);
     CheckWorkbookWritable(path);
+    const QString groupQuestion = WorkbookGroupChangeQuestion(path);
+    if (!groupQuestion.isEmpty() &&
+        rtl::ShowMessageBox(QStringLiteral("Save Workbook"), groupQuestion, rtl::TMsgDlgType::mtWarning,
+                            rtl::mbYesNo) != rtl::mrYes)
+        throw WorkbookFileError(QStringLiteral("The workbook \"%1\" was not saved: its group could not be kept. The "
+                                               "file on disk is as it was.")
+                                    .arg(name));
     const bool ownFile =
         !m_fileName.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(m_fileName).absoluteFilePath();
     const bool checked = ownFile && !m_fileDigest.isEmpty();
@@ -75,16 +86,17 @@ void HostSession::SaveWorkbook(const QString &path)
         {
             // From the look at the file until the new one is in place no other session saves it,
             // so a save made meanwhile is seen here and not silently replaced.
-            const WorkbookSaveLock lock(path);
+            const WorkbookSaveLock lock(path, m_lockWait);
+            // Empty only when no file is there: one that cannot be read or is too large to be a
+            // workbook is a change on disk like any other.
             const QByteArray onDisk = checked ? WorkbookFileDigest(path) : QByteArray();
             if (onDisk.isEmpty() || onDisk == m_fileDigest || onDisk == replaceable) {
-                SaveWorkbookFile(path, m_workbook);
+                SaveWorkbookText(path, text);
                 break;
             }
             changed = onDisk;
         }
         // Asked without the lock: another session's save does not wait for this answer.
-        const QString name = QFileInfo(path).fileName();
         const int answer = rtl::ShowMessageBox(
             QStringLiteral("Save Workbook"),
             QStringLiteral("The workbook \"%1\" was changed on disk since it was opened or last saved here, "
@@ -100,7 +112,7 @@ void HostSession::SaveWorkbook(const QString &path)
         replaceable = changed;
     }
     m_fileName = path;
-    m_fileDigest = WorkbookDigest(WriteWorkbookText(m_workbook));
+    m_fileDigest = WorkbookDigest(text);
     m_modified = false;
 }
 

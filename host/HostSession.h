@@ -2,6 +2,7 @@
 #include "host/ControlClient.h"
 #include "host/HostCommands.h"
 #include "host/Workbook.h"
+#include "host/WorkbookFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -42,7 +43,14 @@ public:
     // workbook's own file was changed on disk since this session opened or last saved it (another
     // host saved it meanwhile), the estimator is asked first; without a "Yes" nothing is written
     // and WorkbookFileError says so.
+    // A workbook too large to open again, one the user may not replace, and one whose group a
+    // save by this user could not keep (unless the estimator says "Yes") are refused before
+    // anything is written. While another session saves the same workbook the save waits, through
+    // `lockWait` when set (see setLockWait).
     void SaveWorkbook(const QString &path);
+    // What a save does while another session holds the workbook's save lock: the window keeps
+    // answering and offers Cancel. Without it the save sleeps between looks.
+    void setLockWait(WorkbookSaveLock::Wait wait) { m_lockWait = std::move(wait); }
 
     // The host's order for a workbook: the project header (or a new project), the folder lines,
     // every drawing's line, every stored cell, then the project's last drawing made current.
@@ -65,4 +73,5 @@ private:
     QString m_fileName;
     QByteArray m_fileDigest; // the workbook file's bytes as last read or written here
     bool m_modified = false;
+    WorkbookSaveLock::Wait m_lockWait;
 };

@@ -11,10 +11,13 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QThread>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -259,6 +262,39 @@ void removeStaleTemporaries(const QString &target)
     }
 }
 
+const QString kNotSavedTail = QStringLiteral(
+    "It was not saved; the file on disk is as it was. Save As can save the workbook under another name.");
+
+QString userName(uid_t uid)
+{
+    const passwd *entry = ::getpwuid(uid);
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(uid);
+}
+
+QString groupName(gid_t gid)
+{
+    const group *entry = ::getgrgid(gid);
+    return entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(gid);
+}
+
+bool isMemberOf(gid_t gid)
+{
+    if (gid == ::getegid())
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    QVarLengthArray<gid_t, 32> groups(count);
+    const int got = ::getgroups(count, groups.data());
+    return std::find(groups.begin(), groups.begin() + std::max(got, 0), gid) != groups.begin() + std::max(got, 0);
+}
+
+WorkbookFileError notSaved(const QString &path, const QString &why)
+{
+    return WorkbookFileError(QStringLiteral("The workbook \"%1\" was not saved: %2. The file on disk is as it was.")
+                                 .arg(QFileInfo(path).fileName(), why));
+}
+
 } // namespace
 
 QByteArray WriteWorkbookText(const Workbook &workbook)
@@ -399,17 +435,32 @@ Workbook OpenWorkbookFile(const QString &path, QByteArray *digest)
     }
 }
 
+void CheckWorkbookSize(const QString &path, const QByteArray &text)
+{
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    if (text.size() > kMaxWorkbookFileSize)
+        throw notSaved(path,
+                       QStringLiteral("at %1 MB it is larger than the %2 MB a workbook may have, and could not "
+                                      "be opened again")
+                           .arg((text.size() + kMegabyte - 1) / kMegabyte)
+                           .arg(kMaxWorkbookFileSize / kMegabyte));
+}
+
 void SaveWorkbookFile(const QString &path, const Workbook &workbook)
 {
-    const QString name = QFileInfo(path).fileName();
-    const QByteArray text = WriteWorkbookText(workbook);
+    SaveWorkbookText(path, WriteWorkbookText(workbook));
+}
+
+void SaveWorkbookText(const QString &path, const QByteArray &text)
+{
+    CheckWorkbookSize(path, text);
     CheckWorkbookWritable(path);
     removeStaleTemporaries(savedFilePath(path));
     const rtl::FileWriteResult written = rtl::WriteFileAtomically(path, text);
     if (!written)
         throw WorkbookFileError(
             QStringLiteral("The workbook \"%1\" could not be saved: %2. The file on disk is as it was.")
-                .arg(name, written.reason));
+                .arg(QFileInfo(path).fileName(), written.reason));
 }
 
 QByteArray WorkbookDigest(const QByteArray &text)
@@ -419,50 +470,144 @@ QByteArray WorkbookDigest(const QByteArray &text)
 
 QByteArray WorkbookFileDigest(const QString &path)
 {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st = {};
+    if (::stat(name.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return QByteArray();
+        return QByteArrayLiteral("not readable: ") + qt_error_string(errno).toUtf8();
+    }
+    // What cannot be read is known by where and what it is: when that changes, the question is
+    // asked again.
+    const QByteArray identity = QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) +
+        ':' + QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
+        QByteArray::number(qint64(st.st_mtim.tv_nsec));
     // Only a regular file is read: a pipe or device named as the workbook would never end.
-    if (!QFileInfo(path).isFile())
-        return QByteArray();
+    if (!S_ISREG(st.st_mode))
+        return QByteArrayLiteral("not a file: ") + identity;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
+        return QByteArrayLiteral("not readable: ") + identity;
     const QByteArray text = readAtMostCapAndOne(file);
-    return file.error() == QFileDevice::NoError && text.size() <= kMaxWorkbookFileSize ? WorkbookDigest(text)
-                                                                                       : QByteArray();
+    if (file.error() != QFileDevice::NoError)
+        return QByteArrayLiteral("not readable: ") + identity;
+    if (text.size() > kMaxWorkbookFileSize)
+        return QByteArrayLiteral("larger than any workbook: ") + WorkbookDigest(text).toHex();
+    return WorkbookDigest(text);
 }
 
 void CheckWorkbookWritable(const QString &path)
 {
-    const QByteArray target = QFile::encodeName(savedFilePath(path));
+    const QString name = QFileInfo(path).fileName();
+    const QString target = savedFilePath(path);
+    const QByteArray file = QFile::encodeName(target);
+    const QString folderName = QFileInfo(target).absolutePath();
+    const QByteArray folder = QFile::encodeName(folderName);
+    const uid_t me = ::geteuid();
     struct stat st = {};
-    // A workbook not there yet is made; a folder or device in its place is refused by the write.
-    if (::stat(target.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    // A folder or device in the workbook's place is refused by the write.
+    const bool exists = ::stat(file.constData(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode))
         return;
-    // The write bits count even for the administrator: a file marked read-only stays as it is.
-    if ((st.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0)
-        throw WorkbookFileError(QStringLiteral("The workbook \"%1\" is read-only. It was not saved; the file on disk "
-                                               "is as it was. Save As can save the workbook under another name.")
-                                    .arg(QFileInfo(path).fileName()));
+    if (exists) {
+        // The write bits count even for the administrator: a file marked read-only stays as it is.
+        const bool writable = ::access(file.constData(), W_OK) == 0;
+        const int error = writable ? 0 : errno;
+        if ((st.st_mode & 0222) == 0 || error == EROFS || (!writable && st.st_uid == me))
+            throw WorkbookFileError(QStringLiteral("The workbook \"%1\" is read-only. %2").arg(name, kNotSavedTail));
+        if (!writable)
+            throw WorkbookFileError(
+                QStringLiteral("The workbook \"%1\" belongs to the user \"%2\", and its permissions do not let you "
+                               "change it. %3")
+                    .arg(name, userName(st.st_uid), kNotSavedTail));
+    }
+    // The new file is made beside the old one and takes its name.
+    if (::access(folder.constData(), W_OK | X_OK) != 0) {
+        const int error = errno;
+        if (error == EROFS)
+            throw WorkbookFileError(QStringLiteral("The workbook \"%1\" is read-only: its folder \"%2\" is on a disk "
+                                                   "that takes no changes. %3")
+                                        .arg(name, QDir::toNativeSeparators(folderName), kNotSavedTail));
+        throw WorkbookFileError(
+            QStringLiteral("The workbook \"%1\" cannot be saved in its folder \"%2\": %3. %4")
+                .arg(name, QDir::toNativeSeparators(folderName), qt_error_string(error), kNotSavedTail));
+    }
+    // In a folder marked like /tmp only a file's owner (or the folder's) may replace it.
+    struct stat dir = {};
+    if (exists && me != 0 && st.st_uid != me && ::stat(folder.constData(), &dir) == 0 && (dir.st_mode & S_ISVTX) &&
+        dir.st_uid != me)
+        throw WorkbookFileError(QStringLiteral("The workbook \"%1\" belongs to the user \"%2\", and its folder "
+                                               "lets only a file's owner replace it. %3")
+                                    .arg(name, userName(st.st_uid), kNotSavedTail));
 }
 
-WorkbookSaveLock::WorkbookSaveLock(const QString &path)
+QString WorkbookGroupChangeQuestion(const QString &path)
 {
-    const QFileInfo target(savedFilePath(path));
-    m_lockPath = QFile::encodeName(target.absoluteDir().filePath(u'.' + target.fileName() + QStringLiteral(".lock")));
+    struct stat st = {};
+    if (::stat(QFile::encodeName(savedFilePath(path)).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::geteuid() == 0 || isMemberOf(st.st_gid))
+        return QString();
+    return QStringLiteral("The workbook \"%1\" belongs to the group \"%2\", which you are not a member of: saved "
+                          "by you it would belong to your group \"%3\", and members of \"%2\" might no longer be "
+                          "able to change it.\n\nSave the workbook anyway?")
+        .arg(QFileInfo(path).fileName(), groupName(st.st_gid), groupName(::getegid()));
+}
+
+WorkbookSaveLock::WorkbookSaveLock(const QString &path, const Wait &wait)
+{
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        int fd = ::open(m_lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        // Another user's lock file in a shared folder locks as well when it can only be read.
-        if (fd < 0 && errno == EACCES)
-            fd = ::open(m_lockPath.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return;
+        // Resolved again on every try: a save may have put a new file in place meanwhile.
+        const QString target = savedFilePath(path);
+        const QByteArray file = QFile::encodeName(target);
+        struct stat named = {};
+        bool onFolder = false;
+        if (::stat(file.constData(), &named) != 0) {
+            // Nothing there yet, or a link to nothing, which a save replaces: the first file is
+            // made under the folder's lock.
+            if (errno != ENOENT)
+                throw notSaved(path,
+                               QStringLiteral("the save lock cannot be taken on it: %1").arg(qt_error_string(errno)));
+            onFolder = true;
+        } else if (!S_ISREG(named.st_mode)) {
+            throw notSaved(path, rtl::NotARegularFileReason(target));
+        }
+        int fd = -1;
+        if (onFolder) {
+            fd = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        } else {
+            // Read-write where the user may write, as locks over a network need; read-only is
+            // enough for a local lock. A link put at the name meanwhile is not followed.
+            fd = ::open(file.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY))
+                fd = ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        }
+        if (fd < 0) {
+            const int error = errno;
+            // Replaced or removed between the look and the opening: look again.
+            if (!onFolder && (error == ENOENT || error == ELOOP))
+                continue;
+            throw notSaved(
+                path,
+                QStringLiteral("the save lock cannot be taken on %1: %2")
+                    .arg(onFolder ? QStringLiteral("its folder") : QStringLiteral("it"), qt_error_string(error)));
+        }
+        struct stat held = {};
+        if (::fstat(fd, &held) != 0 || (!onFolder && !S_ISREG(held.st_mode))) {
+            ::close(fd);
+            continue;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            // The lock file is removed by whoever releases it; a lock got on a file removed
-            // meanwhile guards nothing, so it is made again.
-            struct stat held = {}, named = {};
-            if (::fstat(fd, &held) == 0 && ::stat(m_lockPath.constData(), &named) == 0 && held.st_dev == named.st_dev &&
-                held.st_ino == named.st_ino) {
+            // Held on what the name still stands for: the file itself, or no file yet. A lock got
+            // on a file another save has just replaced guards nothing, so it is taken again.
+            struct stat now = {};
+            const QByteArray current = QFile::encodeName(savedFilePath(path));
+            const bool stands = ::stat(current.constData(), &now) == 0;
+            const bool stillCurrent = onFolder ? !stands && errno == ENOENT && current == file
+                                               : stands && now.st_dev == held.st_dev && now.st_ino == held.st_ino;
+            if (stillCurrent) {
                 m_fd = fd;
                 return;
             }
@@ -471,21 +616,23 @@ WorkbookSaveLock::WorkbookSaveLock(const QString &path)
         }
         const int error = errno;
         ::close(fd);
-        if (error != EWOULDBLOCK && error != EINTR)
-            return;
+        if (error == EINTR)
+            continue;
+        if (error != EWOULDBLOCK)
+            throw notSaved(path, QStringLiteral("the save lock cannot be taken on it: %1").arg(qt_error_string(error)));
         if (waited.elapsed() > kWaitMs)
-            throw WorkbookFileError(QStringLiteral("The workbook \"%1\" was not saved: another session has been "
-                                                   "saving it for %2 seconds. The file on disk is as it was.")
-                                        .arg(QFileInfo(path).fileName())
-                                        .arg(kWaitMs / 1000));
-        QThread::msleep(10);
+            throw notSaved(path,
+                           QStringLiteral("another session has been saving it for %1 seconds").arg(kWaitMs / 1000));
+        if (!wait) {
+            QThread::msleep(kPollMs);
+        } else if (!wait()) {
+            throw notSaved(path, QStringLiteral("the wait for another session's save of it was cancelled"));
+        }
     }
 }
 
 WorkbookSaveLock::~WorkbookSaveLock()
 {
-    if (m_fd < 0)
-        return;
-    ::unlink(m_lockPath.constData());
-    ::close(m_fd);
+    if (m_fd >= 0)
+        ::close(m_fd);
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 // The host's workbook file: versioned plain text in UTF-8, one record a line, fields separated by
 // TAB, each line ending with LF. Texts keep every character: "\" is written "\\", TAB "\t",
@@ -37,43 +38,65 @@ Workbook ReadWorkbookText(const QByteArray &text);
 // message for the estimator, and the file is never touched. `digest`, when given, receives the
 // WorkbookDigest of the bytes read.
 Workbook OpenWorkbookFile(const QString &path, QByteArray *digest = nullptr);
+// Throws WorkbookFileError when the text is larger than any workbook: it could be written, but
+// never opened again.
+void CheckWorkbookSize(const QString &path, const QByteArray &text);
 // Writes to a temporary file beside the target and renames it over the target only when every
-// byte is written, so a failure or a kill leaves the previous workbook whole. The temporary files
-// an earlier save of this workbook left when it was killed are removed first: called while the
-// workbook's WorkbookSaveLock is held, no other save of it can be under way. Throws
-// WorkbookFileError when the file cannot be written, and when it is read-only
-// (CheckWorkbookWritable).
+// byte is written, so a failure or a kill leaves the previous workbook whole. The new file keeps
+// the replaced one's owner where the saver may give it, its group and its mode. The temporary
+// files an earlier save of this workbook left when it was killed are removed first: called while
+// the workbook's WorkbookSaveLock is held, no other save of it can be under way. Throws
+// WorkbookFileError when the file cannot be written, when it may not be replaced
+// (CheckWorkbookWritable) and when the workbook is too large (CheckWorkbookSize); nothing is
+// written then.
 void SaveWorkbookFile(const QString &path, const Workbook &workbook);
+// The same for the text WriteWorkbookText gave.
+void SaveWorkbookText(const QString &path, const QByteArray &text);
 
-// Throws WorkbookFileError when the workbook exists and is read-only or not the user's to write: a
-// save would put a new file of the saver's in its place, behind its permissions. A workbook not
-// there yet passes.
+// Throws WorkbookFileError when the workbook exists and a save could not replace it or should
+// not: its mode or the disk lets nobody write it ("read-only"), it is another user's that this
+// one may not write, the folder lets only a file's owner replace it, or the folder takes no new
+// file from this user. A workbook not there yet passes when its folder takes new files.
 void CheckWorkbookWritable(const QString &path);
+
+// Empty when a save by this user keeps the workbook's group; otherwise the question to put to the
+// estimator before replacing it: the new file would belong to the saver's own group, and the
+// members of the workbook's group might no longer be able to save it.
+QString WorkbookGroupChangeQuestion(const QString &path);
 
 // Held by a save from its look at the workbook on disk until the new file is in place, so two
 // sessions saving one workbook at once take turns and the later one sees the earlier one's change.
-// An advisory lock (flock) on a hidden file beside the workbook, ".<name>.lock", there only while
-// a save holds it. Where the folder takes no new file no save can be made either, and the save
-// itself says why: the lock is then not held.
+// An advisory lock (flock) on the workbook file itself, which every session that may save it can
+// open whatever its umask, and nothing is made for it. A save puts a new file in place, so a lock
+// got on the file just replaced is given up and taken on the new one. A workbook not there yet is
+// locked through its folder. When the lock cannot be taken the constructor throws saying why:
+// no save goes on without it.
 class WorkbookSaveLock
 {
 public:
-    // Waits while another session holds the lock, up to kWaitMs; throws WorkbookFileError after that.
-    explicit WorkbookSaveLock(const QString &path);
+    // Called about every kPollMs while another session holds the lock; false gives the wait up.
+    using Wait = std::function<bool()>;
+
+    // Waits while another session holds the lock, up to kWaitMs; throws WorkbookFileError after
+    // that, when `wait` gives up, and when the lock cannot be taken at all. Without `wait` the
+    // calling thread sleeps between tries.
+    explicit WorkbookSaveLock(const QString &path, const Wait &wait = {});
     ~WorkbookSaveLock();
     WorkbookSaveLock(const WorkbookSaveLock &) = delete;
     WorkbookSaveLock &operator=(const WorkbookSaveLock &) = delete;
 
     static constexpr int kWaitMs = 30000;
+    static constexpr int kPollMs = 20;
 
 private:
-    QByteArray m_lockPath;
     int m_fd = -1;
 };
 
 // A fingerprint of a workbook file's bytes (SHA-256): what a session read or wrote, compared with
 // the file before the next save to find out whether someone else saved it meanwhile.
 QByteArray WorkbookDigest(const QByteArray &text);
-// The fingerprint of the file as it is on disk now; empty when there is no regular file to read or
-// it is larger than any workbook.
+// The fingerprint of the file as it is on disk now; empty only when nothing is at the name. What
+// is there but cannot be read whole, or is larger than any workbook, or is no file, gets a
+// fingerprint of its own that matches no workbook read or written, so a save over it is asked
+// about like one over any other change.
 QByteArray WorkbookFileDigest(const QString &path);

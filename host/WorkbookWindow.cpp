@@ -6,17 +6,22 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/shell/TopLevelWindows.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMenuBar>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -74,6 +79,57 @@ QString menuText(HostCommand command, const char *title)
             return QCoreApplication::translate("WorkbookWindow", text);
     return QCoreApplication::translate("WorkbookWindow", title);
 }
+
+// Shown while a save waits for another session's save of the same workbook: a busy cursor, a
+// status text and a box with Cancel. The event loop runs all the while, so the window is painted
+// and the box answers; the box keeps input from the rest of the program, which must not change
+// the workbook or start another save under the one waiting.
+class SaveLockWaitBox
+{
+public:
+    SaveLockWaitBox(QMainWindow *window, const QString &name) : m_window(window), m_name(name) { }
+    ~SaveLockWaitBox() { close(); }
+    SaveLockWaitBox(const SaveLockWaitBox &) = delete;
+    SaveLockWaitBox &operator=(const SaveLockWaitBox &) = delete;
+
+    // Lets the program answer for a moment; false once the estimator chose Cancel.
+    bool keepWaiting()
+    {
+        if (!m_box) {
+            const QString text =
+                QCoreApplication::translate("WorkbookWindow", "Waiting for another session to finish saving \"%1\"...")
+                    .arg(m_name);
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+            m_window->statusBar()->showMessage(text);
+            m_box = new QProgressDialog(text, QCoreApplication::translate("WorkbookWindow", "Cancel"), 0, 0, m_window);
+            m_box->setObjectName(QStringLiteral("saveLockWait"));
+            m_box->setWindowTitle(QCoreApplication::translate("WorkbookWindow", "Save Workbook"));
+            m_box->setWindowModality(Qt::ApplicationModal);
+            m_box->setAutoClose(false);
+            m_box->setAutoReset(false);
+            m_box->setMinimumDuration(0);
+            m_box->show();
+        }
+        QEventLoop loop;
+        QTimer::singleShot(WorkbookSaveLock::kPollMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        return !m_box->wasCanceled();
+    }
+    // Takes the box, the status text and the busy cursor away.
+    void close()
+    {
+        if (!m_box)
+            return;
+        delete m_box.data();
+        QApplication::restoreOverrideCursor();
+        m_window->statusBar()->clearMessage();
+    }
+
+private:
+    QMainWindow *m_window;
+    QString m_name;
+    QPointer<QProgressDialog> m_box;
+};
 
 // Whether the cell keeps a measurement; what it holds is the control's to read.
 QString storedMark(const QString &drawingData)
@@ -347,11 +403,18 @@ void WorkbookWindow::openWorkbookAsked()
 
 bool WorkbookWindow::saveWorkbook(const QString &path)
 {
-    try {
-        m_session.SaveWorkbook(path);
-    } catch (const rtl::Exception &error) {
-        showError(error.message());
-        return false;
+    {
+        SaveLockWaitBox waiting(this, QFileInfo(path).fileName());
+        m_session.setLockWait([&waiting] { return waiting.keepWaiting(); });
+        try {
+            m_session.SaveWorkbook(path);
+        } catch (const rtl::Exception &error) {
+            m_session.setLockWait({});
+            waiting.close();
+            showError(error.message());
+            return false;
+        }
+        m_session.setLockWait({});
     }
     refresh();
     return true;

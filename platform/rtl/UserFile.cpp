@@ -95,6 +95,12 @@ FileWriteResult WriteFileAtomically(const QString &fileName, const QByteArray &b
         return failed(error);
     };
     if (exists) {
+        // The new file is the old one's but for its bytes: its owner where this user may give it
+        // (the administrator may), its group where this user is a member, then its mode (a change
+        // of owner clears the set-id bits). Otherwise one user's save in a shared folder would take
+        // the file from its owner and group.
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+            (void)!::fchown(fd, uid_t(-1), old.st_gid);
         if (::fchmod(fd, old.st_mode & 07777) != 0)
             return abandon(errno);
     } else if (newFilePermissions >= 0) {

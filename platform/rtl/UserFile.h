@@ -16,7 +16,8 @@ struct FileWriteResult
 // Writes the bytes to a temporary file beside `fileName`, checks every write, flushes them to the
 // disk and only then puts the new file in place of the old one. On any failure the old file is
 // left exactly as it was, the temporary file is removed and the reason is the system's own. The
-// folder must exist; an existing file keeps its permissions, a new one gets `newFilePermissions`
+// folder must exist; an existing file keeps its permissions, its group where the writer is a member
+// of it and its owner where the writer may give it, a new one gets `newFilePermissions`
 // (unix mode bits) when that is not negative.
 FileWriteResult WriteFileAtomically(const QString &fileName, const QByteArray &bytes, int newFilePermissions = -1);
 

@@ -3,7 +3,11 @@
 // byte as it was, the project's last drawing included; when two hosts have one workbook open and
 // one saves, the other's save does not replace that change without a question (in a session
 // without a person nobody says "Yes", so nothing is written and the step fails saying why), also
-// when both save at the same moment: never do both say they saved while one change is lost.
+// when both save at the same moment: never do both say they saved while one change is lost, also
+// with three hosts and whatever stands where earlier saves kept their lock file, and nothing
+// outside the workbook's folder is made or changed. In a folder shared by a group, a member's save
+// keeps the workbook's group and mode, so its owner still saves it; a save that may not go on
+// names its real cause.
 #include "host/WorkbookFile.h"
 
 #include "common/TestFiles.h"
@@ -13,11 +17,112 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
 const QString kSampleWorkbook = QStringLiteral(SCRIBVANE_SAMPLE_DIR "/Sample Project.svwb");
+
+// A user made for one test (by the administrator) and removed at its end with its own group.
+struct TestUser
+{
+    QString Name;
+    uid_t Uid = 0;
+    gid_t Gid = 0;
+};
+
+bool runCommand(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Users and groups the test makes as root and removes again, whatever the test's outcome. The
+// names carry the test process's number, so runs side by side do not meet.
+class TestUsers
+{
+public:
+    TestUsers() = default;
+    ~TestUsers()
+    {
+        for (const QString &user : m_users) {
+            runCommand(QStringLiteral("userdel"), {user});
+            runCommand(QStringLiteral("groupdel"), {user});
+        }
+        for (const QString &group : m_groups)
+            runCommand(QStringLiteral("groupdel"), {group});
+    }
+    TestUsers(const TestUsers &) = delete;
+    TestUsers &operator=(const TestUsers &) = delete;
+
+    static QString uniqueName(const char *stem)
+    {
+        return QStringLiteral("sv%1%2").arg(::getpid()).arg(QLatin1String(stem));
+    }
+
+    std::optional<gid_t> addGroup(const char *stem)
+    {
+        const QString name = uniqueName(stem);
+        if (!runCommand(QStringLiteral("groupadd"), {name}))
+            return std::nullopt;
+        m_groups << name;
+        const group *entry = ::getgrnam(name.toLocal8Bit().constData());
+        return entry ? std::optional<gid_t>(entry->gr_gid) : std::nullopt;
+    }
+    // A user with a group of its own name, also a member of `groups`.
+    std::optional<TestUser> addUser(const char *stem, const QStringList &groups = {})
+    {
+        const QString name = uniqueName(stem);
+        QStringList arguments{QStringLiteral("-M"), QStringLiteral("-U"), QStringLiteral("-s"),
+                              QStringLiteral("/usr/sbin/nologin")};
+        if (!groups.isEmpty())
+            arguments << QStringLiteral("-G") << groups.join(u',');
+        if (!runCommand(QStringLiteral("useradd"), arguments << name))
+            return std::nullopt;
+        m_users << name;
+        const passwd *entry = ::getpwnam(name.toLocal8Bit().constData());
+        if (!entry)
+            return std::nullopt;
+        return TestUser{name, entry->pw_uid, entry->pw_gid};
+    }
+
+private:
+    QStringList m_users;
+    QStringList m_groups;
+};
+
+// Owner, group and mode of a file, as the tests compare them.
+struct Ownership
+{
+    uid_t Uid = 0;
+    gid_t Gid = 0;
+    mode_t Mode = 0;
+    bool operator==(const Ownership &) const = default;
+};
+
+Ownership ownershipOf(const QString &path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {st.st_uid, st.st_gid, mode_t(st.st_mode & 07777)};
+}
+
+void setOwnership(const QString &path, const Ownership &to)
+{
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_EQ(::chown(name.constData(), to.Uid, to.Gid), 0) << path.toStdString();
+    ASSERT_EQ(::chmod(name.constData(), to.Mode), 0) << path.toStdString();
+}
 
 // One host: its own folders (settings, registry) below `root`, the script written into `folder`.
 class HostProcess
@@ -52,6 +157,22 @@ public:
         for (const QString &argument : arguments)
             all.insert(all.size() - 2, argument);
         m_process.setArguments(all);
+    }
+
+    // Runs the host as that user, with its groups, instead of the test's own: the host's folders
+    // become the user's.
+    void runAs(const TestUser &user)
+    {
+        ASSERT_EQ(::chown(QFile::encodeName(m_root.path()).constData(), user.Uid, user.Gid), 0);
+        QStringList arguments{QStringLiteral("--reuid=%1").arg(user.Uid), QStringLiteral("--regid=%1").arg(user.Gid),
+                              QStringLiteral("--init-groups"), QStringLiteral("--"), m_process.program()};
+        arguments += m_process.arguments();
+        m_process.setProgram(QStringLiteral("/usr/bin/setpriv"));
+        m_process.setArguments(arguments);
+        QProcessEnvironment environment = m_process.processEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_root.path());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root.path());
+        m_process.setProcessEnvironment(environment);
     }
 
     void start() { m_process.start(); }
@@ -248,4 +369,261 @@ TEST(HostProgram, AWindowInTheControlsEndIsClosedAndFailsTheSession)
                 host.out().contains(QStringLiteral("it is a folder, not a file; the file was left unchanged. Changes "
                                                    "to the settings are not kept until this is mended.")))
         << host.out().toStdString();
+}
+
+namespace {
+
+// What an earlier save left, or someone put, where earlier hosts kept their lock file.
+enum class AtLockName { Nothing, OthersFile, Folder, DanglingLink, LinkToAFile };
+
+// Puts it there; ".job.svwb.lock" is given nothing else.
+void putAtLockName(AtLockName what, const QString &lockName, const QString &outside)
+{
+    const QByteArray name = QFile::encodeName(lockName);
+    switch (what) {
+    case AtLockName::Nothing:
+        break;
+    case AtLockName::OthersFile:
+        // Another user's, left with a umask of 077; where the test is no administrator, a file
+        // of its own nobody may open stands for it.
+        ASSERT_TRUE(testsupport::WriteFileBytes(lockName, QByteArray()));
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(name.constData(), 12345, 12345), 0);
+            ASSERT_EQ(::chmod(name.constData(), 0600), 0);
+        } else {
+            ASSERT_EQ(::chmod(name.constData(), 0), 0);
+        }
+        break;
+    case AtLockName::Folder:
+        ASSERT_TRUE(QDir().mkdir(lockName));
+        break;
+    case AtLockName::DanglingLink:
+        ASSERT_TRUE(QFile::link(QDir(outside).filePath(QStringLiteral("made-by-a-lock")), lockName));
+        break;
+    case AtLockName::LinkToAFile:
+        ASSERT_TRUE(QFile::link(QDir(outside).filePath(QStringLiteral("other.txt")), lockName));
+        break;
+    }
+}
+
+// Every name in the folder, hidden ones and links included, with what each is.
+QStringList folderEntries(const QString &folder)
+{
+    QStringList shown;
+    for (const QFileInfo &entry :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+        shown << entry.fileName() +
+                (entry.isSymLink()   ? QStringLiteral(" -> ") + entry.symLinkTarget()
+                     : entry.isDir() ? QStringLiteral("/")
+                                     : QStringLiteral(" ") + QString::number(entry.size()));
+    return shown;
+}
+
+} // namespace
+
+// Two and three hosts let go together, round after round, with each thing that may stand where
+// earlier saves kept their lock file. As the administrator the hosts run as an ordinary user, for
+// whom another user's lock file of mode 0600 cannot be opened.
+TEST(HostProgram, HostsSavingTogetherTakeTurnsWhateverStandsAtTheOldLockName)
+{
+    TestUsers users;
+    std::optional<TestUser> estimator;
+    if (::geteuid() == 0) {
+        estimator = users.addUser("est");
+        ASSERT_TRUE(estimator) << "useradd failed";
+    }
+    QTemporaryDir dir;
+    QTemporaryDir outside;
+    const QString path = dir.filePath(QStringLiteral("job.svwb"));
+    const QString go = dir.filePath(QStringLiteral("go"));
+    const QString lockName = dir.filePath(QStringLiteral(".job.svwb.lock"));
+    const QString other = outside.filePath(QStringLiteral("other.txt"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(other, "another file"));
+    // The old lock could make a file here, had it followed a link.
+    ASSERT_EQ(::chmod(QFile::encodeName(outside.path()).constData(), 0777), 0);
+    if (estimator) {
+        ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), estimator->Uid, estimator->Gid), 0);
+    }
+    Workbook large;
+    large.Sheets.push_back({QStringLiteral("Takeoff"), {}});
+    for (int row = 1; row <= 2000; ++row)
+        large.Sheets.front().Cells.push_back(
+            {QStringLiteral("B%1").arg(row), QStringLiteral("Item %1 ").arg(row) + QString(2500, u'x'), row * 0.5, {}});
+
+    struct Row
+    {
+        const char *name;
+        AtLockName at;
+        int hosts;
+    };
+    const Row rows[] = {
+        {"nothing, three hosts", AtLockName::Nothing, 3},
+        {"another user's lock file of mode 0600, two hosts", AtLockName::OthersFile, 2},
+        {"another user's lock file of mode 0600, three hosts", AtLockName::OthersFile, 3},
+        {"a folder, two hosts", AtLockName::Folder, 2},
+        {"a folder, three hosts", AtLockName::Folder, 3},
+        {"a link to nothing outside the folder, two hosts", AtLockName::DanglingLink, 2},
+        {"a link to nothing outside the folder, three hosts", AtLockName::DanglingLink, 3},
+        {"a link to a file outside the folder, two hosts", AtLockName::LinkToAFile, 2},
+    };
+    constexpr int kRounds = 3;
+    const QStringList outsideBefore = folderEntries(outside.path());
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(lockName);
+        QDir(lockName).removeRecursively();
+        putAtLockName(row.at, lockName, outside.path());
+        const QStringList lockNameBefore = folderEntries(dir.path()).filter(QStringLiteral(".job.svwb.lock"));
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE(round);
+            SaveWorkbookFile(path, large);
+            if (estimator) {
+                ASSERT_EQ(::chown(QFile::encodeName(path).constData(), estimator->Uid, estimator->Gid), 0);
+            }
+            QFile::remove(go);
+            std::vector<std::unique_ptr<HostProcess>> hosts;
+            for (int host = 0; host < row.hosts; ++host) {
+                hosts.push_back(std::make_unique<HostProcess>(
+                    dir.path(), QStringLiteral("host%1").arg(host),
+                    QStringLiteral("open job.svwb\nselect Takeoff!B%1 \"changed by host %1\"\nwait-for go\nsave\n")
+                        .arg(host + 1)));
+                if (estimator)
+                    hosts.back()->runAs(*estimator);
+                hosts.back()->start();
+            }
+            for (const auto &host : hosts)
+                ASSERT_TRUE(host->waitForOutput(QStringLiteral("line 2: ")))
+                    << host->out().toStdString() << host->err().toStdString();
+            ASSERT_TRUE(testsupport::WriteFileBytes(go, QByteArray()));
+            std::vector<bool> saved;
+            for (const auto &host : hosts)
+                saved.push_back(host->finish() == 0);
+            EXPECT_EQ(std::count(saved.begin(), saved.end(), true), 1);
+            Workbook onDisk = OpenWorkbookFile(path);
+            for (int host = 0; host < row.hosts; ++host) {
+                SCOPED_TRACE(host);
+                const HostProcess &process = *hosts[size_t(host)];
+                if (!saved[size_t(host)]) {
+                    EXPECT_TRUE(process.out().contains(QStringLiteral("was not saved: it was changed on disk")))
+                        << process.out().toStdString() << process.err().toStdString();
+                }
+                EXPECT_EQ(onDisk.CellAt(QStringLiteral("Takeoff"), QStringLiteral("B%1").arg(host + 1)).Description ==
+                              QStringLiteral("changed by host %1").arg(host + 1),
+                          bool(saved[size_t(host)]));
+            }
+        }
+        EXPECT_EQ(folderEntries(dir.path()).filter(QStringLiteral(".job.svwb")), lockNameBefore)
+            << "no lock or temporary file is left, and what stood at the lock's name is as it was";
+        EXPECT_EQ(folderEntries(outside.path()), outsideBefore);
+        EXPECT_EQ(testsupport::ReadFileBytes(other), "another file");
+    }
+}
+
+// Two members of a team and a folder of the team's (no set-group-id bit). A member's save of the
+// owner's workbook keeps the workbook's group and mode, so the owner saves it again afterwards;
+// a save that may not go on names why and leaves the file as it was, and "read-only" is said only
+// of a workbook marked so. The hosts run as the two users.
+TEST(HostProgram, InAFolderSharedByAGroupASaveKeepsTheWorkbooksGroupAndMode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "makes two users and a group: run as root";
+    TestUsers users;
+    const std::optional<gid_t> team = users.addGroup("team");
+    ASSERT_TRUE(team) << "groupadd failed";
+    const std::optional<TestUser> owner = users.addUser("own", {TestUsers::uniqueName("team")});
+    const std::optional<TestUser> member = users.addUser("mem", {TestUsers::uniqueName("team")});
+    ASSERT_TRUE(owner && member) << "useradd failed";
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+
+    struct Row
+    {
+        const char *name;
+        mode_t folderMode;
+        bool teamsFile; // otherwise the owner's own group's
+        mode_t fileMode;
+        mode_t modeBeforeSave; // 0: as it was
+        bool saved;
+        QString says;
+    };
+    const QString ownerName = owner->Name;
+    const Row rows[] = {
+        {"the owner's workbook of mode 0664", 0775, true, 0664, 0, true, {}},
+        {"the owner's workbook of mode 0660, a folder of the team alone", 0770, true, 0660, 0, true, {}},
+        {"of the owner's own group, which the member is not in", 0775, false, 0666, 0, false,
+         QStringLiteral("The workbook \"job.svwb\" was not saved: its group could not be kept.")},
+        {"only the owner may write it", 0775, true, 0644, 0, false,
+         QStringLiteral("The workbook \"job.svwb\" belongs to the user \"%1\", and its permissions do not let you "
+                        "change it.")
+             .arg(ownerName)},
+        {"marked read-only", 0775, true, 0444, 0, false, QStringLiteral("The workbook \"job.svwb\" is read-only.")},
+        {"the group may write it but no longer read it", 0775, true, 0664, 0620, false,
+         QStringLiteral("The workbook \"job.svwb\" was not saved: the save lock cannot be taken on it: Permission "
+                        "denied.")},
+        {"in a folder the team may not write in", 0755, true, 0664, 0, false,
+         QStringLiteral("The workbook \"job.svwb\" cannot be saved in its folder \"")},
+        {"in a folder that lets only a file's owner replace it", 01775, true, 0664, 0, false,
+         QStringLiteral("The workbook \"job.svwb\" belongs to the user \"%1\", and its folder lets only a file's "
+                        "owner replace it.")
+             .arg(ownerName)},
+    };
+    int number = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString folder = dir.filePath(QString::number(++number));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        setOwnership(folder, {0, *team, row.folderMode});
+        const QString path = QDir(folder).filePath(QStringLiteral("job.svwb"));
+        ASSERT_TRUE(QFile::copy(kSampleWorkbook, path));
+        const Ownership before{owner->Uid, row.teamsFile ? *team : owner->Gid, row.fileMode};
+        setOwnership(path, before);
+        const QByteArray bytesBefore = testsupport::ReadFileBytes(path);
+
+        HostProcess byMember(folder, QStringLiteral("member"),
+                             QStringLiteral("open job.svwb\nselect Takeoff!B2 \"changed by the member\"\nwait-for "
+                                            "go\nsave\n"));
+        byMember.runAs(*member);
+        byMember.start();
+        ASSERT_TRUE(byMember.waitForOutput(QStringLiteral("line 2: ")))
+            << byMember.out().toStdString() << byMember.err().toStdString();
+        if (row.modeBeforeSave) {
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), row.modeBeforeSave), 0);
+        }
+        ASSERT_TRUE(testsupport::WriteFileBytes(QDir(folder).filePath(QStringLiteral("go")), QByteArray()));
+        const int exitCode = byMember.finish();
+        const QString said = byMember.out() + byMember.err();
+        if (!row.saved) {
+            EXPECT_EQ(exitCode, 1) << said.toStdString();
+            EXPECT_TRUE(byMember.out().contains(QStringLiteral("line 4: FAILED: ") + row.says)) << said.toStdString();
+            if (!row.teamsFile) {
+                EXPECT_TRUE(byMember.err().contains(
+                    QStringLiteral("message: Save Workbook: The workbook \"job.svwb\" belongs to the group \"%1\", "
+                                   "which you are not a member of")
+                        .arg(ownerName)))
+                    << said.toStdString();
+            }
+            if (!row.says.contains(QStringLiteral("read-only"))) {
+                EXPECT_FALSE(said.contains(QStringLiteral("read-only"))) << said.toStdString();
+            }
+            EXPECT_EQ(testsupport::ReadFileBytes(path), bytesBefore);
+            EXPECT_EQ(ownershipOf(path),
+                      (Ownership{before.Uid, before.Gid, row.modeBeforeSave ? row.modeBeforeSave : before.Mode}));
+            continue;
+        }
+        ASSERT_EQ(exitCode, 0) << said.toStdString();
+        EXPECT_EQ(ownershipOf(path).Gid, before.Gid);
+        EXPECT_EQ(ownershipOf(path).Mode, before.Mode);
+
+        // The owner saves again, as before the member's save.
+        HostProcess byOwner(folder, QStringLiteral("owner"),
+                            QStringLiteral("open job.svwb\nselect Takeoff!B3 \"changed by the owner\"\nsave\n"));
+        byOwner.runAs(*owner);
+        ASSERT_EQ(byOwner.run(), 0) << byOwner.out().toStdString() << byOwner.err().toStdString();
+        EXPECT_EQ(ownershipOf(path), before);
+        Workbook onDisk = OpenWorkbookFile(path);
+        EXPECT_EQ(onDisk.CellAt(QStringLiteral("Takeoff"), QStringLiteral("B2")).Description,
+                  QStringLiteral("changed by the member"));
+        EXPECT_EQ(onDisk.CellAt(QStringLiteral("Takeoff"), QStringLiteral("B3")).Description,
+                  QStringLiteral("changed by the owner"));
+    }
 }

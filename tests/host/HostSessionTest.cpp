@@ -12,6 +12,8 @@
 #include "common/TestFiles.h"
 #include "platform/rtl/MessageService.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -327,6 +329,61 @@ TEST_F(HostSessionTest, SavingOverAnotherSaveAsksFirst)
             EXPECT_EQ(questions.size(), row.questions);
         }
         rtl::SetMessageService({});
+    }
+}
+
+// A file put in the workbook's place that is larger than any workbook is no "no file": it is a
+// change on disk like any other, asked about, and kept unless the estimator says "Yes".
+TEST_F(HostSessionTest, AFileTooLargeForAWorkbookInItsPlaceIsAskedAbout)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("job.svwb"));
+    constexpr qint64 kPutInPlace = 300ll * 1024 * 1024;
+    struct Row
+    {
+        const char *name;
+        int answer;
+        bool saved;
+    };
+    const Row rows[] = {{"answered No", rtl::mrNo, false}, {"answered Yes", rtl::mrYes, true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(path);
+        session->SaveWorkbook(path);
+        session->OpenWorkbook(path);
+        session->workbook().CellAt(QStringLiteral("Takeoff"), QStringLiteral("B3")).Description =
+            QString::fromLatin1(row.name);
+        // 300 MB of a sparse file: no disk space, all of it read.
+        {
+            QFile large(path);
+            ASSERT_TRUE(large.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_TRUE(large.resize(kPutInPlace));
+        }
+        QStringList questions;
+        rtl::SetMessageService([&](const QString &caption, const QString &text, rtl::TMsgDlgType, rtl::TMsgDlgButtons) {
+            questions << caption + QStringLiteral(": ") + text;
+            return row.answer;
+        });
+        try {
+            session->SaveWorkbook(path);
+            EXPECT_TRUE(row.saved) << "saved";
+        } catch (const WorkbookFileError &error) {
+            EXPECT_FALSE(row.saved) << error.what();
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("The workbook \"job.svwb\" was not saved: it was changed on "
+                                     "disk since it was opened or last saved here. The file on disk "
+                                     "is as it was."));
+        }
+        rtl::SetMessageService({});
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_TRUE(questions.front().startsWith(
+            QStringLiteral("Save Workbook: The workbook \"job.svwb\" was changed on disk")));
+        if (row.saved) {
+            EXPECT_EQ(OpenWorkbookFile(path).CellAt(QStringLiteral("Takeoff"), QStringLiteral("B3")).Description,
+                      QString::fromLatin1(row.name));
+        } else {
+            EXPECT_EQ(QFileInfo(path).size(), kPutInPlace);
+        }
     }
 }
 

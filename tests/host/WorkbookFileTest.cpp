@@ -6,7 +6,10 @@
 // A pipe, device or folder named as a workbook is refused without being opened, and a file that
 // reads on past the size cap whatever size it reports is refused having read no more than that.
 // A read-only workbook is never replaced. The temporary file a killed save left is removed by the
-// next save of that workbook, and only its own.
+// next save of that workbook, and only its own. A workbook too large to be opened again is
+// refused before anything is written. The save lock is the workbook file itself (its folder while
+// there is no file): whatever stands at the name of the lock file earlier saves used neither stops
+// the lock nor is followed, and nothing outside the workbook's folder is made or changed.
 #include "host/WorkbookFile.h"
 
 #include "common/FileSizeLimit.h"
@@ -24,6 +27,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -500,7 +504,8 @@ TEST(WorkbookFile, AFileThatReadsOnPastTheCapIsRefused)
         EXPECT_EQ(error.message(),
                   QStringLiteral("The workbook \"job.svwb\" is damaged: the file is larger than any workbook"));
     }
-    EXPECT_TRUE(WorkbookFileDigest(path).isEmpty());
+    // Something is there all the same: a save over it is asked about like any change on disk.
+    EXPECT_TRUE(WorkbookFileDigest(path).startsWith("larger than any workbook: "));
 }
 
 TEST(WorkbookFile, AReadOnlyWorkbookIsNeverReplaced)
@@ -586,4 +591,212 @@ TEST(WorkbookFile, TheTemporaryFileOfAKilledSaveIsRemovedByTheNextSave)
     for (const QString &other : others)
         EXPECT_TRUE(QFileInfo::exists(dir.filePath(other))) << other.toStdString();
     EXPECT_EQ(OpenWorkbookFile(path), sampleWorkbook());
+}
+
+// The cap is checked on the text about to be written: a workbook of one byte more than a workbook
+// may have is never written, whatever the disk would take. The file-size limit keeps a save that
+// went on anyway from writing hundreds of megabytes.
+TEST(WorkbookFile, ASaveLargerThanAnyWorkbookIsRefusedBeforeAnythingIsWritten)
+{
+    struct Row
+    {
+        const char *name;
+        qint64 size;
+        bool refused;
+    };
+    const Row rows[] = {{"at the cap", kMaxWorkbookFileSize, false}, {"one byte over", kMaxWorkbookFileSize + 1, true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray text(row.size, '\n');
+        bool refused = false;
+        try {
+            CheckWorkbookSize(QStringLiteral("/work/job.svwb"), text);
+        } catch (const WorkbookFileError &error) {
+            refused = true;
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("The workbook \"job.svwb\" was not saved: at 257 MB it is larger "
+                                     "than the 256 MB a workbook may have, and could not be opened "
+                                     "again. The file on disk is as it was."));
+        }
+        EXPECT_EQ(refused, row.refused);
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("job.svwb"));
+    SaveWorkbookFile(path, sampleWorkbook());
+    const QByteArray before = testsupport::ReadFileBytes(path);
+    // One text of 34.5 MB (in UTF-8) shared by eight cells: the workbook costs little memory, its
+    // file is past the cap.
+    const QString shared(11'500'000, QChar(0x20AC));
+    Workbook huge = sampleWorkbook();
+    for (int row = 1; row <= 8; ++row)
+        huge.Sheets.back().Cells.push_back({QStringLiteral("A%1").arg(row), QString(), 1.0, shared});
+    QString message;
+    {
+        testsupport::FileSizeLimit limit(1024 * 1024);
+        ASSERT_TRUE(limit.valid());
+        try {
+            SaveWorkbookFile(path, huge);
+        } catch (const WorkbookFileError &error) {
+            message = error.message();
+        }
+    }
+    EXPECT_EQ(message,
+              QStringLiteral("The workbook \"job.svwb\" was not saved: at 264 MB it is larger than the 256 "
+                             "MB a workbook may have, and could not be opened again. The file on disk is as "
+                             "it was."));
+    EXPECT_EQ(testsupport::ReadFileBytes(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("job.svwb")});
+}
+
+namespace {
+
+// Another process holds the workbook's save lock until it is told to let go, as another session's
+// save does.
+class LockHolder
+{
+public:
+    explicit LockHolder(const QString &path)
+    {
+        if (::pipe(m_held) != 0 || ::pipe(m_release) != 0)
+            return;
+        m_child = fork();
+        if (m_child == 0) {
+            char answer = '0';
+            try {
+                const WorkbookSaveLock lock(path);
+                answer = '1';
+                (void)!::write(m_held[1], &answer, 1);
+                (void)!::read(m_release[0], &answer, 1);
+            } catch (...) {
+                (void)!::write(m_held[1], &answer, 1);
+            }
+            _exit(0);
+        }
+        char answer = '0';
+        m_holding = m_child > 0 && ::read(m_held[0], &answer, 1) == 1 && answer == '1';
+    }
+    ~LockHolder()
+    {
+        release();
+        for (int fd : {m_held[0], m_held[1], m_release[0], m_release[1]})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    LockHolder(const LockHolder &) = delete;
+    LockHolder &operator=(const LockHolder &) = delete;
+
+    bool holding() const { return m_holding; }
+    void release()
+    {
+        if (m_child <= 0)
+            return;
+        (void)!::write(m_release[1], "x", 1);
+        int status = 0;
+        waitpid(m_child, &status, 0);
+        m_child = -1;
+    }
+
+private:
+    int m_held[2] = {-1, -1};
+    int m_release[2] = {-1, -1};
+    pid_t m_child = -1;
+    bool m_holding = false;
+};
+
+// Every name in the folder, hidden ones and links included, with what each is.
+QStringList folderEntries(const QString &folder)
+{
+    QStringList shown;
+    for (const QFileInfo &entry :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+        shown << entry.fileName() +
+                (entry.isSymLink()   ? QStringLiteral(" -> ") + entry.symLinkTarget()
+                     : entry.isDir() ? QStringLiteral("/")
+                                     : QStringLiteral(" ") + QString::number(entry.size()));
+    return shown;
+}
+
+} // namespace
+
+// What earlier saves used as their lock, ".<name>.lock", may be found as a folder, a link to
+// nothing or to another file, or a file nobody may open: the lock is the workbook itself, so a
+// second save waits for the first all the same, and what stands there is neither followed nor
+// changed.
+TEST(WorkbookFile, TheSaveLockHoldsWhateverStandsAtTheOldLockName)
+{
+    enum class AtLockName { Nothing, Folder, DanglingLink, LinkToAFile, FileNobodyOpens };
+    struct Row
+    {
+        const char *name;
+        AtLockName at;
+        bool workbookThere;
+    };
+    const Row rows[] = {
+        {"nothing", AtLockName::Nothing, true},
+        {"a folder", AtLockName::Folder, true},
+        {"a link to nothing outside the folder", AtLockName::DanglingLink, true},
+        {"a link to a file outside the folder", AtLockName::LinkToAFile, true},
+        {"a file nobody may open", AtLockName::FileNobodyOpens, true},
+        {"a folder, no workbook yet", AtLockName::Folder, false},
+        {"a link to nothing, no workbook yet", AtLockName::DanglingLink, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        QTemporaryDir outside;
+        const QString path = dir.filePath(QStringLiteral("job.svwb"));
+        const QString lockName = dir.filePath(QStringLiteral(".job.svwb.lock"));
+        const QString other = outside.filePath(QStringLiteral("other.txt"));
+        ASSERT_TRUE(testsupport::WriteFileBytes(other, "another file"));
+        if (row.workbookThere)
+            SaveWorkbookFile(path, sampleWorkbook());
+        switch (row.at) {
+        case AtLockName::Nothing:
+            break;
+        case AtLockName::Folder:
+            ASSERT_TRUE(QDir().mkdir(lockName));
+            break;
+        case AtLockName::DanglingLink:
+            ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("made-by-the-lock")), lockName));
+            break;
+        case AtLockName::LinkToAFile:
+            ASSERT_TRUE(QFile::link(other, lockName));
+            break;
+        case AtLockName::FileNobodyOpens:
+            ASSERT_TRUE(testsupport::WriteFileBytes(lockName, QByteArray()));
+            ASSERT_EQ(::chmod(QFile::encodeName(lockName).constData(), 0), 0);
+            break;
+        }
+        const QStringList inFolder = folderEntries(dir.path());
+        const QStringList inOutside = folderEntries(outside.path());
+
+        LockHolder holder(path);
+        ASSERT_TRUE(holder.holding());
+        int waits = 0;
+        try {
+            const WorkbookSaveLock lock(path, [&waits] { return ++waits < 5; });
+            ADD_FAILURE() << "taken while another session holds it";
+        } catch (const WorkbookFileError &error) {
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("The workbook \"job.svwb\" was not saved: the wait for another "
+                                     "session's save of it was cancelled. The file on disk is as it "
+                                     "was."));
+        }
+        EXPECT_EQ(waits, 5);
+        holder.release();
+        waits = 0;
+        {
+            const WorkbookSaveLock lock(path, [&waits] { return ++waits < 5; });
+            EXPECT_EQ(waits, 0) << "free once the other session let go";
+            SaveWorkbookFile(path, sampleWorkbook());
+        }
+        EXPECT_EQ(OpenWorkbookFile(path), sampleWorkbook());
+        QStringList expected = inFolder;
+        if (!row.workbookThere)
+            expected << QStringLiteral("job.svwb ") + QString::number(validText().size());
+        EXPECT_EQ(folderEntries(dir.path()), expected);
+        EXPECT_EQ(folderEntries(outside.path()), inOutside);
+        EXPECT_EQ(testsupport::ReadFileBytes(other), "another file");
+    }
 }

@@ -4,7 +4,9 @@
 // keeps what it showed. File > Open and File > New over unsaved edits ask "Save the changes to the
 // workbook?" in a real box first, also when the workbook chosen is the one open: Cancel keeps the
 // edits and the file on disk, No drops them, Yes saves them before the other workbook comes. A
-// read-only workbook is not saved over, and Save As saves it under another name.
+// read-only workbook is not saved over, and Save As saves it under another name. A save that
+// waits for another session's save of the workbook keeps the window answering: a busy cursor, a
+// status text and a box whose Cancel ends the wait with the file as it was.
 #include "FakeControlFixture.h"
 
 #include "host/HostSession.h"
@@ -19,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -30,7 +33,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -506,5 +511,74 @@ TEST_F(WorkbookWindowTest, ADescriptionTypedInTheWorkbookIsAskedAboutWhenTheWind
             return static_cast<int>(rtl::mrOk);
         });
         window.reset();
+    }
+}
+
+// The other session's save is a lock held here; the window's save waits for it. What is checked
+// while it waits runs from the event loop the waiting save keeps turning, so a save that blocked
+// the window would see none of it and time out.
+TEST_F(WorkbookWindowTest, ASaveWaitingForAnotherSessionKeepsTheWindowAnswering)
+{
+    struct Row
+    {
+        const char *name;
+        bool cancel;
+        bool saved;
+    };
+    const Row rows[] = {{"Cancel is clicked", true, false}, {"the other session's save ends", false, true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("job.svwb"));
+        ASSERT_TRUE(window->saveWorkbook(path));
+        const QByteArray before = testsupport::ReadFileBytes(path);
+        window->table()->item(0, 1)->setText(QString::fromLatin1(row.name));
+        messages.clear();
+
+        auto otherSave = std::make_unique<WorkbookSaveLock>(path);
+        QString status;
+        int cursor = -1;
+        bool answered = false;
+        QTimer look;
+        look.setInterval(5);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto *box = window->findChild<QProgressDialog *>(QStringLiteral("saveLockWait"));
+            if (answered || !box || !box->isVisible())
+                return;
+            answered = true;
+            status = window->statusBar()->currentMessage();
+            cursor = QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1;
+            if (row.cancel) {
+                auto *cancel = box->findChild<QPushButton *>();
+                ASSERT_NE(cancel, nullptr);
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            } else {
+                otherSave.reset();
+            }
+        });
+        look.start();
+        EXPECT_EQ(window->saveWorkbook(path), row.saved);
+        look.stop();
+        otherSave.reset();
+
+        EXPECT_TRUE(answered) << "the window answered while the save waited";
+        EXPECT_EQ(status, QStringLiteral("Waiting for another session to finish saving \"job.svwb\"..."));
+        EXPECT_EQ(cursor, int(Qt::BusyCursor));
+        EXPECT_EQ(window->findChild<QProgressDialog *>(QStringLiteral("saveLockWait")), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(window->statusBar()->currentMessage(), QString());
+        if (row.saved) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+            EXPECT_EQ(OpenWorkbookFile(path).CellAt(QStringLiteral("Takeoff"), QStringLiteral("B1")).Description,
+                      QString::fromLatin1(row.name));
+            EXPECT_FALSE(session->isModified());
+        } else {
+            EXPECT_EQ(messages,
+                      QStringList{QStringLiteral("The workbook \"job.svwb\" was not saved: the wait for "
+                                                 "another session's save of it was cancelled. The file on "
+                                                 "disk is as it was.")});
+            EXPECT_EQ(testsupport::ReadFileBytes(path), before);
+            EXPECT_TRUE(session->isModified());
+        }
     }
 }

@@ -81,6 +81,28 @@ TEST(UserFile, AReplacedFileKeepsItsRightsAndALinkStaysALink)
               QFile::Permissions());
 }
 
+// The new file is the old one's in all but its bytes: an administrator's save (or a colleague's,
+// for the group) does not take a file from its owner and group.
+TEST(UserFile, AReplacedFileKeepsItsOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "gives a file to another user: run as root";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("job.svwb"));
+    const QByteArray name = QFile::encodeName(file);
+    ASSERT_TRUE(rtl::WriteFileAtomically(file, "old"));
+    ASSERT_EQ(::chown(name.constData(), 12345, 23456), 0);
+    ASSERT_EQ(::chmod(name.constData(), 02660), 0);
+
+    ASSERT_TRUE(rtl::WriteFileAtomically(file, "new"));
+    struct stat st = {};
+    ASSERT_EQ(::stat(name.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 12345u);
+    EXPECT_EQ(st.st_gid, 23456u);
+    EXPECT_EQ(st.st_mode & 07777, 02660u);
+    EXPECT_EQ(testsupport::ReadFileBytes(file), "new");
+}
+
 TEST(UserFile, OnlyRegularFilesAreTakenForFiles)
 {
     QTemporaryDir dir;
