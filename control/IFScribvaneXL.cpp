@@ -4,6 +4,7 @@
 #include "control/SVXLWhatsNewHook.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComErrorInfo.h"
+#include "platform/com/ComTypeInfo.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -102,7 +103,8 @@ HRESULT TIScribvane_IF::Create(const IID &riid, void **object)
 }
 
 TIScribvane_IF::TIScribvane_IF(std::unique_ptr<ScribvaneOperations> form)
-    : m_form(std::move(form)), m_thread(ownerThread())
+    : m_form(std::move(form)), m_thread(ownerThread()),
+      m_eventsPoint(*this, DIID_IIScribvane_IFEvents, [this](IUnknown *sink) { EventSinkChanged(sink); })
 { }
 
 TIScribvane_IF::~TIScribvane_IF()
@@ -137,6 +139,8 @@ HRESULT TIScribvane_IF::QueryInterface(const IID &riid, void **object)
         *object = static_cast<IIScribvane_IF *>(this);
     } else if (riid == IID_ISupportErrorInfo) {
         *object = static_cast<ISupportErrorInfo *>(this);
+    } else if (riid == IID_IConnectionPointContainer) {
+        *object = static_cast<IConnectionPointContainer *>(this);
     } else {
         *object = nullptr;
         return E_NOINTERFACE;
@@ -168,15 +172,23 @@ HRESULT TIScribvane_IF::GetTypeInfoCount(UINT *count)
 {
     if (!count)
         return E_POINTER;
-    *count = 0;
+    *count = 1;
     return S_OK;
 }
 
-HRESULT TIScribvane_IF::GetTypeInfo(UINT, LCID, ITypeInfo **info)
+HRESULT TIScribvane_IF::GetTypeInfo(UINT index, LCID, ITypeInfo **info)
 {
-    if (info)
-        *info = nullptr;
-    return DISP_E_BADINDEX;
+    if (!info)
+        return E_POINTER;
+    *info = nullptr;
+    if (index != 0)
+        return DISP_E_BADINDEX;
+    DispatchInterfaceInfo description;
+    description.Iid = IID_IIScribvane_IF;
+    description.Name = QStringLiteral("IIScribvane_IF");
+    description.HelpString = QString::fromLatin1(kScribvaneInterfaceHelp);
+    description.Table = &ScribvaneDispatchTable();
+    return CreateDispatchTypeInfo(description, info);
 }
 
 HRESULT TIScribvane_IF::GetIDsOfNames(const IID &riid, LPOLESTR *names, UINT count, LCID, DISPID *ids)
@@ -200,6 +212,20 @@ HRESULT TIScribvane_IF::Invoke(DISPID member, const IID &riid, LCID, WORD flags,
 HRESULT TIScribvane_IF::InterfaceSupportsErrorInfo(const IID &riid)
 {
     return riid == IID_IIScribvane_IF ? S_OK : S_FALSE;
+}
+
+HRESULT TIScribvane_IF::FindConnectionPoint(const IID &riid, IConnectionPoint **point)
+{
+    if (!point)
+        return E_POINTER;
+    *point = nullptr;
+    if (!onOwnerThread())
+        return wrongThread();
+    if (!(riid == m_eventsPoint.Iid()))
+        return CONNECT_E_NOCONNECTION;
+    m_eventsPoint.AddRef();
+    *point = &m_eventsPoint;
+    return S_OK;
 }
 
 bool TIScribvane_IF::onOwnerThread() const

@@ -1,6 +1,7 @@
 #pragma once
 #include "control/ScribvaneOperations.h"
 #include "control/ScribvaneXL_TLB.h"
+#include "platform/com/ComConnectionPoint.h"
 #include "platform/com/ComDispatch.h"
 #include "platform/com/ComModule.h"
 
@@ -28,7 +29,10 @@ const com::DispatchTable &ScribvaneDispatchTable();
 // the exception's own negative code, with the thread's error information set (description,
 // help context, the ProgID as source, this interface). An entry reached from another thread than
 // the one that runs the application answers RPC_E_WRONG_THREAD and touches nothing.
-class TIScribvane_IF final : public IIScribvane_IF, public com::ISupportErrorInfo
+//
+// A host reads the interface's members from its type information (built from the same table)
+// and connects its event sink through the connection point of the events interface.
+class TIScribvane_IF final : public IIScribvane_IF, public com::ISupportErrorInfo, public com::IConnectionPointContainer
 {
 public:
     // The class factory's creation: makes the control with its form, initialises it and answers
@@ -55,6 +59,9 @@ public:
                    com::VARIANT *result, com::EXCEPINFO *exception, com::UINT *argumentError) override;
 
     HRESULT InterfaceSupportsErrorInfo(const com::IID &riid) override;
+
+    // The one connection point, for the events interface.
+    HRESULT FindConnectionPoint(const com::IID &riid, com::IConnectionPoint **point) override;
 
     HRESULT digitize_Area(double *Area, LONG *Value) override;
     HRESULT digitize_ContLen(double *Length, LONG *Value) override;
@@ -170,6 +177,7 @@ private:
     com::ModuleLock m_lock;
     std::unique_ptr<ScribvaneOperations> m_form;
     QThread *m_thread;
+    com::SingleSinkConnectionPoint m_eventsPoint;
 
 public:
     // The object behind the interface, bound by InitializeControl.

@@ -6,8 +6,6 @@
 // order, after those of the base: the layout a host calls through.
 namespace com {
 
-class ITypeInfo;
-
 class IUnknown
 {
 public:
@@ -27,6 +25,27 @@ public:
 
 protected:
     ~IClassFactory() = default;
+};
+
+// The type information of one interface, as the server model keeps it: only the operations a
+// caller needs to read a dispatch interface's members (what each is called, its identifier, its
+// kind and the types of its parameters). What GetTypeAttr and GetFuncDesc hand out belongs to
+// the type information and goes back through ReleaseTypeAttr and ReleaseFuncDesc.
+class ITypeInfo : public IUnknown
+{
+public:
+    virtual HRESULT GetTypeAttr(TYPEATTR **attr) = 0;
+    virtual HRESULT GetFuncDesc(UINT index, FUNCDESC **desc) = 0;
+    // The member's name, then the names of the parameters the caller passes.
+    virtual HRESULT GetNames(MEMBERID id, BSTR *names, UINT maxNames, UINT *count) = 0;
+    virtual HRESULT GetIDsOfNames(LPOLESTR *names, UINT count, MEMBERID *ids) = 0;
+    // MEMBERID_NIL describes the interface itself. Any out parameter may be null.
+    virtual HRESULT GetDocumentation(MEMBERID id, BSTR *name, BSTR *docString, DWORD *helpContext, BSTR *helpFile) = 0;
+    virtual void ReleaseTypeAttr(TYPEATTR *attr) = 0;
+    virtual void ReleaseFuncDesc(FUNCDESC *desc) = 0;
+
+protected:
+    ~ITypeInfo() = default;
 };
 
 class IDispatch : public IUnknown
@@ -77,9 +96,37 @@ protected:
     ~ISupportErrorInfo() = default;
 };
 
+class IConnectionPointContainer;
+
+// One outgoing interface of an object: a caller hands it a sink that answers that interface.
+class IConnectionPoint : public IUnknown
+{
+public:
+    virtual HRESULT GetConnectionInterface(IID *iid) = 0;
+    virtual HRESULT GetConnectionPointContainer(IConnectionPointContainer **container) = 0;
+    virtual HRESULT Advise(IUnknown *sink, DWORD *cookie) = 0;
+    virtual HRESULT Unadvise(DWORD cookie) = 0;
+
+protected:
+    ~IConnectionPoint() = default;
+};
+
+// An object with outgoing interfaces, found by the interface's identifier.
+class IConnectionPointContainer : public IUnknown
+{
+public:
+    virtual HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint **point) = 0;
+
+protected:
+    ~IConnectionPointContainer() = default;
+};
+
 inline constexpr IID IID_IUnknown = GuidLiteral("{00000000-0000-0000-C000-000000000046}");
 inline constexpr IID IID_IClassFactory = GuidLiteral("{00000001-0000-0000-C000-000000000046}");
 inline constexpr IID IID_IDispatch = GuidLiteral("{00020400-0000-0000-C000-000000000046}");
+inline constexpr IID IID_ITypeInfo = GuidLiteral("{00020401-0000-0000-C000-000000000046}");
+inline constexpr IID IID_IConnectionPoint = GuidLiteral("{B196B286-BAB4-101A-B69C-00AA00341D07}");
+inline constexpr IID IID_IConnectionPointContainer = GuidLiteral("{B196B284-BAB4-101A-B69C-00AA00341D07}");
 inline constexpr IID IID_IErrorInfo = GuidLiteral("{1CF2B120-547D-101B-8E65-08002B2BD119}");
 inline constexpr IID IID_ICreateErrorInfo = GuidLiteral("{22F03340-547D-101B-8E65-08002B2BD119}");
 inline constexpr IID IID_ISupportErrorInfo = GuidLiteral("{DF0B3D60-548F-101B-8E65-08002B2BD119}");

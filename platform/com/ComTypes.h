@@ -81,6 +81,10 @@ inline constexpr HRESULT DISP_E_OVERFLOW = MakeResult(0x8002000A);
 inline constexpr HRESULT DISP_E_BADINDEX = MakeResult(0x8002000B);
 inline constexpr HRESULT DISP_E_BADPARAMCOUNT = MakeResult(0x8002000E);
 inline constexpr HRESULT DISP_E_PARAMNOTOPTIONAL = MakeResult(0x8002000F);
+inline constexpr HRESULT TYPE_E_ELEMENTNOTFOUND = MakeResult(0x8002802B);
+inline constexpr HRESULT CONNECT_E_NOCONNECTION = MakeResult(0x80040200);
+inline constexpr HRESULT CONNECT_E_ADVISELIMIT = MakeResult(0x80040201);
+inline constexpr HRESULT CONNECT_E_CANNOTCONNECT = MakeResult(0x80040202);
 
 enum VARENUM : VARTYPE {
     VT_EMPTY = 0,
@@ -106,6 +110,8 @@ enum VARENUM : VARTYPE {
     VT_UI8 = 21,
     VT_INT = 22,
     VT_UINT = 23,
+    VT_VOID = 24,
+    VT_HRESULT = 25,
     VT_ARRAY = 0x2000,
     VT_BYREF = 0x4000,
     VT_TYPEMASK = 0x0FFF
@@ -194,6 +200,54 @@ struct EXCEPINFO
     void *pvReserved;
     HRESULT (*pfnDeferredFillIn)(EXCEPINFO *);
     SCODE scode;
+};
+
+// The description of a dispatch interface as its type information hands it out: the interface
+// (TYPEATTR) and one member (FUNCDESC). A member is described as a dispatch caller sees it: the
+// parameters the caller passes in interface order, an in/out parameter as a reference
+// (VT_BYREF | its type) marked in and out, and the result as the member's own type (VT_VOID for
+// none), not as the HRESULT and final out parameter of the dual interface's virtual table.
+using MEMBERID = DISPID;
+inline constexpr MEMBERID MEMBERID_NIL = DISPID_UNKNOWN;
+
+enum TYPEKIND : int32_t { TKIND_INTERFACE = 3, TKIND_DISPATCH = 4, TKIND_COCLASS = 5 };
+enum FUNCKIND : int32_t { FUNC_DISPATCH = 4 };
+enum INVOKEKIND : int32_t { INVOKE_FUNC = 1, INVOKE_PROPERTYGET = 2, INVOKE_PROPERTYPUT = 4 };
+
+inline constexpr USHORT PARAMFLAG_NONE = 0x0;
+inline constexpr USHORT PARAMFLAG_FIN = 0x1;
+inline constexpr USHORT PARAMFLAG_FOUT = 0x2;
+inline constexpr USHORT PARAMFLAG_FRETVAL = 0x8;
+
+inline constexpr WORD TYPEFLAG_FDUAL = 0x40;
+inline constexpr WORD TYPEFLAG_FOLEAUTOMATION = 0x100;
+inline constexpr WORD TYPEFLAG_FDISPATCHABLE = 0x1000;
+
+struct ELEMDESC
+{
+    VARTYPE vt;
+    USHORT wParamFlags;
+};
+
+struct FUNCDESC
+{
+    MEMBERID memid;
+    FUNCKIND funckind;
+    INVOKEKIND invkind;
+    SHORT cParams;
+    ELEMDESC *lprgelemdescParam;
+    ELEMDESC elemdescFunc;
+};
+
+struct TYPEATTR
+{
+    GUID guid;
+    LCID lcid;
+    TYPEKIND typekind;
+    WORD cFuncs;
+    WORD wTypeFlags;
+    WORD wMajorVerNum;
+    WORD wMinorVerNum;
 };
 
 } // namespace com

@@ -48,8 +48,10 @@ private:
     void paintPage(QPainter &painter);
 };
 
-// Draws a picture of the page onto a painter. A black-and-white picture reaches a PDF page as a
-// 1-bit image, however its colour table is ordered, rather than as a full-colour one.
+// Draws a picture of the page onto a painter. On a PDF page an opaque picture is stored with the
+// fewest bits a pixel that keep every pixel (a black-and-white one 1 bit, however its colour table
+// is ordered; one of few colours as indexes into them) and compressed losslessly, rather than as a
+// full-colour one.
 void DrawPageImage(QPainter &painter, const QRectF &target, const QImage &image, const QRectF &source);
 
 } // namespace report

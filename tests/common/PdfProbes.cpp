@@ -4,9 +4,12 @@
 #include "common/PdfProbes.h"
 
 #include <QColor>
+#include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <poppler-qt6.h>
+#include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
@@ -82,8 +85,11 @@ std::vector<ImageObject> PageImages(const QString &fileName)
         o.height = dict.getKey("/Height").getIntValueAsInt();
         if (dict.getKey("/BitsPerComponent").isInteger())
             o.bitsPerComponent = dict.getKey("/BitsPerComponent").getIntValueAsInt();
-        if (dict.getKey("/ColorSpace").isName())
-            o.colorSpace = QString::fromStdString(dict.getKey("/ColorSpace").getName());
+        QPDFObjectHandle space = dict.getKey("/ColorSpace");
+        if (space.isArray() && space.getArrayNItems() > 0 && space.getArrayItem(0).isName())
+            space = space.getArrayItem(0);
+        if (space.isName())
+            o.colorSpace = QString::fromStdString(space.getName());
         if (dict.getKey("/Filter").isName())
             o.filter = QString::fromStdString(dict.getKey("/Filter").getName());
         images.push_back(o);
@@ -91,12 +97,69 @@ std::vector<ImageObject> PageImages(const QString &fileName)
     return images;
 }
 
-bool HasFlateStreams(const QString &fileName)
+std::vector<QImage> StoredPictures(const QString &fileName)
+{
+    QTemporaryDir dir;
+    QProcess pdfimages;
+    pdfimages.start(QStringLiteral("pdfimages"),
+                    {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                     QStringLiteral("-png"), fileName, dir.filePath(QStringLiteral("picture"))});
+    std::vector<QImage> pictures;
+    if (!pdfimages.waitForFinished(120000) || pdfimages.exitCode() != 0)
+        return pictures;
+    for (const QString &name : QDir(dir.path()).entryList({QStringLiteral("picture-*.png")}, QDir::Files, QDir::Name))
+        pictures.push_back(QImage(dir.filePath(name)).convertToFormat(QImage::Format_RGB32));
+    return pictures;
+}
+
+std::vector<QTransform> PicturePlacements(const QString &fileName)
+{
+    QPDF pdf;
+    pdf.processFile(fileName.toLocal8Bit().constData());
+    auto pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    std::vector<QTransform> placements;
+    if (pages.empty())
+        return placements;
+    Pl_Buffer buffer("content");
+    pages.front().pipeContents(&buffer);
+    auto bytes = buffer.getBufferSharedPointer();
+    const QString content =
+        QString::fromLatin1(reinterpret_cast<const char *>(bytes->getBuffer()), qsizetype(bytes->getSize()));
+    std::vector<QTransform> saved;
+    QTransform ctm;
+    std::vector<double> numbers;
+    for (const QString &token : content.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        bool isNumber = false;
+        const double value = token.toDouble(&isNumber);
+        if (isNumber) {
+            numbers.push_back(value);
+            continue;
+        }
+        if (token == QLatin1String("q")) {
+            saved.push_back(ctm);
+        } else if (token == QLatin1String("Q") && !saved.empty()) {
+            ctm = saved.back();
+            saved.pop_back();
+        } else if (token == QLatin1String("cm") && numbers.size() >= 6) {
+            const double *m = numbers.data() + numbers.size() - 6;
+            ctm = QTransform(m[0], m[1], m[2], m[3], m[4], m[5]) * ctm;
+        } else if (token == QLatin1String("Do")) {
+            placements.push_back(ctm);
+        }
+        numbers.clear();
+    }
+    return placements;
+}
+
+bool HasFlateStreamsOtherThanImages(const QString &fileName)
 {
     QPDF pdf;
     pdf.processFile(fileName.toLocal8Bit().constData());
     for (QPDFObjectHandle &object : pdf.getAllObjects()) {
         if (!object.isStream())
+            continue;
+        QPDFObjectHandle subtype = object.getDict().getKey("/Subtype");
+        if (subtype.isName() && subtype.getName() == "/Image")
             continue;
         QPDFObjectHandle filter = object.getDict().getKey("/Filter");
         if (filter.isName() && filter.getName() == "/FlateDecode")

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+#include <QTransform>
 #include <vector>
 
 namespace pdfprobe {
@@ -23,13 +24,19 @@ struct ImageObject
     int width = 0;
     int height = 0;
     int bitsPerComponent = 0;
-    QString colorSpace;
+    QString colorSpace; // a family's name for an array ("/Indexed")
     QString filter;
 };
 // The images the first page's resources hold.
 std::vector<ImageObject> PageImages(const QString &fileName);
-// Whether any stream of the file is compressed with Flate.
-bool HasFlateStreams(const QString &fileName);
+// The pictures of the first page as stored, decoded by pdfimages at their own size, in the order
+// pdfimages lists them; empty when it failed.
+std::vector<QImage> StoredPictures(const QString &fileName);
+// Where the first page draws its pictures: the transformation (in points, PDF's y up) in force
+// at each Do of its content, in drawing order.
+std::vector<QTransform> PicturePlacements(const QString &fileName);
+// Whether any stream of the file other than a picture is compressed with Flate.
+bool HasFlateStreamsOtherThanImages(const QString &fileName);
 
 // Not white (below the threshold on some channel) in a square of the radius around (x, y).
 bool Inked(const QImage &image, int x, int y, int radius = 1, int threshold = 200);

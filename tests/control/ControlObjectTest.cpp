@@ -2,7 +2,9 @@
 // (none: the class is not available), refuses aggregation, and the object answers its
 // interfaces with one identity; the deferred start-up step never runs before the creation has
 // returned, and the library says it cannot be unloaded while that step or its retry timer is
-// pending; a last release on another thread destroys the form on the application's thread;
+// pending; a last release on another thread destroys the form on the application's thread; a
+// sink connected to the events interface's connection point is the control's FEvents until it is
+// let go, and the type information it hands out holds the library while the host keeps it;
 // registration writes the class, its ProgID and the library's own path where the registry
 // accessor reads it.
 #include "DispatchTestSupport.h"
@@ -11,6 +13,7 @@
 #include "platform/registry/RegistryStore.h"
 #include "platform/rtl/ModuleInfo.h"
 
+#include "common/CountingEventSink.h"
 #include "common/EventLoopWait.h"
 #include "common/ScopedFoldersRoot.h"
 
@@ -79,6 +82,7 @@ TEST_F(ControlObject, TheObjectAnswersItsInterfacesWithOneIdentity)
         {"IDispatch", IID_IDispatch, S_OK},
         {"the dual interface", IID_IIScribvane_IF, S_OK},
         {"ISupportErrorInfo", IID_ISupportErrorInfo, S_OK},
+        {"IConnectionPointContainer", IID_IConnectionPointContainer, S_OK},
         {"the events interface is not implemented", DIID_IIScribvane_IFEvents, E_NOINTERFACE},
         {"IClassFactory", IID_IClassFactory, E_NOINTERFACE},
     };
@@ -96,7 +100,41 @@ TEST_F(ControlObject, TheObjectAnswersItsInterfacesWithOneIdentity)
     unknown->QueryInterface(IID_IDispatch, dispatch.OutVoid());
     UINT count = 9;
     EXPECT_EQ(dispatch->GetTypeInfoCount(&count), S_OK);
-    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(count, 1u);
+}
+
+TEST_F(ControlObject, AConnectedSinkIsTheControlsEventsUntilItIsLetGo)
+{
+    ComPtr<IIScribvane_IF> dual;
+    Make(dual);
+    auto &control = static_cast<TIScribvane_IF &>(*dual.Get());
+    ComPtr<IConnectionPointContainer> container;
+    ASSERT_EQ(dual->QueryInterface(IID_IConnectionPointContainer, container.OutVoid()), S_OK);
+    ComPtr<IConnectionPoint> point;
+    ASSERT_EQ(container->FindConnectionPoint(DIID_IIScribvane_IFEvents, point.Out()), S_OK);
+    EXPECT_EQ(control.FEvents, nullptr);
+
+    CountingEventSink sink(DIID_IIScribvane_IFEvents);
+    DWORD cookie = 0;
+    ASSERT_EQ(point->Advise(&sink, &cookie), S_OK);
+    EXPECT_EQ(control.FEvents, static_cast<IDispatch *>(&sink));
+    ASSERT_EQ(point->Unadvise(cookie), S_OK);
+    EXPECT_EQ(control.FEvents, nullptr);
+    EXPECT_EQ(sink.Refs(), 1u);
+}
+
+TEST_F(ControlObject, TheTypeInformationHoldsTheLibraryWhileTheHostKeepsIt)
+{
+    ComPtr<ITypeInfo> info;
+    {
+        ComPtr<IDispatch> control;
+        Make(control, IID_IDispatch);
+        ASSERT_EQ(control->GetTypeInfo(0, 0, info.Out()), S_OK);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
+    info.Reset();
+    EXPECT_EQ(DllCanUnloadNow(), S_OK);
 }
 
 TEST_F(ControlObject, TheDeferredStepRunsOnlyAfterCreationReturnedAndHoldsTheLibrary)

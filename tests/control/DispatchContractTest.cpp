@@ -4,6 +4,7 @@
 // the dual interface's virtual table holds IDispatch's seven slots and then the entries in this
 // order; every entry reaches the operation of its name with its arguments; the identifiers are
 // the product's fixed ones.
+#include "common/DispatchContract.h"
 #include "DispatchTestSupport.h"
 
 #include <QStringList>
@@ -12,120 +13,9 @@
 
 using namespace com;
 using namespace dispatchtest;
+using namespace dispatchcontract;
 
 namespace {
-
-struct ContractRow
-{
-    int number;
-    DISPID id;
-    const char *name;
-    const char *kind;
-    const char *params; // "in long iUnits, inout double Area"; "-" for none
-    const char *result; // "-" for none
-};
-
-const ContractRow kContract[] = {
-    {1, 203, "digitize_Area", "method", "inout double Area", "long"},
-    {2, 204, "digitize_ContLen", "method", "inout double Length", "long"},
-    {3, 205, "digitize_Count", "method", "inout double Count", "long"},
-    {4, 206, "digitize_OpenDwgFile", "method", "-", "VARIANT_BOOL"},
-    {5, 207, "digitize_BrowseDwgFile", "method", "-", "VARIANT_BOOL"},
-    {6, 210, "digitize_OpenRefFile", "method", "-", "VARIANT_BOOL"},
-    {7, 211, "digitize_BrowseRefFile", "method", "-", "VARIANT_BOOL"},
-    {8, 212, "digitize_Print", "method", "-", "long"},
-    {9, 213, "digitize_Scale", "method", "-", "long"},
-    {10, 214, "digitize_SecLen", "method", "inout double Length", "long"},
-    {11, 215, "digitize_Setup", "method", "-", "long"},
-    {12, 216, "digitize_Test", "method", "-", "VARIANT_BOOL"},
-    {13, 217, "digitize_ChangeScale", "method",
-     "in long iUnits, in BSTR sScale, in BSTR sScaleY, in double fFactor, in double fFactorY", "double"},
-    {14, 226, "Append", "method", "in BSTR SRC, in BSTR DwgData", "-"},
-    {15, 227, "Clear", "method", "-", "-"},
-    {16, 228, "CopyImage", "method", "in long ImageIndex", "-"},
-    {17, 231, "Load", "method", "in BSTR DwgData", "-"},
-    {18, 240, "Print_Append", "method", "in BSTR DwgData", "-"},
-    {19, 241, "Print_Initiate", "method", "-", "-"},
-    {20, 242, "Print_Setup", "method", "-", "-"},
-    {21, 246, "digitize_ChangeStyle", "method", "inout long Style", "-"},
-    {22, 252, "IsSameDrawingType", "method", "inout long OldType", "VARIANT_BOOL"},
-    {23, 254, "IsScribvaneCell", "method",
-     "in BSTR DwgData, inout long DrawingNo, inout BSTR CellScale, inout BSTR FactorString, inout BSTR CellType, "
-     "inout VARIANT_BOOL NewCell",
-     "VARIANT_BOOL"},
-    {24, 255, "UpdateCheck", "method", "-", "-"},
-    {25, 257, "ReplaceDrawing", "method", "-", "VARIANT_BOOL"},
-    {26, 258, "digitize_SelectDrawing", "method", "inout long Drawing", "VARIANT_BOOL"},
-    {27, 262, "digitize_HelpAbout", "method", "-", "-"},
-    {28, 263, "digitize_setVersion", "method", "in BSTR Version, in VARIANT_BOOL Use_XLAM", "-"},
-    {29, 264, "AppFile", "get", "-", "BSTR"},
-    {30, 264, "AppFile", "put", "in BSTR value", "-"},
-    {31, 265, "HelpFile", "get", "-", "BSTR"},
-    {32, 265, "HelpFile", "put", "in BSTR value", "-"},
-    {33, 266, "InstallPath", "get", "-", "BSTR"},
-    {34, 266, "InstallPath", "put", "in BSTR value", "-"},
-    {35, 291, "CellType", "get", "-", "BSTR"},
-    {36, 290, "CellScale", "get", "-", "BSTR"},
-    {37, 220, "LineColor", "get", "-", "OLE_COLOR"},
-    {38, 219, "Factor", "get", "-", "double"},
-    {39, 209, "DrawingData", "get", "-", "BSTR"},
-    {40, 209, "DrawingData", "put", "in BSTR value", "-"},
-    {41, 201, "SRC", "get", "-", "BSTR"},
-    {42, 201, "SRC", "put", "in BSTR value", "-"},
-    {43, 202, "digitize_ManageDrawings", "method", "in VARIANT_BOOL NewCell", "VARIANT_BOOL"},
-    {44, 218, "VisibleDrawingIndex", "get", "-", "long"},
-    {45, 218, "VisibleDrawingIndex", "put", "in long value", "-"},
-    {46, 223, "PathData", "get", "-", "BSTR"},
-    {47, 223, "PathData", "put", "in BSTR value", "-"},
-    {48, 224, "DrawingInfo", "get", "in long DrawingNo", "BSTR"},
-    {49, 224, "DrawingInfo", "put", "in long DrawingNo, in BSTR value", "-"},
-    {50, 225, "DrawingCount", "get", "-", "long"},
-    {51, 230, "ManagerDrawingInfo", "get", "in long DrawingNo", "BSTR"},
-    {52, 230, "ManagerDrawingInfo", "put", "in long DrawingNo, in BSTR value", "-"},
-    {53, 232, "ManagerDrawingCount", "get", "-", "long"},
-    {54, 233, "Manager_Initiate", "method", "-", "-"},
-    {55, 234, "Manager_Terminate", "method", "-", "-"},
-    {56, 235, "ManagerPathData", "get", "-", "BSTR"},
-    {57, 235, "ManagerPathData", "put", "in BSTR value", "-"},
-    {58, 236, "ApplyDefaults", "method", "-", "-"},
-    {59, 237, "DefaultData", "get", "-", "BSTR"},
-    {60, 237, "DefaultData", "put", "in BSTR value", "-"},
-    {61, 238, "VisibleDescription", "get", "in long Index", "BSTR"},
-    {62, 239, "VisibleDrawingName", "get", "in long Index", "BSTR"},
-    {63, 243, "VisibleFullDrawingName", "get", "in long Index", "BSTR"},
-    {64, 245, "CellStyle", "get", "-", "long"},
-    {65, 247, "NewCell", "get", "-", "VARIANT_BOOL"},
-    {66, 221, "ShowHints", "get", "-", "VARIANT_BOOL"},
-    {67, 221, "ShowHints", "put", "in VARIANT_BOOL value", "-"},
-    {68, 222, "DefaultHeader", "get", "-", "BSTR"},
-    {69, 222, "DefaultHeader", "put", "in BSTR value", "-"},
-    {70, 208, "Hidden", "get", "in long DrawingNo", "VARIANT_BOOL"},
-    {71, 248, "FastMode", "get", "-", "VARIANT_BOOL"},
-    {72, 249, "VisibleDrawingCount", "get", "-", "long"},
-    {73, 250, "UpdateRequired", "get", "-", "VARIANT_BOOL"},
-    {74, 251, "AbsoluteDrawingIndex", "get", "-", "long"},
-    {75, 253, "DrawingListItemChange", "get", "-", "VARIANT_BOOL"},
-    {76, 256, "NewProject", "method", "-", "-"},
-    {77, 259, "Units", "get", "-", "long"},
-    {78, 260, "ClearCells", "method", "-", "-"},
-    {79, 261, "AbsoluteFullDrawingName", "get", "in long Index", "BSTR"},
-    {80, 267, "Factory", "get", "-", "double"},
-    {81, 268, "Scale", "get", "-", "BSTR"},
-    {82, 269, "ScaleY", "get", "-", "BSTR"},
-    {83, 270, "CellsLoaded", "method", "-", "-"},
-    {84, 271, "FactorString", "get", "-", "BSTR"},
-    {85, 272, "LastTakeoffInfo", "get", "-", "BSTR"},
-    {86, 272, "LastTakeoffInfo", "put", "in BSTR value", "-"},
-    {87, 244, "ExcelVersion", "get", "-", "long"},
-    {88, 244, "ExcelVersion", "put", "in long value", "-"},
-    {89, 273, "AutomaticConversion", "get", "-", "VARIANT_BOOL"},
-    {90, 274, "IsSameScaleType", "get", "inout long OldType", "VARIANT_BOOL"},
-    {91, 275, "WebShell", "put", "in long value", "-"},
-    {92, 276, "XRefSearchPaths", "get", "in long DrawingNo", "BSTR"},
-    {93, 276, "XRefSearchPaths", "put", "in long DrawingNo, in BSTR value", "-"},
-    {94, 277, "ResetTabletAction", "method", "-", "-"},
-    {95, 278, "AddSelectedCell", "method", "in BSTR SRC", "-"},
-};
 
 QString typeName(ParamType type)
 {

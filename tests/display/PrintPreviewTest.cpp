@@ -346,7 +346,7 @@ TEST_F(PrintPreviewTest, PrintAndExportGoThroughTheReportKitAndAFailedPrintIsRep
     ASSERT_TRUE(QFileInfo::exists(file));
     EXPECT_NEAR(pdfprobe::PageSize(file).width(), 612, 0.5);
     EXPECT_TRUE(pdfprobe::PageText(file).contains(QStringLiteral("Print Scale: 11/16\"")));
-    EXPECT_FALSE(pdfprobe::HasFlateStreams(file)) << "uncompressed as the options ask";
+    EXPECT_FALSE(pdfprobe::HasFlateStreamsOtherThanImages(file)) << "uncompressed as the options ask";
 
     preview->RunSaveDialog = [](QWidget *) { return QString(); };
     QFile::remove(file);

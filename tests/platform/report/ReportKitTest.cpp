@@ -2,16 +2,21 @@
 // provider stands in for the system printer until it is removed. A one-page report puts its
 // picture exactly within the margins at the page's resolution, keeps texts as text and a
 // black-and-white picture as a 1-bit image, and a PDF file appears only when the page was written
-// whole: a failing page leaves what was there before and no partial file.
+// whole: a failing page leaves what was there before and no partial file. Any opaque picture is
+// stored with the bits a pixel its colours need and compressed losslessly, plain streams asked
+// for or not: the page shows the very pixels drawn.
 #include "common/PdfProbes.h"
 #include "common/TestFiles.h"
 
+#include "platform/pdf/PdfKitDocument.h"
 #include "platform/report/OnePageReport.h"
 #include "platform/report/PrinterMetrics.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -174,7 +179,7 @@ TEST_F(OnePageReportTest, PlainStreamsWhenCompressionIsOff)
         r.OnPaintPage = [](QPainter &painter, const QSize &, int) { painter.drawLine(0, 0, 1000, 1000); };
         const QString file = path(compress ? QStringLiteral("z.pdf") : QStringLiteral("plain.pdf"));
         r.exportPdf(file, compress);
-        EXPECT_EQ(pdfprobe::HasFlateStreams(file), compress);
+        EXPECT_EQ(pdfprobe::HasFlateStreamsOtherThanImages(file), compress);
         EXPECT_EQ(pdfprobe::PageCount(file), 1);
     }
 }
@@ -218,7 +223,7 @@ TEST_F(OnePageReportTest, ABlackAndWhitePictureStaysOneBit)
         };
         const QString file = path(QStringLiteral("mono.pdf"));
         r.exportPdf(file, row.compress);
-        EXPECT_EQ(pdfprobe::HasFlateStreams(file), row.compress);
+        EXPECT_EQ(pdfprobe::HasFlateStreamsOtherThanImages(file), row.compress);
         const auto images = pdfprobe::PageImages(file);
         ASSERT_EQ(images.size(), row.twice ? 2u : 1u);
         for (const auto &image : images) {
@@ -238,6 +243,114 @@ TEST_F(OnePageReportTest, ABlackAndWhitePictureStaysOneBit)
             EXPECT_FALSE(pdfprobe::Inked(page, 100, 72 + 216 + 42, 0));
         }
     }
+}
+
+// A picture drawn at one pixel per page pixel, of few colours, of many greys or of many colours,
+// its streams compressed or plain: stored at the depth it needs, Flate-compressed, and read back
+// it holds exactly the pixels drawn.
+TEST_F(OnePageReportTest, APictureIsStoredAtTheDepthItNeedsAndLosslessly)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<QRgb(int x, int y)> pixel;
+        bool compress;
+        const char *colorSpace;
+        int bitsPerComponent;
+    };
+    const auto fourColours = [](int x, int y) -> QRgb {
+        const QRgb colours[] = {0xffffffffu, 0xffff0000u, 0xff0000ffu, 0xff000000u};
+        return colours[((x / 7) + (y / 5)) % 4];
+    };
+    const auto greys = [](int x, int y) { return qRgb((x + 3 * y) % 256, (x + 3 * y) % 256, (x + 3 * y) % 256); };
+    const auto colours = [](int x, int y) { return qRgb(x % 256, y % 256, (x * y) % 256); };
+    const Row rows[] = {
+        {"four colours", fourColours, true, "/Indexed", 2},
+        {"four colours, plain streams", fourColours, false, "/Indexed", 2},
+        {"many greys", greys, true, "/DeviceGray", 8},
+        {"many colours, plain streams", colours, false, "/DeviceRGB", 8},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QImage picture(300, 200, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, row.pixel(x, y));
+        report::OnePageReport r = letter();
+        r.Page.dpi = 72;
+        r.OnPaintPage = [&](QPainter &painter, const QSize &, int) {
+            report::DrawPageImage(painter, QRectF(picture.rect()), picture, QRectF(picture.rect()));
+        };
+        const QString file = path(QStringLiteral("picture.pdf"));
+        r.exportPdf(file, row.compress);
+        EXPECT_EQ(pdfprobe::HasFlateStreamsOtherThanImages(file), row.compress);
+        const auto images = pdfprobe::PageImages(file);
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0].colorSpace, QLatin1String(row.colorSpace));
+        EXPECT_EQ(images[0].bitsPerComponent, row.bitsPerComponent);
+        EXPECT_EQ(images[0].filter, QStringLiteral("/FlateDecode"));
+        EXPECT_EQ(images[0].width, picture.width());
+        EXPECT_EQ(images[0].height, picture.height());
+        // The very pixels drawn.
+        const auto stored = pdfprobe::StoredPictures(file);
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0], picture);
+    }
+}
+
+// The sample plan's sheet as a print draws it: a piece of the page at 300 pixels per inch without
+// blended edges. Drawn as the PDF engine would store it (three bytes a pixel) the page takes many
+// megabytes; drawn as a page picture it is a fraction of one, with plain page streams as the
+// setting's default asks, and it is the same page: the picture lies where the engine's lay, and its
+// stored pixels are the sheet's own.
+TEST_F(OnePageReportTest, TheSamplePlansSheetIsAFractionOfAMegabyteWithTheSamePixels)
+{
+    int errorCode = 0;
+    const auto plan =
+        pdfkit::PdfKitDocument::fromFile(QStringLiteral(SCRIBVANE_SAMPLE_DIR "/Plans/plan.pdf"), {}, errorCode);
+    ASSERT_TRUE(plan) << errorCode;
+    QString error;
+    const QImage sheet = plan->renderPart(1, 300, QRect(400, 300, 2181, 2339), {}, error, false);
+    ASSERT_FALSE(sheet.isNull()) << error.toStdString();
+    ASSERT_EQ(sheet.size(), QSize(2181, 2339));
+
+    auto exported = [&](const QString &name, bool asPagePicture) {
+        report::OnePageReport r;
+        r.Page.dpi = 300;
+        r.Page.paperInches = QSizeF(2181 / 300.0 + 1, 2339 / 300.0 + 1);
+        r.Page.marginInches = QMarginsF(0.5, 0.5, 0.5, 0.5);
+        r.OnPaintPage = [&](QPainter &painter, const QSize &, int) {
+            if (asPagePicture)
+                report::DrawPageImage(painter, QRectF(sheet.rect()), sheet, QRectF(sheet.rect()));
+            else
+                painter.drawImage(QRectF(sheet.rect()), sheet);
+        };
+        const QString file = path(name);
+        r.exportPdf(file, false);
+        return file;
+    };
+    const QString engine = exported(QStringLiteral("engine.pdf"), false);
+    const QString picture = exported(QStringLiteral("picture.pdf"), true);
+    const qint64 engineBytes = QFileInfo(engine).size(), pictureBytes = QFileInfo(picture).size();
+    EXPECT_LT(pictureBytes, 1024 * 1024) << "the engine's own picture takes " << engineBytes << " bytes";
+    EXPECT_FALSE(pdfprobe::HasFlateStreamsOtherThanImages(picture));
+
+    // The same page: the picture drawn at the same place (to a thousandth of a point), its pixels
+    // the very pixels of the sheet.
+    const auto placedAfter = pdfprobe::PicturePlacements(picture), placedBefore = pdfprobe::PicturePlacements(engine);
+    ASSERT_EQ(placedAfter.size(), 1u);
+    ASSERT_EQ(placedBefore.size(), 1u);
+    const QRectF unit(0, 0, 1, 1);
+    const QRectF after = placedAfter[0].mapRect(unit), before = placedBefore[0].mapRect(unit);
+    EXPECT_NEAR(after.left(), before.left(), 1e-3);
+    EXPECT_NEAR(after.top(), before.top(), 1e-3);
+    EXPECT_NEAR(after.right(), before.right(), 1e-3);
+    EXPECT_NEAR(after.bottom(), before.bottom(), 1e-3);
+    EXPECT_NEAR(before.left(), 36, 1e-3) << "half an inch in";
+    const auto stored = pdfprobe::StoredPictures(picture);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0], sheet.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(pdfprobe::StoredPictures(engine), stored);
 }
 
 } // namespace
