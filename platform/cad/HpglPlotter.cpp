@@ -400,8 +400,8 @@ void HpglPlotter::arc(const TFPoint &centre, double sweepDeg, double chordDeg)
 void HpglPlotter::threePointArc(const TFPoint &through, const TFPoint &end, double chordDeg)
 {
     const double q = userAspect();
-    auto round = [q](const TFPoint &p) { return TFPoint{p.X, p.Y / q, 0}; };
-    const TFPoint start = round(m_at), mid = round(through), last = round(end);
+    auto inRoundFrame = [q](const TFPoint &p) { return TFPoint{p.X, p.Y / q, 0}; };
+    const TFPoint start = inRoundFrame(m_at), mid = inRoundFrame(through), last = inRoundFrame(end);
     const double ax = mid.X - start.X, ay = mid.Y - start.Y, bx = last.X - start.X, by = last.Y - start.Y;
     const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by;
     if (b2 == 0 && a2 > 0) {
