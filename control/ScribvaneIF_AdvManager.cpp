@@ -59,8 +59,8 @@ TdlgShellOpenAdv *TScribvane_IF_Adv::OpenDialog()
             "AutoCAD DWF |*.dwf;*.dwfx|AutoCAD DWG |*.dwg|AutoCAD DXF |*.dxf|CALS |*.cal|Hewlett-Packard HPGL |*.plt|"
             "LEAD CMP |*.cmp|JPEG |*.jpeg;*.jpg|Portable Document |*.pdf|Portable Network Graphics |*.png|"
             "PostScript |*.eps;*.ps|Tagged Image File (TIFF) |*.tif;*.tiff|Windows Bitmap |*.bmp|"
-            "Windows Metafile |*.wmf|All |*.*|"));
-        fOpenDialog->setFilterIndex(13);
+            "Windows Metafile |*.wmf|XPS Document |*.xps;*.oxps|All |*.*|"));
+        fOpenDialog->setFilterIndex(14);
         fOpenDialog->setCustomButtonCaption(QStringLiteral("Drawings"));
         fOpenDialog->setLookForInvalid(true);
         fOpenDialog->setAppName(QStringLiteral("Scribvane XL"));

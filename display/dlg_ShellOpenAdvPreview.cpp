@@ -20,10 +20,10 @@ namespace {
 // Extensions that are programs or shortcuts, never previewed.
 const QString kNoPreview = QStringLiteral(".LNK.URL.EXE.DLL");
 // Every kind the file-type box offers and the loaders read: raster and PostScript pictures, PDF,
-// DXF, DWG, DWF and DWFx and the plot-file names of HPGL/2.
+// DXF, DWG, DWF, DWFx, XPS and OpenXPS and the plot-file names of HPGL/2.
 const QString kDrawingFiles = QStringLiteral(
-    ".JPEG.JPG.PDF.EPS.PS.TIFF.TIF.CALS.CAL.PLN.DRW.PLT.DXF.DWG.DWF.DWFX.CGM.HPG.HPGL.HPGL2.HGL.HG.HP.HP1.PLO."
-    "GL2.PRN.SPL.BMP.WMF.PNG.CMP.");
+    ".JPEG.JPG.PDF.EPS.PS.TIFF.TIF.CALS.CAL.PLN.DRW.PLT.DXF.DWG.DWF.DWFX.XPS.OXPS.CGM.HPG.HPGL.HPGL2.HGL.HG.HP.HP1."
+    "PLO.GL2.PRN.SPL.BMP.WMF.PNG.CMP.");
 
 // Whether an upper-cased extension is one of a list written as ".A.B.C.".
 bool listed(const QString &ext, const QString &list)

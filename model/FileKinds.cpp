@@ -15,6 +15,9 @@ const QString kCadPatterns =
     QStringLiteral("*.dwg;*.dxf,*.plt;*.hgl;*.hg;*.hpg;*.plo;*.hp;*.hp1,*.hp;*.hpgl2;*.gl2;*.prn;*.spl");
 const QString kCadPackagePatterns = QStringLiteral("*.dwf;*.dwfx");
 const QString kPdfPatterns = QStringLiteral("*.pdf");
+// XPS and OpenXPS documents are sheet sets as DWFx packages are. They are matched by their whole
+// extension: a substring test against "*.xps" would take PostScript's ".ps" for one.
+const QStringList kXpsExtensions = {QStringLiteral(".xps"), QStringLiteral(".oxps")};
 } // namespace
 
 TsvFileType FileTypeOfName(const QString &fileName)
@@ -22,7 +25,7 @@ TsvFileType FileTypeOfName(const QString &fileName)
     const QString ext = rtl::ExtractFileExt(fileName).toLower();
     if (rtl::Pos(ext, kCadPatterns) > 0)
         return svft_CAD;
-    if (rtl::Pos(ext, kCadPackagePatterns) > 0)
+    if (rtl::Pos(ext, kCadPackagePatterns) > 0 || kXpsExtensions.contains(ext))
         return svft_CAD2;
     if (rtl::Pos(ext, kPdfPatterns) > 0)
         return svft_PDF;

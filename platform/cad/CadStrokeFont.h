@@ -5,8 +5,8 @@
 namespace cad {
 
 // The built-in single-stroke font that stands in for shape (SHX) fonts: printable ASCII, the
-// accented letters and the signs of Latin 1 drawn as line strokes, cap height 1, baseline at
-// y = 0, y growing upward. Other characters show as a question mark.
+// accented letters and the signs of Latin 1 and Roman 8 drawn as line strokes, cap height 1,
+// baseline at y = 0, y growing upward. Other characters show as a question mark.
 class CadStrokeFont
 {
 public:

@@ -287,6 +287,11 @@ std::unique_ptr<CadDrawing> readPackage(const QString &path, const QByteArray &z
     }
     if (sheets == 0)
         throw CadLoadError(QStringLiteral("The DWFx sheet set \"%1\" holds no sheets.").arg(shownName(fileName)));
+    // A set of scanned sheets holds pictures only: say so, as they are what is left out.
+    if (drawnSheets == 0 && d->LoadLog.contains(PdfPageVectors::imagesNotShown()))
+        throw CadLoadError(QStringLiteral("The DWFx sheet set \"%1\" shows nothing the viewer can draw: its sheets "
+                                          "hold only images, which are not shown.")
+                               .arg(shownName(fileName)));
     if (drawnSheets == 0)
         throw CadLoadError(QStringLiteral("The DWFx sheet set \"%1\" shows nothing the viewer can draw: its sheets "
                                           "hold no lines, fills or words.")

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace cad {
@@ -357,10 +358,24 @@ void HpglPlotter::coordinates()
     }
 }
 
+// Arcs are round in user units: under unequal scaling a plotter draws them as parts of an
+// ellipse, and the sweep runs from the user's +X axis toward its +Y axis, so a scaling that
+// mirrors one axis turns it. Working in a frame whose Y is divided by the aspect keeps the arc
+// round; each chord point goes back through it. Without scaling, or scaled alike on both axes,
+// the aspect is 1 and the points are the plain circle's.
+double HpglPlotter::userAspect() const
+{
+    if (!m_scaled)
+        return 1;
+    const double q = m_ky / m_kx;
+    return std::isfinite(q) && q != 0 ? q : 1;
+}
+
 void HpglPlotter::arc(const TFPoint &centre, double sweepDeg, double chordDeg)
 {
-    const double r = Distance2D(centre, m_at);
-    const double a0 = std::atan2(m_at.Y - centre.Y, m_at.X - centre.X);
+    const double q = userAspect();
+    const double r = std::hypot(m_at.X - centre.X, (m_at.Y - centre.Y) / q);
+    const double a0 = std::atan2((m_at.Y - centre.Y) / q, m_at.X - centre.X);
     if (!std::isfinite(sweepDeg))
         return;
     // More than a turn retraces the circle: draw it once, then on to the end angle.
@@ -370,7 +385,7 @@ void HpglPlotter::arc(const TFPoint &centre, double sweepDeg, double chordDeg)
         const int n = ChordSegments(deg, chordDeg);
         for (int i = 1; i <= n; ++i) {
             const double a = from + deg * kPi / 180 * i / n;
-            moveTo({centre.X + r * std::cos(a), centre.Y + r * std::sin(a), 0});
+            moveTo({centre.X + r * std::cos(a), centre.Y + q * (r * std::sin(a)), 0});
         }
     };
     if (turns >= 1)
@@ -380,14 +395,17 @@ void HpglPlotter::arc(const TFPoint &centre, double sweepDeg, double chordDeg)
 }
 
 // AT and RT: the arc from the pen through one point to another; three points in a line make a
-// line to the end, and an end back at the start a circle through the middle point.
+// line to the end, and an end back at the start a circle through the middle point. The circle
+// is found where user space is round (see arc).
 void HpglPlotter::threePointArc(const TFPoint &through, const TFPoint &end, double chordDeg)
 {
-    const TFPoint start = m_at;
-    const double ax = through.X - start.X, ay = through.Y - start.Y, bx = end.X - start.X, by = end.Y - start.Y;
+    const double q = userAspect();
+    auto inRoundFrame = [q](const TFPoint &p) { return TFPoint{p.X, p.Y / q, 0}; };
+    const TFPoint start = inRoundFrame(m_at), mid = inRoundFrame(through), last = inRoundFrame(end);
+    const double ax = mid.X - start.X, ay = mid.Y - start.Y, bx = last.X - start.X, by = last.Y - start.Y;
     const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by;
     if (b2 == 0 && a2 > 0) {
-        arc({(start.X + through.X) / 2, (start.Y + through.Y) / 2, 0}, 360, chordDeg);
+        arc({(m_at.X + through.X) / 2, (m_at.Y + through.Y) / 2, 0}, 360, chordDeg);
         return;
     }
     const double det = 2 * (ax * by - ay * bx);
@@ -401,9 +419,9 @@ void HpglPlotter::threePointArc(const TFPoint &through, const TFPoint &end, doub
         double d = std::fmod(to - from, 2 * kPi);
         return d < 0 ? d + 2 * kPi : d;
     };
-    const double a0 = angleOf(start), toEnd = ccw(a0, angleOf(end)), toThrough = ccw(a0, angleOf(through));
+    const double a0 = angleOf(start), toEnd = ccw(a0, angleOf(last)), toThrough = ccw(a0, angleOf(mid));
     const double sweep = toThrough < toEnd ? toEnd : toEnd - 2 * kPi;
-    arc(centre, sweep * 180 / kPi, chordDeg);
+    arc({centre.X, centre.Y * q, 0}, sweep * 180 / kPi, chordDeg);
 }
 
 // BZ and BR: a cubic Bezier curve from the pen, in chords of about a millimetre.
@@ -419,15 +437,18 @@ void HpglPlotter::bezier(const TFPoint &c1, const TFPoint &c2, const TFPoint &en
     }
 }
 
+// CI: a circle in user units about the pen, an ellipse on the plotter under unequal scaling
+// (see arc); it starts at the user's 0 degrees.
 void HpglPlotter::circle(double radius, double chordDeg)
 {
     const double r = std::fabs(userLength(radius));
+    const double q = userAspect(), s = m_scaled && m_kx < 0 ? -1 : 1;
     const int n = ChordSegments(360, chordDeg);
     std::vector<TFPoint> loop;
     auto outline = [&] {
         for (int i = 0; i < n; ++i) {
             const double a = 2 * kPi * i / n;
-            loop.push_back(toMm({m_at.X + r * std::cos(a), m_at.Y + r * std::sin(a), 0}));
+            loop.push_back(toMm({m_at.X + s * (r * std::cos(a)), m_at.Y + s * q * (r * std::sin(a)), 0}));
         }
     };
     if (m_polygonMode) { // a circle in a polygon is a loop of its own
@@ -438,6 +459,25 @@ void HpglPlotter::circle(double radius, double chordDeg)
     }
     flush();
     const TFPoint centre = toMm(m_at);
+    if (std::fabs(q) != 1) {
+        const double rx = r, ry = std::fabs(q) * r;
+        TFBox box;
+        for (const double sx : {-1.0, 1.0})
+            for (const double sy : {-1.0, 1.0})
+                box.add(toMm({m_at.X + sx * rx, m_at.Y + sy * ry, 0}));
+        if (!m_clipping || m_window.contains(box)) {
+            CadEntity e = styled(CadEntityKind::Ellipse);
+            const TFPoint major = toMm(rx >= ry ? TFPoint{rx, 0, 0} : TFPoint{0, ry, 0});
+            e.A = std::min(rx, ry) / std::max(rx, ry);
+            e.B = 0;
+            e.C = 2 * kPi;
+            add(e, {centre, major});
+            return;
+        }
+        outline();
+        path(loop, true);
+        return;
+    }
     const double rMm = r * HpglReader::PlotterUnit;
     TFBox box;
     box.add(centre.X - rMm, centre.Y - rMm);
@@ -453,7 +493,7 @@ void HpglPlotter::circle(double radius, double chordDeg)
 }
 
 // EW and WG: the slice of a circle about the pen from the start angle through the sweep; a
-// sweep of a whole turn is the circle alone.
+// sweep of a whole turn is the circle alone. Its angles and radius are the user's (see arc).
 void HpglPlotter::wedge(double radius, double startDeg, double sweepDeg, double chordDeg, bool filled)
 {
     flush();
@@ -464,6 +504,7 @@ void HpglPlotter::wedge(double radius, double startDeg, double sweepDeg, double 
     }
     if (!(r > 0) || sweepDeg == 0)
         return;
+    const double q = userAspect(), s = m_scaled && m_kx < 0 ? -1 : 1;
     const bool whole = std::fabs(sweepDeg) >= 360;
     const double sweep = whole ? 360 : sweepDeg;
     const int n = ChordSegments(sweep, chordDeg);
@@ -472,7 +513,7 @@ void HpglPlotter::wedge(double radius, double startDeg, double sweepDeg, double 
         loop.push_back(toMm(m_at));
     for (int i = 0; i < (whole ? n : n + 1); ++i) {
         const double a = (startDeg + sweep * i / n) * kPi / 180;
-        loop.push_back(toMm({m_at.X + r * std::cos(a), m_at.Y + r * std::sin(a), 0}));
+        loop.push_back(toMm({m_at.X + s * (r * std::cos(a)), m_at.Y + s * q * (r * std::sin(a)), 0}));
     }
     if (filled)
         fill({loop});
@@ -627,17 +668,25 @@ int HpglPlotter::lineType(int n, double patternMm)
         dashes.push_back(part / 100 * patternMm);
     if (dashes.size() == 2 && dashes[1] == 0)
         return -1; // a user pattern with no gap is a solid line
-    const QString name = QStringLiteral("HPGL %1").arg(n);
-    for (size_t i = 0; i < m_d.LineTypes.size(); ++i)
-        if (m_d.LineTypes[i].Name == name && m_d.LineTypes[i].Dashes == dashes)
-            return int(i);
-    if (m_d.LineTypes.size() >= 10000)
+    // A plot may set thousands of types, each LT naming one again: they are found by their key
+    // (the type's number and its dashes), never by a walk through the ones made so far.
+    std::string key(sizeof(int) + dashes.size() * sizeof(double), '\0');
+    std::memcpy(key.data(), &n, sizeof(int));
+    for (size_t i = 0; i < dashes.size(); ++i) {
+        const double part = dashes[i] == 0 ? 0.0 : dashes[i]; // a dot is a dot whatever its sign
+        std::memcpy(key.data() + sizeof(int) + i * sizeof(double), &part, sizeof(double));
+    }
+    if (const auto found = m_lineTypes.find(key); found != m_lineTypes.end())
+        return found->second;
+    if (m_d.LineTypes.size() >= MaxLineTypes)
         throw CadLoadError(QStringLiteral("The plot file sets more line types than can be shown."));
     CadLineType t;
-    t.Name = name;
+    t.Name = QStringLiteral("HPGL %1").arg(n);
     t.Dashes = std::move(dashes);
     m_d.LineTypes.push_back(t);
-    return int(m_d.LineTypes.size() - 1);
+    const int index = int(m_d.LineTypes.size() - 1);
+    m_lineTypes.emplace(std::move(key), index);
+    return index;
 }
 
 // XT and YT: a tick through the pen, across the X axis (XT) or the Y axis (YT), TL's lengths on
@@ -786,7 +835,12 @@ void HpglPlotter::command(char a, char b)
             else
                 bezier(step(i), step(i + 2), step(i + 4));
         }
-    } else if ((is("EA") || is("RA") || is("ER") || is("RR")) && v.size() >= 2) {
+    } else if ((is("EA") || is("RA") || is("ER") || is("RR")) && v.size() > 2) {
+        // A rectangle takes one corner; a plotter refuses the command with more numbers.
+        logOnce(QStringLiteral("The plot command %1 with %2 numbers is not shown.")
+                    .arg(QLatin1String(QByteArray(1, a) + b))
+                    .arg(v.size()));
+    } else if ((is("EA") || is("RA") || is("ER") || is("RR")) && v.size() == 2) {
         const bool rel = is("ER") || is("RR");
         rectangle(rel ? step(0) : toPlotter(v[0], v[1]), is("RA") || is("RR"));
     } else if ((is("EW") || is("WG")) && v.size() >= 3) {
@@ -924,16 +978,22 @@ bool HpglPlotter::settingCommand(char a, char b, const std::vector<double> &v)
         } else {
             m_scaled = false;
         }
+    } else if (is("LA")) {
+        // Line ends (kind 1) other than butt ends are not drawn: lines end flat where they end.
+        // Joins and the miter limit change only the corners of wide lines.
+        for (size_t i = 0; i + 1 < v.size(); i += 2)
+            if (std::lround(v[i]) == 1 && std::lround(v[i + 1]) != 1)
+                logOnce(QStringLiteral("The line ends LA sets are not shown; lines end flat."));
     } else if (is("RO")) {
         flush();
         const int r = v.empty() ? 0 : int(std::lround(v[0])) % 360;
         m_rotation = (r == 90 || r == 180 || r == 270) ? r : 0;
     } else {
         // Device, font and rendering controls: the plot shows the same without them.
-        static const char *const quiet[] = {"BP", "NP", "QL", "MC", "PP", "TR", "CT", "LA", "EC", "RP", "FR",
-                                            "OE", "OH", "OI", "OP", "OS", "OT", "OW", "OA", "OC", "OD", "OF",
-                                            "OG", "OL", "OO", "ST", "VS", "FS", "IM", "NR", "MG", "MT", "AD",
-                                            "FI", "FN", "SB", "TD", "CF", "PT", "CM", "DC", "DP", "KY"};
+        static const char *const quiet[] = {"BP", "NP", "QL", "MC", "PP", "TR", "CT", "EC", "RP", "FR", "OE",
+                                            "OH", "OI", "OP", "OS", "OT", "OW", "OA", "OC", "OD", "OF", "OG",
+                                            "OL", "OO", "ST", "VS", "FS", "IM", "NR", "MG", "MT", "AD", "FI",
+                                            "FN", "SB", "TD", "CF", "PT", "CM", "DC", "DP", "KY"};
         for (const char *q : quiet)
             if (is(q))
                 return true;

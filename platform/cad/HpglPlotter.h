@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace cad {
@@ -24,6 +26,7 @@ public:
     // Characters PB may reprint from the buffer in all: a plot reprints a title or a sheet
     // number a few times, never the thousands of labels a few bytes of PB could ask for.
     static constexpr size_t MaxReprintedCharacters = 32768;
+    static constexpr size_t MaxLineTypes = 10000;
 
 private:
     // The plotter's own font: 9 characters to the inch in cells one and a half characters wide,
@@ -75,6 +78,7 @@ private:
     TFPoint toPlotter(double x, double y) const;
     TFPoint relativeStep(double dx, double dy) const;
     double userLength(double v) const;
+    double userAspect() const;
     TFPoint toMm(const TFPoint &plotter) const;
     double diagonal() const;
     void updateScale();
@@ -143,6 +147,8 @@ private:
     // UL: the dashes and gaps of line types 1 to 8 in percent of the pattern; empty for the
     // plotter's own.
     std::vector<double> m_userPatterns[8];
+    // The line types made so far by their key: the type's number and its dashes' bytes.
+    std::unordered_map<std::string, int> m_lineTypes;
     double m_tickPlus = 0.5, m_tickMinus = 0.5; // TL: percent of the P1-P2 distance
     bool m_widthRelative = false;
     double m_colourRange[6] = {0, 255, 0, 255, 0, 255};

@@ -154,7 +154,7 @@ private:
         } else if (op == "cs") {
             m_gs.fill = 0;
         } else if (op == "Do" || op == "BI") {
-            leftOut(QStringLiteral("The sheets' images are not shown."));
+            leftOut(PdfPageVectors::imagesNotShown());
         } else if (op == "sh") {
             leftOut(QStringLiteral("The sheets' shaded areas are not shown."));
         }

@@ -18,6 +18,8 @@ public:
     // Paths a page may paint, so that a small file of repeated operators cannot make millions.
     static constexpr size_t MaxEntities = 5'000'000;
     static constexpr int MaxSaveDepth = 64;
+    // The load log's line for a page's images, which are not turned into entities.
+    static QString imagesNotShown() { return QStringLiteral("The sheets' images are not shown."); }
 
     // Reads page pageNumber (from 1) of the PDF document in pdf into block of d. The budget is the
     // number of entities the page may add; it is lowered by what was added.

@@ -27,7 +27,8 @@ namespace {
 const QString kControlFilter = QStringLiteral(
     "AutoCAD DWF |*.dwf;*.dwfx|AutoCAD DWG |*.dwg|AutoCAD DXF |*.dxf|CALS |*.cal|Hewlett-Packard HPGL |*.plt|LEAD CMP "
     "|*.cmp|JPEG |*.jpeg;*.jpg|Portable Document |*.pdf|Portable Network Graphics |*.png|PostScript |*.eps;*.ps|Tagged "
-    "Image File (TIFF) |*.tif;*.tiff|Windows Bitmap |*.bmp|Windows Metafile |*.wmf|All |*.*|");
+    "Image File (TIFF) |*.tif;*.tiff|Windows Bitmap |*.bmp|Windows Metafile |*.wmf|XPS Document |*.xps;*.oxps|All "
+    "|*.*|");
 
 // A job folder: plans/ with sheets.tif (three pages), set.pdf (five pages), Mixed.PDF,
 // plan=1.pdf, notes.txt, link.lnk, tool.exe and the folder details/ with Detail.DXF.
@@ -74,7 +75,7 @@ struct BrowseRig
         d.setINISection(QStringLiteral("Open Dialog"));
         d.setINIFile(ini);
         d.setFilter(kControlFilter);
-        d.setFilterIndex(13);
+        d.setFilterIndex(14);
         d.setCustomButtonCaption(QStringLiteral("Drawings"));
         d.setLookForInvalid(true);
         d.setInitialPath(plans);
@@ -300,13 +301,13 @@ TEST(OpenDialogBrowse, APatternFiltersTheListAndNothingSelectedDoesNothing)
 TEST(OpenDialogBrowse, TheFilterFillsTheTypeBoxAndFiltersTheList)
 {
     BrowseRig rig;
-    EXPECT_EQ(rig.dlg.TypeCb->count(), 14);
+    EXPECT_EQ(rig.dlg.TypeCb->count(), 15);
     EXPECT_EQ(rig.dlg.TypeCb->itemText(1), QStringLiteral("AutoCAD DWG (*.dwg)"));
     EXPECT_EQ(rig.dlg.TypeCb->currentText(), QStringLiteral("All (*.*)"));
     EXPECT_TRUE(rig.dlg.Filter().startsWith(QStringLiteral("AutoCAD DWF (*.dwf;*.dwfx)|AutoCAD DWG (*.dwg)|")));
     rig.dlg.setFilterIndex(99);
     rig.dlg.setFilterIndex(-1);
-    EXPECT_EQ(rig.dlg.FilterIndex(), 13);
+    EXPECT_EQ(rig.dlg.FilterIndex(), 14);
     rig.show();
     EXPECT_EQ(rig.dlg.JamShellList1->Filter(), QStringLiteral("*.*;*.lnk"));
     rig.dlg.setFilterIndex(7);

@@ -254,12 +254,12 @@ TEST(OpenDialogLoad, PathsLongerThanTheOldBufferLoad)
 TEST(OpenDialogLoad, DrawingFilesAreEveryKindTheFilterOffers)
 {
     // The control's filter: DWF and DWFx, DWG, DXF, CALS, HPGL, CMP, JPEG, PDF, PNG, PostScript, TIFF,
-    // bitmaps and metafiles; and the plot-file names the CAD kit reads.
-    for (const char *name :
-         {"a.dwf", "a.dwfx", "a.dwg", "a.DXF",  "a.cal", "a.plt", "a.cmp",  "a.jpeg", "a.jpg", "a.pdf", "a.png",
-          "a.eps", "a.ps",   "a.tif", "a.tiff", "a.bmp", "a.wmf", "a.hpgl", "a.hgl",  "a.gl2", "a.prn"})
+    // bitmaps, metafiles, XPS and OpenXPS; and the plot-file names the CAD kit reads.
+    for (const char *name : {"a.dwf", "a.dwfx", "a.dwg", "a.DXF", "a.cal", "a.plt", "a.cmp",  "a.jpeg",
+                             "a.jpg", "a.pdf",  "a.png", "a.eps", "a.ps",  "a.tif", "a.tiff", "a.bmp",
+                             "a.wmf", "a.hpgl", "a.hgl", "a.gl2", "a.prn", "a.xps", "a.OXPS"})
         EXPECT_TRUE(TdlgShellOpenAdv::IsDrawingFile(name)) << name;
-    for (const char *name : {"a.txt", "a.exe", "a.lnk", "a", "a.", "a.p", "a.tiffx"})
+    for (const char *name : {"a.txt", "a.exe", "a.lnk", "a", "a.", "a.p", "a.tiffx", "a.xp"})
         EXPECT_FALSE(TdlgShellOpenAdv::IsDrawingFile(name)) << name;
 }
 

@@ -1,6 +1,6 @@
-// Invariants: file kinds come from a substring test on the lower-case extension, a name
-// without extension is a raster file; font texts read missing values as their defaults and
-// never remove a style.
+// Invariants: file kinds come from a substring test on the lower-case extension (XPS documents by
+// their whole extension), a name without extension is a raster file; font texts read missing
+// values as their defaults and never remove a style.
 #include "model/FileKinds.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +13,16 @@ TEST(FileKinds, KindByExtension)
         TsvFileType kind;
     };
     const Case cases[] = {
-        {"PLAN.DWG", svft_CAD}, {"a.dxf", svft_CAD},
-        {"a.gl2", svft_CAD},    {"a.plt", svft_CAD},
-        {"a.hp", svft_CAD},     {"a.d", svft_CAD},
-        {"a.dwf", svft_CAD2},   {"sheets.DWFx", svft_CAD2}, // a DWFx sheet set is a package of sheets too
-        {"a.PDF", svft_PDF},    {"a.tif", svft_LEAD},
-        {"README", svft_LEAD},  {"C:\\dir.dxf\\README", svft_LEAD},
+        {"PLAN.DWG", svft_CAD},  {"a.dxf", svft_CAD},
+        {"a.gl2", svft_CAD},     {"a.plt", svft_CAD},
+        {"a.hp", svft_CAD},      {"a.d", svft_CAD},
+        {"a.dwf", svft_CAD2},    {"sheets.DWFx", svft_CAD2}, // a DWFx sheet set is a package of sheets too
+        {"a.PDF", svft_PDF},     {"a.tif", svft_LEAD},
+        {"README", svft_LEAD},   {"C:\\dir.dxf\\README", svft_LEAD},
         {"a.", svft_CAD}, // "." is in every pattern
+        {"set.xps", svft_CAD2}, // XPS and OpenXPS documents are packages of sheets, known by their whole extension
+        {"set.OXPS", svft_CAD2}, // so PostScript is no XPS document
+        {"a.ps", svft_LEAD},     {"a.xp", svft_LEAD},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FileTypeOfName(c.name), c.kind) << c.name;

@@ -7,7 +7,8 @@
 //   their ends; a filled outline is a solid hatch; the sheet draws its lines where they are;
 // - a sheet's words are text entities on their baselines at the font's capital height;
 // - a sheet that draws nothing (images only, or blank) is named in the load log, a set of which
-//   no sheet draws anything is refused; plain XPS and OpenXPS documents open as sheet sets;
+//   no sheet draws anything is refused (a set of scanned sheets for holding only images); plain XPS and OpenXPS
+//   documents open as sheet sets;
 // - a classic binary DWF, a package that is no DWFx, a damaged or truncated package and one whose
 //   parts would unpack beyond the limit are refused with a message that says which and why.
 #include "platform/cad/DwfxReader.h"
@@ -18,6 +19,7 @@
 #include "platform/cad/CadRenderer.h"
 #include "platform/cad/CadSnapper.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -221,8 +223,29 @@ QByteArray ImageOnly()
            "ViewboxUnits=\"Absolute\" Viewport=\"96,96,384,384\" ViewportUnits=\"Absolute\" /></Path.Fill></Path>";
 }
 
+// A set of scanned sheets: each sheet a picture (a real PNG part the image brush shows) and
+// nothing else.
+QByteArray ScannedSet()
+{
+    QImage scan(8, 8, QImage::Format_RGB32);
+    scan.fill(Qt::gray);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    scan.save(&buffer, "PNG");
+    const QByteArray picture =
+        "<Path Data=\"M 96,96 L 480,96 L 480,480 L 96,480 Z\"><Path.Fill><ImageBrush ImageSource=\"/images/scan.png\" "
+        "Viewbox=\"0,0,8,8\" ViewboxUnits=\"Absolute\" Viewport=\"96,96,384,384\" ViewportUnits=\"Absolute\" "
+        "/></Path.Fill></Path>";
+    auto parts = DwfxParts({{1056, 816, picture}, {1056, 816, picture}});
+    parts.front().second.replace("</Types>", "<Default Extension=\"png\" ContentType=\"image/png\"/></Types>");
+    parts.push_back({"images/scan.png", png});
+    return StoredZip(parts);
+}
+
 // A sheet that draws nothing opens as a sheet but is named in the load log; a set of which no
-// sheet draws anything is refused, as an empty sheet is no drawing to measure on.
+// sheet draws anything is refused, as an empty sheet is no drawing to measure on: a set of
+// scanned sheets is refused for holding only images, which are not shown.
 TEST(DwfxReader, SheetsThatDrawNothingAreNamedAndASetOfNothingIsRefused)
 {
     const QByteArray line = StrokedPath("M 48,96 L 1008,96");
@@ -249,6 +272,14 @@ TEST(DwfxReader, SheetsThatDrawNothingAreNamedAndASetOfNothingIsRefused)
          QStringLiteral("The DWFx sheet set \"nothing.dwfx\" shows nothing the viewer can draw: its sheets hold no "
                         "lines, fills or words.")},
     };
+    try {
+        DwfxReader::readData(ScannedSet(), QStringLiteral("scans.dwfx"));
+        ADD_FAILURE() << "the scanned set loaded";
+    } catch (const CadLoadError &e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("The DWFx sheet set \"scans.dwfx\" shows nothing the viewer can draw: its "
+                                 "sheets hold only images, which are not shown."));
+    }
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         if (!row.refusal.isEmpty()) {

@@ -10,6 +10,8 @@
 #include "common/CadFixtures.h"
 #include "platform/cad/CadLoader.h"
 #include "platform/cad/CadRenderer.h"
+#include "platform/cad/CadStrokeFont.h"
+#include "platform/cad/HpglCharacterSets.h"
 #include "platform/cad/HpglReader.h"
 
 #include <QFile>
@@ -511,8 +513,14 @@ TEST(HpglPlot, CommandsNotDrawnAreNamedOnceInTheLoadLog)
     };
     const std::vector<Case> cases = {
         {"commands drawn or without effect on the plot log nothing",
-         "BP;IN;PS4000,4000;NP8;SP1;FT3,100;CO\"x\";LA1,4;TR0;PA0,0;PD400,0;BZ0,0,0,0,0,0;WG10,0,90;SM*;PG;",
+         "BP;IN;PS4000,4000;NP8;SP1;FT3,100;CO\"x\";LA1,1,2,4;TR0;PA0,0;PD400,0;BZ0,0,0,0,0,0;WG10,0,90;SM*;PG;",
          {}},
+        {"line ends other than butt ends are named once",
+         "IN;LA1,4;PA0,0;PD400,0;LA2,1,1,2;",
+         {"The line ends LA sets are not shown; lines end flat."}},
+        {"a rectangle with two corners is refused as a plotter refuses it, and named",
+         "IN;PA0,0;RA400,400,800,800;EA400,400,800,800;RA400,400;",
+         {"The plot command RA with 4 numbers is not shown.", "The plot command EA with 4 numbers is not shown."}},
         {"ticks and line types log nothing", "IN;UL1,50,50;LT1;TL5;XT;YT;LT0;PD400,0;LT-3,2,1;UL;", {}},
         {"an unknown command is named once however often it comes",
          "IN;UC;PA0,0;UC;PD400,0;UC;",
@@ -529,6 +537,9 @@ TEST(HpglPlot, CommandsNotDrawnAreNamedOnceInTheLoadLog)
         auto d = HpglReader::readData(c.plot);
         EXPECT_EQ(d->LoadLog, c.log);
     }
+    // The refused rectangle draws nothing; one corner fills its rectangle.
+    EXPECT_TRUE(HpglReader::readData("IN;PA0,0;RA400,400,800,800;")->layoutContent(0).Entities.empty());
+    EXPECT_EQ(HpglReader::readData("IN;PA0,0;RA400,400;")->layoutContent(0).Entities.size(), 1u);
 }
 
 // A driver's job-language wrapper around a plot holds no plot commands.
@@ -557,6 +568,120 @@ TEST(HpglPlot, PlotStartingWithACommentLoadsAsAPlot)
         auto d = CadLoader::load(f.fileName());
         EXPECT_EQ(d->Version, "HPGL/2");
         ExpectBox(d->extents(0), Box(0, 0, 10, 0));
+    }
+}
+
+// Arcs, circles and wedges are round in user units: under unequal scaling they are drawn as
+// parts of ellipses, every arc ending where its end point lies in user units and sweeping from
+// the user's +X axis toward its +Y axis. With P2 at 4000,2000 and SC0,100,0,100 a user unit is
+// 1 mm across and 0.5 mm up, so user (x, y) is (x, y / 2) mm.
+TEST(HpglPlot, ArcsAndCirclesAreRoundInUserUnits)
+{
+    const QByteArray wide = "IN;IP0,0,4000,2000;SC0,100,0,100;";
+    struct Case
+    {
+        const char *name;
+        QByteArray plot;
+        CadEntityKind kind; // of the first entity
+        TFPoint start, end; // of the first entity's points, in millimetres
+        TFBox extents;
+        bool ends = true; // whether start and end are checked
+    };
+    const std::vector<Case> cases = {
+        {"AA: a quarter turn from user (0,100) about the origin ends at user (100,0)",
+         wide + "PU0,100;PD;AA0,0,-90;PU;",
+         CadEntityKind::Polyline2D,
+         {0, 50, 0},
+         {100, 0, 0},
+         Box(0, 0, 100, 50)},
+        {"AR: the same arc with its centre a relative step away",
+         wide + "PU0,100;PD;AR0,-100,-90;PU;",
+         CadEntityKind::Polyline2D,
+         {0, 50, 0},
+         {100, 0, 0},
+         Box(0, 0, 100, 50)},
+        {"AT: a half turn through user (50,100) ends at user (100,50)",
+         wide + "PU0,50;PD;AT50,100,100,50;PU;",
+         CadEntityKind::Polyline2D,
+         {0, 25, 0},
+         {100, 25, 0},
+         Box(0, 25, 100, 50)},
+        {"CI: a circle of radius 50 about user (50,50) fills the plot's 100 by 50 mm",
+         wide + "PA50,50;CI50;",
+         CadEntityKind::Ellipse,
+         {50, 25, 0},
+         {50, 25, 0},
+         Box(0, 0, 100, 50)},
+        {"CI cut by the input window: the left half of its outline in chords",
+         wide + "IW0,0,50,100;PA50,50;CI50;",
+         CadEntityKind::Polyline2D,
+         {},
+         {},
+         Box(0, 0, 50, 50),
+         false},
+        {"EW: a quarter wedge from its centre through user (100,50) to (50,100)",
+         wide + "PA50,50;EW50,0,90;",
+         CadEntityKind::Polyline2D,
+         {50, 25, 0},
+         {50, 50, 0},
+         Box(50, 25, 100, 50)},
+        {"a rounded outline closes where it started, its sides upright",
+         wide + "PU10,0;PD90,0;AA90,10,90;PD100,90;AA90,90,90;PD10,100;AA10,90,90;PD0,10;AA10,10,90;PU;",
+         CadEntityKind::Polyline2D,
+         {10, 0, 0},
+         {10, 0, 0},
+         Box(0, 0, 100, 50)},
+        {"a mirrored X axis turns the sweep: user (0,100) about user (0,0) on to user (100,0)",
+         "IN;IP0,0,4000,4000;SC100,0,0,100;PU0,100;PD;AA0,0,-90;PU;",
+         CadEntityKind::Polyline2D,
+         {100, 100, 0},
+         {0, 0, 0},
+         Box(0, 0, 100, 100)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CadDrawing> d;
+        ASSERT_NO_THROW(d = HpglReader::readData(c.plot));
+        const CadContainer &content = d->layoutContent(0);
+        ASSERT_FALSE(content.Entities.empty());
+        const CadEntity &e = content.Entities[0];
+        EXPECT_EQ(e.Kind, c.kind);
+        const TFPoint start = content.point(e, 0), end = content.point(e, e.Count - 1);
+        if (c.ends && c.kind != CadEntityKind::Ellipse) {
+            EXPECT_NEAR(end.X, c.end.X, 1e-9);
+            EXPECT_NEAR(end.Y, c.end.Y, 1e-9);
+        }
+        if (c.ends) {
+            EXPECT_NEAR(start.X, c.start.X, 1e-9);
+            EXPECT_NEAR(start.Y, c.start.Y, 1e-9);
+        }
+        const TFBox box = d->extents(0);
+        EXPECT_NEAR(box.MinX, c.extents.MinX, 1e-6);
+        EXPECT_NEAR(box.MinY, c.extents.MinY, 1e-6);
+        EXPECT_NEAR(box.MaxX, c.extents.MaxX, 1e-6);
+        EXPECT_NEAR(box.MaxY, c.extents.MaxY, 1e-6);
+    }
+
+    // The rounded outline's right side runs straight up user x = 100.
+    const auto outline = HpglReader::readData(
+        wide + "PU10,0;PD90,0;AA90,10,90;PD100,90;AA90,90,90;PD10,100;AA10,90,90;PD0,10;AA10,10,90;PU;");
+    const CadContainer &content = outline->layoutContent(0);
+    const CadEntity &e = content.Entities[0];
+    int upright = 0;
+    for (uint32_t i = 0; i < e.Count; ++i)
+        if (std::fabs(content.point(e, i).X - 100) < 1e-9)
+            ++upright;
+    EXPECT_EQ(upright, 2) << "the arc ends at user x = 100 and the side's end";
+
+    // Scaled alike on both axes, an arc and a circle are the plotter's own: the same points as
+    // the plot in plotter units.
+    const auto scaled = HpglReader::readData("IN;IP0,0,4000,4000;SC0,100,0,100;PU0,100;PD;AA0,0,-90;PU;");
+    const auto plain = HpglReader::readData("IN;PU0,4000;PD;AA0,0,-90;PU;");
+    const CadContainer &a = scaled->layoutContent(0), &b = plain->layoutContent(0);
+    ASSERT_EQ(a.Points.size(), b.Points.size());
+    for (size_t i = 0; i < a.Points.size(); ++i) {
+        EXPECT_EQ(a.Points[i].X, b.Points[i].X) << i;
+        EXPECT_EQ(a.Points[i].Y, b.Points[i].Y) << i;
     }
 }
 
@@ -658,6 +783,24 @@ TEST(HpglPlot, CharacterSetsDrawTheirLettersAndSigns)
         SCOPED_TRACE(fraction);
         EXPECT_NE(Render(*HpglReader::readData(QByteArray("IN;CS7;SI0.4,0.6;PA2000,2000;LB") + fraction + "\x03")),
                   unknown);
+    }
+}
+
+// Every character of the Roman extension set (set 7) and of Roman 8's upper half has strokes of
+// its own in the plotter's font: none falls back to the question mark.
+TEST(HpglPlot, EveryRomanExtensionCharacterHasItsOwnStrokes)
+{
+    QPainterPath unknown;
+    CadStrokeFont::addText(unknown, QStringLiteral("?"));
+    for (int set : {7, 277}) {
+        for (int byte = set == 7 ? 0x21 : 0xA1; byte <= (set == 7 ? 0x7E : 0xFE); ++byte) {
+            const QChar c = HpglCharacterSets::character(set, uchar(byte));
+            SCOPED_TRACE(QStringLiteral("set %1, byte %2: %3").arg(set).arg(byte, 2, 16).arg(c).toStdString());
+            QPainterPath drawn;
+            CadStrokeFont::addText(drawn, QString(c));
+            EXPECT_NE(drawn, unknown);
+            EXPECT_FALSE(drawn.isEmpty());
+        }
     }
 }
 
