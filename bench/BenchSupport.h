@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -137,6 +138,47 @@ inline void timeWholeProcess(benchmark::State &state, const QStringList &command
     state.counters["peak_MiB"] = peakMiB;
 }
 
+// Runs the command and the reference's command as whole processes in pairs, the command first,
+// one pair a round (wall time: the command's), for the ratio of their processor times measured
+// side by side under whatever load the machine has: the counters are both mean processor times,
+// the median, lowest and highest ratio over the pairs, and the load (one-minute average) at the
+// first and the last pair.
+inline void timeWholeProcessPairs(benchmark::State &state, const QStringList &command, const QStringList &reference,
+                                  const QString &figures)
+{
+    std::vector<double> ratios;
+    double cpuMs = 0, referenceMs = 0, loadFirst = -1, loadLast = 0;
+    for (auto _ : state) {
+        double load[1] = {0};
+        getloadavg(load, 1);
+        if (loadFirst < 0)
+            loadFirst = load[0];
+        const WholeProcess ours = runWholeProcess(command, figures);
+        const WholeProcess theirs = runWholeProcess(reference, figures);
+        getloadavg(load, 1);
+        loadLast = load[0];
+        if (!ours.ok || !theirs.ok || theirs.cpuMs <= 0) {
+            state.SkipWithError(((ours.ok ? reference : command).first() + " failed").toStdString().c_str());
+            return;
+        }
+        state.SetIterationTime(ours.wallMs / 1000);
+        cpuMs += ours.cpuMs;
+        referenceMs += theirs.cpuMs;
+        ratios.push_back(ours.cpuMs / theirs.cpuMs);
+    }
+    if (ratios.empty())
+        return;
+    std::sort(ratios.begin(), ratios.end());
+    const size_t n = ratios.size();
+    state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+    state.counters["ref_cpu_ms"] = benchmark::Counter(referenceMs, benchmark::Counter::kAvgIterations);
+    state.counters["ratio_median"] = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_max"] = ratios.back();
+    state.counters["load_first"] = loadFirst;
+    state.counters["load_last"] = loadLast;
+}
+
 // The CSV table takes its columns from the first benchmark's counters and refuses any counter
 // a later benchmark adds, so a program whose benchmarks count different things could not be
 // written as CSV. This one keeps every benchmark's rows and writes them as one table at the end,
@@ -190,6 +232,26 @@ inline std::string benchmarkFlag(int argc, char **argv, const char *name, const 
 // the screen or in the output file.
 inline void runSpecifiedBenchmarks(int &argc, char **argv)
 {
+    // The library here (1.7) reads --benchmark_min_time as plain seconds and silently ignores a
+    // value with a unit ("2s", as later versions write it, or "10x"): seconds lose their unit
+    // here, and a count of iterations, which it cannot take, stops the program.
+    static std::vector<std::string> minTimes;
+    const std::string minTime = "--benchmark_min_time=";
+    minTimes.reserve(size_t(argc)); // the words argv points to stay where they are
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg.compare(0, minTime.size(), minTime) != 0 || arg.size() == minTime.size())
+            continue;
+        if (arg.back() == 'x') {
+            std::fprintf(stderr, "%s: this benchmark library takes --benchmark_min_time in seconds only\n", argv[0]);
+            std::exit(2);
+        }
+        if (arg.back() == 's') {
+            arg.pop_back();
+            minTimes.push_back(arg);
+            argv[i] = minTimes.back().data();
+        }
+    }
     const bool csvShown = benchmarkFlag(argc, argv, "benchmark_format", "BENCHMARK_FORMAT") == "csv";
     const bool csvFile = !benchmarkFlag(argc, argv, "benchmark_out", "BENCHMARK_OUT").empty() &&
         benchmarkFlag(argc, argv, "benchmark_out_format", "BENCHMARK_OUT_FORMAT") == "csv";

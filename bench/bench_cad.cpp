@@ -2,6 +2,14 @@
 // reader, side by side with a bare tokenizer pass over the same file (the lower bound), with the
 // load's peak resident memory; drawing the full extent and a zoomed view (about 1% of the
 // entities) at 1920 x 1080; one snap query.
+//
+// To run: build it in the worktree and run it from there, the load written beside the figures
+// (they are processor and wall times on a shared machine):
+//   cmake --build build -j3 --target bench_cad
+//   uptime; build/bench/bench_cad --benchmark_counters_tabular=true; uptime
+// One benchmark alone: add --benchmark_filter=LoadMillionLines.
+// A benchmark that sets its iterations or its minimum time here keeps them whatever the command
+// line says; the others run for --benchmark_min_time seconds (0.5 unless given; "2s" reads as 2).
 #include "BenchSupport.h"
 #include "MillionLinesDxf.h"
 #include "platform/cad/CadSnapper.h"

@@ -3,6 +3,14 @@
 // with about 2% of the entities crossing it and the full extent, each after a pan step and after
 // a zoom step, and a repaint of an unchanged view. Side by side: the kit's plain draw of the same
 // two views, every entity stroked through the painter.
+//
+// To run: build it in the worktree and run it from there, the load written beside the figures
+// (they are processor and wall times on a shared machine):
+//   cmake --build build -j3 --target bench_cad_viewer
+//   uptime; build/bench/bench_cad_viewer --benchmark_counters_tabular=true; uptime
+// One benchmark alone: add --benchmark_filter=ViewerZoomed.
+// A benchmark that sets its iterations or its minimum time here keeps them whatever the command
+// line says; the others run for --benchmark_min_time seconds (0.5 unless given; "2s" reads as 2).
 #include "BenchSupport.h"
 #include "MillionLinesDxf.h"
 #include "display/ZavAdvDXFViewer.h"

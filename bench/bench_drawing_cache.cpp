@@ -4,6 +4,14 @@
 // next is put back into the viewer's image) and shown by painting a fitted 1920 x 1080 frame.
 // The reference is the first load of each drawing through the dialog in the same run.
 // Goal: under 50 ms a switch.
+//
+// To run: build it in the worktree and run it from there, the load written beside the figures
+// (they are processor and wall times on a shared machine):
+//   cmake --build build -j3 --target bench_drawing_cache
+//   uptime; build/bench/bench_drawing_cache --benchmark_counters_tabular=true; uptime
+// One benchmark alone: add --benchmark_filter=SwitchThroughTheCache.
+// A benchmark that sets its iterations or its minimum time here keeps them whatever the command
+// line says; the others run for --benchmark_min_time seconds (0.5 unless given; "2s" reads as 2).
 #include "ArchDSheet.h"
 #include "ESizeSheet.h"
 #include "display/Drawing_Cache.h"

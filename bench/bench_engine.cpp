@@ -1,6 +1,14 @@
 // The draw-list engine on workbook-sized inputs: a full takeoff text, a 100 000-cell project,
 // the same project loaded as the first work of a fresh process, a 100 000-vertex figure, 10 000
 // points added one by one and points taken into a full cell.
+//
+// To run: build it in the worktree and run it from there, the load written beside the figures
+// (they are processor and wall times on a shared machine):
+//   cmake --build build -j3 --target bench_engine
+//   uptime; build/bench/bench_engine --benchmark_counters_tabular=true; uptime
+// One benchmark alone: add --benchmark_filter=LoadProject500x200FirstInProcess.
+// A benchmark that sets its iterations or its minimum time here keeps them whatever the command
+// line says; the others run for --benchmark_min_time seconds (0.5 unless given; "2s" reads as 2).
 #include "BenchSupport.h"
 #include "model/GeometryKernel.h"
 #include "model/ZavAdvDrawlistN.h"

@@ -1,6 +1,13 @@
 // Speed of the area path on big figures: the crossing test is quadratic in the edges and runs
 // before every area calculation (figures are capped at 10000 points); arc expansion and the
 // polygon area are linear.
+//
+// To run: build it in the worktree and run it from there, the load written beside the figures
+// (they are processor and wall times on a shared machine):
+//   cmake --build build -j3 --target bench_geometry
+//   uptime; build/bench/bench_geometry --benchmark_counters_tabular=true; uptime
+// One benchmark alone: add --benchmark_filter=IsSimplePolygon.
+// Each runs for --benchmark_min_time seconds (0.5 unless given; "2s" reads as 2).
 #include "BenchSupport.h"
 #include "model/GeometryKernel.h"
 #include "model/PolygonHelpers.h"

@@ -8,6 +8,14 @@
 // processor time and peak (run one benchmark per process to compare peaks). The page alone is also
 // rendered once in a process of its own that does nothing else, as pdftoppm is measured: the
 // process's wall time, processor time and peak beside pdftoppm's.
+//
+// To run: build it in the worktree and run it from there, the load written beside the figures
+// (they are processor and wall times on a shared machine):
+//   cmake --build build -j3 --target bench_page_image
+//   uptime; build/bench/bench_page_image --benchmark_counters_tabular=true; uptime
+// One benchmark alone: add --benchmark_filter=PageRenderAlone.
+// A benchmark that sets its iterations or its minimum time here keeps them whatever the command
+// line says; the others run for --benchmark_min_time seconds (0.5 unless given; "2s" reads as 2).
 #include "ArchDSheet.h"
 #include "BenchSupport.h"
 #include "display/VectorImage.h"

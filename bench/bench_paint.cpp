@@ -1,6 +1,14 @@
 // A full redraw of a busy drawing: 500 takeoff cells of 100 points each (hatched areas and dashed
 // lengths) into a 1920x1080 view, beside the floor of plain QPainter polylines through the same
 // screen points. The goal is a redraw within 16 ms and within twice the floor.
+//
+// To run: build it in the worktree and run it from there, the load written beside the figures
+// (they are processor and wall times on a shared machine):
+//   cmake --build build -j3 --target bench_paint
+//   uptime; build/bench/bench_paint --benchmark_counters_tabular=true; uptime
+// One benchmark alone: add --benchmark_filter=RedrawTakeoffs/3.
+// A benchmark that sets its iterations or its minimum time here keeps them whatever the command
+// line says; the others run for --benchmark_min_time seconds (0.5 unless given; "2s" reads as 2).
 #include "BenchSupport.h"
 #include "model/GeometryKernel.h"
 #include "model/ZavAdvDrawlistN.h"

@@ -1,6 +1,13 @@
 // PDF page speed on an ARCH D sheet (36 x 24 in) with 300000 stroked segments in two layers, written
 // by this program: our render at the page image's resolution beside pdftoppm on the same file and
 // resolution, the content interpreter alone, and the whole load-parse-render of the page.
+//
+// To run: build it in the worktree and run it from there, the load written beside the figures
+// (they are processor and wall times on a shared machine):
+//   cmake --build build -j3 --target bench_pdf
+//   uptime; build/bench/bench_pdf --benchmark_counters_tabular=true; uptime
+// One benchmark alone: add --benchmark_filter=RenderKit/.
+// Each runs for --benchmark_min_time seconds (0.5 unless given; "2s" reads as 2).
 #include "ArchDSheet.h"
 #include "BenchSupport.h"
 #include "display/ZavPDFLibrary.h"

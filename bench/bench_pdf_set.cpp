@@ -6,6 +6,13 @@
 // The open dialog's preview of the set as a click on it in the file list starts it (the document
 // opened and page 1 drawn for the preview panel), beside the document alone made ready: the
 // least a preview can cost.
+//
+// To run: build it in the worktree and run it from there, the load written beside the figures
+// (they are processor and wall times on a shared machine):
+//   cmake --build build -j3 --target bench_pdf_set
+//   uptime; build/bench/bench_pdf_set --benchmark_counters_tabular=true; uptime
+// One benchmark alone: add --benchmark_filter=SetDocumentReady.
+// Each runs for --benchmark_min_time seconds (0.5 unless given; "2s" reads as 2).
 #include "ArchDSheet.h"
 #include "BenchPdfFile.h"
 #include "BenchSupport.h"

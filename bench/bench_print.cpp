@@ -2,6 +2,14 @@
 // takeoff cells printed to a PDF file through the print form at 1:1 on E-size paper, landscape,
 // side by side with tiff2pdf turning the same sheet into a PDF in the same run. Each benchmark
 // reports the file it wrote in bytes ("bytes") and whether the sheet stayed a 1-bit image.
+//
+// To run: build it in the worktree and run it from there, the load written beside the figures
+// (they are processor and wall times on a shared machine):
+//   cmake --build build -j3 --target bench_print
+//   uptime; build/bench/bench_print --benchmark_counters_tabular=true; uptime
+// One benchmark alone: add --benchmark_filter=PrintSheetWithTakeoffsToPdf.
+// A benchmark that sets its iterations or its minimum time here keeps them whatever the command
+// line says; the others run for --benchmark_min_time seconds (0.5 unless given; "2s" reads as 2).
 #include "ESizeSheet.h"
 #include "display/fPrintQR_A_Port.h"
 #include "model/ZavAdvDrawlistN.h"

@@ -7,6 +7,14 @@
 // such a process filling fresh memory the size of the picture. Peak memory: run one benchmark
 // alone under /usr/bin/time -v, e.g.
 //   /usr/bin/time -v bench_raster --benchmark_filter=Open
+//
+// To run: build it in the worktree and run it from there, the load written beside the figures
+// (they are processor and wall times on a shared machine):
+//   cmake --build build -j3 --target bench_raster
+//   uptime; build/bench/bench_raster --benchmark_counters_tabular=true; uptime
+// One benchmark alone: add --benchmark_filter='WholeProcessPairs/file:2'.
+// A benchmark that sets its iterations or its minimum time here keeps them whatever the command
+// line says; the others run for --benchmark_min_time seconds (0.5 unless given; "2s" reads as 2).
 #include "ESizeSheet.h"
 #include "ScanJpeg.h"
 #include "display/LeadImage.h"
@@ -311,6 +319,32 @@ BENCHMARK(BM_WholeProcess)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(10);
+
+// The same whole processes as pairs, this program first and the reference tool second, one pair a
+// round: the ratio of their processor times side by side under the machine's load, its median and
+// range over the pairs, with the load beside it. Args: the file (as above) and the reference (1
+// djpeg or `tiffinfo -D`, 2 tiffcp).
+void BM_WholeProcessPairs(benchmark::State &state)
+{
+    const int file = int(state.range(0));
+    const QString path = file == 2 ? sheetPath() : scanPath(file);
+    const QStringList ours = {QCoreApplication::applicationFilePath(), QString::fromLatin1(kOpenOnce), path};
+    const QStringList reference = state.range(1) == 2
+        ? QStringList{QStringLiteral("tiffcp"), QStringLiteral("-c"), QStringLiteral("none"), path,
+                      folder().path() + QStringLiteral("/whole-tiffcp.tif")}
+        : file == 2
+        ? QStringList{QStringLiteral("tiffinfo"), QStringLiteral("-D"), path}
+        : QStringList{QStringLiteral("djpeg"), QStringLiteral("-outfile"), QStringLiteral("/dev/null"), path};
+    benchsupport::timeWholeProcessPairs(state, ours, reference, folder().path() + QStringLiteral("/whole-process.txt"));
+}
+BENCHMARK(BM_WholeProcessPairs)
+    ->ArgNames({"file", "ref"})
+    ->Args({2, 1})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(7);
 
 } // namespace
 

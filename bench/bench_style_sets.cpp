@@ -1,6 +1,13 @@
 // Looking styles up by index in a large style-sets file: selecting every style once and asking
 // for its marker text once per painted cell, as painting a busy drawing does. The look-ups read
 // the lines once per change of them, so the time grows with the lines, not with their square.
+//
+// To run: build it in the worktree and run it from there, the load written beside the figures
+// (they are processor and wall times on a shared machine):
+//   cmake --build build -j3 --target bench_style_sets
+//   uptime; build/bench/bench_style_sets --benchmark_counters_tabular=true; uptime
+// One benchmark alone: add --benchmark_filter=LookUpEveryStyle.
+// Each runs for --benchmark_min_time seconds (0.5 unless given; "2s" reads as 2).
 #include "BenchSupport.h"
 #include "dialogs/ZavAdvStyleSet.h"
 

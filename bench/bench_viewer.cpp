@@ -4,6 +4,13 @@
 // quarter. Each step is the viewer's whole work: the view change, the frame painted from the
 // bitmap, the takeoff layer's turn, and the frame put on screen. The reference in the same run
 // is a plain copy of a 3840 x 2160 frame.
+//
+// To run: build it in the worktree and run it from there, the load written beside the figures
+// (they are processor and wall times on a shared machine):
+//   cmake --build build -j3 --target bench_viewer
+//   uptime; build/bench/bench_viewer --benchmark_counters_tabular=true; uptime
+// One benchmark alone: add --benchmark_filter=PanStep.
+// Each runs for --benchmark_min_time seconds (0.5 unless given; "2s" reads as 2).
 #include "ArchDSheet.h"
 #include "BenchSupport.h"
 #include "ESizeSheet.h"

@@ -1,6 +1,14 @@
 // Reading the host's workbook file: a workbook of many cells, beside the floor of merely decoding
 // the same bytes to text, so the time each cell adds can be seen to stay the same however many
 // came before; and one description line as long as the file size cap admits.
+//
+// To run: build it in the worktree and run it from there, the load written beside the figures
+// (they are processor and wall times on a shared machine):
+//   cmake --build build -j3 --target bench_workbook
+//   uptime; build/bench/bench_workbook --benchmark_counters_tabular=true; uptime
+// One benchmark alone: add --benchmark_filter=ReadWorkbook.
+// A benchmark that sets its iterations or its minimum time here keeps them whatever the command
+// line says; the others run for --benchmark_min_time seconds (0.5 unless given; "2s" reads as 2).
 #include "BenchSupport.h"
 #include "host/WorkbookFile.h"
 

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
-#include <sched.h>
 #include <thread>
 #include <time.h>
 
@@ -56,17 +55,6 @@ double threadCpuTime()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
-}
-
-// The processors this process may run on: bands on more threads than that only take turns,
-// and the threads watching for work take the processor from those painting.
-size_t usableProcessors()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<size_t>(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 inline void pauseTurn()
@@ -278,7 +266,7 @@ void DirectBatch::startBands()
     m_woken = m_pieces.size();
     m_allTold.store(false, std::memory_order_relaxed);
     m_failed.store(false, std::memory_order_relaxed);
-    m_lanes = std::clamp<size_t>(usableProcessors(), 1, m_bandCount);
+    m_lanes = std::clamp<size_t>(rtl::ParallelWorkers(), 1, m_bandCount);
     m_loop = std::make_unique<rtl::KeptLoop>(m_lanes, [this](size_t lane) { paintBands(lane); });
 }
 

@@ -30,7 +30,6 @@
 #include <splash/Splash.h>
 #include <splash/SplashBitmap.h>
 #include <sys/mman.h>
-#include <thread>
 #include <unistd.h>
 
 namespace pdfkit {
@@ -915,8 +914,12 @@ QImage PdfKitDocument::renderBanded(int pageNumber, double dpi, QSize size, int 
     // Each thread reads the bytes through a document of its own: one document must not be used by
     // two threads at once.
     std::atomic<int> nextBand{0};
-    const size_t threads = std::min<size_t>(size_t(bands), std::max(1u, std::thread::hardware_concurrency()));
-    rtl::ParallelFor(threads, threads, [&](size_t thread, size_t, size_t) {
+    // A part that starts once every band is taken (its thread was late) opens no document.
+    const size_t threads = std::min<size_t>(size_t(bands), rtl::ParallelWorkers());
+    rtl::ParallelForKept(threads, threads, [&](size_t thread, size_t, size_t) {
+        int band = nextBand++;
+        if (band >= bands)
+            return;
         std::unique_ptr<PDFDoc> own = thread == 0 ? std::move(first) : bandDocument(m_popplerBytes, m_popplerPassword);
         Page *page = own && pageNumber <= own->getNumPages() ? own->getPage(pageNumber) : nullptr;
         if (!page) {
@@ -926,7 +929,7 @@ QImage PdfKitDocument::renderBanded(int pageNumber, double dpi, QSize size, int 
         CoverageRows coverage(size);
         BandDevice device;
         configure(device, *own);
-        for (int band = nextBand++; band < bands; band = nextBand++) {
+        for (; band < bands; band = nextBand++) {
             const int top = int(qint64(size.height()) * band / bands);
             const int bottom = int(qint64(size.height()) * (band + 1) / bands);
             const QByteArray bandContent = split ? shared.band(top, bottom) : QByteArray();

@@ -1,13 +1,14 @@
 #include "platform/raster/RasterKitImage.h"
 
+#include "platform/rtl/ParallelFor.h"
+
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -34,60 +35,32 @@ int report(int percent)
 
 int workerCount()
 {
-    unsigned n = std::thread::hardware_concurrency();
-    return int(std::clamp(n, 1u, 8u));
+    return int(std::clamp<size_t>(rtl::ParallelWorkers(), 1, 8));
 }
 
-// Runs body(band) for bands 0..count-1 on a few threads. The calling thread takes part and is
-// the only one that reports progress (when asked to), so the status callback runs on the
-// caller's thread. Returns Success, or the callback's answer when it stopped the work. Helper
-// steps inside an operation do not report, so a cancel can never leave a half-made picture.
+// Runs body(band) for bands 0..count-1 on the kept threads beside the calling thread. The calling
+// thread takes part and is the only one that reports progress (when asked to), so the status
+// callback runs on the caller's thread; once its bands are done it sleeps until the others end.
+// Returns Success, or the callback's answer when it stopped the work. Helper steps inside an
+// operation do not report, so a cancel can never leave a half-made picture.
 template <typename Body> int parallelBands(int count, Body body, bool reports = false)
 {
-    std::atomic<int> next{0};
-    std::atomic<bool> stop{false};
-    std::atomic<int> done{0};
-    auto worker = [&] {
-        for (;;) {
-            if (stop.load(std::memory_order_relaxed))
-                return;
-            int band = next.fetch_add(1);
-            if (band >= count)
-                return;
-            body(band);
-            done.fetch_add(1);
-        }
-    };
-    std::vector<std::thread> threads;
-    int extra = count > 4 ? workerCount() - 1 : 0;
-    for (int i = 0; i < extra; ++i)
-        threads.emplace_back(worker);
+    if (count <= 0)
+        return Success;
     int result = Success;
     int lastPercent = -1;
-    for (;;) {
-        const int band = stop.load() ? count : next.fetch_add(1);
-        if (band < count) {
-            body(band);
-            done.fetch_add(1);
-        }
-        const int finished = done.load();
-        const int percent = int(int64_t(finished) * 100 / count);
-        if (reports && g_callback && percent != lastPercent && !stop.load()) {
+    std::function<bool(size_t)> progress;
+    if (reports && g_callback)
+        progress = [&](size_t done) {
+            const int percent = int(int64_t(done) * 100 / count);
+            if (percent == lastPercent)
+                return true;
             lastPercent = percent;
-            int answer = report(percent);
-            if (answer != Success) {
-                result = answer;
-                stop = true;
-            }
-        }
-        if (band >= count) {
-            if (finished >= count || stop.load())
-                break;
-            std::this_thread::yield();
-        }
-    }
-    for (auto &t : threads)
-        t.join();
+            result = report(percent);
+            return result == Success;
+        };
+    rtl::ParallelBands(
+        size_t(count), [&](size_t band) { body(int(band)); }, progress);
     return result;
 }
 

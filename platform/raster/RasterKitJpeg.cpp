@@ -8,6 +8,7 @@
 // the cells are turned into palette entries in the same memory: no 24-bit picture is made.
 #include "platform/raster/RasterKitBackends.h"
 #include "platform/raster/RasterKitReservation.h"
+#include "platform/rtl/ParallelFor.h"
 
 #include <QScopeGuard>
 #include <QtEndian>
@@ -20,7 +21,6 @@
 #include <new>
 #include <optional>
 #include <sys/mman.h>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -43,10 +43,11 @@ struct ErrorManager
 // Warnings (data cut short, a damaged segment) let the decode go on as Qt's reader does.
 void ignoreMessage(j_common_ptr) { }
 
-// The helper threads that count a picture's colours beside the decoder, and what they counted.
+// The helpers (parts on the kept threads) that count a picture's colours beside the decoder, and
+// what they counted.
 struct CountingCrew
 {
-    std::vector<std::thread> threads;
+    std::unique_ptr<rtl::KeptLoop> helpers;
     std::mutex lock;
     std::condition_variable wake;
     bool stopping = false;
@@ -63,8 +64,16 @@ struct CountingCrew
         countedRows += rows;
     }
 
-    // Lets the helpers end once they have done the rows ready and waits for them; the counts when
-    // all `height` rows were counted, else null (also when no picture was started).
+    // Starts `parts` helpers running run(): at least two, as a loop of one part would only run
+    // in finish().
+    template <typename Run> void start(int parts, const Run &run)
+    {
+        helpers = std::make_unique<rtl::KeptLoop>(size_t(std::max(parts, 2)), [run](size_t) { run(); });
+    }
+
+    // Lets the helpers end once they have done the rows ready and waits for them (a helper no
+    // kept thread started does its rows here); the counts when all `height` rows were counted,
+    // else null (also when no picture was started).
     std::shared_ptr<const ColourCounts> finish(int height)
     {
         {
@@ -72,9 +81,14 @@ struct CountingCrew
             stopping = true;
             wake.notify_all();
         }
-        for (auto &t : threads)
-            t.join();
-        threads.clear();
+        if (helpers) {
+            try {
+                helpers->finish();
+            } catch (const std::exception &) {
+                // A helper that had no memory for its counts counted nothing: the others did its rows.
+            }
+            helpers.reset();
+        }
         if (height <= 0 || countedRows != height)
             return {};
         return counts;
@@ -102,8 +116,8 @@ public:
         m_bytesPerLine = bytesPerLine;
         m_width = width;
         m_height = height;
-        for (int i = 0; i < m_helpers; ++i)
-            m_crew.threads.emplace_back([this] { run(); });
+        if (m_helpers > 0)
+            m_crew.start(m_helpers, [this] { run(); });
     }
 
     // Rows 0..rows-1 are decoded.
@@ -184,8 +198,10 @@ public:
             return false;
         for (int slot = 0; slot < Ring; ++slot)
             m_slotStrip[slot] = slot - Ring;
-        for (int i = 0; i < m_helpers; ++i)
-            m_crew.threads.emplace_back([this] { run(); });
+        if (m_helpers > 0) {
+            m_ownCounts.assign(ColourCells, 0);
+            m_crew.start(m_helpers, [this] { run(); });
+        }
         return true;
     }
 
@@ -197,7 +213,18 @@ public:
             return m_ring.get();
         const int slot = strip % Ring;
         std::unique_lock<std::mutex> lock(m_crew.lock);
-        m_crew.wake.wait(lock, [&] { return m_slotStrip[slot] == strip - Ring; });
+        for (;;) {
+            m_crew.wake.wait(lock, [&] { return m_slotStrip[slot] == strip - Ring || m_next < m_ready; });
+            if (m_slotStrip[slot] == strip - Ring)
+                break;
+            // A strip no helper has taken (the kept threads are busy elsewhere): turned here.
+            const int taken = m_next++;
+            lock.unlock();
+            turn(taken, m_ring.get() + m_stripBytes * size_t(taken % Ring), m_ownCounts);
+            m_ownRows += rowsOf(taken);
+            lock.lock();
+            m_slotStrip[taken % Ring] = taken;
+        }
         return m_ring.get() + m_stripBytes * size_t(slot);
     }
 
@@ -215,7 +242,14 @@ public:
     }
 
     // Waits for the helpers; the counts when every row was turned into cells, else null.
-    std::shared_ptr<const ColourCounts> finish() { return m_crew.finish(m_height); }
+    std::shared_ptr<const ColourCounts> finish()
+    {
+        if (m_ownRows > 0) {
+            m_crew.add(m_ownCounts, m_ownRows);
+            m_ownRows = 0;
+        }
+        return m_crew.finish(m_height);
+    }
 
 private:
     int rowsOf(int strip) const { return std::min(StripRows, m_height - strip * StripRows); }
@@ -271,6 +305,9 @@ private:
     int m_slotStrip[Ring] = {};
     int m_ready = 0;
     int m_next = 0;
+    // What the decoder turned itself.
+    ColourCounts m_ownCounts;
+    int m_ownRows = 0;
 };
 
 // Turns a picture of colour cells into palette entries within its own buffer: the cells are 16-bit
@@ -518,7 +555,7 @@ CellsDecode decodeCells(jpeg_decompress_struct &info, ErrorManager &errors, cons
 int helperCount()
 {
     // Two helpers keep up with the decoder; on a single core the decoder does the work itself.
-    return int(std::min(2u, std::max(std::thread::hardware_concurrency(), 1u) - 1));
+    return int(std::min<size_t>(2, rtl::ParallelWorkers() - 1));
 }
 
 // The entries of an exact palette by cell; false when two of its colours share a cell, so that

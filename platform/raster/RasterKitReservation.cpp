@@ -18,21 +18,21 @@ constexpr qsizetype ReservedFrom = qsizetype(8) << 20;
 // Each thread takes this much at a time: one huge page where the system gives them.
 constexpr qsizetype Piece = qsizetype(2) << 20;
 // A few threads: more only queue behind one another in the kernel on a busy machine.
-constexpr int Threads = 4;
+constexpr size_t Threads = 4;
 constexpr qsizetype SmallPage = 4096;
 
-// Starts the threads that take a buffer of `bytes` a piece at a time, each running `work` until
-// no piece is left. Fewer threads start, or none, when the system will not start more: then the
-// buffer's pages are had as it is written.
-template <typename Work> void startPieceThreads(std::vector<std::thread> &threads, qsizetype bytes, const Work &work)
+// Starts `work` as a loop of a few parts on the kept threads beside the caller, each part running
+// until no piece of the buffer of `bytes` is left: as many parts as kept threads (at least two,
+// as a loop of one part would wait for finish()), at most Threads. The caller goes on with the
+// work the buffer is for, and finish() takes whatever piece no thread has reached. Nothing on a
+// single processor: there the pages are best had as the buffer is written.
+template <typename Work> std::unique_ptr<rtl::KeptLoop> startPieceLoop(qsizetype bytes, const Work &work)
 {
-    const int count = int(std::min<qsizetype>(Threads, (bytes + Piece - 1) / Piece));
-    try {
-        // Room for every thread first, so that only starting one can fail once one runs.
-        threads.reserve(size_t(count));
-        for (int i = 0; i < count; ++i)
-            threads.emplace_back(work);
-    } catch (const std::exception &) { }
+    if (rtl::ParallelWorkers() < 2)
+        return nullptr;
+    const size_t pieces = size_t((bytes + Piece - 1) / Piece);
+    const size_t parts = std::min({Threads, pieces, std::max<size_t>(rtl::ParallelWorkers() - 1, 2)});
+    return std::make_unique<rtl::KeptLoop>(parts, [work](size_t) { work(); });
 }
 
 } // namespace
@@ -64,43 +64,34 @@ PictureReservation::PictureReservation(int width, int height, QImage::Format for
                 p[at] = 0;
         }
     };
-    startPieceThreads(m_threads, bytes, touch);
+    m_loop = startPieceLoop(bytes, touch);
 }
 
-PictureReservation::~PictureReservation()
-{
-    join();
-}
-
-void PictureReservation::join()
-{
-    for (std::thread &t : m_threads)
-        t.join();
-    m_threads.clear();
-}
+PictureReservation::~PictureReservation() = default;
 
 QImage PictureReservation::take()
 {
-    join();
+    if (m_loop)
+        m_loop->finish();
+    m_loop.reset();
     return std::exchange(m_image, QImage());
 }
 
-PagesAhead::PagesAhead(uchar *data, qsizetype bytes) : m_stop(std::make_shared<std::atomic<bool>>(false))
+PagesAhead::PagesAhead(uchar *data, qsizetype bytes)
 {
 #ifdef MADV_POPULATE_WRITE
     if (!data || bytes < ReservedFrom)
         return;
-    auto next = std::make_shared<std::atomic<qsizetype>>(0);
-    auto populate = [data, bytes, next, stop = m_stop] {
+    auto populate = [this, data, bytes] {
         for (;;) {
-            const qsizetype from = next->fetch_add(Piece);
-            if (from >= bytes || stop->load(std::memory_order_relaxed))
+            const qsizetype from = m_next.fetch_add(Piece);
+            if (from >= bytes || m_stop.load(std::memory_order_relaxed))
                 return;
             if (madvise(data + from, size_t(std::min(Piece, bytes - from)), MADV_POPULATE_WRITE) != 0)
                 return;
         }
     };
-    startPieceThreads(m_threads, bytes, populate);
+    m_loop = startPieceLoop(bytes, populate);
 #else
     (void)data;
     (void)bytes;
@@ -109,9 +100,9 @@ PagesAhead::PagesAhead(uchar *data, qsizetype bytes) : m_stop(std::make_shared<s
 
 PagesAhead::~PagesAhead()
 {
-    m_stop->store(true);
-    for (std::thread &t : m_threads)
-        t.join();
+    // Parts no thread has started yet end at once in finish().
+    m_stop.store(true);
+    m_loop.reset();
 }
 
 } // namespace rasterkit

@@ -1,13 +1,13 @@
 #pragma once
 // A picture taken ahead of the work that fills it. The system hands out a sheet's memory in fresh
 // pages that it clears first, which for a 150 MB picture costs about as much as decoding the sheet;
-// a reservation has that done on a few threads of its own while the caller goes on (decoding the
+// a reservation has that done on a few of the kept threads while the caller goes on (decoding the
 // page the picture will hold), and hands the picture over when the caller needs it.
+#include "platform/rtl/ParallelFor.h"
+
 #include <QImage>
 #include <atomic>
 #include <memory>
-#include <thread>
-#include <vector>
 
 namespace rasterkit {
 
@@ -26,13 +26,11 @@ public:
     QImage take();
 
 private:
-    void join();
-
     QImage m_image;
-    std::vector<std::thread> m_threads;
+    std::unique_ptr<rtl::KeptLoop> m_loop;
 };
 
-// The pages of a large buffer had from the system on a few threads of its own, from its start,
+// The pages of a large buffer had from the system on a few of the kept threads, from its start,
 // while the caller is already writing into it from its start too: the system clears each fresh
 // page before handing it out, and the caller then mostly finds its pages ready. The threads ask
 // the system to hand the pages out without writing to them, so what the caller wrote stays. A
@@ -47,8 +45,9 @@ public:
     PagesAhead &operator=(const PagesAhead &) = delete;
 
 private:
-    std::shared_ptr<std::atomic<bool>> m_stop;
-    std::vector<std::thread> m_threads;
+    std::atomic<bool> m_stop{false};
+    std::atomic<qsizetype> m_next{0};
+    std::unique_ptr<rtl::KeptLoop> m_loop;
 };
 
 } // namespace rasterkit

@@ -21,8 +21,8 @@ namespace {
 template <typename Body> void parallelRows(int rows, Body body)
 {
     const size_t n = size_t(std::max(rows, 0));
-    rtl::ParallelFor(n, rtl::ParallelParts(n, 256, 8),
-                     [&](size_t, size_t begin, size_t end) { body(int(begin), int(end)); });
+    rtl::ParallelForKept(n, rtl::ParallelParts(n, 256, 8),
+                         [&](size_t, size_t begin, size_t end) { body(int(begin), int(end)); });
 }
 
 // A new w x h picture of the format whose rows are filled by fill(y, rowBits) on a few threads;

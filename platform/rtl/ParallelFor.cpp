@@ -5,10 +5,21 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
 namespace rtl {
+
+size_t UsableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+        return size_t(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 void ParallelFor(size_t count, size_t parts, const std::function<void(size_t part, size_t begin, size_t end)> &body)
 {
@@ -72,7 +83,7 @@ class KeptThreads
 public:
     KeptThreads()
     {
-        const size_t n = std::max<size_t>(std::thread::hardware_concurrency(), 2) - 1;
+        const size_t n = UsableProcessors() - 1;
         try {
             for (size_t i = 0; i < n; ++i)
                 m_threads.emplace_back([this] { work(); });
@@ -90,6 +101,8 @@ public:
         for (std::thread &t : m_threads)
             t.join();
     }
+
+    size_t count() const { return m_threads.size(); }
 
     void run(KeptJob &job)
     {
@@ -249,11 +262,113 @@ void KeptLoop::finish()
             std::rethrow_exception(failure);
 }
 
+size_t ParallelWorkers()
+{
+    return keptThreads().count() + 1;
+}
+
 size_t ParallelParts(size_t count, size_t minimumCount, size_t maxParts)
 {
     if (count < minimumCount || maxParts <= 1)
         return 1;
-    return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, maxParts);
+    return std::clamp<size_t>(UsableProcessors(), 1, maxParts);
+}
+
+bool ParallelBands(size_t count, const std::function<void(size_t band)> &body,
+                   const std::function<bool(size_t done)> &progress, size_t minimumBands)
+{
+    if (count == 0)
+        return true;
+    // The bands are taken through `next`; `done` counts those ended. The caller, once it has no
+    // band left, sleeps on `changed` (told only while it waits) until more are done.
+    struct Bands
+    {
+        std::atomic<size_t> next{0}, done{0};
+        std::atomic<bool> stop{false}, waiting{false};
+        std::mutex mutex;
+        std::condition_variable changed;
+
+        void ended()
+        {
+            done.fetch_add(1);
+            if (waiting.load()) {
+                const std::lock_guard lock(mutex);
+                changed.notify_one();
+            }
+        }
+        void failed()
+        {
+            stop = true;
+            const std::lock_guard lock(mutex);
+            changed.notify_one();
+        }
+    } bands;
+    auto take = [&](size_t &band) {
+        if (bands.stop.load(std::memory_order_relaxed))
+            return false;
+        band = bands.next.fetch_add(1);
+        return band < count;
+    };
+    auto runBands = [&] {
+        size_t band;
+        while (take(band)) {
+            try {
+                body(band);
+            } catch (...) {
+                bands.failed();
+                throw;
+            }
+            bands.ended();
+        }
+    };
+    // One part more than the kept threads can take: whichever part no thread started runs (and
+    // finds no band left) in finish().
+    std::optional<KeptLoop> helpers;
+    const size_t workers = count > minimumBands ? std::min(ParallelWorkers(), count) : 1;
+    if (workers > 1)
+        helpers.emplace(workers, [&](size_t) { runBands(); });
+
+    bool goOn = true;
+    size_t reported = 0;
+    bool anyReport = false;
+    auto report = [&](size_t done) {
+        if (!progress || !goOn || (anyReport && done == reported))
+            return;
+        anyReport = true;
+        reported = done;
+        if (!progress(done)) {
+            goOn = false;
+            bands.stop = true;
+        }
+    };
+    size_t band;
+    while (take(band)) {
+        try {
+            body(band);
+        } catch (...) {
+            bands.stop = true;
+            throw;
+        }
+        bands.ended();
+        report(bands.done.load());
+    }
+    if (progress) {
+        size_t seen = bands.done.load();
+        report(seen);
+        while (goOn && seen < count && !bands.stop.load()) {
+            std::unique_lock lock(bands.mutex);
+            bands.waiting = true;
+            bands.changed.wait(lock, [&] { return bands.done.load() != seen || bands.stop.load(); });
+            bands.waiting = false;
+            lock.unlock();
+            seen = bands.done.load();
+            report(seen);
+        }
+    }
+    if (helpers)
+        helpers->finish();
+    report(count);
+    return goOn;
 }
 
 } // namespace rtl
