@@ -10,6 +10,7 @@
 #include "platform/rtl/RtlException.h"
 #include "workspace/manager/dlg_AdvDwgMgr_OS.h"
 
+#include <QDir>
 #include <QScopeGuard>
 
 namespace {
@@ -452,6 +453,12 @@ bool TScribvane_IF_Adv::AddDrawing(bool AddForCell, bool FromManager)
     }
 
     component.setDrawingFilePath(rtl::ExtractFilePath(file));
+    // The chosen file is a drawing of its own before any of its values are written: making it
+    // current by name alone would leave the drawing current until now in its place, and that
+    // drawing's line would take the new file's resolution, size and viewer kind.
+    const QString previousPaths = drawings().PathData();
+    drawings().AddDrawing(file, page, 4, 4);
+    const int added = drawings().DrawingNo();
     component.SetFileNamePaged(file, page);
     const TsvFileType kind = FileTypeOfName(file);
     TdlgShellOpenAdv *dialog = OpenDialog();
@@ -475,7 +482,9 @@ bool TScribvane_IF_Adv::AddDrawing(bool AddForCell, bool FromManager)
         else if (dialog->UsePDFEngine())
             drawings().setViewerType(tv_RasterPDF);
         else
-            drawings().setViewerType(tv_Raster);
+            // The picture library reads no PDF: a PDF the dialog did not open as vectors is drawn
+            // by the PDF engine, which the viewers load for this kind.
+            drawings().setViewerType(tv_RasterPDF);
     }
     if (rtl::ExtractFileExt(file).compare(QLatin1String(".dwg"), Qt::CaseInsensitive) == 0)
         drawings().setXRefSearchPaths(drawings().DrawingNo(), dialog->XRefSearchPath());
@@ -485,9 +494,14 @@ bool TScribvane_IF_Adv::AddDrawing(bool AddForCell, bool FromManager)
         return true;
     const bool opened = component.Digitize_OpenDrawingFile(file, page, false);
     if (!opened) {
-        // The drawing the user could not open leaves no trace in the project.
-        if (drawings().Count() > count)
-            drawings().Delete(drawings().Count() - 1);
+        // The drawing the user could not open leaves no trace in the project: exactly that
+        // drawing goes, with the folder it brought, and the drawing current before comes back.
+        if (added >= count && added < drawings().Count() &&
+            QDir::cleanPath(drawings().getDrawingAndPath(added)) == QDir::cleanPath(file) &&
+            drawings().getPage(added) == page) {
+            drawings().Delete(added);
+            drawings().setPathData(previousPaths);
+        }
         component.SetFileNamePaged(previousFile, previousPage);
         return false;
     }

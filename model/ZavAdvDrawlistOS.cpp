@@ -307,7 +307,9 @@ void TZavAdvDrawListOS::ChangeSRC(const QString &newSRC)
     const int drawing = list->FindDrawingNo(rowCol);
     if (drawing < 0) {
         if (list->DrawingIndex() < 0) {
-            if (newSRC == QLatin1String("**"))
+            // Without a drawing file there is no drawing for the cell to belong to: a blank,
+            // unnamed entry would stay in the project and be stored with it.
+            if (newSRC == QLatin1String("**") || fDrawingFileName.isEmpty())
                 return;
             list->AddDrawing(fDrawingFileName, fPage, 2, 4);
         }

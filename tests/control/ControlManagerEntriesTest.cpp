@@ -262,7 +262,8 @@ TEST_F(ManagerEntries, AddingDrawingsFollowsWhatTheUserChose)
         {"a CAD drawing for a cell", 1, "/plans/site.dxf", true, false, true, true, 3, tv_CAD, "",
          QStringLiteral("Open /plans/site.dxf 1 0 SRC=Sheet1!$B$3")},
         {"a PDF through the PDF engine", 1, "/plans/set.pdf", false, true, true, true, 3, tv_RasterPDF, "", {}},
-        {"a PDF without the PDF engine", 1, "/plans/set.pdf", false, false, true, true, 3, tv_Raster, "", {}},
+        // The picture library reads no PDF: without vectors the PDF engine draws it all the same.
+        {"a PDF without the PDF engine", 1, "/plans/set.pdf", false, false, true, true, 3, tv_RasterPDF, "", {}},
         {"refused for a cell", 1, "/plans/site.dxf", true, false, false, false, 2, tv_Default, "", {}},
         {"already in the project",
          1,

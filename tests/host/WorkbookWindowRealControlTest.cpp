@@ -275,3 +275,40 @@ TEST_F(RealControlWorkbook, ACancelledTakeoffKeepsAChangeOfItsDrawing)
     EXPECT_EQ(session->workbook().DrawingLines.value(0), opened.DrawingLines.value(0));
     EXPECT_TRUE(quitAsks());
 }
+
+// Print on a workbook that holds no drawing prints nothing and adds no drawing: the workbook saved
+// afterwards and opened again holds no drawing line, so the drawing manager has no nameless
+// drawing to report missing.
+TEST_F(RealControlWorkbook, PrintOnAWorkbookWithNoDrawingAddsNoDrawing)
+{
+    const QString empty = folder.filePath(QStringLiteral("empty.svwb"));
+    Workbook blank;
+    blank.CellAt(QStringLiteral("Takeoff"), QStringLiteral("B4"));
+    SaveWorkbookFile(empty, blank);
+    // A new session of the host, as the estimator starts it for the empty workbook.
+    window.reset();
+    session.reset();
+    control.reset();
+    QCoreApplication::processEvents();
+    control = ControlClient::Activate(QString::fromLatin1(kScribvaneProgId));
+    session = std::make_unique<HostSession>(*control);
+    session->StartControl();
+    session->NewWorkbook();
+    window = std::make_unique<WorkbookWindow>(*session);
+    window->show();
+    ASSERT_TRUE(window->openWorkbook(empty));
+    ASSERT_TRUE(session->workbook().DrawingLines.isEmpty());
+    ASSERT_TRUE(window->selectCell(QStringLiteral("B4")));
+    session->SelectCell(QStringLiteral("Takeoff"), QStringLiteral("B4"));
+    QAction *print = window->findChild<QAction *>(QStringLiteral("print"));
+    ASSERT_NE(print, nullptr);
+    print->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(control->GetLong(QStringLiteral("DrawingCount")), 0);
+
+    const QString saved = folder.filePath(QStringLiteral("printed.svwb"));
+    ASSERT_TRUE(window->saveWorkbook(saved));
+    EXPECT_EQ(OpenWorkbookFile(saved).DrawingLines, QStringList());
+    for (const QString &text : asked)
+        ADD_FAILURE() << "unexpected message box: " << text.toStdString();
+}

@@ -1,0 +1,362 @@
+// Invariants: adding a drawing to a project changes no other drawing's line. Whatever drawing is
+// current (a PDF, a scan or a DXF site plan of the sample project) and whatever kind of file is
+// added (a PDF, a raster, a DXF), accepted or cancelled in the takeoff window, through the host's
+// Open Drawing or the drawing manager's Load..., once or twice in a row: every line the project
+// held reads as before apart from its view (zoom, its origin, the first-open mark); an accepted
+// file is a drawing of its own at the end of the list, a cancelled one leaves the list as it was.
+// The workbook as then saved is opened by a new process, which measures every stored takeoff of
+// every drawing again: each gives the room's true area.
+// All through the control as the host makes it (class factory, IDispatch), the real open dialog,
+// the takeoff window's and the manager's own buttons.
+#include "HostSession.h"
+#include "InstalledControl.h"
+
+#include "common/PdfFixtures.h"
+#include "workspace/scale/ZavAdvScale_Base.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QProcess>
+#include <QToolButton>
+
+using namespace hostsession;
+
+namespace {
+
+// The variable that hands a child process the saved workbooks to measure, and where it writes
+// what it measured.
+constexpr char kWorkbooksVariable[] = "SCRIBVANE_TEST_REOPEN_WORKBOOKS";
+constexpr char kMeasuredVariable[] = "SCRIBVANE_TEST_REOPEN_MEASURED";
+
+// Answers the first modal window of type Window that shows with step, for as long as it lives.
+template <class Window> class Answer
+{
+public:
+    explicit Answer(std::function<void(Window &)> step)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this, step = std::move(step)] {
+            auto *window = dynamic_cast<Window *>(QApplication::activeModalWidget());
+            if (!window || !window->isVisible())
+                return;
+            m_poll.stop();
+            ++shown;
+            step(*window);
+        });
+        m_poll.start(10);
+    }
+    int shown = 0;
+
+private:
+    QTimer m_poll;
+};
+
+// Clicks the window's tool button for the action.
+void clickButtonOf(QWidget &window, const char *action)
+{
+    for (QToolButton *button : window.findChildren<QToolButton *>()) {
+        if (button->defaultAction() && button->defaultAction()->objectName() == QLatin1String(action) &&
+            button->isVisible()) {
+            button->click();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no visible button for " << action;
+}
+
+// A drawing line without its view values (zoom, zoom origin, first-open mark): what an action on
+// another drawing must leave as it was.
+QString withoutView(const QString &line)
+{
+    const QString key = line.section(u'=', 0, 0);
+    QStringList values = line.section(u'=', 1).split(u',');
+    for (int i : {22, 23, 24, 36})
+        if (i < values.size())
+            values[i].clear();
+    return key + u'=' + values.join(u',');
+}
+
+QJsonObject toJson(const WorkbookTexts &texts)
+{
+    QJsonObject cells;
+    for (const auto &[cell, data] : texts.cells)
+        cells.insert(cell, data);
+    return {{"header", texts.header},
+            {"folders", texts.folders},
+            {"drawings", QJsonArray::fromStringList(texts.drawings)},
+            {"cells", cells}};
+}
+
+WorkbookTexts fromJson(const QJsonObject &o)
+{
+    WorkbookTexts texts;
+    texts.header = o.value("header").toString();
+    texts.folders = o.value("folders").toString();
+    for (const QJsonValue &line : o.value("drawings").toArray())
+        texts.drawings << line.toString();
+    const QJsonObject cells = o.value("cells").toObject();
+    for (auto it = cells.begin(); it != cells.end(); ++it)
+        texts.cells[it.key()] = it.value().toString();
+    return texts;
+}
+
+// A drawing's key after its file name: its page (a DXF has none) and its folder.
+QString keyEnd(const char *name)
+{
+    return QLatin1String(name).endsWith(QLatin1String(".dxf")) ? QStringLiteral(",0,0") : QStringLiteral(",1,0");
+}
+
+enum class Through { OpenDrawing, ManagerLoad };
+
+struct Row
+{
+    const char *name;
+    int current; // the drawing shown before (0 plan.pdf, 1 scan.tif, 2 site.dxf)
+    std::vector<const char *> added;
+    bool accept;
+    Through through = Through::OpenDrawing;
+};
+
+class AddedDrawing : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        ASSERT_NO_FATAL_FAILURE(InstallTheRealControl());
+        for (const char *name : {"scan.tif", "plan.pdf", "site.dxf", "section.pdf"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(SCRIBVANE_SAMPLE_DIR "/Plans/") + QLatin1String(name),
+                                    plans.filePath(QLatin1String(name))));
+        m_previous = TZavAdvMessageDlg::SetMessageScript([this](const TMessageRequest &request) {
+            said.push_back(request.caption + QStringLiteral(": ") + request.message);
+            return int(rtl::mrOk);
+        });
+    }
+    void TearDown() override
+    {
+        TZavAdvMessageDlg::SetMessageScript(m_previous);
+        UninstallTheRealControl();
+        for (const QString &message : said)
+            ADD_FAILURE() << "unexpected message: " << message.toStdString();
+    }
+
+    // The files a user adds, each of a size and resolution no drawing of the sample has: an A2
+    // PDF sheet, a 300 pixels-per-inch PNG of 3000 x 2000 pixels, and a DXF site plan.
+    void writeAddedFiles()
+    {
+        const QByteArray pdf = pdffixtures::MakePdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1191 1684] /Contents 4 0 R /Resources << >> >>",
+            pdffixtures::Stream("0 G 2 w 100 100 m 1000 100 l 1000 1500 l S\n"),
+        });
+        QFile a2(plans.filePath(QStringLiteral("a2.pdf")));
+        ASSERT_TRUE(a2.open(QIODevice::WriteOnly));
+        a2.write(pdf);
+        a2.close();
+        QImage png(3000, 2000, QImage::Format_Grayscale8);
+        png.fill(255);
+        for (int x = 300; x < 2700; ++x)
+            png.setPixel(x, 1000, qRgb(0, 0, 0));
+        png.setDotsPerMeterX(qRound(300 / 0.0254));
+        png.setDotsPerMeterY(qRound(300 / 0.0254));
+        ASSERT_TRUE(png.save(plans.filePath(QStringLiteral("photo.png"))));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(SCRIBVANE_SAMPLE_DIR "/Plans/site.dxf"),
+                                plans.filePath(QStringLiteral("yard.dxf"))));
+    }
+
+    // The sample's rooms measured in a first session: the workbook as then saved.
+    WorkbookTexts measuredWorkbook()
+    {
+        HostSession session(sampleWorkbook(plans.path()));
+        for (const SampleRoom &room : SampleRooms()) {
+            SCOPED_TRACE(room.name);
+            EXPECT_NEAR(session.area(cellOf(room), room.drawing, areaThrough(room.corners)), room.area, room.tolerance);
+        }
+        return session.saved();
+    }
+
+    // The open dialog's answer: the file chosen and opened, as a double click on it does.
+    void choose(TdlgShellOpenAdv &open, const char *name)
+    {
+        ASSERT_TRUE(open.JamShellList1->SelectPath(plans.filePath(QLatin1String(name)))) << name;
+        emit open.JamShellList1->itemActivated();
+    }
+
+    // The host's Open Drawing for a cell of no takeoff: the file chosen in the open dialog, the
+    // takeoff window's check of it closed with Close (OK) or Exit (Cancel), and the scale asked
+    // for a new drawing left unset. Answers what the control answered.
+    bool openDrawing(HostSession &session, const char *name, bool accept)
+    {
+        session.put(QStringLiteral("SRC"), {String(QStringLiteral("Takeoff!B30"))});
+        session.put(QStringLiteral("DrawingData"), {String(QString())});
+        Answer<TdlgShellOpenAdv> open([&](TdlgShellOpenAdv &d) { choose(d, name); });
+        Answer<TfrmAdvOSTakeoffMulti> window(
+            [&](TfrmAdvOSTakeoffMulti &w) { clickButtonOf(w, accept ? "actClose" : "actCancel"); });
+        Answer<TdlgAdvScale_base> scale([](TdlgAdvScale_base &d) { d.reject(); });
+        Call call;
+        Invoke(call, session.dispatch(), IdOf(session.dispatch(), QStringLiteral("digitize_OpenDwgFile")),
+               DISPATCH_METHOD, {});
+        EXPECT_EQ(call.hr, S_OK);
+        EXPECT_EQ(open.shown, 1) << "the open dialog did not show";
+        EXPECT_EQ(window.shown, 1) << "the takeoff window did not show";
+        return call.result.vt == VT_BOOL && call.result.boolVal == VARIANT_TRUE;
+    }
+
+    // The manager's Load... on the drawing shown: the file chosen in the open dialog, then Exit (OK).
+    bool managerLoad(HostSession &session, int shown, const char *name)
+    {
+        int opened = 0;
+        const bool accepted = session.manager(QStringLiteral("Takeoff!B30"), [&](TdlgAdvDwgMgr_OS &m) {
+            showDrawingsTab(m);
+            showDrawing(m, shown);
+            Answer<TdlgShellOpenAdv> open([&](TdlgShellOpenAdv &d) { choose(d, name); });
+            auto *load = qobject_cast<QAbstractButton *>(
+                m.tbDrawing->widgetForAction(m.Action(QStringLiteral("actOpenDrawing"))));
+            ASSERT_NE(load, nullptr);
+            load->click();
+            opened = open.shown;
+            exitOk(m);
+        });
+        EXPECT_EQ(opened, 1) << "the open dialog did not show";
+        return accepted;
+    }
+
+    ScopedFoldersRoot root;
+    QTemporaryDir plans;
+    QStringList said;
+
+private:
+    TZavAdvMessageDlg::TMessageScript m_previous;
+};
+
+} // namespace
+
+TEST_F(AddedDrawing, EveryOtherDrawingKeepsItsLineAndItsTakeoffsMeasureTheSameInANewProcess)
+{
+    ASSERT_NO_FATAL_FAILURE(writeAddedFiles());
+    const Row rows[] = {
+        {"PDF current, PDF added and accepted", 0, {"a2.pdf"}, true},
+        {"PDF current, PDF added and cancelled", 0, {"a2.pdf"}, false},
+        {"PDF current, raster added and accepted", 0, {"photo.png"}, true},
+        {"PDF current, raster added and cancelled", 0, {"photo.png"}, false},
+        {"PDF current, DXF added and accepted", 0, {"yard.dxf"}, true},
+        {"PDF current, DXF added and cancelled", 0, {"yard.dxf"}, false},
+        {"scan current, PDF added and accepted", 1, {"a2.pdf"}, true},
+        {"scan current, PDF added and cancelled", 1, {"a2.pdf"}, false},
+        {"scan current, raster added and accepted", 1, {"photo.png"}, true},
+        {"scan current, raster added and cancelled", 1, {"photo.png"}, false},
+        {"scan current, DXF added and accepted", 1, {"yard.dxf"}, true},
+        {"scan current, DXF added and cancelled", 1, {"yard.dxf"}, false},
+        {"DXF current, PDF added and accepted", 2, {"a2.pdf"}, true},
+        {"DXF current, PDF added and cancelled", 2, {"a2.pdf"}, false},
+        {"DXF current, raster added and accepted", 2, {"photo.png"}, true},
+        {"DXF current, raster added and cancelled", 2, {"photo.png"}, false},
+        {"DXF current, DXF added and accepted", 2, {"yard.dxf"}, true},
+        {"DXF current, DXF added and cancelled", 2, {"yard.dxf"}, false},
+        {"two added in a row", 0, {"photo.png", "a2.pdf"}, true},
+        {"the manager's Load... on the scan", 1, {"a2.pdf"}, true, Through::ManagerLoad},
+        {"the manager's Load... on the plan", 0, {"photo.png"}, true, Through::ManagerLoad},
+    };
+    const WorkbookTexts measured = measuredWorkbook();
+    ASSERT_EQ(measured.drawings.size(), 4);
+    ASSERT_TRUE(said.isEmpty());
+
+    QJsonArray saved;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        HostSession session(measured);
+        session.put(QStringLiteral("VisibleDrawingIndex"), {Long(row.current)});
+        const QStringList before = session.saved().drawings;
+        QStringList lines = before;
+        for (const char *name : row.added) {
+            SCOPED_TRACE(name);
+            const bool answered = row.through == Through::ManagerLoad ? managerLoad(session, row.current, name)
+                                                                      : openDrawing(session, name, row.accept);
+            EXPECT_EQ(answered, row.accept);
+            const QStringList after = session.saved().drawings;
+            // Every drawing the project held keeps its line, the one current before included.
+            if (after.size() < lines.size()) {
+                ADD_FAILURE() << "drawings were lost: " << after.join(u'\n').toStdString();
+                break;
+            }
+            for (int i = 0; i < lines.size(); ++i)
+                EXPECT_EQ(withoutView(after[i]).toStdString(), withoutView(lines[i]).toStdString()) << "drawing " << i;
+            if (row.accept) {
+                // An accepted file is a drawing of its own at the end; a cancelled one leaves none.
+                EXPECT_EQ(after.size(), lines.size() + 1);
+                EXPECT_EQ(after.last().section(u'=', 0, 0), QLatin1String(name) + keyEnd(name));
+            } else {
+                EXPECT_EQ(after.size(), lines.size());
+            }
+            lines = after;
+        }
+        saved.append(toJson(session.saved()));
+        for (const QString &message : said) {
+            // A drawing accepted without a scale is told to set one from a known dimension.
+            if (row.accept && message.startsWith(QStringLiteral("AutoScale: ")))
+                continue;
+            ADD_FAILURE() << "unexpected message: " << message.toStdString();
+        }
+        said.clear();
+    }
+
+    // A new process opens each saved workbook and measures every stored takeoff again.
+    const QString workbooks = plans.filePath(QStringLiteral("workbooks.json"));
+    const QString measuredFile = plans.filePath(QStringLiteral("measured.json"));
+    {
+        QFile out(workbooks);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(saved).toJson());
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kWorkbooksVariable), workbooks);
+    environment.insert(QLatin1String(kMeasuredVariable), measuredFile);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=AddedDrawing.DISABLED_ReopenedInANewProcess")});
+    ASSERT_TRUE(child.waitForFinished(240000)) << "the new process did not finish";
+    EXPECT_EQ(child.exitCode(), 0);
+    QFile in(measuredFile);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "the new process measured nothing";
+    const QJsonArray areas = QJsonDocument::fromJson(in.readAll()).array();
+    ASSERT_EQ(areas.size(), std::size(rows));
+    for (size_t r = 0; r < std::size(rows); ++r) {
+        SCOPED_TRACE(rows[r].name);
+        const QJsonArray roomAreas = areas[int(r)].toArray();
+        ASSERT_EQ(roomAreas.size(), int(SampleRooms().size()));
+        for (size_t i = 0; i < SampleRooms().size(); ++i) {
+            const SampleRoom &room = SampleRooms()[i];
+            EXPECT_NEAR(roomAreas[int(i)].toDouble(), room.area, room.tolerance) << room.name;
+        }
+    }
+}
+
+// The new process of the test above: measures every room of each workbook it is handed (End on
+// the stored takeoff) and writes the areas down. Runs only when started by that test.
+TEST_F(AddedDrawing, DISABLED_ReopenedInANewProcess)
+{
+    const QByteArray workbooks = qgetenv(kWorkbooksVariable);
+    if (workbooks.isEmpty())
+        GTEST_SKIP() << "started only by the test that saves the workbooks";
+    QFile in(QString::fromLocal8Bit(workbooks));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QJsonArray measured;
+    for (const QJsonValue &workbook : QJsonDocument::fromJson(in.readAll()).array()) {
+        HostSession session(fromJson(workbook.toObject()));
+        QJsonArray areas;
+        for (const SampleRoom &room : SampleRooms()) {
+            SCOPED_TRACE(room.name);
+            areas.append(session.area(cellOf(room), room.drawing, {key(Qt::Key_End)}));
+        }
+        measured.append(areas);
+    }
+    QFile out(QString::fromLocal8Bit(qgetenv(kMeasuredVariable)));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QJsonDocument(measured).toJson());
+}

@@ -1,0 +1,289 @@
+#pragma once
+// A host's session on the real control, for tests that take a workbook through several sessions:
+// the control made through the class factory and driven through IDispatch, told the workbook's
+// texts in the host's order; takeoffs run with queued viewer input, the drawing manager answered
+// by scripted clicks, and the workbook read back as a save writes it.
+#include "DispatchTestSupport.h"
+
+#include "common/SampleRooms.h"
+#include "common/ScopedFoldersRoot.h"
+#include "control/ScribvaneIF_Adv.h"
+#include "control/ScriptedViewerInput.h"
+#include "control/ScriptedViewerInputQueue.h"
+#include "dialogs/ZavAdvMessageDlg.h"
+#include "display/ZavCustomViewer.h"
+#include "display/ZavShellFileList.h"
+#include "display/dlg_ShellOpenAdv.h"
+#include "workspace/manager/dlg_AdvDwgMgr_OS.h"
+#include "workspace/multi/fAdvOSTakeoffMulti.h"
+#include "workspace/prompts/dlgAdvSaveDrawing.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QWheelEvent>
+#include <functional>
+#include <map>
+
+extern "C" com::HRESULT ScribvaneQueueViewerInput(const ScribvaneViewerInput *events, com::UINT count);
+
+namespace hostsession {
+
+using namespace com;
+using namespace dispatchtest;
+
+// The texts a host keeps for a workbook: the project's header, folders and drawing lines, and each
+// cell's drawing data.
+struct WorkbookTexts
+{
+    QString header;
+    QString folders;
+    QStringList drawings;
+    std::map<QString, QString> cells;
+};
+
+inline QString unescaped(const QString &text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const QChar next = text[++i];
+        out += next == u'n' ? QChar(u'\n') : next == u'r' ? QChar(u'\r') : next == u't' ? QChar(u'\t') : next;
+    }
+    return out;
+}
+
+// The sample workbook as the host reads it, its drawings in folder.
+inline WorkbookTexts sampleWorkbook(const QString &folder)
+{
+    QFile file(QStringLiteral(SCRIBVANE_SAMPLE_DIR "/Sample Project.svwb"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    WorkbookTexts texts;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const QString key = line.section(u'\t', 0, 0);
+        const QString value = unescaped(line.section(u'\t', 1));
+        if (key == QLatin1String("Header"))
+            texts.header = value;
+        else if (key == QLatin1String("Drawing"))
+            texts.drawings << value;
+    }
+    texts.folders = folder + QStringLiteral("/\r\n");
+    return texts;
+}
+
+// Values 1 to 4 of a drawing line: its resolution across and up and its picture's size.
+inline QStringList storedPicture(const QString &line)
+{
+    return line.section(u'=', 1).split(u',').mid(1, 4);
+}
+
+inline ScribvaneViewerInput click(double x, double y)
+{
+    return {svi_Click, 0, x, y, nullptr};
+}
+
+inline ScribvaneViewerInput key(Qt::Key k)
+{
+    return {svi_Key, QKeyCombination(k).toCombined(), 0, 0, nullptr};
+}
+
+// An area through the corners given, closed with Return and finished with End (OK).
+inline std::vector<ScribvaneViewerInput> areaThrough(const std::vector<QPointF> &corners)
+{
+    std::vector<ScribvaneViewerInput> input;
+    for (const QPointF &p : corners)
+        input.push_back(click(p.x(), p.y()));
+    input.push_back(key(Qt::Key_Return));
+    input.push_back(key(Qt::Key_End));
+    return input;
+}
+
+using testsupport::SampleRoom;
+using testsupport::SampleRooms;
+
+// A room's cell as the host names it.
+inline QString cellOf(const SampleRoom &room)
+{
+    return QStringLiteral("Takeoff!") + QLatin1String(room.cell);
+}
+
+// Runs step on the first modal window of type Window that shows.
+template <class Window> inline void whenShown(std::function<void(Window &)> step)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, step = std::move(step)] {
+        auto *window = dynamic_cast<Window *>(QApplication::activeModalWidget());
+        if (!window || !window->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        step(*window);
+    });
+    poll->start(10);
+}
+
+// One session of a host on one control: made through the class factory, started as the host
+// starts it, told the workbook's texts in the host's order.
+class HostSession
+{
+public:
+    explicit HostSession(const WorkbookTexts &texts) : m_texts(texts)
+    {
+        ComPtr<IClassFactory> factory;
+        EXPECT_EQ(DllGetClassObject(CLSID_IScribvane_IF, IID_IClassFactory, factory.OutVoid()), S_OK);
+        EXPECT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, m_control.OutVoid()), S_OK);
+        method(QStringLiteral("digitize_setVersion"), {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)});
+        put(QStringLiteral("DefaultHeader"), {String(texts.header)});
+        put(QStringLiteral("PathData"), {String(texts.folders)});
+        for (int i = 0; i < texts.drawings.size(); ++i)
+            put(QStringLiteral("DrawingInfo"), {Long(i), String(texts.drawings[i])});
+        for (const auto &[cell, data] : texts.cells)
+            method(QStringLiteral("Append"), {String(cell), String(data)});
+        method(QStringLiteral("ApplyDefaults"));
+    }
+    ~HostSession()
+    {
+        ScriptedViewerInputQueue::Instance().Drop();
+        m_control.Reset();
+        QCoreApplication::processEvents();
+    }
+
+    // The workbook as a save writes it.
+    WorkbookTexts saved()
+    {
+        WorkbookTexts texts = m_texts;
+        texts.header = text(QStringLiteral("DefaultHeader"));
+        texts.folders = text(QStringLiteral("PathData"));
+        texts.drawings.clear();
+        const LONG count = number(QStringLiteral("DrawingCount"));
+        for (LONG i = 0; i < count; ++i)
+            texts.drawings << text(QStringLiteral("DrawingInfo"), {Long(i)});
+        return texts;
+    }
+
+    // An area takeoff on the cell as the host runs it: the cell chosen with its drawing data, the
+    // drawing shown, the input queued; a finished takeoff's data goes into the cell.
+    double area(const QString &cell, int drawing, const std::vector<ScribvaneViewerInput> &input,
+                const std::function<void()> &beforeTakeoff = {})
+    {
+        select(cell);
+        put(QStringLiteral("VisibleDrawingIndex"), {Long(drawing)});
+        if (beforeTakeoff)
+            beforeTakeoff();
+        if (!input.empty()) {
+            EXPECT_EQ(ScribvaneQueueViewerInput(input.data(), UINT(input.size())), S_OK);
+        }
+        double quantity = 0;
+        Call call;
+        Invoke(call, m_control.Get(), IdOf(m_control.Get(), QStringLiteral("digitize_Area")), DISPATCH_METHOD,
+               {Ref(VT_R8, &quantity)});
+        EXPECT_EQ(call.hr, S_OK);
+        const LONG result = call.result.vt == VT_I4 ? call.result.lVal
+            : call.result.vt == VT_I2               ? call.result.iVal
+                                                    : -1;
+        EXPECT_EQ(result, 1) << "the takeoff was not finished";
+        if (result == 1)
+            m_texts.cells[cell] = text(QStringLiteral("DrawingData"));
+        return quantity;
+    }
+
+    // The drawing manager on the cell, answered by run.
+    bool manager(const QString &cell, std::function<void(TdlgAdvDwgMgr_OS &)> run)
+    {
+        select(cell);
+        bool ran = false;
+        whenShown<TdlgAdvDwgMgr_OS>([&ran, run = std::move(run)](TdlgAdvDwgMgr_OS &m) {
+            ran = true;
+            run(m);
+        });
+        Call call;
+        Invoke(call, m_control.Get(), IdOf(m_control.Get(), QStringLiteral("digitize_ManageDrawings")), DISPATCH_METHOD,
+               {Bool(VARIANT_FALSE)});
+        EXPECT_TRUE(ran) << "the manager did not show";
+        return call.result.vt == VT_BOOL && call.result.boolVal == VARIANT_TRUE;
+    }
+
+    // The control's dispatch interface, for entries called with arguments of their own.
+    IDispatch *dispatch() { return m_control.Get(); }
+
+    HRESULT method(const QString &name, std::vector<VARIANT> args = {})
+    {
+        Call call;
+        Invoke(call, m_control.Get(), IdOf(m_control.Get(), name), DISPATCH_METHOD, std::move(args));
+        EXPECT_EQ(call.hr, S_OK) << name.toStdString();
+        return call.hr;
+    }
+    void put(const QString &name, std::vector<VARIANT> args)
+    {
+        Call call;
+        Invoke(call, m_control.Get(), IdOf(m_control.Get(), name), DISPATCH_PROPERTYPUT, args);
+        for (VARIANT &v : args)
+            VariantClear(&v);
+        EXPECT_EQ(call.hr, S_OK) << name.toStdString();
+    }
+    QString text(const QString &name, std::vector<VARIANT> args = {})
+    {
+        Call call;
+        Invoke(call, m_control.Get(), IdOf(m_control.Get(), name), DISPATCH_PROPERTYGET, std::move(args));
+        EXPECT_EQ(call.hr, S_OK) << name.toStdString();
+        return call.result.vt == VT_BSTR ? FromBstr(call.result.bstrVal) : QString();
+    }
+    LONG number(const QString &name)
+    {
+        Call call;
+        Invoke(call, m_control.Get(), IdOf(m_control.Get(), name), DISPATCH_PROPERTYGET, {});
+        return call.result.vt == VT_I4 ? call.result.lVal : call.result.vt == VT_I2 ? call.result.iVal : -1;
+    }
+
+    // The cell chosen as the host chooses it: its reference, then its drawing data.
+    void select(const QString &cell)
+    {
+        put(QStringLiteral("SRC"), {String(cell)});
+        const auto stored = m_texts.cells.find(cell);
+        put(QStringLiteral("DrawingData"), {String(stored == m_texts.cells.end() ? QString() : stored->second)});
+    }
+
+private:
+    WorkbookTexts m_texts;
+    ComPtr<IDispatch> m_control;
+};
+
+// Clicks the manager's DRAWINGS tab as the user does.
+inline void showDrawingsTab(TdlgAdvDwgMgr_OS &m)
+{
+    QTabBar *tabs = m.pager->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QCoreApplication::processEvents();
+}
+
+// Clicks the drawing's row of the manager's list.
+inline void showDrawing(TdlgAdvDwgMgr_OS &m, int row)
+{
+    QListWidget *list = m.lbDrawings;
+    ASSERT_LT(row, list->count());
+    const QRect r = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    QCoreApplication::processEvents();
+}
+
+// Exit (OK) on the DRAWINGS tab.
+inline void exitOk(TdlgAdvDwgMgr_OS &m)
+{
+    auto *button =
+        qobject_cast<QAbstractButton *>(m.tbFinishDrawings->widgetForAction(m.Action(QStringLiteral("actOK"))));
+    ASSERT_NE(button, nullptr);
+    button->click();
+}
+
+} // namespace hostsession
