@@ -237,28 +237,6 @@ QByteArray readAtMostCapAndOne(QFile &file)
     return text;
 }
 
-// What a save killed before its rename leaves: ".<name>.<8 hex digits>.tmp" beside the workbook.
-bool isTemporaryOf(const QString &entry, const QString &name)
-{
-    const QString prefix = u'.' + name + u'.';
-    const QString suffix = QStringLiteral(".tmp");
-    if (entry.size() != prefix.size() + 8 + suffix.size() || !entry.startsWith(prefix) || !entry.endsWith(suffix))
-        return false;
-    const QStringView digits = QStringView(entry).mid(prefix.size(), 8);
-    return std::all_of(digits.begin(), digits.end(),
-                       [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
-}
-
-void removeStaleTemporaries(const QString &target)
-{
-    const QFileInfo info(target);
-    const QDir folder = info.absoluteDir();
-    for (const QString &entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
-        if (isTemporaryOf(entry, info.fileName()))
-            ::unlink(QFile::encodeName(folder.filePath(entry)).constData());
-    }
-}
-
 } // namespace
 
 QByteArray WriteWorkbookText(const Workbook &workbook)
@@ -404,7 +382,7 @@ void SaveWorkbookFile(const QString &path, const Workbook &workbook)
     const QString name = QFileInfo(path).fileName();
     const QByteArray text = WriteWorkbookText(workbook);
     CheckWorkbookWritable(path);
-    removeStaleTemporaries(savedFilePath(path));
+    rtl::RemoveStaleTemporaries(savedFilePath(path));
     const rtl::FileWriteResult written = rtl::WriteFileAtomically(path, text);
     if (!written)
         throw WorkbookFileError(

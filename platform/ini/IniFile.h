@@ -42,6 +42,23 @@ public:
     bool deleteKey(const QString &section, const QString &key);
     bool eraseSection(const QString &section);
 
+    // Every value a reader sees, in file order: of each section the first of its name, of each
+    // key in it the first. One pass over the lines.
+    struct Entry
+    {
+        QString section, key, value;
+    };
+    std::vector<Entry> entries() const;
+    // Many writes and deletions in one pass over the lines, with the result of writeString for
+    // each write in turn and deleteKey for each deletion after them. Raises IniError as
+    // writeString does, before anything changes.
+    struct Change
+    {
+        QString section, key, value;
+        bool remove = false;
+    };
+    void applyChanges(const std::vector<Change> &changes);
+
 private:
     enum class Kind { Blank, Comment, Section, Key, Other };
     struct Line
@@ -140,6 +157,7 @@ public:
     struct Shared;
 
 private:
+    friend class KnownValues;
     QString m_fileName;
     std::shared_ptr<Shared> m_shared;
 };
