@@ -23,7 +23,7 @@ QString valueOf(const reg::RegistryStore &store, const QString &path, const QStr
 bool set(reg::RegistryStore &store, const QString &path, const QString &name, const QString &value)
 {
     return store.createKey(reg::HKEY_CURRENT_USER, path) &&
-           store.setValue(reg::HKEY_CURRENT_USER, path, name, reg::REG_SZ, reg::RegistryStore::encodeString(value));
+        store.setValue(reg::HKEY_CURRENT_USER, path, name, reg::REG_SZ, reg::RegistryStore::encodeString(value));
 }
 
 } // namespace
