@@ -68,15 +68,13 @@ UserFileLock::UserFileLock(const QString &fileName, int waitMs)
                 m_error = QStringLiteral("a link is in the way at its lock file %1").arg(lockName);
                 return;
             }
-            // Gone since it was seen (its holder released it): made again at once.
-            if (error == ENOENT)
-                continue;
-            // Made by another writer who has not given it the file's mode yet: tried again.
-            if (error != EACCES) {
+            // Gone since it was seen (its holder released it): made again. Made by another writer
+            // who has not given it the file's mode yet: tried again.
+            if (error != ENOENT && error != EACCES) {
                 m_error = qt_error_string(error);
                 return;
             }
-            refused = error;
+            refused = error == EACCES ? error : 0;
         } else {
             struct stat held = {};
             if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
@@ -92,13 +90,13 @@ UserFileLock::UserFileLock(const QString &fileName, int waitMs)
                     return;
                 }
                 ::close(fd);
-                continue;
-            }
-            const int error = errno;
-            ::close(fd);
-            if (error != EWOULDBLOCK && error != EINTR) {
-                m_error = qt_error_string(error);
-                return;
+            } else {
+                const int error = errno;
+                ::close(fd);
+                if (error != EWOULDBLOCK && error != EINTR) {
+                    m_error = qt_error_string(error);
+                    return;
+                }
             }
             refused = 0;
         }

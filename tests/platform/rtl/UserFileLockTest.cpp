@@ -309,11 +309,11 @@ TEST(UserFileLock, ALinkPlantedAtTheLocksNameIsNotFollowed)
         EXPECT_FALSE(session->save(error));
         const QString kindName =
             row.kind == Kind::Settings ? QStringLiteral("settings file %1: ") : QStringLiteral("registry store %1: ");
-        EXPECT_EQ(error,
-                  QStringLiteral("Unable to lock ") + kindName.arg(file) +
-                      QStringLiteral("a link is in the way at its lock file %1").arg(lockName) +
-                      (row.kind == Kind::Settings ? QStringLiteral("; the file was left unchanged.")
-                                                  : QStringLiteral("; it was left unchanged.")));
+        const QString says = QStringLiteral("Unable to lock ") + kindName.arg(file) +
+            QStringLiteral("a link is in the way at its lock file %1").arg(lockName) +
+            (row.kind == Kind::Settings ? QStringLiteral("; the file was left unchanged.")
+                                        : QStringLiteral("; it was left unchanged."));
+        EXPECT_EQ(error.toStdString(), says.toStdString());
         EXPECT_EQ(testsupport::ReadFileBytes(file), before);
         EXPECT_TRUE(QFileInfo(lockName).isSymLink());
         EXPECT_EQ(testsupport::ReadFileBytes(victim), QByteArray("the writer's own file"));
