@@ -146,8 +146,10 @@ public:
     // Writes the document when it changed: to a temporary file beside the old one, renamed
     // over it, so a failure leaves the old file whole. Only the values changed here go into the
     // file as it is by then (see KnownValues; this process's first read of the file is what it
-    // knows, unless a writer keeps its own). A file marked read-only or that this user may not
-    // write is refused, never replaced. False with the reason on failure.
+    // knows, unless a writer keeps its own), and no other writer of the file comes between that
+    // read and the rename (rtl::UserFileLock); what writes killed before their rename left is
+    // removed. A file marked read-only or that this user may not write, or whose lock cannot be
+    // taken, is refused, never replaced. False with the reason on failure.
     bool updateFile(QString *error = nullptr);
     bool updateFile(KnownValues &known, QString *error = nullptr);
 
