@@ -240,28 +240,6 @@ QByteArray readAtMostCapAndOne(QFile &file)
     return text;
 }
 
-// What a save killed before its rename leaves: ".<name>.<8 hex digits>.tmp" beside the workbook.
-bool isTemporaryOf(const QString &entry, const QString &name)
-{
-    const QString prefix = u'.' + name + u'.';
-    const QString suffix = QStringLiteral(".tmp");
-    if (entry.size() != prefix.size() + 8 + suffix.size() || !entry.startsWith(prefix) || !entry.endsWith(suffix))
-        return false;
-    const QStringView digits = QStringView(entry).mid(prefix.size(), 8);
-    return std::all_of(digits.begin(), digits.end(),
-                       [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
-}
-
-void removeStaleTemporaries(const QString &target)
-{
-    const QFileInfo info(target);
-    const QDir folder = info.absoluteDir();
-    for (const QString &entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
-        if (isTemporaryOf(entry, info.fileName()))
-            ::unlink(QFile::encodeName(folder.filePath(entry)).constData());
-    }
-}
-
 const QString kNotSavedTail = QStringLiteral(
     "It was not saved; the file on disk is as it was. Save As can save the workbook under another name.");
 
@@ -455,7 +433,7 @@ void SaveWorkbookText(const QString &path, const QByteArray &text)
 {
     CheckWorkbookSize(path, text);
     CheckWorkbookWritable(path);
-    removeStaleTemporaries(savedFilePath(path));
+    rtl::RemoveStaleTemporaries(savedFilePath(path));
     const rtl::FileWriteResult written = rtl::WriteFileAtomically(path, text);
     if (!written)
         throw WorkbookFileError(

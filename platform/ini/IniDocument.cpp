@@ -2,6 +2,8 @@
 
 #include "platform/rtl/NumberText.h"
 
+#include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 
 namespace ini {
@@ -77,6 +79,23 @@ bool sameName(const QString &a, const QString &b)
 bool hasLineBreak(const QString &s)
 {
     return s.contains(u'\n') || s.contains(u'\r');
+}
+
+void checkWritable(const QString &section, const QString &key, const QString &value)
+{
+    if (hasLineBreak(section) || section.contains(u']') || trimBlanks(section) != section || section.isEmpty())
+        throw IniError(QStringLiteral("Invalid section name '%1'").arg(section));
+    if (hasLineBreak(key) || key.contains(u'=') || key.isEmpty() || trimBlanks(key) != key || key.startsWith(u';') ||
+        key.startsWith(u'['))
+        throw IniError(QStringLiteral("Invalid key name '%1'").arg(key));
+    if (hasLineBreak(value))
+        throw IniError(QStringLiteral("Value for '%1' contains a line break").arg(key));
+}
+
+// Names matched without regard to case, as sameName matches them, for look-ups by hash.
+QString nameId(const QString &name)
+{
+    return name.toCaseFolded();
 }
 
 } // namespace
@@ -255,14 +274,7 @@ void IniDocument::ensureLastLineEnded()
 
 void IniDocument::writeString(const QString &section, const QString &key, const QString &value)
 {
-    if (hasLineBreak(section) || section.contains(u']') || trimBlanks(section) != section || section.isEmpty())
-        throw IniError(QStringLiteral("Invalid section name '%1'").arg(section));
-    if (hasLineBreak(key) || key.contains(u'=') || key.isEmpty() || trimBlanks(key) != key || key.startsWith(u';') ||
-        key.startsWith(u'['))
-        throw IniError(QStringLiteral("Invalid key name '%1'").arg(key));
-    if (hasLineBreak(value))
-        throw IniError(QStringLiteral("Value for '%1' contains a line break").arg(key));
-
+    checkWritable(section, key, value);
     int h = findSection(section);
     if (h < 0) {
         ensureLastLineEnded();
@@ -321,6 +333,185 @@ bool IniDocument::eraseSection(const QString &section)
         any = true;
     }
     return any;
+}
+
+std::vector<IniDocument::Entry> IniDocument::entries() const
+{
+    std::vector<Entry> out;
+    QSet<QString> sectionsSeen;
+    QSet<QString> keysSeen;
+    bool reading = false; // inside the first section of its name
+    QString section;
+    for (const Line &l : m_lines) {
+        if (l.kind == Kind::Section) {
+            const QString id = nameId(l.name);
+            reading = !sectionsSeen.contains(id);
+            sectionsSeen.insert(id);
+            section = l.name;
+            keysSeen.clear();
+        } else if (l.kind == Kind::Key && reading) {
+            const QString id = nameId(l.name);
+            if (keysSeen.contains(id))
+                continue;
+            keysSeen.insert(id);
+            out.push_back({section, l.name, l.value});
+        }
+    }
+    return out;
+}
+
+void IniDocument::applyChanges(const std::vector<Change> &changes)
+{
+    for (const Change &c : changes)
+        if (!c.remove)
+            checkWritable(c.section, c.key, c.value);
+
+    // One change per key: the last write, or a deletion, which comes after every write.
+    struct Pending
+    {
+        const Change *change = nullptr;
+        bool done = false;
+    };
+    struct SectionChanges
+    {
+        QHash<QString, size_t> keys; // key id -> index in pending
+        std::vector<size_t> order; // in the order their first change came
+    };
+    std::vector<Pending> pending;
+    QHash<QString, SectionChanges> bySection;
+    QStringList sectionOrder; // section ids in the order their first change came
+    for (const Change &c : changes) {
+        const QString sectionId = nameId(c.section);
+        auto sectionIt = bySection.find(sectionId);
+        if (sectionIt == bySection.end()) {
+            sectionIt = bySection.insert(sectionId, {});
+            sectionOrder.append(sectionId);
+        }
+        const QString keyId = nameId(c.key);
+        const auto known = sectionIt->keys.constFind(keyId);
+        if (known == sectionIt->keys.constEnd()) {
+            sectionIt->keys.insert(keyId, pending.size());
+            sectionIt->order.push_back(pending.size());
+            pending.push_back({&c, false});
+        } else if (c.remove || !pending[*known].change->remove) {
+            pending[*known].change = &c;
+        }
+    }
+
+    // One pass: values replaced and keys dropped in place; where each section's last key or
+    // other line is, new keys go after it.
+    QSet<QString> sectionsSeen;
+    QHash<QString, int> insertAfter; // section id -> line after which its new keys go
+    std::vector<bool> dropped(m_lines.size(), false);
+    {
+        const SectionChanges *current = nullptr;
+        QString currentId;
+        QSet<QString> keysSeen;
+        for (size_t i = 0; i < m_lines.size(); ++i) {
+            Line &l = m_lines[i];
+            if (l.kind == Kind::Section) {
+                currentId = nameId(l.name);
+                current = nullptr;
+                keysSeen.clear();
+                if (sectionsSeen.contains(currentId))
+                    continue;
+                sectionsSeen.insert(currentId);
+                insertAfter.insert(currentId, int(i));
+                const auto it = bySection.constFind(currentId);
+                if (it != bySection.constEnd())
+                    current = &*it;
+                continue;
+            }
+            if (!current)
+                continue;
+            if (l.kind == Kind::Other)
+                insertAfter[currentId] = int(i);
+            if (l.kind != Kind::Key)
+                continue;
+            insertAfter[currentId] = int(i);
+            const QString keyId = nameId(l.name);
+            if (keysSeen.contains(keyId))
+                continue;
+            keysSeen.insert(keyId);
+            const auto it = current->keys.constFind(keyId);
+            if (it == current->keys.constEnd())
+                continue;
+            Pending &p = pending[*it];
+            p.done = true;
+            if (p.change->remove) {
+                dropped[i] = true;
+            } else {
+                // Keep the key exactly as the file spells it; only the value changes.
+                const qsizetype eq = l.text.indexOf(u'=');
+                l.text = l.text.left(eq + 1) + p.change->value;
+                l.value = trimBlanks(p.change->value);
+            }
+        }
+    }
+
+    auto newKey = [this](const Change &c) {
+        Line line;
+        line.kind = Kind::Key;
+        line.text = c.key + QLatin1Char('=') + c.value;
+        line.name = c.key;
+        line.value = trimBlanks(c.value);
+        line.eol = newLineEol();
+        return line;
+    };
+    // New keys of the sections the file has, after the line found for each.
+    std::vector<std::vector<Line>> after(m_lines.size());
+    std::vector<Line> appended;
+    for (const Pending &p : pending) {
+        if (p.done || p.change->remove)
+            continue;
+        const auto at = insertAfter.constFind(nameId(p.change->section));
+        if (at != insertAfter.constEnd())
+            after[size_t(*at)].push_back(newKey(*p.change));
+    }
+    // New sections at the end, in the order of their first write, each with its keys.
+    for (const QString &sectionId : sectionOrder) {
+        if (sectionsSeen.contains(sectionId))
+            continue;
+        bool headed = false;
+        for (const size_t index : bySection.value(sectionId).order) {
+            const Pending &p = pending[index];
+            if (p.change->remove)
+                continue;
+            if (!headed) {
+                Line header;
+                header.kind = Kind::Section;
+                header.text = QLatin1Char('[') + p.change->section + QLatin1Char(']');
+                header.name = p.change->section;
+                header.eol = newLineEol();
+                appended.push_back(std::move(header));
+                headed = true;
+            }
+            appended.push_back(newKey(*p.change));
+        }
+    }
+    std::vector<Line> lines;
+    lines.reserve(m_lines.size() + appended.size() + pending.size());
+    auto endLast = [&] {
+        if (!lines.empty() && lines.back().eol.isEmpty())
+            lines.back().eol = newLineEol();
+    };
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (!after[i].empty()) {
+            // A key added after the last line ends that line first, even when it goes.
+            if (m_lines[i].eol.isEmpty())
+                m_lines[i].eol = newLineEol();
+        }
+        if (!dropped[i])
+            lines.push_back(std::move(m_lines[i]));
+        for (Line &added : after[i])
+            lines.push_back(std::move(added));
+    }
+    if (!appended.empty()) {
+        endLast();
+        for (Line &added : appended)
+            lines.push_back(std::move(added));
+    }
+    m_lines = std::move(lines);
 }
 
 } // namespace ini

@@ -3,6 +3,7 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/ReadOnlyFile.h"
 #include "platform/rtl/UserFile.h"
+#include "platform/rtl/UserFileLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +40,7 @@ QHash<QString, KnownValues> &processKnown()
 
 QString valueId(const QString &section, const QString &key)
 {
-    return section.toLower() + u'\n' + key.toLower();
+    return section.toCaseFolded() + u'\n' + key.toCaseFolded();
 }
 
 QString cacheKey(const QString &fileName)
@@ -196,9 +197,10 @@ void KnownValues::noteRead(const IniFile &file)
     if (m_read || !file.loadError().isEmpty())
         return;
     m_read = true;
-    for (const QString &section : file.readSections())
-        for (const QString &key : file.readSection(section))
-            m_values.insert(valueId(section, key), {section, key, file.readString(section, key, QString())});
+    for (IniDocument::Entry &e : file.m_shared->doc.entries()) {
+        const QString id = valueId(e.section, e.key);
+        m_values.insert(id, {std::move(e.section), std::move(e.key), std::move(e.value)});
+    }
 }
 
 bool IniFile::updateFile(QString *error)
@@ -224,6 +226,16 @@ bool IniFile::updateFile(KnownValues &known, QString *error)
     };
     if (!m_shared->loadError.isEmpty())
         return fail(m_shared->loadError + QStringLiteral("; the file was left unchanged."));
+    const QFileInfo fi(m_fileName);
+    if (!QDir().mkpath(fi.absolutePath()))
+        return fail(QStringLiteral("Unable to create folder %1").arg(fi.absolutePath()));
+    // No other writer reads or replaces the file from this one's read to its rename: each merges
+    // over the file the one before it wrote.
+    const rtl::UserFileLock lock(m_fileName);
+    if (!lock.locked())
+        return fail(QStringLiteral("Unable to lock settings file %1: %2; the file was left unchanged.")
+                        .arg(m_fileName, lock.error()));
+    rtl::RemoveStaleTemporaries(m_fileName);
     // The file as it is now, with only the values changed here put into it.
     QByteArray bytes;
     QString readError;
@@ -231,39 +243,37 @@ bool IniFile::updateFile(KnownValues &known, QString *error)
         return fail(readError + QStringLiteral("; the file was left unchanged."));
     IniDocument merged;
     merged.parse(bytes);
+    QSet<QString> inFile;
+    for (const IniDocument::Entry &e : merged.entries())
+        inFile.insert(valueId(e.section, e.key));
     known.m_read = true;
     QHash<QString, KnownValues::Value> written = known.m_values;
     QSet<QString> kept;
-    const IniDocument &own = m_shared->doc;
-    for (const QString &section : own.sectionNames()) {
-        for (const QString &key : own.keyNames(section)) {
-            const QString id = valueId(section, key);
-            kept.insert(id);
-            const QString value = own.readString(section, key, QString());
-            const auto was = known.m_values.constFind(id);
-            // A value not changed here is only filled in where the file lacks it (a file removed
-            // meanwhile gets this writer's values again, a value set meanwhile stays).
-            const bool changed =
-                !merged.valueExists(section, key) || (was != known.m_values.constEnd() && was->value != value);
-            if (!changed)
-                continue;
-            merged.writeString(section, key, value);
-            written.insert(id, {section, key, value});
-        }
+    std::vector<IniDocument::Change> changes;
+    for (IniDocument::Entry &e : m_shared->doc.entries()) {
+        const QString id = valueId(e.section, e.key);
+        kept.insert(id);
+        const auto was = known.m_values.constFind(id);
+        // A value not changed here is only filled in where the file lacks it (a file removed
+        // meanwhile gets this writer's values again, a value set meanwhile stays).
+        const bool changed = !inFile.contains(id) || (was != known.m_values.constEnd() && was->value != e.value);
+        if (!changed)
+            continue;
+        written.insert(id, {e.section, e.key, e.value});
+        changes.push_back({std::move(e.section), std::move(e.key), std::move(e.value), false});
     }
     for (auto it = known.m_values.constBegin(); it != known.m_values.constEnd(); ++it)
         if (!kept.contains(it.key())) {
-            merged.deleteKey(it->section, it->key);
+            if (inFile.contains(it.key()))
+                changes.push_back({it->section, it->key, QString(), true});
             written.remove(it.key());
         }
+    merged.applyChanges(changes);
     const QByteArray text = merged.serialize();
     if (text != bytes || !QFileInfo::exists(m_fileName)) {
         // A file marked read-only, or one this user may not write, is refused, not replaced.
         if (rtl::FileIsReadOnly(m_fileName))
             return fail(QStringLiteral("The settings file %1 is read-only").arg(m_fileName));
-        const QFileInfo fi(m_fileName);
-        if (!QDir().mkpath(fi.absolutePath()))
-            return fail(QStringLiteral("Unable to create folder %1").arg(fi.absolutePath()));
         const rtl::FileWriteResult result = rtl::WriteFileAtomically(m_fileName, text);
         if (!result)
             return fail(QStringLiteral("Unable to write settings file %1: %2").arg(m_fileName, result.reason));
@@ -278,8 +288,8 @@ bool IniFile::updateFile(KnownValues &known, QString *error)
             if (!written.contains(it.key()))
                 process.m_values.remove(it.key());
     }
-    known.m_values = written;
-    m_shared->doc = merged;
+    known.m_values = std::move(written);
+    m_shared->doc = std::move(merged);
     m_shared->modified = false;
     return true;
 }

@@ -42,6 +42,23 @@ public:
     bool deleteKey(const QString &section, const QString &key);
     bool eraseSection(const QString &section);
 
+    // Every value a reader sees, in file order: of each section the first of its name, of each
+    // key in it the first. One pass over the lines.
+    struct Entry
+    {
+        QString section, key, value;
+    };
+    std::vector<Entry> entries() const;
+    // Many writes and deletions in one pass over the lines, with the result of writeString for
+    // each write in turn and deleteKey for each deletion after them. Raises IniError as
+    // writeString does, before anything changes.
+    struct Change
+    {
+        QString section, key, value;
+        bool remove = false;
+    };
+    void applyChanges(const std::vector<Change> &changes);
+
 private:
     enum class Kind { Blank, Comment, Section, Key, Other };
     struct Line
@@ -129,8 +146,10 @@ public:
     // Writes the document when it changed: to a temporary file beside the old one, renamed
     // over it, so a failure leaves the old file whole. Only the values changed here go into the
     // file as it is by then (see KnownValues; this process's first read of the file is what it
-    // knows, unless a writer keeps its own). A file marked read-only or that this user may not
-    // write is refused, never replaced. False with the reason on failure.
+    // knows, unless a writer keeps its own), and no other writer of the file comes between that
+    // read and the rename (rtl::UserFileLock); what writes killed before their rename left is
+    // removed. A file marked read-only or that this user may not write, or whose lock cannot be
+    // taken, is refused, never replaced. False with the reason on failure.
     bool updateFile(QString *error = nullptr);
     bool updateFile(KnownValues &known, QString *error = nullptr);
 
@@ -140,6 +159,7 @@ public:
     struct Shared;
 
 private:
+    friend class KnownValues;
     QString m_fileName;
     std::shared_ptr<Shared> m_shared;
 };

@@ -2,14 +2,19 @@
 
 #include "platform/rtl/ReadOnlyFile.h"
 #include "platform/rtl/UserFile.h"
+#include "platform/rtl/UserFileLock.h"
 #include "platform/shell/ShellFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
+
+#include <type_traits>
 
 namespace reg {
 
@@ -117,29 +122,145 @@ bool fromJson(const QJsonObject &o, RegistryStore::Node &node, int depth)
     return true;
 }
 
-} // namespace
-
-RegistryStore::RegistryStore(const QString &fileName) : m_fileName(fileName), m_top(std::make_unique<Node>())
+std::unique_ptr<RegistryStore::Node> clone(const RegistryStore::Node &node)
 {
+    auto copy = std::make_unique<RegistryStore::Node>();
+    copy->name = node.name;
+    copy->values = node.values;
+    copy->children.reserve(node.children.size());
+    for (const auto &c : node.children)
+        copy->children.push_back(clone(*c));
+    return copy;
+}
+
+// Names match without regard to case, as Node::child and Node::value match them.
+QString nameId(const QString &name)
+{
+    return name.toCaseFolded();
+}
+
+// Of several entries of one name the first counts, as with Node::child and Node::value.
+template <class T> void insertFirst(QHash<QString, T> &hash, const QString &id, std::type_identity_t<T> entry)
+{
+    if (!hash.contains(id))
+        hash.insert(id, entry);
+}
+
+// Puts into `now` (the store as its file holds it now) what this writer changed from `base` (the
+// store as it last knew the file; none for a key it made) to `top` (its own copy): values set or
+// deleted, keys made or deleted. Everything else stays as `now` has it, another writer's keys and
+// values included.
+void mergeChanges(const RegistryStore::Node *base, const RegistryStore::Node &top, RegistryStore::Node &now)
+{
+    using Node = RegistryStore::Node;
+    QHash<QString, const Node::Value *> baseValues;
+    QHash<QString, const Node *> baseKeys;
+    if (base) {
+        for (const Node::Value &v : base->values)
+            insertFirst(baseValues, nameId(v.name), &v);
+        for (const auto &c : base->children)
+            insertFirst(baseKeys, nameId(c->name), c.get());
+    }
+    QHash<QString, size_t> nowValues;
+    for (size_t i = 0; i < now.values.size(); ++i)
+        insertFirst(nowValues, nameId(now.values[i].name), i);
+    QSet<QString> topValues;
+    for (const Node::Value &v : top.values) {
+        const QString id = nameId(v.name);
+        topValues.insert(id);
+        const Node::Value *was = baseValues.value(id);
+        if (was && was->type == v.type && was->data == v.data)
+            continue;
+        const auto at = nowValues.constFind(id);
+        if (at != nowValues.constEnd()) {
+            now.values[*at].type = v.type;
+            now.values[*at].data = v.data;
+        } else {
+            nowValues.insert(id, now.values.size());
+            now.values.push_back(v);
+        }
+    }
+    QHash<QString, Node *> nowKeys;
+    for (const auto &c : now.children)
+        insertFirst(nowKeys, nameId(c->name), c.get());
+    QSet<QString> topKeys;
+    for (const auto &c : top.children) {
+        const QString id = nameId(c->name);
+        topKeys.insert(id);
+        const Node *was = baseKeys.value(id);
+        if (Node *there = nowKeys.value(id)) {
+            mergeChanges(was, *c, *there);
+            continue;
+        }
+        // A key made here comes with all it holds; one another writer deleted meanwhile comes
+        // back only with what was changed in it here.
+        auto made = std::make_unique<Node>();
+        made->name = c->name;
+        mergeChanges(was, *c, *made);
+        if (!was || !made->values.empty() || !made->children.empty()) {
+            nowKeys.insert(id, made.get());
+            now.children.push_back(std::move(made));
+        }
+    }
+    if (!base)
+        return;
+    QSet<QString> goneValues, goneKeys;
+    for (auto it = baseValues.constBegin(); it != baseValues.constEnd(); ++it)
+        if (!topValues.contains(it.key()))
+            goneValues.insert(it.key());
+    for (auto it = baseKeys.constBegin(); it != baseKeys.constEnd(); ++it)
+        if (!topKeys.contains(it.key()))
+            goneKeys.insert(it.key());
+    if (!goneValues.isEmpty())
+        std::erase_if(now.values, [&](const Node::Value &v) { return goneValues.contains(nameId(v.name)); });
+    if (!goneKeys.isEmpty())
+        std::erase_if(now.children, [&](const auto &c) { return goneKeys.contains(nameId(c->name)); });
+}
+
+// The store's file as it is now: a missing file is an empty store. False with the reason when
+// it cannot be read; `damaged` when it was read but is no store.
+bool readStore(const QString &fileName, std::unique_ptr<RegistryStore::Node> &top, QString &error, bool &damaged)
+{
+    damaged = false;
+    top = std::make_unique<RegistryStore::Node>();
     QFile f(fileName);
     if (!f.exists())
-        return;
+        return true;
     if (rtl::ExistsButIsNotARegularFile(fileName)) {
-        m_loadError =
+        error =
             QStringLiteral("Unable to read registry store %1: %2").arg(fileName, rtl::NotARegularFileReason(fileName));
-        return;
+        return false;
     }
     if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxStoreBytes) {
-        m_loadError = QStringLiteral("Unable to read registry store %1").arg(fileName);
-        return;
+        error = QStringLiteral("Unable to read registry store %1").arg(fileName);
+        return false;
     }
-    load(f.read(kMaxStoreBytes + 1));
+    const QByteArray bytes = f.read(kMaxStoreBytes + 1);
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (bytes.size() > kMaxStoreBytes || err.error != QJsonParseError::NoError || !doc.isObject() ||
+        !fromJson(doc.object(), *top, 0)) {
+        top = std::make_unique<RegistryStore::Node>();
+        error = QStringLiteral("Registry store %1 is damaged").arg(fileName);
+        damaged = true;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+RegistryStore::RegistryStore(const QString &fileName) : m_fileName(fileName)
+{
+    readStore(fileName, m_top, m_loadError, m_damaged);
+    m_base = clone(*m_top);
 }
 
 RegistryStore::RegistryStore(const QByteArray &bytes) : m_top(std::make_unique<Node>())
 {
     if (!bytes.isEmpty())
         load(bytes);
+    m_base = clone(*m_top);
 }
 
 void RegistryStore::load(const QByteArray &bytes)
@@ -169,6 +290,7 @@ bool RegistryStore::keepDamagedAside(QString &keptAs)
     m_damaged = false;
     m_loadError.clear();
     m_top = std::make_unique<Node>();
+    m_base = std::make_unique<Node>();
     return true;
 }
 
@@ -241,19 +363,39 @@ bool RegistryStore::persist()
     m_dirty = false;
     if (m_fileName.isEmpty())
         return true;
+    const QFileInfo fi(m_fileName);
+    QDir().mkpath(fi.absolutePath());
+    // No other writer reads or replaces the store from this one's read to its rename: each merges
+    // its changes over the store the one before it wrote.
+    const rtl::UserFileLock lock(m_fileName);
+    if (!lock.locked()) {
+        m_lastError = QStringLiteral("Unable to lock registry store %1: %2; it was left unchanged.")
+                          .arg(m_fileName, lock.error());
+        return false;
+    }
+    rtl::RemoveStaleTemporaries(m_fileName);
     // A store marked read-only, or one this user may not write, is refused, not replaced.
     if (rtl::FileIsReadOnly(m_fileName)) {
         m_lastError = QStringLiteral("The registry store %1 is read-only").arg(m_fileName);
         return false;
     }
-    const QFileInfo fi(m_fileName);
-    QDir().mkpath(fi.absolutePath());
+    // The store as it is now, with only the changes made here since it was last read or written.
+    std::unique_ptr<Node> now;
+    QString readError;
+    bool damaged = false;
+    if (!readStore(m_fileName, now, readError, damaged)) {
+        m_lastError = readError + QStringLiteral("; it was left unchanged.");
+        return false;
+    }
+    mergeChanges(m_base.get(), *m_top, *now);
     const rtl::FileWriteResult written =
-        rtl::WriteFileAtomically(m_fileName, QJsonDocument(toJson(*m_top)).toJson(QJsonDocument::Compact));
+        rtl::WriteFileAtomically(m_fileName, QJsonDocument(toJson(*now)).toJson(QJsonDocument::Compact));
     if (!written) {
         m_lastError = QStringLiteral("Unable to write registry store %1: %2").arg(m_fileName, written.reason);
         return false;
     }
+    m_base = clone(*now);
+    m_top = std::move(now);
     return true;
 }
 

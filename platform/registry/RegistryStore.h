@@ -9,7 +9,9 @@
 // A file-backed tree of keys with typed values, standing where the Windows registry stood.
 // Keys and value names match without regard to case and enumerate in insertion order. Every
 // change is written at once to a temporary file renamed over the store, so a failure leaves
-// the store whole.
+// the store whole. Several sessions share one store: a write puts only the changes made through
+// this object into the store as its file is then, under a lock that keeps the other writers out
+// from that read to the rename, so no session's keys are lost to another's older copy.
 namespace reg {
 
 using HKEY = uint32_t;
@@ -111,6 +113,9 @@ private:
     QString m_loadError;
     mutable QString m_lastError;
     std::unique_ptr<Node> m_top;
+    // The store as this one last read or wrote its file: what differs from it in m_top is what
+    // was changed here, the only thing a write puts into the file as it is by then.
+    std::unique_ptr<Node> m_base;
     int m_batch = 0;
     bool m_dirty = false;
     bool m_damaged = false;

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -62,28 +64,55 @@ int createTemporary(const QString &folder, const QString &name, QByteArray &temp
     return -1;
 }
 
+// What createTemporary names: ".<name>.<8 hex digits>.tmp".
+bool isTemporaryOf(const QString &entry, const QString &name)
+{
+    const QString prefix = u'.' + name + u'.';
+    const QString suffix = QStringLiteral(".tmp");
+    if (entry.size() != prefix.size() + 8 + suffix.size() || !entry.startsWith(prefix) || !entry.endsWith(suffix))
+        return false;
+    const QStringView digits = QStringView(entry).mid(prefix.size(), 8);
+    return std::all_of(digits.begin(), digits.end(),
+                       [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
+}
+
 } // namespace
+
+QString WrittenFileName(const QString &fileName)
+{
+    // A link is followed: the file it names is the one replaced, the link stays.
+    const QFileInfo given(fileName);
+    if (given.isSymLink()) {
+        const QString resolved = given.canonicalFilePath();
+        if (!resolved.isEmpty())
+            return resolved;
+    }
+    return given.absoluteFilePath();
+}
+
+void RemoveStaleTemporaries(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return;
+    const QFileInfo info(WrittenFileName(fileName));
+    const QDir folder = info.absoluteDir();
+    for (const QString &entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks))
+        if (isTemporaryOf(entry, info.fileName()))
+            ::unlink(QFile::encodeName(folder.filePath(entry)).constData());
+}
 
 FileWriteResult WriteFileAtomically(const QString &fileName, const QByteArray &bytes, int newFilePermissions)
 {
     if (fileName.isEmpty())
         return failed(ENOENT);
-    // A link is followed: the file it names is the one replaced, the link stays.
-    QString target = fileName;
-    const QFileInfo given(fileName);
-    if (given.isSymLink()) {
-        const QString resolved = given.canonicalFilePath();
-        if (!resolved.isEmpty())
-            target = resolved;
-    }
-    const QFileInfo info(target);
+    const QFileInfo info(WrittenFileName(fileName));
     const QString folder = info.absolutePath();
 
     struct stat old = {};
     const QByteArray targetPath = QFile::encodeName(info.absoluteFilePath());
     const bool exists = ::stat(targetPath.constData(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode))
-        return FileWriteResult{false, NotARegularFileReason(target)};
+        return FileWriteResult{false, NotARegularFileReason(info.absoluteFilePath())};
 
     QByteArray tempPath;
     const int fd = createTemporary(folder, info.fileName(), tempPath);

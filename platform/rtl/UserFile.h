@@ -21,6 +21,15 @@ struct FileWriteResult
 // (unix mode bits) when that is not negative.
 FileWriteResult WriteFileAtomically(const QString &fileName, const QByteArray &bytes, int newFilePermissions = -1);
 
+// The file WriteFileAtomically replaces for a name: the file a link names, else the name itself
+// (absolute).
+QString WrittenFileName(const QString &fileName);
+
+// Removes what writes of the file killed before their rename left beside it (".<name>.<8 hex
+// digits>.tmp", beside the file a link names); files of any other name stay. Only a writer that
+// keeps every other writer of the file out may call it, or it takes a live write's file away.
+void RemoveStaleTemporaries(const QString &fileName);
+
 // Empty when `fileName` names a regular file (or a link to one) that may be opened for reading
 // without waiting; otherwise why not, in words for the user: missing, a folder, a device, a pipe
 // or a socket. Opening a pipe waits for a writer and a device never ends, so every reader of a

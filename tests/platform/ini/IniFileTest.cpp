@@ -375,3 +375,70 @@ TEST(IniFile, AReadOnlyFileIsRefusedAndLeftAsItWas)
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(readAll(path), QByteArray("[Main]\r\nTop=1\r\n"));
 }
+
+// A save puts many values in at once in one pass over the lines; the file it makes is the one
+// the same writes made one after another and then the deletions would make, to the byte: keys
+// after a section's last key, before its trailing comments and blank lines; new sections at the
+// end in the order of their first write; line ends as the file has them; of duplicate sections
+// and keys only the first taken.
+TEST(IniFile, ManyChangesAtOnceMakeTheFileOneAfterAnotherWould)
+{
+    using Change = ini::IniDocument::Change;
+    struct Row
+    {
+        const char *name;
+        QByteArray text;
+        std::vector<Change> changes;
+    };
+    const QString s = QStringLiteral("Main"), t = QStringLiteral("Other");
+    const Row rows[] = {
+        {"values changed in place, spelling kept",
+         "[main]\r\n Theme = 1\r\nUnits=2\r\n",
+         {{s, QStringLiteral("theme"), QStringLiteral("3")}, {s, QStringLiteral("Units"), QStringLiteral("4")}}},
+        {"new keys before trailing comments and blanks",
+         "[Main]\r\nA=1\r\n; note\r\n\r\n[Other]\r\nB=1\r\n",
+         {{s, QStringLiteral("C"), QStringLiteral("1")},
+          {s, QStringLiteral("D"), QStringLiteral("2")},
+          {t, QStringLiteral("E"), QStringLiteral("3")}}},
+        {"new sections in the order of their first write",
+         "[Main]\nA=1\n",
+         {{QStringLiteral("Z"), QStringLiteral("K"), QStringLiteral("1")},
+          {QStringLiteral("Y"), QStringLiteral("K"), QStringLiteral("2")},
+          {QStringLiteral("z"), QStringLiteral("L"), QStringLiteral("3")}}},
+        {"last line without a line end",
+         "[Main]\r\nA=1",
+         {{s, QStringLiteral("B"), QStringLiteral("2")}, {t, QStringLiteral("C"), QStringLiteral("3")}}},
+        {"deletion of the last line without a line end and a new section",
+         "[Main]\nA=1\nB=2",
+         {{t, QStringLiteral("C"), QStringLiteral("3")}, {s, QStringLiteral("B"), QString(), true}}},
+        {"deletion and a new key where the deleted one was",
+         "[Main]\r\nA=1\r\nB=2\r\n\r\n",
+         {{s, QStringLiteral("C"), QStringLiteral("3")}, {s, QStringLiteral("B"), QString(), true}}},
+        {"duplicate sections and keys: the first taken",
+         "[Main]\r\nA=1\r\nA=2\r\n[Other]\r\n[MAIN]\r\nA=3\r\n",
+         {{s, QStringLiteral("A"), QStringLiteral("9")}, {s, QStringLiteral("B"), QStringLiteral("8")}}},
+        {"a section with no keys and lines that are not keys",
+         "[Main]\r\n; only a comment\r\n[Other]\r\nnot a key\r\n",
+         {{s, QStringLiteral("A"), QStringLiteral("1")}, {t, QStringLiteral("B"), QStringLiteral("2")}}},
+        {"deletion of what is not there, and a write then a deletion of one key",
+         "[Main]\r\nA=1\r\n",
+         {{s, QStringLiteral("Q"), QString(), true},
+          {s, QStringLiteral("A"), QStringLiteral("5")},
+          {s, QStringLiteral("A"), QString(), true}}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ini::IniDocument oneByOne;
+        oneByOne.parse(row.text);
+        for (const Change &c : row.changes)
+            if (!c.remove)
+                oneByOne.writeString(c.section, c.key, c.value);
+        for (const Change &c : row.changes)
+            if (c.remove)
+                oneByOne.deleteKey(c.section, c.key);
+        ini::IniDocument atOnce;
+        atOnce.parse(row.text);
+        atOnce.applyChanges(row.changes);
+        EXPECT_EQ(atOnce.serialize().toStdString(), oneByOne.serialize().toStdString());
+    }
+}
