@@ -88,8 +88,9 @@ TdlgShellOpenAdv::TdlgShellOpenAdv(QWidget *parent) : TdlgAdvBasePanelNP(parent)
     JamShellTree1->setProperty("helpContext", 5860);
     JamShellList1 = new TZavShellFileList(splitter);
     JamShellList1->setProperty("helpContext", 5250);
-    JamShellList1->installEventFilter(this);
     createPreview(splitter);
+    // The list's filter reads the preview panel: it watches the list once the panel is there.
+    JamShellList1->installEventFilter(this);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setStretchFactor(2, 0);

@@ -357,7 +357,7 @@ bool TdlgShellOpenAdv::eventFilter(QObject *watched, QEvent *event)
 {
     // A resized CAD preview lays its picture out again for its new size.
     // While the preview is shown the list's name column takes half the list.
-    if (watched == JamShellList1 && event->type() == QEvent::Resize && !pnlPreview->isHidden())
+    if (watched == JamShellList1 && event->type() == QEvent::Resize && pnlPreview && !pnlPreview->isHidden())
         JamShellList1->setDefaultColumnWidth(JamShellList1->width() / 2);
     if (watched == fCADPanel && event->type() == QEvent::Resize && fCADPanel->isVisible()) {
         const shell::CursorGuard busy;

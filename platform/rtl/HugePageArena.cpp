@@ -1,4 +1,5 @@
 #include "platform/rtl/HugePageArena.h"
+#include "platform/rtl/AddressSanitizer.h"
 #include "platform/rtl/MemoryPages.h"
 
 #include <algorithm>
@@ -18,16 +19,30 @@ constexpr size_t LargestRegion = 16 * 1024 * 1024;
 constexpr size_t HugePage = 2 * 1024 * 1024;
 constexpr size_t Granule = 16;
 
+// A freed block holds the next free block of its size in its first bytes. Under AddressSanitizer
+// the whole freed block is unreadable to the program; only the arena opens the link, and only for
+// as long as it reads or writes it.
 void *nextFree(void *block)
 {
     void *next;
+    UnpoisonMemory(block, sizeof next);
     std::memcpy(&next, block, sizeof next);
+    PoisonMemory(block, sizeof next);
     return next;
 }
 
 void setNextFree(void *block, void *next)
 {
+    UnpoisonMemory(block, sizeof next);
     std::memcpy(block, &next, sizeof next);
+    PoisonMemory(block, sizeof next);
+}
+
+// A region goes back to the system readable: the addresses may be mapped again by anyone.
+void unmapRegion(void *mapping, size_t bytes)
+{
+    UnpoisonMemory(mapping, bytes);
+    munmap(mapping, bytes);
 }
 
 } // namespace
@@ -41,7 +56,7 @@ HugePageArena &HugePageArena::shared()
 HugePageArena::~HugePageArena()
 {
     for (const Region &region : m_regions)
-        munmap(region.mapping, region.bytes);
+        unmapRegion(region.mapping, region.bytes);
 }
 
 int HugePageArena::sizeClass(size_t bytes)
@@ -73,6 +88,14 @@ size_t HugePageArena::blockBytes(size_t bytes)
     return c < 0 ? bytes : classBytes(c);
 }
 
+void HugePageArena::keepBlock(void *block, size_t oldBytes, size_t newBytes) noexcept
+{
+    if (!block || sizeClass(newBytes) < 0 || oldBytes == newBytes)
+        return;
+    PoisonMemory(block, blockBytes(oldBytes));
+    UnpoisonMemory(block, newBytes);
+}
+
 void *HugePageArena::carve(size_t bytes)
 {
     if (size_t(m_end - m_next) < bytes) {
@@ -97,6 +120,8 @@ void *HugePageArena::carve(size_t bytes)
             begin = aligned;
             AdviseHugePages(begin, regionBytes);
         }
+        // Space not yet carved is no block of anyone's.
+        PoisonMemory(begin, regionBytes);
         m_regions.push_back(Region{begin, regionBytes, 0});
         m_reserved += regionBytes;
         m_next = begin;
@@ -132,6 +157,9 @@ void *HugePageArena::allocate(size_t bytes)
         block = carve(classBytes(c));
     m_inUse += classBytes(c);
     regionOf(block).live += classBytes(c);
+    // Readable are the bytes asked for; the rest of the block's size stays unreadable, so an
+    // overflow past them is seen.
+    UnpoisonMemory(block, bytes);
     return block;
 }
 
@@ -145,6 +173,7 @@ void HugePageArena::deallocate(void *block, size_t bytes) noexcept
         return;
     }
     const std::lock_guard lock(m_mutex);
+    PoisonMemory(block, classBytes(c));
     setNextFree(block, m_free[c]);
     m_free[c] = block;
     m_inUse -= classBytes(c);
@@ -177,7 +206,7 @@ void HugePageArena::releaseRegion(size_t index)
             block = next;
         }
     }
-    munmap(m_regions[index].mapping, m_regions[index].bytes);
+    unmapRegion(m_regions[index].mapping, m_regions[index].bytes);
     m_reserved -= m_regions[index].bytes;
     m_regions.erase(m_regions.begin() + std::ptrdiff_t(index));
 }
@@ -189,9 +218,10 @@ void HugePageArena::releaseRegions()
     std::vector<Region> kept;
     for (const Region &region : m_regions) {
         if (region.bytes <= FirstRegion && kept.empty()) {
+            PoisonMemory(region.mapping, region.bytes); // carved afresh from its start
             kept.push_back(Region{region.mapping, region.bytes, 0});
         } else {
-            munmap(region.mapping, region.bytes);
+            unmapRegion(region.mapping, region.bytes);
             m_reserved -= region.bytes;
         }
     }
@@ -238,7 +268,11 @@ void ArenaString::assign(QStringView text)
     // same size of block.
     if (m_data && bytes &&
         HugePageArena::blockBytes(bytes) == HugePageArena::blockBytes(size_t(m_size) * sizeof(char16_t))) {
+        // The text may be a part of this one: the block is open to both lengths while it moves.
+        const size_t oldBytes = size_t(m_size) * sizeof(char16_t);
+        HugePageArena::keepBlock(m_data, oldBytes, std::max(oldBytes, bytes));
         std::memmove(m_data, text.utf16(), bytes);
+        HugePageArena::keepBlock(m_data, std::max(oldBytes, bytes), bytes);
         m_size = text.size();
         return;
     }

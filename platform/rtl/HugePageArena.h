@@ -40,6 +40,9 @@ public:
 
     // The bytes a block asked for with `bytes` really holds.
     static size_t blockBytes(size_t bytes);
+    // A block kept in use for a new size of the same block size (a text rewritten in place): the
+    // arena's checks under AddressSanitizer then take the new size as the one asked for.
+    static void keepBlock(void *block, size_t oldBytes, size_t newBytes) noexcept;
 
     static constexpr size_t LargestBlock = 64 * 1024;
 

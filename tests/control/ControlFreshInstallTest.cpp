@@ -167,7 +167,9 @@ void inThePrintPreview(RealTakeoffWindow &real, TfrmAdvOSTakeoffMulti &w,
         look(preview);
         preview.sbClose->click();
     });
-    real.whenDialogShows<TfrmAdvTitle>([](TfrmAdvTitle &title) { title.btnOK->click(); });
+    // The titles are asked for once a project.
+    real.whenDialogShows<TfrmAdvTitle>([](TfrmAdvTitle &title) { title.btnOK->click(); },
+                                       testsupport::WindowWait::MayNotShow);
     w.actFilePrintExecute();
     EXPECT_TRUE(shown) << "the print preview did not show";
 }
@@ -175,10 +177,7 @@ void inThePrintPreview(RealTakeoffWindow &real, TfrmAdvOSTakeoffMulti &w,
 // Exports the preview's page into the PDF file through its PDF button and the file dialog.
 void exportPdf(RealTakeoffWindow &real, TfrmAdvPrintPrvwOSM &preview, const QString &pdf)
 {
-    real.whenDialogShows<QFileDialog>([&](QFileDialog &save) {
-        save.selectFile(pdf);
-        QMetaObject::invokeMethod(&save, "accept");
-    });
+    real.whenDialogShows<QFileDialog>([&](QFileDialog &save) { testsupport::AnswerFileDialog(save, pdf); });
     preview.sbPDF->click();
 }
 
@@ -236,6 +235,42 @@ TEST(ControlFreshInstall, SetupIsAcceptedAndItsChoiceSurvivesARestart)
     EXPECT_EQ(said(real), "");
 }
 
+// Start-up makes the shared style-sets file from the install folder's, byte for byte and with
+// rights every user of the machine can write; an install folder without one gives the one set
+// every file falls back to. The installed file of the first row differs from that fallback, so a
+// start-up that never read it shows.
+TEST(ControlFreshInstall, StartUpMakesTheSharedStyleSetsFromTheInstalledOnes)
+{
+    const QByteArray fallback = "[Default]=0\r\n  Default=0,0,0,1,2,1\r\n";
+    const QByteArray office = "[Default]=0\r\n  Default=0,0,0,1,2,1\r\n[Office]=5\r\n  Doors=40960,-1,0,2,1,6,4,D1\r\n";
+    struct Row
+    {
+        const char *name;
+        QByteArray installed; // empty: no file installed
+        QByteArray shared;
+    };
+    const Row rows[] = {
+        {"the office's sets installed", office, office},
+        {"none installed", QByteArray(), fallback},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        RealTakeoffWindow real;
+        QTemporaryDir install;
+        if (!row.installed.isEmpty())
+            writeFile(install.filePath(QStringLiteral("StyleSets.ini")), row.installed);
+        real.form->setInstallPath(install.path() + QLatin1Char('/'));
+        ASSERT_FALSE(QFileInfo::exists(sharedStyleFile()));
+        real.startUp();
+        EXPECT_EQ(fileBytes(sharedStyleFile()), row.shared);
+        EXPECT_EQ(QFileInfo(sharedStyleFile()).permissions() &
+                      (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
+                       QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther)
+            << "0664: every user may change it through Setup";
+    }
+}
+
 TEST(ControlFreshInstall, BrowsingToTheOfficesStyleSetsShowsThemAndCancelKeepsThemInTheWindow)
 {
     RealTakeoffWindow real;
@@ -249,10 +284,8 @@ TEST(ControlFreshInstall, BrowsingToTheOfficesStyleSetsShowsThemAndCancelKeepsTh
     const SetupRun run = runSetup(
         real,
         [&](TdlgAdvOSSetup_V4 &d) {
-            real.whenDialogShows<QFileDialog>([&](QFileDialog &browse) {
-                browse.selectFile(officeFile);
-                QMetaObject::invokeMethod(&browse, "accept");
-            });
+            real.whenDialogShows<QFileDialog>(
+                [&](QFileDialog &browse) { testsupport::AnswerFileDialog(browse, officeFile); });
             d.btnBrowseStyleFile->click();
             EXPECT_EQ(d.edtStyleFile->text(), officeFile);
             officeShown = d.SetList() && d.SetList()->indexOfName(QStringLiteral("[Office]")) >= 0;

@@ -125,7 +125,9 @@ TEST(ControlHelpMenu, ThePrintPreviewsHelpOpensItsPageOfTheInstallFoldersHelpBoo
             preview.sbHelp->click();
             preview.sbClose->click();
         });
-        real.whenDialogShows<TfrmAdvTitle>([](TfrmAdvTitle &title) { title.btnOK->click(); });
+        // The titles are asked for once a project.
+        real.whenDialogShows<TfrmAdvTitle>([](TfrmAdvTitle &title) { title.btnOK->click(); },
+                                           testsupport::WindowWait::MayNotShow);
         w.actFilePrintExecute();
     });
     ASSERT_TRUE(previewShown) << "the print preview did not show";

@@ -22,15 +22,14 @@ bool PrintFromTheWindow(realwindow::RealTakeoffWindow &real, const QString &file
     bool printed = false;
     realwindow::DuringAreaTakeoff(real, [&](TfrmAdvOSTakeoffMulti &w) {
         realwindow::DrawTriangle(w);
-        real.whenDialogShows<TfrmAdvTitle>([&](TfrmAdvTitle &dialog) {
-            titleShown = true;
-            title(dialog);
-        });
+        real.whenDialogShows<TfrmAdvTitle>(
+            [&](TfrmAdvTitle &dialog) {
+                titleShown = true;
+                title(dialog);
+            },
+            testsupport::WindowWait::MayNotShow);
         real.whenDialogShows<TfrmAdvPrintPrvwOSM>([&](TfrmAdvPrintPrvwOSM &preview) {
-            real.whenDialogShows<QFileDialog>([&](QFileDialog &save) {
-                save.selectFile(file);
-                static_cast<QDialog &>(save).accept();
-            });
+            real.whenDialogShows<QFileDialog>([&](QFileDialog &save) { testsupport::AnswerFileDialog(save, file); });
             preview.sbPDF->click();
             printed = QFile::exists(file);
             preview.sbClose->click();

@@ -4,6 +4,7 @@
 // makes, with the sample drawings (a scanned sheet, a PDF plan and a DXF site plan) copied into a
 // folder of the test's own. Messages are answered by a script that writes each one down; nothing
 // here stands in for a part of the composition.
+#include "common/ModalWait.h"
 #include "common/ScopedFoldersRoot.h"
 #include "control/SVXLWhatsNewHook.h"
 #include "control/ScribvaneIF_Adv.h"
@@ -92,27 +93,31 @@ public:
 
     // Runs step once the takeoff window shows for the run that starts next; a drawing still
     // loading lets events run before the window's run begins, so a step queued for the next turn
-    // of the loop could come too early and close a window whose run has not started.
-    QPointer<QTimer> whenShown(std::function<void()> step)
+    // of the loop could come too early and close a window whose run has not started. A window
+    // that does not show in time fails the test (see testsupport::WhenWindow).
+    QPointer<QTimer> whenShown(std::function<void()> step,
+                               testsupport::WindowWait wait = testsupport::WindowWait::MustShow)
     {
         // The window's run is a loop of its own, entered once the window shows; events that run
         // before (a drawing still loading) come from the caller's loop level.
         const int callerLevel = QThread::currentThread()->loopLevel();
-        return whenModal(
+        return testsupport::WhenWindow(
+            &window(),
             [this, callerLevel] {
                 QWidget *modal = QApplication::activeModalWidget();
                 return window().isVisible() && QThread::currentThread()->loopLevel() > callerLevel &&
                     (!modal || modal == &window());
             },
-            std::move(step));
+            std::move(step), "the takeoff window", wait);
     }
 
-    // Runs answer with the modal dialog of type Dialog once it shows.
-    template <class Dialog> QPointer<QTimer> whenDialogShows(std::function<void(Dialog &)> answer)
+    // Runs answer with the modal dialog of type Dialog once it shows; one that does not show in
+    // time fails the test, unless it may not show.
+    template <class Dialog>
+    QPointer<QTimer> whenDialogShows(std::function<void(Dialog &)> answer,
+                                     testsupport::WindowWait wait = testsupport::WindowWait::MustShow)
     {
-        return whenModal(
-            [] { return qobject_cast<Dialog *>(QApplication::activeModalWidget()) != nullptr; },
-            [answer = std::move(answer)] { answer(*qobject_cast<Dialog *>(QApplication::activeModalWidget())); });
+        return testsupport::WhenModal<Dialog>(&window(), std::move(answer), wait);
     }
 
     ScopedFoldersRoot root;
@@ -134,21 +139,6 @@ private:
         form = std::make_unique<TScribvane_IF_Adv>();
         form->setInstallPath(ControlLibraryFolder());
         window().resize(1200, 800);
-    }
-
-    // The poll that waits for the window; the caller may delete it when the window will not come.
-    QPointer<QTimer> whenModal(std::function<bool()> shown, std::function<void()> step)
-    {
-        auto *poll = new QTimer(&window());
-        QObject::connect(poll, &QTimer::timeout, &window(), [poll, shown = std::move(shown), step = std::move(step)] {
-            if (!shown())
-                return;
-            poll->stop();
-            poll->deleteLater();
-            step();
-        });
-        poll->start(10);
-        return poll;
     }
 
     TZavAdvMessageDlg::TMessageScript m_previousScript;

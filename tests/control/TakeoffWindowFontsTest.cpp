@@ -149,14 +149,13 @@ TEST(TakeoffWindowFonts, ThePrintFontChosenInThePreviewReachesThePrintedPdf)
             });
             preview.sbFont->click();
             chosen = preview.PrintFont();
-            real.whenDialogShows<QFileDialog>([&](QFileDialog &save) {
-                save.selectFile(pdf);
-                QMetaObject::invokeMethod(&save, "accept");
-            });
+            real.whenDialogShows<QFileDialog>([&](QFileDialog &save) { testsupport::AnswerFileDialog(save, pdf); });
             preview.sbPDF->click();
             preview.sbClose->click();
         });
-        real.whenDialogShows<TfrmAdvTitle>([](TfrmAdvTitle &title) { title.btnOK->click(); });
+        // The titles are asked for once a project.
+        real.whenDialogShows<TfrmAdvTitle>([](TfrmAdvTitle &title) { title.btnOK->click(); },
+                                           testsupport::WindowWait::MayNotShow);
         w.actFilePrintExecute();
         EXPECT_TRUE(previewShown) << "the print preview did not show";
     });

@@ -296,7 +296,9 @@ TEST(TakeoffWindowNavigation, PrintingIsReachedFromTheFileMenu)
             previewShown = true;
             preview.sbClose->click();
         });
-        real.whenDialogShows<TfrmAdvTitle>([](TfrmAdvTitle &title) { title.btnOK->click(); });
+        // The titles are asked for once a project.
+        real.whenDialogShows<TfrmAdvTitle>([](TfrmAdvTitle &title) { title.btnOK->click(); },
+                                           testsupport::WindowWait::MayNotShow);
         w.actFilePrint->trigger();
         EXPECT_TRUE(previewShown) << "the print preview did not show";
 

@@ -62,8 +62,7 @@ TEST(TakeoffWindowSaveDrawing, SaveAsAsksForANameAndSaveWritesOverItWithoutAskin
         if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
             ++asked;
             dialog->setOption(QFileDialog::DontConfirmOverwrite);
-            dialog->selectFile(saved);
-            static_cast<QDialog *>(dialog)->accept();
+            testsupport::AnswerFileDialog(*dialog, saved);
         }
     });
     answers.start(10);

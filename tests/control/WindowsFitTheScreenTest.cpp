@@ -339,7 +339,9 @@ TEST(WindowsFitTheScreen, ThePrintPreviewInBothOrientations)
                 }
                 preview.sbClose->click();
             });
-            real.whenDialogShows<TfrmAdvTitle>([](TfrmAdvTitle &title) { title.btnOK->click(); });
+            // The titles are asked for once a project.
+            real.whenDialogShows<TfrmAdvTitle>([](TfrmAdvTitle &title) { title.btnOK->click(); },
+                                               testsupport::WindowWait::MayNotShow);
             w.actFilePrintExecute();
         });
         EXPECT_EQ(looked, 2);

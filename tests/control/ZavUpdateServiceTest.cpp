@@ -16,6 +16,10 @@ namespace {
 
 constexpr QFile::Permissions kOthers =
     QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+// The rights a file's mode gives, and exactly those the service's file has: a file its owner
+// cannot read is as wrong as one others can.
+constexpr QFile::Permissions kAllRights = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | kOthers;
+constexpr QFile::Permissions kOwnerReadWrite = QFile::ReadOwner | QFile::WriteOwner;
 
 QByteArray installedCopy()
 {
@@ -37,7 +41,7 @@ TEST(ZavUpdateService, TheInstalledCopySeedsAPrivateFileWithAccountNamesAndNoPas
     const QString userFile = TZavUpdateService::UserSettingsFile();
     ASSERT_TRUE(QFileInfo::exists(userFile));
     EXPECT_TRUE(userFile.startsWith(root.path()));
-    EXPECT_EQ(QFileInfo(userFile).permissions() & kOthers, QFile::Permissions());
+    EXPECT_EQ(QFileInfo(userFile).permissions() & kAllRights, kOwnerReadWrite) << "exactly the owner's";
     EXPECT_EQ(service.Inquiry.UserName, QStringLiteral("xkdc_bhqhpwnnygnk"));
     EXPECT_EQ(service.Download.UserName, QStringLiteral("xkdc_bhqhpwnnygnk"));
     EXPECT_EQ(service.LicenseDownload.UserName, QStringLiteral("gxaa_tfhasfu"));
@@ -69,7 +73,7 @@ TEST(ZavUpdateService, AFileOthersCanReadIsRestrictedBeforeItsPasswordsAreUsed)
         testsupport::WriteFileBytes(name, "[Update Service]\nHost=h\nInquiry User Name=u\nInquiry Password=pw\n"));
     QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     const TZavUpdateService service = TZavUpdateService::Read(name);
-    EXPECT_EQ(QFileInfo(name).permissions() & kOthers, QFile::Permissions());
+    EXPECT_EQ(QFileInfo(name).permissions() & kAllRights, kOwnerReadWrite) << "exactly the owner's";
     EXPECT_EQ(service.Inquiry.Password, QStringLiteral("pw"));
 }
 

@@ -3,6 +3,7 @@
 // close button answers Cancel (2), Enter answers only a named default; the text is counted in
 // lines of the available width (at least four) and the form only grows; Wide gives 750 at most;
 // a change of the screen's logical resolution scales the shown form but not its buttons.
+#include "common/ModalWait.h"
 #include "dialogs/ZavAdvMessageDlg.h"
 #include "platform/rtl/Rounding.h"
 #include "platform/shell/ScreenMetrics.h"
@@ -24,14 +25,11 @@ public:
     int textWidth(const QString &text) const override { return 10 * static_cast<int>(text.size()); }
 };
 
-// Runs `action` on the message form once it is showing modally.
+// Runs `action` on the message form once it is showing modally; a form that does not show in
+// time fails the test.
 void whenShown(std::function<void(TdlgAdvMessage *)> action)
 {
-    QTimer::singleShot(0, [action] {
-        auto *form = qobject_cast<TdlgAdvMessage *>(QApplication::activeModalWidget());
-        ASSERT_NE(form, nullptr);
-        action(form);
-    });
+    testsupport::WhenModal<TdlgAdvMessage>(qApp, [action](TdlgAdvMessage &form) { action(&form); });
 }
 
 void pressKey(QWidget *w, int key)

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/ModalWait.h"
 #include "platform/shell/ScreenMetrics.h"
 
 #include <QApplication>
@@ -6,6 +7,9 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <typeinfo>
 
 // Puts fixed screen metrics in place for one scope.
 struct ScopedScreen
@@ -25,14 +29,22 @@ inline QByteArray ReadFileBytes(const QString &path)
 }
 
 // Runs `action` on the modal window of type T once it shows, after the events its showing
-// queued (first activation) have run.
-template <typename T> void whenModal(std::function<void(T *)> action)
+// queued (first activation) have run: it is seen as the modal window on two polls in a row. A
+// window that does not show in time fails the test (see testsupport::WhenWindow).
+template <typename T>
+void whenModal(std::function<void(T *)> action, testsupport::WindowWait wait = testsupport::WindowWait::MustShow)
 {
-    QTimer::singleShot(0, [action] {
-        QTimer::singleShot(0, [action] {
-            auto *w = dynamic_cast<T *>(QApplication::activeModalWidget());
-            ASSERT_NE(w, nullptr) << "no modal window";
-            action(w);
-        });
-    });
+    auto seen = std::make_shared<QPointer<QWidget>>();
+    testsupport::WhenWindow(
+        qApp,
+        [seen] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!dynamic_cast<T *>(modal))
+                modal = nullptr;
+            const bool settled = modal && seen->data() == modal;
+            *seen = modal;
+            return settled;
+        },
+        [action] { action(dynamic_cast<T *>(QApplication::activeModalWidget())); },
+        std::string("the modal window ") + typeid(T).name(), wait);
 }

@@ -1,10 +1,16 @@
 // Invariants: every block the arena hands out is aligned, its own (no two blocks overlap) and keeps
 // what was written to it until it is freed, for every size, block reuse, and threads sharing the
-// arena; what is in use is counted at the block's real size and all regions but the first go back
-// once nothing is in use; a text kept in the arena reads back exactly after every change.
+// arena; what is in use is counted at the block's real size; a region none of whose blocks is in use
+// goes back, except the one being carved while others are in use and a small first one once
+// nothing is; a text kept in the arena reads back exactly after every change. Under
+// AddressSanitizer a use of a freed block, of bytes past those asked for, or of space not handed
+// out is reported.
 #include "platform/rtl/HugePageArena.h"
+#include "platform/rtl/AddressSanitizer.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <thread>
@@ -69,7 +75,8 @@ TEST(HugePageArena, BlocksOfEverySizeKeepTheirBytesThroughReuse)
     for (const Block &b : blocks)
         arena.deallocate(b.data, b.bytes);
     EXPECT_EQ(arena.bytesInUse(), 0u);
-    EXPECT_LE(arena.bytesReserved(), 256u * 1024); // the first region only
+    // The first region emptied while newer ones were in use and went back then.
+    EXPECT_EQ(arena.bytesReserved(), 0u);
     const Block again{static_cast<unsigned char *>(arena.allocate(300)), 300, 7};
     fill(again);
     EXPECT_TRUE(intact(again));
@@ -93,8 +100,8 @@ TEST(HugePageArena, RegionsWithNoBlockInUseGoBack)
     for (auto b = blocks.begin(); b != blocks.end() - 10; ++b)
         arena.deallocate(b->data, b->bytes);
     EXPECT_EQ(arena.bytesInUse(), 10u * 1024);
-    EXPECT_LE(arena.bytesReserved(), 8u * 1024 * 1024);
-    EXPECT_LT(arena.bytesReserved(), reserved);
+    EXPECT_EQ(reserved, (256u + 2048 + 4096 + 8192) * 1024);
+    EXPECT_EQ(arena.bytesReserved(), 8u * 1024 * 1024) << "the newest region only";
 
     std::vector<Block> taken;
     for (int k = 0; k < 12000; ++k) {
@@ -113,8 +120,154 @@ TEST(HugePageArena, RegionsWithNoBlockInUseGoBack)
     for (const Block &b : taken)
         arena.deallocate(b.data, b.bytes);
     EXPECT_EQ(arena.bytesInUse(), 0u);
-    EXPECT_LE(arena.bytesReserved(), 256u * 1024);
+    EXPECT_EQ(arena.bytesReserved(), 0u) << "the first region went back when it emptied while newer ones were in use";
 }
+
+// The region blocks are being carved from stays when its last block goes while older regions are
+// still in use: the next blocks come from it, whole, and nothing is given back.
+TEST(HugePageArena, TheRegionBeingCarvedStaysWhenItsLastBlockGoes)
+{
+    rtl::HugePageArena arena;
+    std::vector<Block> first; // fill the first region of 256 KB with 1 KB blocks
+    for (int k = 0; k < 256; ++k) {
+        first.push_back(Block{static_cast<unsigned char *>(arena.allocate(1024)), 1024, static_cast<unsigned char>(k)});
+        fill(first.back());
+    }
+    ASSERT_EQ(arena.bytesReserved(), 256u * 1024);
+    std::vector<Block> newest; // the next ones start a region of 2 MB
+    for (int k = 0; k < 40; ++k) {
+        newest.push_back(
+            Block{static_cast<unsigned char *>(arena.allocate(1024)), 1024, static_cast<unsigned char>(k)});
+        fill(newest.back());
+    }
+    const size_t reserved = arena.bytesReserved();
+    ASSERT_EQ(reserved, (256u + 2048) * 1024);
+    const unsigned char *regionStart = newest.front().data;
+
+    for (const Block &b : newest)
+        arena.deallocate(b.data, b.bytes);
+    EXPECT_EQ(arena.bytesInUse(), 256u * 1024);
+    EXPECT_EQ(arena.bytesReserved(), reserved) << "the region being carved was given back";
+
+    std::vector<Block> taken; // the 40 freed blocks again, then 60 carved after them
+    for (int k = 0; k < 100; ++k) {
+        taken.push_back(
+            Block{static_cast<unsigned char *>(arena.allocate(1024)), 1024, static_cast<unsigned char>(k + 7)});
+        EXPECT_GE(taken.back().data, regionStart) << k;
+        EXPECT_LT(taken.back().data, regionStart + 2048 * 1024) << k;
+        fill(taken.back());
+    }
+    EXPECT_EQ(arena.bytesReserved(), reserved);
+    int damaged = 0;
+    for (const Block &b : first)
+        damaged += !intact(b);
+    for (const Block &b : taken)
+        damaged += !intact(b);
+    EXPECT_EQ(damaged, 0);
+    // The newest region empties first and stays; once the first one empties too nothing is in use,
+    // and the small first region stays for the next small project.
+    for (const Block &b : taken)
+        arena.deallocate(b.data, b.bytes);
+    EXPECT_EQ(arena.bytesReserved(), reserved);
+    for (const Block &b : first)
+        arena.deallocate(b.data, b.bytes);
+    EXPECT_EQ(arena.bytesInUse(), 0u);
+    EXPECT_EQ(arena.bytesReserved(), 256u * 1024);
+}
+
+#ifdef SCRIBVANE_ADDRESS_SANITIZER
+// Under AddressSanitizer a block freed to the arena, the bytes past what a block was asked for,
+// and space not yet handed out are unreadable, as the heap's own are: each misuse below is
+// reported and ends the process. The last row is the contrast: a block in use is read whole.
+TEST(HugePageArenaUnderAddressSanitizer, AMisusedBlockIsReported)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case
+    {
+        const char *name;
+        void (*misuse)();
+        bool reported;
+    };
+    const Case cases[] = {
+        {"a read after free",
+         [] {
+             rtl::HugePageArena arena;
+             arena.allocate(16); // another block in use: the arena is not emptied
+             auto *block = static_cast<volatile unsigned char *>(arena.allocate(40));
+             arena.deallocate(const_cast<unsigned char *>(block), 40);
+             std::fprintf(stderr, "read %d\n", int(block[20]));
+         },
+         true},
+        {"a read after the free that emptied the arena",
+         [] {
+             rtl::HugePageArena arena;
+             auto *block = static_cast<volatile unsigned char *>(arena.allocate(40));
+             arena.deallocate(const_cast<unsigned char *>(block), 40);
+             std::fprintf(stderr, "read %d\n", int(block[20]));
+         },
+         true},
+        {"a write after free over the free list's link",
+         [] {
+             rtl::HugePageArena arena;
+             arena.allocate(16); // another block in use: the arena is not emptied
+             void *older = arena.allocate(40);
+             auto *block = static_cast<volatile unsigned char *>(arena.allocate(40));
+             arena.deallocate(older, 40);
+             arena.deallocate(const_cast<unsigned char *>(block), 40);
+             block[0] = 0xAB;
+         },
+         true},
+        {"a write past the bytes asked for, inside the block's size",
+         [] {
+             rtl::HugePageArena arena;
+             arena.allocate(16); // another block in use: the arena is not emptied
+             auto *block = static_cast<volatile unsigned char *>(arena.allocate(40)); // a block of 48
+             block[40] = 1;
+         },
+         true},
+        {"a read of space not yet handed out",
+         [] {
+             rtl::HugePageArena arena;
+             arena.allocate(16); // another block in use: the arena is not emptied
+             auto *block = static_cast<volatile unsigned char *>(arena.allocate(64));
+             std::fprintf(stderr, "read %d\n", int(block[64 + 16]));
+         },
+         true},
+        {"a text read after it changed to a shorter one in its block",
+         [] {
+             rtl::ArenaString text(QStringView(u"A1=12345"));
+             const volatile char16_t *data = text.view().utf16();
+             text.assign(QStringView(u"A1=1"));
+             std::fprintf(stderr, "read %d\n", int(data[6]));
+         },
+         true},
+        {"a block in use, read and written whole",
+         [] {
+             rtl::HugePageArena arena;
+             arena.allocate(16); // another block in use: the arena is not emptied
+             void *older = arena.allocate(40);
+             arena.deallocate(older, 40);
+             auto *block = static_cast<volatile unsigned char *>(arena.allocate(40)); // the freed one again
+             for (int i = 0; i < 40; ++i)
+                 block[i] = static_cast<unsigned char>(i);
+             int sum = 0;
+             for (int i = 0; i < 40; ++i)
+                 sum += block[i];
+             arena.deallocate(const_cast<unsigned char *>(block), 40);
+             std::fprintf(stderr, "sum %d\n", sum);
+             std::exit(sum == 780 ? 3 : 4);
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.reported)
+            EXPECT_DEATH(c.misuse(), "AddressSanitizer: use-after-poison");
+        else
+            EXPECT_EXIT(c.misuse(), testing::ExitedWithCode(3), "sum 780");
+    }
+}
+#endif
 
 TEST(HugePageArena, ThreadsSharingTheArenaKeepTheirOwnBlocks)
 {

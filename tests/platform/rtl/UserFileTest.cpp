@@ -74,11 +74,43 @@ TEST(UserFile, AReplacedFileKeepsItsRightsAndALinkStaysALink)
                   (QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
                    QFile::WriteOther),
               QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+}
 
-    const QString fresh = dir.filePath(QStringLiteral("UpdateService.ini"));
-    ASSERT_TRUE(rtl::WriteFileAtomically(fresh, "x", 0600));
-    EXPECT_EQ(QFileInfo(fresh).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
-              QFile::Permissions());
+// A new file gets exactly the rights asked for (the process's mask does not narrow them), or the
+// mask's default when none are asked; a file already there keeps its own whatever is asked.
+TEST(UserFile, ANewFileGetsExactlyTheRightsAskedAndAnOldOneKeepsItsOwn)
+{
+    struct Row
+    {
+        const char *name;
+        int existing; // the rights of the file already there; -1: none there
+        int asked;
+        mode_t expected;
+    };
+    const Row rows[] = {
+        {"new, owner only asked (the update service's passwords)", -1, 0600, 0600},
+        {"new, shared with the group asked (the shared style sets)", -1, 0664, 0664},
+        {"new, nothing asked: the mask's default", -1, -1, 0644},
+        {"old with owner and group reading, owner only asked", 0640, 0600, 0640},
+        {"old with owner only, nothing asked", 0600, -1, 0600},
+    };
+    const mode_t previousMask = ::umask(022);
+    const auto restoreMask = qScopeGuard([&] { ::umask(previousMask); });
+    QTemporaryDir dir;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString file = dir.filePath(QString::fromLatin1(row.name).left(12) + QStringLiteral(".ini"));
+        QFile::remove(file);
+        if (row.existing >= 0) {
+            ASSERT_TRUE(testsupport::WriteFileBytes(file, "old"));
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode_t(row.existing)), 0);
+        }
+        ASSERT_TRUE(rtl::WriteFileAtomically(file, "new", row.asked));
+        struct stat st = {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, row.expected) << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(testsupport::ReadFileBytes(file), "new");
+    }
 }
 
 // The new file is the old one's in all but its bytes: an administrator's save (or a colleague's,

@@ -3,6 +3,7 @@
 // the component's own messages; setup answers the dialog's result, and a failure inside it is said
 // through the message event and answers 3; a shortcut is found by its action's exact name.
 #include "InterfaceFixture.h"
+#include "common/ModalWait.h"
 
 #include "model/ZavDrawingList.h"
 #include "workspace/setup/dlg_AdvSetup_Base.h"
@@ -194,9 +195,8 @@ TEST(DigitizerSetup, TheRealDialogShowsTheComponentsValuesAndOkKeepsWhatTheUserC
         h.window->useVector = false;
         SetupOptions shown;
         bool opened = false;
-        QTimer::singleShot(0, [&] {
-            auto *form = qobject_cast<TdlgAdvSetup_Base *>(QApplication::activeModalWidget());
-            ASSERT_NE(form, nullptr);
+        testsupport::WhenModal<TdlgAdvSetup_Base>(qApp, [&](TdlgAdvSetup_Base &dialog) {
+            TdlgAdvSetup_Base *form = &dialog;
             opened = true;
             shown = form->options();
             SetupOptions changed = shown;

@@ -6,6 +6,7 @@
 // Selected Object is gone from the quantity OK hands back and from the window's fields at once;
 // setup's "Use Vector PDF" reaches the window that opens the next PDF.
 #include "../WorkspaceTestSupport.h"
+#include "common/ModalWait.h"
 #include "common/ScopedFoldersRoot.h"
 #include "dialogs/TestSupport.h"
 #include "display/ViewPaintBox.h"
@@ -239,9 +240,8 @@ TEST(DigitizerRealWindow, SetupsUseVectorPdfReachesTheWindow)
     for (const bool useVector : {false, true}) {
         SCOPED_TRACE(useVector ? "switched on" : "switched off");
         bool opened = false;
-        QTimer::singleShot(0, [&] {
-            auto *form = qobject_cast<TdlgAdvSetup_Base *>(QApplication::activeModalWidget());
-            ASSERT_NE(form, nullptr);
+        testsupport::WhenModal<TdlgAdvSetup_Base>(qApp, [&](TdlgAdvSetup_Base &dialog) {
+            TdlgAdvSetup_Base *form = &dialog;
             opened = true;
             SetupOptions options = form->options();
             options.UseVector = useVector;

@@ -181,6 +181,45 @@ TEST(DrawingPreview, PDFPagesOpenAsVectorWithTheirLayers)
     }
 }
 
+// A PDF page shown before is previewed at the resolution its points were measured at (on another
+// screen, say), whatever the automatic choice on this one; a page never shown is rendered at the
+// automatic resolution, which is then stored. The stored resolutions differ from the automatic
+// one, so a preview that asks for the automatic one shows.
+TEST(DrawingPreview, APdfPageShownBeforeIsPreviewedAtItsStoredResolution)
+{
+    struct Row
+    {
+        const char *name;
+        int stored; // 0: never shown
+    };
+    const Row rows[] = {{"never shown", 0}, {"measured at 150 dpi", 150}, {"measured at 61 dpi", 61}};
+    int automatic = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        PreviewFixture f;
+        GeneratedDrawing d{f.pdf("plan.pdf", pdffixtures::ThreeLayers()), 1};
+        d.viewer = tv_Vector;
+        d.firstOpen = row.stored == 0;
+        d.dpi = row.stored;
+        d.size = QSize(1700, 2200);
+        f.fill({d});
+        f.show(0);
+        auto *list = f.manager->DrawingList();
+        list->setDrawingNo(0);
+        const int rendered = f.openDialog.LeadImage()->DPI();
+        if (row.stored == 0) {
+            automatic = rendered;
+            EXPECT_GT(automatic, 0);
+            EXPECT_EQ(list->DpiX(), automatic) << "the automatic resolution is stored";
+            continue;
+        }
+        ASSERT_NE(row.stored, automatic) << "data where the automatic resolution would not show";
+        EXPECT_EQ(rendered, row.stored);
+        EXPECT_EQ(list->DpiX(), row.stored) << "the stored resolution is kept";
+        EXPECT_EQ(list->SizeX(), 1700);
+    }
+}
+
 TEST(DrawingPreview, AMovedFileIsRelocated)
 {
     struct Row

@@ -4,6 +4,7 @@
 #include "workspace/WorkspaceTestSupport.h"
 #include "workspace/manager/dlg_AdvDwgMgr_OS.h"
 
+#include <QSize>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -20,6 +21,9 @@ struct GeneratedDrawing
     bool firstOpen = true;
     QString layersVisible;
     double multiplier = -1;
+    // The picture its points were measured in; 0: none stored.
+    int dpi = 0;
+    QSize size;
 };
 
 struct ManagerFixture
@@ -52,6 +56,12 @@ struct ManagerFixture
             source.setViewerType(d.viewer);
             source.setFirstOpen(d.firstOpen);
             source.setAcrobat_Multiplier(d.multiplier);
+            if (d.dpi > 0) {
+                source.setDpiX(d.dpi);
+                source.setDpiY(d.dpi);
+                source.setSizeX(d.size.width());
+                source.setSizeY(d.size.height());
+            }
             if (!d.layersVisible.isEmpty())
                 source.setLayersVisible(d.layersVisible);
         }

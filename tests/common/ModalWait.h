@@ -1,0 +1,126 @@
+#pragma once
+// Waiting for the windows a test answers. Every wait has a time limit: a window that does not show
+// in time fails the test, and the modal window then in the way (one nobody answers) is closed, so
+// the run goes on to its next step instead of sitting in that window until the test runner kills
+// the process.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace testsupport {
+
+// How long a test waits for a window it expects, from the moment it starts waiting.
+constexpr int WindowWaitMilliseconds = 15000;
+
+// Whether the window waited for must show. A wait for a window that may not show (a question
+// asked only the first time) ends quietly at its time limit.
+enum class WindowWait { MustShow, MayNotShow };
+
+// Closes the modal window showing, if any: a dialog is cancelled, another window closed.
+inline void CloseModalWindow()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal)
+        return;
+    if (auto *dialog = qobject_cast<QDialog *>(modal))
+        dialog->reject();
+    else
+        modal->close();
+}
+
+// Polls every 10 ms until shown() holds, then runs step once. At the time limit a window that must
+// show fails the test with what it is, and the modal window in the way is closed. The poll belongs
+// to context (it goes with it); the caller may delete it when the window will not come.
+inline QPointer<QTimer> WhenWindow(QObject *context, std::function<bool()> shown, std::function<void()> step,
+                                   std::string what, WindowWait wait = WindowWait::MustShow,
+                                   int milliseconds = WindowWaitMilliseconds)
+{
+    auto *poll = new QTimer(context);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+    QObject::connect(poll, &QTimer::timeout, poll,
+                     [poll, clock, test, milliseconds, wait, what = std::move(what), shown = std::move(shown),
+                      step = std::move(step)] {
+                         if (testing::UnitTest::GetInstance()->current_test_info() != test) {
+                             // The test that waited has ended: its own checks said whether the
+                             // window came; a later test is none of this wait's business.
+                             poll->stop();
+                             poll->deleteLater();
+                             return;
+                         }
+                         if (shown()) {
+                             poll->stop();
+                             poll->deleteLater();
+                             step();
+                             return;
+                         }
+                         if (clock->elapsed() < milliseconds)
+                             return;
+                         poll->stop();
+                         poll->deleteLater();
+                         if (wait == WindowWait::MayNotShow)
+                             return;
+                         ADD_FAILURE() << what << " did not show within " << milliseconds << " ms";
+                         CloseModalWindow();
+                     });
+    poll->start(10);
+    return poll;
+}
+
+// Runs answer with the modal window of type Window once it shows.
+template <class Window>
+QPointer<QTimer> WhenModal(QObject *context, std::function<void(Window &)> answer,
+                           WindowWait wait = WindowWait::MustShow, int milliseconds = WindowWaitMilliseconds)
+{
+    return WhenWindow(
+        context, [] { return qobject_cast<Window *>(QApplication::activeModalWidget()) != nullptr; },
+        [answer = std::move(answer)] { answer(*qobject_cast<Window *>(QApplication::activeModalWidget())); },
+        std::string("the window ") + Window::staticMetaObject.className(), wait, milliseconds);
+}
+
+// Answers a file dialog with file as the user does: the name in the dialog's name field, then its
+// Save (or Open) button. QFileDialog::selectFile cannot stand in for this: once the dialog is
+// active and its name field has the focus, selectFile leaves the field as it is, and the dialog
+// stays open; and a file selected in its list wins over the typed name. A dialog that stays open after the button fails
+// the test and is cancelled. Answers whether it closed.
+inline bool AnswerFileDialog(QFileDialog &dialog, const QString &file)
+{
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    auto *buttons = dialog.findChild<QDialogButtonBox *>();
+    QAbstractButton *accept = nullptr;
+    if (buttons)
+        for (QAbstractButton *button : buttons->buttons())
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                accept = button;
+    if (!name || !accept) {
+        ADD_FAILURE() << "the file dialog has no name field or no accept button";
+        dialog.reject();
+        return false;
+    }
+    // A file the dialog selected in its list (the name it was opened with, once its folder has
+    // been read) would be taken before the typed name, as a user's click in the list would be.
+    for (QAbstractItemView *view : dialog.findChildren<QAbstractItemView *>())
+        if (view->selectionModel())
+            view->selectionModel()->clearSelection();
+    name->setText(file);
+    accept->click();
+    if (!dialog.isVisible())
+        return true;
+    ADD_FAILURE() << "the file dialog stayed open with " << file.toStdString();
+    dialog.reject();
+    return false;
+}
+
+} // namespace testsupport
