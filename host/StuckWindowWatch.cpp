@@ -37,8 +37,18 @@ QString StuckWindowWatch::TakeClosedReason()
                             : QStringLiteral("no scripted input answered the window \"%1\"; it was closed").arg(closed);
 }
 
-bool StuckWindowWatch::eventFilter(QObject *, QEvent *event)
+bool StuckWindowWatch::eventFilter(QObject *watched, QEvent *event)
 {
+    // The release notes come once a version, whenever the control finds the session free or has
+    // waited long enough: no script can foresee that moment, and they ask nothing, so a session
+    // without a person reads them as seen before any scripted input can land in them.
+    if (event->type() == QEvent::Show) {
+        if (auto *notes = qobject_cast<QDialog *>(watched);
+            notes && notes->isWindow() && notes->windowTitle() == QLatin1String("What's New")) {
+            QMetaObject::invokeMethod(notes, &QDialog::accept, Qt::QueuedConnection);
+            return false;
+        }
+    }
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
