@@ -1,7 +1,7 @@
 // Escape in the takeoff window as the control builds it. Escape is bound to no command of the
 // window (End and Ctrl+F4 close it with OK, Alt+F4 with Cancel). Invariants:
 // - with points taken, Escape on the drawing or on the window keeps the window open and every
-//   point; the takeoff closed with OK afterwards measures the figure drawn;
+//   point; the takeoff closed with OK afterwards adds the wall drawn to the cell;
 // - with the zoom or the pan tool on, Escape switches the tool off and leaves the window open.
 #include "control/RealTakeoffWindow.h"
 #include "display/ZavCustomViewer.h"
@@ -33,7 +33,7 @@ TEST(TakeoffWindowEscape, NeverClosesTheWindowNorDropsThePointsTaken)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         bool open = false;
-        int points = 0, dpi = 0;
+        int pointsBefore = -1, pointsAfter = -2, dpi = 0;
         TOSMouseAction toolAfter = osm_ZoomIn;
         const double length = realwindow::Takeoff1To100(real, Kind::SectionLength, [&](TfrmAdvOSTakeoffMulti &w) {
             TZavCustomViewer *viewer = w.SelectedViewer();
@@ -44,18 +44,21 @@ TEST(TakeoffWindowEscape, NeverClosesTheWindowNorDropsThePointsTaken)
                                   viewer->PointDrawingToScreen(p));
             if (row.tool)
                 (w.*row.tool)->trigger();
+            pointsBefore = w.DrawList()->NumberPoints;
             QTest::keyClick(row.onDrawing ? viewer->PointerSurface() : static_cast<QWidget *>(&w), Qt::Key_Escape);
             QCoreApplication::processEvents();
             open = w.isVisible();
-            points = w.DrawList()->NumberPoints;
+            pointsAfter = w.DrawList()->NumberPoints;
             toolAfter = w.Takeoff().State.mouseAction;
         });
         EXPECT_TRUE(open) << "Escape closed the takeoff window";
-        EXPECT_EQ(points, 2);
+        EXPECT_EQ(pointsAfter, pointsBefore);
         EXPECT_NE(toolAfter, osm_ZoomIn);
         EXPECT_NE(toolAfter, osm_Pan);
         ASSERT_GT(dpi, 0);
-        EXPECT_NEAR(length, 200.0 / dpi * 0.0254 * 100, 0.01) << "the wall is kept";
+        // The cell keeps the walls of the rows before.
+        const double walls = double(&row - rows + 1);
+        EXPECT_NEAR(length, walls * 200.0 / dpi * 0.0254 * 100, 0.01) << "the wall is kept";
     }
     EXPECT_TRUE(real.said.empty());
 }

@@ -27,7 +27,7 @@ QAction *contextItem(TfrmAdvOSTakeoffMulti &w, QAction *command)
     Q_EMIT menu->aboutToShow();
     QAction *found = nullptr;
     for (QAction *item : menu->actions())
-        if (item == command || item->property("source").value<QObject *>() == command)
+        if (item->isVisible() && (item == command || item->property("source").value<QObject *>() == command))
             found = item;
     Q_EMIT menu->aboutToHide();
     return found;
@@ -61,11 +61,18 @@ TEST(TakeoffWindowObjectMenu, EditAndRotateAreOfferedOnlyForASelectedObject)
     realwindow::Takeoff1To100(real, Kind::Area, [&](TfrmAdvOSTakeoffMulti &w) {
         realwindow::DrawTriangle(w);
         w.actSelectObject->trigger();
+        // A click on an empty place of the drawing selects nothing.
+        TZavCustomViewer *viewer = w.SelectedViewer();
+        QTest::mouseClick(viewer->PointerSurface(), Qt::LeftButton, Qt::NoModifier,
+                          viewer->PointDrawingToScreen({900, 600}));
         ASSERT_FALSE(w.DrawList()->PointSelected());
         QAction *edit = contextItem(w, w.actTOEdit);
         QAction *rotate = contextSubmenu(w, QStringLiteral("Rotate Selected Object"));
-        ASSERT_NE(edit, nullptr);
-        ASSERT_NE(rotate, nullptr);
+        QStringList items;
+        for (QAction *item : viewer->ViewPopupMenu()->actions())
+            items << item->text() + (item->isVisible() ? QString() : QStringLiteral(" (hidden)"));
+        ASSERT_NE(edit, nullptr) << items.join(u'|').toStdString();
+        ASSERT_NE(rotate, nullptr) << items.join(u'|').toStdString();
         none = {QString(edit->text()).remove(u'&'), edit->isEnabled(), rotate->isEnabled()};
         // The command reached without the menu (its key) with nothing selected.
         w.actTOEdit->trigger();
@@ -73,7 +80,6 @@ TEST(TakeoffWindowObjectMenu, EditAndRotateAreOfferedOnlyForASelectedObject)
         openAfterEdit = w.isVisible();
 
         // A corner of the triangle picked.
-        TZavCustomViewer *viewer = w.SelectedViewer();
         QTest::mouseClick(viewer->PointerSurface(), Qt::LeftButton, Qt::NoModifier,
                           viewer->PointDrawingToScreen({400, 100}));
         ASSERT_TRUE(w.DrawList()->PointSelected());

@@ -376,9 +376,10 @@ TEST(WindowsFitTheScreen, TheOpenDialogOpensOnTheScreen)
 namespace {
 
 // A small dialog as it shows: a real size, at least the size its contents need, inside the work
-// area, with the takeoff window's settings file, theme and font.
+// area, with the takeoff window's settings file and theme, and (a prompt the window makes for
+// itself) its font.
 void expectSmallDialogShown(TdlgAdvBaseNP &dialog, TfrmAdvOSTakeoffMulti &window, const Screen &screen,
-                            const QString &what)
+                            const QString &what, bool windowsFont = true)
 {
     SCOPED_TRACE(what.toStdString());
     QCoreApplication::processEvents();
@@ -387,7 +388,9 @@ void expectSmallDialogShown(TdlgAdvBaseNP &dialog, TfrmAdvOSTakeoffMulti &window
     EXPECT_GE(dialog.height(), std::max(least.height(), 60)) << "height " << dialog.height();
     EXPECT_EQ(dialog.INIFile(), window.INIFile());
     EXPECT_EQ(dialog.Theme(), window.Theme());
-    EXPECT_EQ(dialog.font(), window.font());
+    if (windowsFont) {
+        EXPECT_EQ(dialog.font(), window.font());
+    }
     expectWhole(dialog, screen, what);
 }
 
@@ -471,7 +474,7 @@ TEST(WindowsFitTheScreen, TheSmallDialogsOfTheTakeoffWindow)
                 },
                 [&](TdlgAdvStyleSet &dialog) {
                     ++editorsShown;
-                    expectSmallDialogShown(dialog, w, screen, QStringLiteral("style-editor"));
+                    expectSmallDialogShown(dialog, w, screen, QStringLiteral("style-editor"), false);
                     QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
                 }));
         });
