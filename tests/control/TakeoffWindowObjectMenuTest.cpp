@@ -3,8 +3,8 @@
 // - the editing command reads "Edit Selected Object"; it and "Rotate Selected Object" are offered
 //   only with a point of the takeoff selected, and the command run without one does nothing and
 //   says nothing; with a point selected both are offered;
-// - the on-screen legend names a takeoff of the default style set by the set's name, "Default",
-//   as the printed legend does.
+// - the on-screen legend names a takeoff of style 0 (the default set's own number, which a takeoff
+//   names until a style is chosen) by the set's name, "Default", as the printed legend does.
 #include "control/RealTakeoffWindow.h"
 #include "dialogs/AdvStyleLegend.h"
 #include "display/ZavCustomViewer.h"
@@ -105,6 +105,7 @@ TEST(TakeoffWindowStyleLegend, NamesTheDefaultSetAsThePrintedLegendDoes)
     ASSERT_TRUE(real.open("plan.pdf"));
     QStringList names;
     realwindow::Takeoff1To100(real, Kind::Count, [&](TfrmAdvOSTakeoffMulti &w) {
+        w.setStyle(0);
         TZavCustomViewer *viewer = w.SelectedViewer();
         QTest::mouseClick(viewer->PointerSurface(), Qt::LeftButton, Qt::NoModifier,
                           viewer->PointDrawingToScreen({300, 300}));

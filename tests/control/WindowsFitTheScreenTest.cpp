@@ -394,6 +394,16 @@ void expectSmallDialogShown(TdlgAdvBaseNP &dialog, TfrmAdvOSTakeoffMulti &window
     expectWhole(dialog, screen, what);
 }
 
+// A dialog its button did not close (a button of a dialog without a size cannot be clicked) fails
+// the test and is closed, so the run goes on.
+void closeRefused(QDialog &dialog)
+{
+    if (!dialog.isVisible())
+        return;
+    ADD_FAILURE() << "the click on its button did not close " << dialog.windowTitle().toStdString();
+    dialog.reject();
+}
+
 QToolButton *toolButtonOf(QWidget *bar, QAction *action)
 {
     for (QToolButton *b : bar->findChildren<QToolButton *>())
@@ -448,6 +458,7 @@ TEST(WindowsFitTheScreen, TheSmallDialogsOfTheTakeoffWindow)
                     dialog.edtRotation->selectAll();
                     QTest::keyClicks(dialog.edtRotation, QStringLiteral("12.5"));
                     QTest::mouseClick(route.ok ? dialog.btnOK : dialog.btnCancel, Qt::LeftButton);
+                    closeRefused(dialog);
                 }));
             }
             rotated = w.SelectedViewer()->Rotation();
@@ -456,6 +467,7 @@ TEST(WindowsFitTheScreen, TheSmallDialogsOfTheTakeoffWindow)
                 ++savePromptsShown;
                 expectSmallDialogShown(prompt, w, screen, QStringLiteral("save-drawing-changes"));
                 QTest::mouseClick(prompt.btnNo, Qt::LeftButton);
+                closeRefused(prompt);
             });
         }));
         EXPECT_EQ(rotationsShown, 2);
@@ -476,6 +488,7 @@ TEST(WindowsFitTheScreen, TheSmallDialogsOfTheTakeoffWindow)
                     ++editorsShown;
                     expectSmallDialogShown(dialog, w, screen, QStringLiteral("style-editor"), false);
                     QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+                    closeRefused(dialog);
                 }));
         });
         EXPECT_EQ(editorsShown, 1);
