@@ -235,10 +235,14 @@ int TScribvane_IF_Adv::RunScaleDialog(bool NoCellReference, bool DualScale, bool
     // at: its own scale in the project's units, or, drawn in the other unit system, its factor (the
     // ratio of real to drawn length, the same in either system) under the project's nearest
     // scale. One without starts on the last scale chosen while the project's units stay.
-    const bool drawingScaled = !component.Scale().isEmpty() && component.Factor() != 0;
+    // The manager scales a drawing, not a cell: its "**" cell carries the project's defaults, so
+    // the drawing's own scale is read from the drawing.
+    const QString ownScale = ForManager ? drawings().Scale_Dwg() : component.Scale();
+    const double ownFactor = ForManager ? drawings().Factor_Dwg() : component.Factor();
+    const bool drawingScaled = !ownScale.isEmpty() && ownFactor != 0;
     int units = fProjectUnits;
-    QString scale = drawingScaled || fLastUnits != fProjectUnits ? component.Scale() : fLastScale;
-    double factor = drawingScaled || fLastUnits != fProjectUnits ? component.Factor() : fLastFactor;
+    QString scale = drawingScaled || fLastUnits != fProjectUnits ? ownScale : fLastScale;
+    double factor = drawingScaled || fLastUnits != fProjectUnits ? ownFactor : fLastFactor;
     double skew = scale.isEmpty() ? 0 : component.ScaleSkew();
     int result = ExecuteScaleDialog(kind, true, dual, units, scale, factor, skew, drawingScaled);
     if (!scaleAccepted(result))

@@ -9,6 +9,7 @@
 #include "platform/rtl/ApplicationExceptions.h"
 
 #include <exception>
+#include <string>
 #include <type_traits>
 
 #define SCRIBVANE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -42,6 +43,15 @@ SCRIBVANE_EXPORT com::HRESULT ScribvaneQueueViewerInput(const ScribvaneViewerInp
 {
     return ScriptedViewerInputQueue::Instance().Queue(events, count);
 }
+
+SCRIBVANE_EXPORT const com::OLECHAR *ScribvaneViewerInputFailure()
+{
+    static std::u16string failure;
+    failure = ScriptedViewerInputQueue::Instance().TakeFailure().toStdU16String();
+    return failure.c_str();
+}
+
+static_assert(std::is_same_v<decltype(&ScribvaneViewerInputFailure), ScribvaneViewerInputFailureFunction>);
 
 // Called from inside the host's handler of the exception, so the exception being handled is the
 // one that escaped the event handler.

@@ -32,6 +32,14 @@ struct ScribvaneViewerInput
 
 // S_OK when every event was queued; E_INVALIDARG for an unknown kind (nothing queued then).
 using ScribvaneQueueViewerInputFunction = com::HRESULT (*)(const ScribvaneViewerInput *events, com::UINT count);
+
+// Why input could not be played as given, once, then forgotten: an empty text when all went well.
+// A click at a point of the drawing that the window does not show is not played (the pointer
+// would land on the view's edge and the drawing would take another point); the rest of the input
+// is dropped and the window is closed without keeping anything. The text stays valid until the
+// next call.
+using ScribvaneViewerInputFailureFunction = const com::OLECHAR *(*)();
 }
 
 inline constexpr const char *kScribvaneQueueViewerInput = "ScribvaneQueueViewerInput";
+inline constexpr const char *kScribvaneViewerInputFailure = "ScribvaneViewerInputFailure";

@@ -31,6 +31,8 @@ public:
     // refused before its window) leaves the input for the method that does.
     void MethodReturned();
     void Drop();
+    // Why the last input could not be played; empty when it could. Cleared by the reading.
+    QString TakeFailure();
     bool Empty() const { return m_events.empty(); }
     size_t Pending() const { return m_events.size(); }
 
@@ -68,4 +70,5 @@ private:
     std::vector<bool> m_playing;
     // Buttons a key has pressed that have not acted yet.
     QList<QPointer<QAbstractButton>> m_pressed;
+    QString m_failure;
 };

@@ -1,6 +1,7 @@
 #include "dialogs/AdvStyleLegend.h"
 
 #include "dialogs/ZavAdvControlsLabels.h"
+#include "model/StyleLegendName.h"
 #include "model/ZavCellList.h"
 
 #include <QHBoxLayout>
@@ -82,7 +83,7 @@ void TdlgAdvStyleLegend::addRow(int styleIndex)
     auto *namePanel = new QFrame(row);
     auto *nameLayout = new QVBoxLayout(namePanel);
     nameLayout->setContentsMargins(4, 4, 4, 4);
-    auto *name = new TZavAdvLabel(Styleset->StyleName().trimmed(), namePanel);
+    auto *name = new TZavAdvLabel(StyleLegendName(Styleset->StyleName()), namePanel);
     name->setWordWrap(true);
     nameLayout->addWidget(name);
     rowLayout->addWidget(namePanel, 1);

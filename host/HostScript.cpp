@@ -31,9 +31,11 @@
 //                                       folder), so a run asks nothing an earlier one did not
 //
 // Points of click steps are in the shown drawing's own coordinates, from the top left of the
-// sheet: a PDF page in pixels at the resolution its drawing line holds (the open dialog's
-// choice, 72 to the inch unless changed), a raster image in its pixels, a CAD drawing in its
-// world units (y upwards). "resolution" prints that resolution once the drawing has been shown.
+// sheet: a PDF page in pixels at the resolution its drawing line holds (the open dialog chose it
+// when the drawing was added, a multiple of 72 dots per inch that keeps the page's longer side
+// within about 10,000 pixels, so rarely 72 itself), a raster image in its pixels, a CAD drawing in
+// its world units (y upwards). "resolution" prints that resolution once the drawing has been
+// shown; read it before writing a PDF drawing's clicks.
 //
 // Arguments of call, get and put are numbers (a whole number is a long), true or false, or
 // texts; a quoted word is always a text. The viewer input collected so far is handed to the
@@ -294,6 +296,16 @@ ViewerInputSink LibraryViewerInputSink(const QString &libraryPath)
     };
 }
 
+ViewerInputFailure LibraryViewerInputFailure(const QString &libraryPath)
+{
+    return [libraryPath]() -> QString {
+        auto failure = reinterpret_cast<ScribvaneViewerInputFailureFunction>(
+            com::LoadedLibraryExport(libraryPath, kScribvaneViewerInputFailure));
+        const com::OLECHAR *text = failure ? failure() : nullptr;
+        return text ? QString::fromUtf16(text) : QString();
+    };
+}
+
 HostScriptRunner::HostScriptRunner(HostSession &session, ControlClient &control, QString baseFolder, QTextStream &out,
                                    ViewerInputSink sink)
     : m_session(session), m_control(control), m_baseFolder(std::move(baseFolder)), m_out(out), m_sink(std::move(sink))
@@ -394,6 +406,8 @@ QString HostScriptRunner::runStep(const ScriptStep &step)
             throw HostScriptError(QStringLiteral("no cell is selected"));
         flushInput();
         const CommandOutcome outcome = m_session.Run(step.Command, m_sheet, m_reference);
+        if (const QString why = m_inputFailure ? m_inputFailure() : QString(); !why.isEmpty())
+            throw HostScriptError(why);
         m_lastResult = outcome.Result;
         m_lastQuantity = outcome.Quantity;
         QString answer = QStringLiteral("%1 %2 -> result %3")
@@ -425,6 +439,8 @@ QString HostScriptRunner::runStep(const ScriptStep &step)
         for (const HostValue &value : step.Arguments)
             arguments.push_back({value});
         const HostValue result = m_control.Call(step.Entry, com::DISPATCH_METHOD, arguments);
+        if (const QString why = m_inputFailure ? m_inputFailure() : QString(); !why.isEmpty())
+            throw HostScriptError(why);
         return step.Entry + QStringLiteral(" -> ") + HostValueText(result);
     }
     case ScriptAction::Resolution: {

@@ -58,6 +58,11 @@ std::vector<ScriptStep> ParseHostScript(const QString &text);
 using ViewerInputSink = std::function<QString(const std::vector<ScribvaneViewerInput> &events)>;
 // The control library's own input export, looked up in the library the control came from.
 ViewerInputSink LibraryViewerInputSink(const QString &libraryPath);
+// Why the control could not play the input it was given (a click at a point the window does not
+// show); empty when it could.
+using ViewerInputFailure = std::function<QString()>;
+// The control library's own report, looked up in the library the control came from.
+ViewerInputFailure LibraryViewerInputFailure(const QString &libraryPath);
 
 // Runs a parsed script on a session: each step prints one line to `out` ("line N: ... -> ...");
 // the first failure is printed as "line N: ... FAILED: why" and ends the run. Viewer input is
@@ -78,6 +83,9 @@ public:
     // step during which it did so fails with the window's texts. The session's own watch, which
     // covers the control's start and end as well; without one a window waits for ever.
     void setStuckWindowWatch(StuckWindowWatch *watch) { m_watch = watch; }
+    // Asked after every command and call: input the control could not play fails the step with
+    // the control's reason.
+    void setInputFailure(ViewerInputFailure failure) { m_inputFailure = std::move(failure); }
 
 private:
     QString runStep(const ScriptStep &step); // the answer printed; throws on failure
@@ -101,4 +109,5 @@ private:
     std::optional<int> m_lastResult;
     std::optional<double> m_lastQuantity;
     StuckWindowWatch *m_watch = nullptr;
+    ViewerInputFailure m_inputFailure;
 };

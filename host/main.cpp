@@ -67,6 +67,7 @@ int runScript(HostSession &session, ControlClient &control, const QString &scrip
                             LibraryViewerInputSink(control.LibraryPath()));
     runner.setAfterStep([&window] { window.refresh(); });
     runner.setStuckWindowWatch(watch);
+    runner.setInputFailure(LibraryViewerInputFailure(control.LibraryPath()));
     runner.setWorkbookPicture([&window] { return window.grab().toImage(); });
     return runner.Run(steps) ? 0 : 1;
 }

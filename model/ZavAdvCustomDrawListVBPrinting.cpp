@@ -1,5 +1,6 @@
 #include "model/DrawingHelpers.h"
 #include "model/PolygonHelpers.h"
+#include "model/StyleLegendName.h"
 #include "model/ZavAdvCustomDrawListVB.h"
 #include "model/ZavCellList.h"
 #include "model/ZavPointList.h"
@@ -334,7 +335,7 @@ void TZavAdvCustomDrawListVB::PrintStyles(paint::TCanvas &theCanvas, const QRect
         }
         if (styles->StyleIndex() != style || !head.startsWith(u'[') || !head.endsWith(u']'))
             return false;
-        name = head.mid(1, head.size() - 2);
+        name = StyleLegendName(head);
         rowInfo = TZavStyleInfo{};
         rowInfo.StyleIndex = style;
         rowInfo.LineColor = cells->LineColor();

@@ -5,7 +5,10 @@
 // the user can see: the takeoff mode or the pointer mode changes, a message or a dialog shows, the
 // view (zoom, origin, rotation, viewer, tool bars, layer panel) or a stored line changes, the
 // window closes, or another command's state changes. The table of every action and its mark is
-// printed; an action with no mark fails the test. One test per kind of drawing.
+// printed; an action with no mark fails the test. The window is set up as the control starts it
+// (style sets in use), and the commands an area takeoff must offer from its start are enabled
+// there: a command that stays disabled fails the test as one without a mark does, since a walk
+// over enabled commands alone would never see it. One test per kind of drawing.
 #include "control/RealTakeoffWindow.h"
 #include "display/ZavAdvDXFViewer.h"
 #include "display/ZavAdvVectorViewer.h"
@@ -156,6 +159,16 @@ const std::set<QString> kKnownWithoutMark = {
     "site.dxf: Menu/Zoom/Zoom and Pan Off",
 };
 
+// The commands an area takeoff offers as soon as it starts, on every kind of drawing, where the
+// user finds them.
+const std::vector<QString> kEnabledInAnAreaTakeoff = {
+    "Menu/Style/Edit Styles",
+    "Tool bar/Edit Styles",
+    "Menu/Zoom/Zoom",
+    "Menu/Zoom/Pan",
+    "Menu/Help/Help on Takeoff Window...",
+};
+
 } // namespace
 
 // Walks every command on one drawing: the table of marks printed, a command without one failed.
@@ -165,6 +178,7 @@ static void walkCommands(const char *drawing)
     std::vector<QString> dead;
     {
         RealTakeoffWindow real;
+        real.startUp();
         TfrmAdvOSTakeoffMulti &w = real.window();
         TZavAdvDigitizer_InterfaceOSM &c = real.component();
         ASSERT_TRUE(real.open(drawing));
@@ -185,6 +199,9 @@ static void walkCommands(const char *drawing)
             c.Digitize_Area(area);
         }
         ASSERT_FALSE(names.empty());
+        for (const QString &required : kEnabledInAnAreaTakeoff)
+            if (std::find(names.begin(), names.end(), required) == names.end())
+                ADD_FAILURE() << drawing << ": not offered in an area takeoff: " << required.toStdString();
         for (const QString &name : names) {
             SCOPED_TRACE(name.toStdString());
             QString mark;

@@ -4,10 +4,15 @@
 // in landscape, the open dialog on a fresh install) lie inside the screen's work area
 // as they show, and every button, check box, radio button, combo box and edit they show lies whole
 // inside the window (no control cut by an edge of the window or of a panel it sits on); a takeoff
-// window last closed at a size larger than the screen opens fitted to the work area.
+// window last closed at a size larger than the screen opens fitted to the work area. The small
+// dialogs the takeoff window opens (the rotation dialog from the Drawing menu and the Drawing tool
+// bar, the save-changes prompt, the style editor) show at a real size, at least their least size,
+// inside the work area, with the window's settings file, theme and font.
 // With SCRIBVANE_SCREENSHOTS naming a folder, a picture of the screen with each window where it
 // stands is saved there for a person to look at ("<width>x<height>-<window>.png").
 #include "control/RealTakeoffWindow.h"
+#include "dialogs/AdvStyleSetDlg.h"
+#include "display/ZavCustomViewer.h"
 #include "display/ZavLayerPanel_II.h"
 #include "display/dlg_ShellOpenAdv.h"
 #include "display/fAdvPrntPrvwOSM.h"
@@ -16,6 +21,8 @@
 #include "platform/report/PrinterMetrics.h"
 #include "platform/shell/ScreenMetrics.h"
 #include "workspace/manager/dlg_AdvDwgMgr_OS.h"
+#include "workspace/prompts/dlgAdvSaveDrawing.h"
+#include "workspace/prompts/dlg_AdvRotate.h"
 #include "workspace/scale/zavAdvscale_v2.h"
 #include "workspace/setup/dlg_AdvSetupOS_V4.h"
 
@@ -26,6 +33,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 
 using realwindow::RealTakeoffWindow;
 
@@ -363,5 +372,128 @@ TEST(WindowsFitTheScreen, TheOpenDialogOpensOnTheScreen)
                 EXPECT_LE(std::abs(off.y()), screen.workArea.height() / 10) << "placed at y " << open.y();
                 open.reject();
             }));
+    });
+}
+
+namespace {
+
+// A small dialog as it shows: a real size, at least the size its contents need, inside the work
+// area, with the takeoff window's settings file and theme, and (a prompt the window makes for
+// itself) its font.
+void expectSmallDialogShown(TdlgAdvBaseNP &dialog, TfrmAdvOSTakeoffMulti &window, const Screen &screen,
+                            const QString &what, bool windowsFont = true)
+{
+    SCOPED_TRACE(what.toStdString());
+    QCoreApplication::processEvents();
+    const QSize least = dialog.minimumSizeHint().expandedTo(dialog.minimumSize());
+    EXPECT_GE(dialog.width(), std::max(least.width(), 100)) << "width " << dialog.width();
+    EXPECT_GE(dialog.height(), std::max(least.height(), 60)) << "height " << dialog.height();
+    EXPECT_EQ(dialog.INIFile(), window.INIFile());
+    EXPECT_EQ(dialog.Theme(), window.Theme());
+    if (windowsFont) {
+        EXPECT_EQ(dialog.font(), window.font());
+    }
+    expectWhole(dialog, screen, what);
+}
+
+// A dialog its button did not close (a button of a dialog without a size cannot be clicked) fails
+// the test and is closed, so the run goes on.
+void closeRefused(QDialog &dialog)
+{
+    if (!dialog.isVisible())
+        return;
+    ADD_FAILURE() << "the click on its button did not close " << dialog.windowTitle().toStdString();
+    dialog.reject();
+}
+
+QToolButton *toolButtonOf(QWidget *bar, QAction *action)
+{
+    for (QToolButton *b : bar->findChildren<QToolButton *>())
+        if (b->defaultAction() == action)
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(WindowsFitTheScreen, TheSmallDialogsOfTheTakeoffWindow)
+{
+    onEachScreen([&](const Screen &screen, RealTakeoffWindow &real) {
+        TfrmAdvOSTakeoffMulti &w = real.window();
+        ASSERT_TRUE(real.open("scan.tif"));
+        // The drawing shown for itself: the Drawing menu and tool bar offer the rotations.
+        int rotationsShown = 0, savePromptsShown = 0;
+        int rotated = 0;
+        ASSERT_TRUE(lookAtTakeoffWindow(real, "scan.tif", [&] {
+            struct Route
+            {
+                const char *name;
+                std::function<void()> open;
+                bool ok;
+            };
+            const Route routes[] = {
+                {"rotation-from-the-drawing-menu",
+                 [&] {
+                     Q_EMIT w.mnuMain->aboutToShow();
+                     Q_EMIT w.mnuDrawing->aboutToShow();
+                     ASSERT_TRUE(w.actRotOther->isEnabled());
+                     ASSERT_TRUE(w.mnuDrawingRotate->actions().contains(w.actRotOther));
+                     w.actRotOther->trigger();
+                 },
+                 false},
+                {"rotation-from-the-drawing-tool-bar",
+                 [&] {
+                     QToolButton *button = toolButtonOf(w.atbDrawing, w.actRotOther);
+                     ASSERT_NE(button, nullptr);
+                     ASSERT_TRUE(button->isVisible());
+                     QTest::mouseClick(button, Qt::LeftButton);
+                 },
+                 true},
+            };
+            for (const Route &route : routes) {
+                SCOPED_TRACE(route.name);
+                EXPECT_TRUE(lookAtDialog<TdlgAdvRotate>(real, route.open, [&](TdlgAdvRotate &dialog) {
+                    ++rotationsShown;
+                    expectSmallDialogShown(dialog, w, screen, QLatin1String(route.name));
+                    EXPECT_EQ(dialog.HelpContext, 5660);
+                    EXPECT_EQ(dialog.HelpFile, w.HelpFile);
+                    dialog.edtRotation->selectAll();
+                    QTest::keyClicks(dialog.edtRotation, QStringLiteral("12.5"));
+                    QTest::mouseClick(route.ok ? dialog.btnOK : dialog.btnCancel, Qt::LeftButton);
+                    closeRefused(dialog);
+                }));
+            }
+            rotated = w.SelectedViewer()->Rotation();
+            // Closing a rotated drawing asks whether to save it.
+            real.whenDialogShows<Tdlg_AdvSaveDrawing>([&](Tdlg_AdvSaveDrawing &prompt) {
+                ++savePromptsShown;
+                expectSmallDialogShown(prompt, w, screen, QStringLiteral("save-drawing-changes"));
+                QTest::mouseClick(prompt.btnNo, Qt::LeftButton);
+                closeRefused(prompt);
+            });
+        }));
+        EXPECT_EQ(rotationsShown, 2);
+        EXPECT_EQ(rotated, 1250) << "OK rotates by the angle typed, Cancel not";
+        EXPECT_EQ(savePromptsShown, 1);
+
+        // The style editor from the Style tool bar, in a count.
+        int editorsShown = 0;
+        realwindow::Takeoff1To100(real, realwindow::Kind::Count, [&](TfrmAdvOSTakeoffMulti &) {
+            EXPECT_TRUE(lookAtDialog<TdlgAdvStyleSet>(
+                real,
+                [&] {
+                    QToolButton *button = toolButtonOf(w.atbStyle, w.actChangeStyles);
+                    ASSERT_NE(button, nullptr);
+                    QTest::mouseClick(button, Qt::LeftButton);
+                },
+                [&](TdlgAdvStyleSet &dialog) {
+                    ++editorsShown;
+                    expectSmallDialogShown(dialog, w, screen, QStringLiteral("style-editor"), false);
+                    QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+                    closeRefused(dialog);
+                }));
+        });
+        EXPECT_EQ(editorsShown, 1);
+        EXPECT_TRUE(real.said.empty());
     });
 }

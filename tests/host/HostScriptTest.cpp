@@ -203,11 +203,14 @@ protected:
         session.reset();
         FakeControlFixture::TearDown();
     }
-    bool run(const QString &script, ViewerInputSink sink = {}, std::function<QImage()> workbookPicture = {})
+    bool run(const QString &script, ViewerInputSink sink = {}, std::function<QImage()> workbookPicture = {},
+             ViewerInputFailure inputFailure = {})
     {
         output.clear();
         QTextStream out(&output);
         HostScriptRunner runner(*session, *control, dir.path(), out, std::move(sink));
+        if (inputFailure)
+            runner.setInputFailure(std::move(inputFailure));
         if (workbookPicture)
             runner.setWorkbookPicture(std::move(workbookPicture));
         return runner.Run(ParseHostScript(script));
@@ -335,4 +338,18 @@ TEST_F(HostScriptRun, InputTheControlCannotTakeFailsBeforeTheCommand)
                                                "does not export ScribvaneQueueViewerInput)")))
         << output.toStdString();
     EXPECT_FALSE(takeCalls().join(u' ').contains(QStringLiteral("digitize_Area")));
+}
+
+// The control could not play a click (its point lies outside what the window shows): the command
+// fails with the control's reason, and the run ends there.
+TEST_F(HostScriptRun, InputTheControlCouldNotPlayFailsTheCommandWithItsReason)
+{
+    const QString reason =
+        QStringLiteral("the click at 5000.0, 10.0 lies outside the part of the drawing the window shows");
+    int asked = 0;
+    auto failure = [&] { return asked++ == 0 ? reason : QString(); };
+    auto sink = [](const std::vector<ScribvaneViewerInput> &) { return QString(); };
+    EXPECT_FALSE(run(QStringLiteral("select Takeoff!B3\nclick 5000 10\narea\nexpect result 1\n"), sink, {}, failure));
+    EXPECT_EQ(output, QStringLiteral("line 1: Takeoff!B3\nline 2: queued\nline 3: FAILED: ") + reason + u'\n');
+    EXPECT_EQ(asked, 1);
 }

@@ -420,11 +420,19 @@ bool TdlgAdvDwgMgr_OS::loadPDF(const QString &file, int page, bool reload)
     // yet is rendered at the automatic one.
     const int dpi = drawingHasStoredPicture() ? fDrawingList->DpiX() : -1;
     auto loadVector = [&] { return fOpenDialog->LoadVector(file, page, dpi, false) == 1; };
+    // A page shown as a vector document lists its layers whatever kind the drawing was stored as:
+    // a drawing never shown in the takeoff window is stored with the default kind, and its panel
+    // would otherwise say it has no layers.
+    auto vectorLayers = [&] {
+        fRasterViewer->setLEADImage(fOpenDialog->LeadImage());
+        applyPDFLayers(page);
+    };
     switch (fDrawingList->ViewerType()) {
     case tv_Default:
         if (!loadVector())
             return false;
         fRasterViewer->setViewerType(tv_Vector);
+        vectorLayers();
         break;
     case tv_Acrobat:
         if (fOpenDialog->AcrobatEnabled()) {
@@ -449,6 +457,7 @@ bool TdlgAdvDwgMgr_OS::loadPDF(const QString &file, int page, bool reload)
         if (!loadVector())
             return false;
         fRasterViewer->setViewerType(tv_Vector);
+        vectorLayers();
         restoreToFullSize(fRasterViewer);
         break;
     case tv_Vector:

@@ -14,6 +14,7 @@
 #include "platform/paint/Canvas.h"
 #include "platform/rtl/MessagePump.h"
 #include "workspace/multi/DrawingNameLabel.h"
+#include "workspace/takeoff/WindowPromptSetup.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -352,6 +353,9 @@ void TfrmAdvOSTakeoffMulti::setUseStyles(bool value)
 {
     ZavDrawListOS1->UseStyles = value;
     mnuViewStylePalette->setVisible(value);
+    UpdateStylePalette();
+    // The base shows the style tools that go with the choice and enables Edit Styles by it.
+    TfrmAdvOSTakeoff_Base::setUseStyles(value);
 }
 
 int TfrmAdvOSTakeoffMulti::Style() const
@@ -568,6 +572,23 @@ bool TfrmAdvOSTakeoffMulti::event(QEvent *event)
             }
         return true;
     }
+    // Escape is bound to no command of the window: as a dialog's key it would close the window and
+    // throw the points taken away without a question. It ends the zoom or pan tool, or an object
+    // edit, copy or move, and otherwise does nothing.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel)) {
+        event->accept();
+        const TOSMouseAction tool = Takeoff().State.mouseAction;
+        const TTabletAction mode = Takeoff().State.mode;
+        if (tool == osm_ZoomIn || tool == osm_ZoomOut || tool == osm_ZoomSel || tool == osm_Pan)
+            actZoomPanOff->trigger();
+        else if (ZavDrawListOS1->EditObject() || mode == taEditObject)
+            actTOEditCancel->trigger();
+        else if (mode == taMoveObject)
+            actTOCancelMove->trigger();
+        else if (mode == taCopyObject)
+            actTOStopCopy->trigger();
+        return true;
+    }
     return TfrmAdvOSTakeoff_Base::event(event);
 }
 
@@ -626,10 +647,7 @@ int TfrmAdvOSTakeoffMulti::message(const QString &caption, const QString &text, 
 
 PromptSetup TfrmAdvOSTakeoffMulti::promptSetup() const
 {
-    PromptSetup setup = const_cast<TfrmAdvOSTakeoffMulti *>(this)->Takeoff().PromptOptions;
-    setup.owner = const_cast<TfrmAdvOSTakeoffMulti *>(this);
-    setup.iniFile = INIFile();
-    return setup;
+    return WindowPromptSetup(*const_cast<TfrmAdvOSTakeoffMulti *>(this));
 }
 
 bool TfrmAdvOSTakeoffMulti::waitForDrawing()

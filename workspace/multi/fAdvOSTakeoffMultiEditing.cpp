@@ -84,6 +84,7 @@ void TfrmAdvOSTakeoffMulti::buildEditingActions()
     popView->addSeparator();
     popView->addActions({actToDeleteInvalid, actSelectLayers, actTOCopy, actTOMove});
     QMenu *rotate = popView->addMenu(QStringLiteral("Rotate Selected Object"));
+    rotate->setObjectName(QStringLiteral("popViewRotate"));
     rotate->addActions({actTORotateCCW90, actTORotateCW90, actTORotateCW180, actTOMirrorHoriz, actTOMirrorVert});
     popView->addActions({popViewChangeSign, popViewCheckComplexArea});
     connect(popView, &QMenu::aboutToShow, this, [this] { popViewPopup(); });
@@ -101,6 +102,9 @@ void TfrmAdvOSTakeoffMulti::buildEditingActions()
     // as a comment.
     disconnect(actTOEdit, &QAction::triggered, this, nullptr);
     onExecute(actTOEdit, [this] {
+        // Without a selected point there is nothing to edit (a shortcut still reaches the command).
+        if (!ZavDrawListOS1->PointSelected())
+            return;
         const shell::CursorGuard busy;
         // A comment is edited as a comment, not point by point.
         if (IsCommentAction(ZavDrawListOS1->SelectedPointType())) {
@@ -220,6 +224,9 @@ void TfrmAdvOSTakeoffMulti::popViewPopup()
     actTOMove->setEnabled(s.move);
     for (QAction *turn : {actTORotateCCW90, actTORotateCW90, actTORotateCW180, actTOMirrorHoriz, actTOMirrorVert})
         turn->setEnabled(s.rotate);
+    // The submenu itself is offered only when its turns are.
+    if (auto *rotate = popView->findChild<QMenu *>(QStringLiteral("popViewRotate"), Qt::FindDirectChildrenOnly))
+        rotate->menuAction()->setEnabled(s.rotate);
     actTOCopy->setEnabled(s.copy);
     actToDeleteInvalid->setEnabled(s.deleteInvalid);
     actToDeleteInvalid->setText(s.deleteInvalidCaption);

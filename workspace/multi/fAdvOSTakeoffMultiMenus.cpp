@@ -10,6 +10,7 @@
 #include "platform/rtl/Color.h"
 #include "workspace/multi/GridMenuSizes.h"
 #include "workspace/prompts/dlg_AdvRotate.h"
+#include "workspace/takeoff/WindowPromptSetup.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -312,7 +313,9 @@ void TfrmAdvOSTakeoffMulti::buildMenus()
         onExecute(turn, [this, angle = angle] { RotateDrawing(angle); });
     onExecute(actRotOther, [this] {
         TdlgAdvRotate prompt(this);
-        prompt.HelpFile = HelpFile;
+        PromptSetup setup = WindowPromptSetup(*this);
+        setup.helpContext = 5660;
+        ApplyPromptSetup(prompt, setup);
         if (prompt.exec() == QDialog::Accepted)
             RotateDrawing(prompt.Rotation());
     });

@@ -6,6 +6,7 @@
 #include "platform/rtl/FileNames.h"
 #include "platform/shell/Sound.h"
 #include "workspace/takeoff/TakeoffSnap.h"
+#include "workspace/takeoff/WindowPromptSetup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -162,7 +163,7 @@ bool TfrmAdvOSTakeoff_Base::saveChangedDrawing()
         return true;
     if (!Settings.showClosePrompt)
         return Settings.alwaysSaveChanges ? SaveDrawingChanges() : true;
-    PromptSetup setup = Takeoff().PromptOptions;
+    const PromptSetup setup = WindowPromptSetup(*this);
     const QString drawing = rtl::ExtractFileName(FileName()) + QStringLiteral(", Page ") + QString::number(PageNo());
     const SaveDrawingAnswer answer =
         Prompts.SaveDrawing(setup, drawing, Settings.showClosePrompt, Settings.alwaysSaveChanges);

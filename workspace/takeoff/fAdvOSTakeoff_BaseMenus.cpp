@@ -276,6 +276,8 @@ void TfrmAdvOSTakeoff_Base::popViewPopup()
     for (qsizetype i = 0; i < items.size(); ++i) {
         QAction *item = items.at(i);
         if (auto *source = qobject_cast<QAction *>(item->property("source").value<QObject *>())) {
+            // An upper layer may rename the command after the menu was built.
+            item->setText(source->text());
             item->setEnabled(source->isEnabled());
             item->setChecked(source->isChecked());
         }

@@ -10,7 +10,6 @@
 //   on it is the same when it is opened again.
 #include "MultiWindowFixture.h"
 
-#include "common/RasterFixtures.h"
 #include "display/ZavAdvVectorViewer.h"
 #include "model/ZavCellList.h"
 #include "model/ZavPointList.h"
@@ -18,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,13 +60,8 @@ TEST(MultiOpening, AMissingDrawingAsksBrowseBlankOrCancel)
     ASSERT_TRUE(QFile::copy(png, moved));
     const QString renamed = files.path(QStringLiteral("moved/plan-rev2.png"));
     ASSERT_TRUE(QFile::copy(png, renamed));
-    // The blank sheets of the installation, as small sheets of the test's own.
-    const QString blanks = files.path(QStringLiteral("data"));
-    QDir().mkpath(blanks);
-    QImage sheet(170, 110, QImage::Format_Grayscale8);
-    sheet.fill(255);
-    for (const char *name : {"blank_b.tif", "blank_c.tif", "blank_d.tif", "blank_e.tif", "blank_f.tif"})
-        ASSERT_TRUE(rasterfixtures::writeTiff(blanks + "/" + name, {{rasterfixtures::TiffPage::Grey8, sheet, 1, 10}}));
+    // The blank sheets the build installs beside the library.
+    const QString blanks = TfrmAdvOSTakeoffMulti::DefaultBlankSheetFolder();
 
     struct Row
     {
@@ -91,7 +86,6 @@ TEST(MultiOpening, AMissingDrawingAsksBrowseBlankOrCancel)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         MultiWindow m;
-        m.window->BlankSheetFolder = blanks;
         bool locationAsked = false;
         bool allDrawingsOffered = false;
         bool armed = false;
@@ -239,9 +233,26 @@ TEST(MultiOpening, WaitingForAViewerThatNeverReportsEndsWithAMessage)
     EXPECT_EQ(m.messages.asked[0].message, "The drawing did not finish loading in time. Please try opening it again.");
 }
 
-TEST(MultiOpening, BlankSheetsLieInTheInstallationsDataFolder)
+TEST(MultiOpening, BlankSheetsAreInstalledInTheDataFolderBesideTheLibrary)
 {
+    struct Row
+    {
+        const char *name;
+        int width, height; // pixels at 200 dpi
+    };
+    const Row rows[] = {{"blank_b.tif", 3400, 2200},
+                        {"blank_c.tif", 4400, 3400},
+                        {"blank_d.tif", 6800, 4400},
+                        {"blank_e.tif", 8800, 6800},
+                        {"blank_f.tif", 12000, 8400}};
     MultiWindow m;
     EXPECT_EQ(m.window->BlankSheetFolder, TfrmAdvOSTakeoffMulti::DefaultBlankSheetFolder());
-    EXPECT_TRUE(m.window->BlankSheetFolder.endsWith("/data"));
+    const QString folder = TfrmAdvOSTakeoffMulti::DefaultBlankSheetFolder();
+    EXPECT_TRUE(folder.endsWith(QLatin1String("/data")));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/../libScribvaneXL.so"))) << "beside the library";
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QImageReader sheet(folder + QLatin1Char('/') + QLatin1String(row.name));
+        EXPECT_EQ(sheet.size(), QSize(row.width, row.height));
+    }
 }
