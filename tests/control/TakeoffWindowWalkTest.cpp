@@ -88,7 +88,7 @@ QString state(TfrmAdvOSTakeoffMulti &w, const QAction *own, const QString &setti
       << QString::number(w.RubberbandWidth()) << QString::number(w.DrawList()->NumberPoints)
       << QString::number(w.ZavDrawListOS1->DrawGrid()) << QString::number(w.LastCursor())
       << QString::number(w.DrawList()->Negative) << QString::number(w.DrawList()->AllCells)
-      << QString::number(w.HideEmptyLayers());
+      << QString::number(w.HideEmptyLayers()) << QString::number(w.Settings.showStylePalette);
     if (TZavCustomViewer *v = w.SelectedViewer())
         s << QString::number(v->EntitySnap()) << QString::number(v->SelectEntity())
           << QString::number(v->SelectEntityEnable()) << QString::number(v->PanContDisplay())
@@ -104,6 +104,10 @@ QString state(TfrmAdvOSTakeoffMulti &w, const QAction *own, const QString &setti
         if (a != own && !(group && a->actionGroup() == group) && a->isCheckable())
             s << QString::number(a->isChecked());
     s << w.DrawList()->compressDrawing();
+    // A modeless window the command opens (the style palette, the legend) is its effect too.
+    for (const QWidget *top : QApplication::topLevelWidgets())
+        if (top != &w && top->isVisible())
+            s << top->metaObject()->className() + top->windowTitle();
     QFile f(settings);
     if (f.open(QIODevice::ReadOnly))
         s << QString::fromUtf8(f.readAll());

@@ -179,6 +179,8 @@ void TfrmAdvOSTakeoffMulti::buildMenus()
     connect(mnuViewPanWindow, &QAction::triggered, this,
             [this, magPan] { magPan(mnuViewPanWindow, mnuViewMagnifierWindow, false); });
     connect(mnuViewDrawingComments, &QAction::triggered, this, [this] { InvalidateDrawing(); });
+    connect(mnuViewStylePalette, &QAction::triggered, this,
+            [this] { setShowStylePalette(!Settings.showStylePalette); });
     connect(mnuViewPointNumbers, &QAction::triggered, this, [this](bool checked) {
         ZavDrawListOS1->NumberPoints = checked;
         InvalidateDrawing();
