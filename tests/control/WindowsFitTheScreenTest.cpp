@@ -406,6 +406,24 @@ void closeRefused(QDialog &dialog)
     dialog.reject();
 }
 
+// Runs open; a dialog of the kind still up ten seconds later (one the test could not answer, such
+// as a dialog shown without a size) fails the test with its size and is closed.
+template <class Dialog> void openWithinTenSeconds(const std::function<void()> &open)
+{
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<Dialog *>(w); dialog && dialog->isVisible()) {
+                ADD_FAILURE() << dialog->windowTitle().toStdString() << " left open at " << dialog->width() << "x"
+                              << dialog->height();
+                dialog->reject();
+            }
+    });
+    watchdog.start(10'000);
+    open();
+}
+
 QToolButton *toolButtonOf(QWidget *bar, QAction *action)
 {
     for (QToolButton *b : bar->findChildren<QToolButton *>())
@@ -452,7 +470,8 @@ TEST(WindowsFitTheScreen, TheSmallDialogsOfTheTakeoffWindow)
             };
             for (const Route &route : routes) {
                 SCOPED_TRACE(route.name);
-                EXPECT_TRUE(lookAtDialog<TdlgAdvRotate>(real, route.open, [&](TdlgAdvRotate &dialog) {
+                const auto open = [&] { openWithinTenSeconds<TdlgAdvRotate>(route.open); };
+                EXPECT_TRUE(lookAtDialog<TdlgAdvRotate>(real, open, [&](TdlgAdvRotate &dialog) {
                     ++rotationsShown;
                     expectSmallDialogShown(dialog, w, screen, QLatin1String(route.name));
                     EXPECT_EQ(dialog.HelpContext, 5660);
