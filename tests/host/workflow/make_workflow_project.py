@@ -195,7 +195,8 @@ def make_dxf(path, units, k):
     msp.add_lwpolyline(sc(D_COLUMN), close=True)
     msp.add_lwpolyline(sc(D_CORRIDOR))
     msp.add_circle((D_TANK_C[0] * k, D_TANK_C[1] * k), D_TANK_R * k)
-    doc.set_modelspace_vport(height=11000 * k, center=(11000 * k, 3500 * k))
+    # The whole site in view, the tank at its right included: a person clicks only what is shown.
+    doc.set_modelspace_vport(height=17000 * k, center=(11000 * k, 3500 * k))
     return saved_dxf(doc)
 
 
@@ -404,10 +405,13 @@ for cell, drawing, what, quantity, tol in stored:
     command = commands[cell]
     reopen += ["", "select Takeoff!%s" % cell, "put VisibleDrawingIndex %s" % drawing, "key End", command,
                "expect result 1", "expect quantity %s %.6f" % (quantity, float(quantity) * float(tol))]
-reopen += measure("C2", 0, "new room less column", "area", area_with_deduction(0, ROOM, COLUMN), 59)
-reopen += measure("C3", 2, "new room less column", "area", area_with_deduction(2, S_ROOM, S_COLUMN), 236)
-reopen += measure("C4", 3, "new corridor", "continuous-length", clicks(3, S_CORRIDOR), 20 * FOOT)
-reopen += measure("C5", 4, "new room less column", "area", area_with_deduction(4, D_ROOM, D_COLUMN), 59)
+# A drawing reopens as it was last seen, zoomed in perhaps: as a person would, each new takeoff
+# first restores the whole drawing (Alt+F), so every point it clicks is in view.
+WHOLE = ["key Alt+F"]
+reopen += measure("C2", 0, "new room less column", "area", WHOLE + area_with_deduction(0, ROOM, COLUMN), 59)
+reopen += measure("C3", 2, "new room less column", "area", WHOLE + area_with_deduction(2, S_ROOM, S_COLUMN), 236)
+reopen += measure("C4", 3, "new corridor", "continuous-length", WHOLE + clicks(3, S_CORRIDOR), 20 * FOOT)
+reopen += measure("C5", 4, "new room less column", "area", WHOLE + area_with_deduction(4, D_ROOM, D_COLUMN), 59)
 reopen += [""]
 
 # The estimator works on a large monitor and left the takeoff window at 1900 x 1400 last time: a
