@@ -7,6 +7,7 @@
 #include "host/ControlClient.h"
 #include "host/HostScript.h"
 #include "host/HostSession.h"
+#include "host/StuckWindowWatch.h"
 #include "host/WorkbookFile.h"
 #include "host/WorkbookWindow.h"
 
@@ -117,6 +118,10 @@ protected:
             return static_cast<int>(rtl::mrCancel);
         });
         ASSERT_EQ(com::RegisterServerLibrary(QStringLiteral(SCRIBVANE_LIBRARY_PATH)), com::S_OK);
+        // The control's release notes come once a version at a moment no test foresees, as a
+        // modal window: they are taken as read, and any other window nobody answers within the
+        // limit is closed and fails the test instead of waiting for ever.
+        watch = std::make_unique<StuckWindowWatch>(kNoAnswerMs);
         control = ControlClient::Activate(QString::fromLatin1(kScribvaneProgId));
         session = std::make_unique<HostSession>(*control);
         session->StartControl();
@@ -131,6 +136,9 @@ protected:
     }
     void TearDown() override
     {
+        if (watch) {
+            EXPECT_EQ(watch->TakeClosed().toStdString(), "") << "a window nobody answered was closed";
+        }
         rtl::SetMessageService([](const QString &, const QString &text, rtl::TMsgDlgType, rtl::TMsgDlgButtons) {
             ADD_FAILURE() << "unexpected message box: " << text.toStdString();
             return static_cast<int>(rtl::mrOk);
@@ -198,12 +206,14 @@ protected:
         return question;
     }
 
+    static constexpr int kNoAnswerMs = 60000;
     ScopedFoldersRoot root;
     QTemporaryDir folder;
     QString path;
     std::unique_ptr<ControlClient> control;
     std::unique_ptr<HostSession> session;
     std::unique_ptr<WorkbookWindow> window;
+    std::unique_ptr<StuckWindowWatch> watch;
     QStringList asked;
 };
 
