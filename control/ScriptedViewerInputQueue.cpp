@@ -286,23 +286,6 @@ void ScriptedViewerInputQueue::click(const Event &event, QWidget *window, Qt::Mo
     TZavCustomViewer *viewer = shownViewer(window);
     QPointer<QWidget> surface(viewer->PointerSurface());
     const QPoint at = viewer->PointDrawingToScreen({event.X, event.Y});
-    // A point the window does not show cannot be clicked as a person would: the pointer would
-    // land on the view's edge and the drawing would take another point without a word.
-    if (!surface->rect().contains(at)) {
-        const TZavRealPoint from = viewer->PointScreenToDrawing({0, 0});
-        const TZavRealPoint to = viewer->PointScreenToDrawing({surface->width() - 1, surface->height() - 1});
-        const auto number = [](double v) { return QString::number(v, 'f', 1); };
-        m_failure =
-            QStringLiteral("the click at %1, %2 lies outside the part of the drawing the window shows "
-                           "(%3, %4 to %5, %6 at %7 x %8 pixels): no point was taken and the window "
-                           "was closed")
-                .arg(number(event.X), number(event.Y), number(from.X), number(from.Y), number(to.X), number(to.Y))
-                .arg(surface->width())
-                .arg(surface->height());
-        Drop();
-        window->close();
-        return;
-    }
     sendMouse(surface, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
     for (int i = 0; i < (twice ? 2 : 1) && surface; ++i) {
         sendMouse(surface, i == 0 ? QEvent::MouseButtonPress : QEvent::MouseButtonDblClick, at, button, button);

@@ -45,6 +45,7 @@ bool StuckWindowWatch::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Show) {
         if (auto *notes = qobject_cast<QDialog *>(watched);
             notes && notes->isWindow() && notes->windowTitle() == QLatin1String("What's New")) {
+            ++m_notesTaken;
             QMetaObject::invokeMethod(notes, &QDialog::accept, Qt::QueuedConnection);
             return false;
         }

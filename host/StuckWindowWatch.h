@@ -20,6 +20,8 @@ public:
     QString TakeClosed();
     // The same as a failure's reason: "no scripted input answered the window ...; it was closed".
     QString TakeClosedReason();
+    // How often the control's release notes were taken as read.
+    int NotesTaken() const { return m_notesTaken; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -29,6 +31,7 @@ private:
     static QString describe(QWidget *window);
 
     int m_limitMs;
+    int m_notesTaken = 0;
     QTimer m_timer;
     qint64 m_lastInput = 0;
     QWidget *m_window = nullptr;

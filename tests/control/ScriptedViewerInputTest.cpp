@@ -183,30 +183,6 @@ TEST(ScriptedViewerInput, AKeyWaitsForTheControlsWindowRatherThanTheHosts)
     EXPECT_FALSE(window.timedOut) << "the Escape closed the control's window";
 }
 
-// A point the window does not show is not clicked at the view's edge: the click is refused with
-// its reason, the input after it dropped and the window closed; the reason is told once.
-TEST(ScriptedViewerInput, AClickOutsideTheShownPartOfTheDrawingIsRefusedWithItsReason)
-{
-    QueueGuard guard;
-    DrawingWindow window;
-    QTimer::singleShot(0, &window, [&] { window.ShowSheet(); });
-    const std::vector<ScribvaneViewerInput> input = {
-        click(svi_Click, 150, 150),
-        click(svi_Click, 5000, 150),
-        click(svi_Click, 200, 150),
-    };
-    ASSERT_EQ(ScribvaneQueueViewerInput(input.data(), com::UINT(input.size())), com::S_OK);
-    EXPECT_EQ(window.Run(), QDialog::Rejected);
-    EXPECT_FALSE(window.timedOut) << "the window was closed, not left waiting";
-    ASSERT_EQ(window.presses.size(), 1u) << "only the first click was played";
-    const QString why = QString::fromUtf16(ScribvaneViewerInputFailure());
-    EXPECT_TRUE(why.startsWith(QLatin1String("the click at 5000.0, 150.0 lies outside the part of the drawing the "
-                                             "window shows")))
-        << why.toStdString();
-    EXPECT_EQ(QString::fromUtf16(ScribvaneViewerInputFailure()), QString()) << "told once";
-    EXPECT_TRUE(ScriptedViewerInputQueue::Instance().Empty());
-}
-
 TEST(ScriptedViewerInput, AnUnknownKindOrAScreenshotWithoutANameQueuesNothing)
 {
     QueueGuard guard;

@@ -21,8 +21,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -131,6 +133,12 @@ protected:
         window->show();
         ASSERT_TRUE(window->openWorkbook(path));
         ASSERT_EQ(window->windowTitle(), QStringLiteral("job.svwb - Scribvane Host"));
+        // Start-up is done and no dialog is open: the notes come now, a fifth of a second apart at
+        // most, and not in the middle of a takeoff (once a process: later tests wait briefly).
+        QElapsedTimer waited;
+        waited.start();
+        while (watch->NotesTaken() == 0 && waited.elapsed() < kNotesWaitMs)
+            QTest::qWait(20);
         QCoreApplication::processEvents();
         asked.clear();
     }
@@ -207,6 +215,7 @@ protected:
     }
 
     static constexpr int kNoAnswerMs = 60000;
+    static constexpr int kNotesWaitMs = 3000;
     ScopedFoldersRoot root;
     QTemporaryDir folder;
     QString path;
