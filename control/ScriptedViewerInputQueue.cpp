@@ -1,5 +1,7 @@
 #include "control/ScriptedViewerInputQueue.h"
 
+#include "dialogs/AdvBusyDialogForm.h"
+#include "dialogs/BusyDialogForm.h"
 #include "display/ZavCustomViewer.h"
 
 #include <QAbstractButton>
@@ -26,6 +28,13 @@ constexpr int kRetryMs = 25;
 bool knownKind(com::LONG kind)
 {
     return kind >= svi_Click && kind <= svi_Screenshot;
+}
+
+// A progress window: the control is at work (loading, resizing a picture) and takes no input
+// meant for the window beneath; a person waits until it has gone.
+bool isProgressWindow(const QWidget *window)
+{
+    return qobject_cast<const TdlgAdvBusy *>(window) || qobject_cast<const TdlgBusy *>(window);
 }
 
 // The viewer of a window that shows a drawing now: the one the window's clicks are meant for.
@@ -201,7 +210,8 @@ void ScriptedViewerInputQueue::playNext()
                                       [](const QPointer<QAbstractButton> &b) { return b && b->isDown(); });
     if (!pressing)
         m_pressed.clear();
-    const bool busy = (!m_playing.empty() && !m_playing.back()) || pressing;
+    const bool working = isProgressWindow(window);
+    const bool busy = (!m_playing.empty() && !m_playing.back()) || pressing || working;
 
     // Keys and pictures are for the control's windows: they wait until one has been shown since
     // the input came, so none lands in the host's own window while a drawing is still loading.
@@ -217,7 +227,8 @@ void ScriptedViewerInputQueue::playNext()
     }
     if (!ready) {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        if (m_waitingSince == 0)
+        // Time spent at work is not time waited for a window.
+        if (m_waitingSince == 0 || working)
             m_waitingSince = now;
         if (now - m_waitingSince > kWaitForWindowMs) {
             qWarning("Scripted input dropped: no window took it within %lld s", kWaitForWindowMs / 1000);

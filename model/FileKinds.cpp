@@ -32,6 +32,25 @@ TsvFileType FileTypeOfName(const QString &fileName)
     return svft_LEAD;
 }
 
+bool ViewerTypeShowsFileType(TZavViewerType kind, TsvFileType fileType)
+{
+    switch (kind) {
+    case tv_Default:
+        return true;
+    case tv_Raster:
+        return fileType == svft_LEAD || fileType == svft_PDF;
+    case tv_Acrobat:
+    case tv_Vector:
+    case tv_RasterPDF:
+    case tv_RasterPDF_L:
+        return fileType == svft_PDF;
+    case tv_CAD:
+        return fileType == svft_CAD || fileType == svft_CAD2;
+    default:
+        return false;
+    }
+}
+
 QString ViewerTypeName(TZavViewerType kind, bool vectorAsPDF)
 {
     switch (kind) {

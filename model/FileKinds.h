@@ -39,6 +39,10 @@ using TOCGArray = std::vector<TOCGArrayEntry>;
 
 TsvFileType FileTypeOfName(const QString &fileName);
 QString ViewerTypeName(TZavViewerType kind, bool vectorAsPDF);
+// Whether a drawing of viewer kind `kind` can show a file of kind `fileType`: the default kind
+// shows any (the file chooses), a raster kind also a PDF page, the PDF kinds only PDF and the CAD
+// kind only CAD files and sheet sets.
+bool ViewerTypeShowsFileType(TZavViewerType kind, TsvFileType fileType);
 double AcrobatMultiplierForPage(int area);
 int GDIPlusFontStyle(rtl::TFontStyles style);
 QString FontToText(const rtl::TFont &font);

@@ -337,6 +337,10 @@ void TZavDrawingListOS::UpdateDrawingPaths(const QString &sFileName, int iPage, 
             m_fileName = sFileName;
             m_info.FileName = rtl::ExtractFileName(sFileName);
             m_info.PathIdx = path;
+            // A file of another kind than the drawing's viewer shows is opened by its own kind,
+            // or the drawing could never be opened again.
+            if (!ViewerTypeShowsFileType(m_info.ViewerType, FileTypeOfName(sFileName)))
+                m_info.ViewerType = tv_Default;
             setPage(m_drawingNo, iPage);
             WriteDrawingInfo();
         }

@@ -4,6 +4,8 @@
 // Open Drawing or the drawing manager's Load..., once or twice in a row: every line the project
 // held reads as before apart from its view (zoom, its origin, the first-open mark); an accepted
 // file is a drawing of its own at the end of the list, a cancelled one leaves the list as it was.
+// Replace Drawing changes only the replaced drawing's key (and its viewer kind for a file of
+// another kind); its takeoffs measure as before on the new file, whatever its resolution.
 // The workbook as then saved is opened by a new process, which measures every stored takeoff of
 // every drawing again: each gives the room's true area.
 // All through the control as the host makes it (class factory, IDispatch), the real open dialog,
@@ -108,7 +110,7 @@ QString keyEnd(const char *name)
     return QLatin1String(name).endsWith(QLatin1String(".dxf")) ? QStringLiteral(",0,0") : QStringLiteral(",1,0");
 }
 
-enum class Through { OpenDrawing, ManagerLoad };
+enum class Through { OpenDrawing, ManagerLoad, Replace };
 
 struct Row
 {
@@ -224,6 +226,18 @@ protected:
         return accepted;
     }
 
+    // The host's Replace Drawing on the drawing shown: the file chosen in the open dialog.
+    bool replaceDrawing(HostSession &session, const char *name)
+    {
+        Answer<TdlgShellOpenAdv> open([&](TdlgShellOpenAdv &d) { choose(d, name); });
+        Call call;
+        Invoke(call, session.dispatch(), IdOf(session.dispatch(), QStringLiteral("ReplaceDrawing")), DISPATCH_METHOD,
+               {});
+        EXPECT_EQ(call.hr, S_OK);
+        EXPECT_EQ(open.shown, 1) << "the open dialog did not show";
+        return call.result.vt == VT_BOOL && call.result.boolVal == VARIANT_TRUE;
+    }
+
     ScopedFoldersRoot root;
     QTemporaryDir plans;
     QStringList said;
@@ -259,6 +273,11 @@ TEST_F(AddedDrawing, EveryOtherDrawingKeepsItsLineAndItsTakeoffsMeasureTheSameIn
         {"two added in a row", 0, {"photo.png", "a2.pdf"}, true},
         {"the manager's Load... on the scan", 1, {"a2.pdf"}, true, Through::ManagerLoad},
         {"the manager's Load... on the plan", 0, {"photo.png"}, true, Through::ManagerLoad},
+        // A replaced drawing keeps its line but for its file; its takeoffs measure as before on
+        // the new file, which is fitted to the resolution they were taken at.
+        {"the scan replaced by a 300 ppi PNG", 1, {"photo.png"}, true, Through::Replace},
+        {"the plan replaced by a 300 ppi PNG", 0, {"photo.png"}, true, Through::Replace},
+        {"the scan replaced by an A2 PDF", 1, {"a2.pdf"}, true, Through::Replace},
     };
     const WorkbookTexts measured = measuredWorkbook();
     ASSERT_EQ(measured.drawings.size(), 4);
@@ -274,9 +293,32 @@ TEST_F(AddedDrawing, EveryOtherDrawingKeepsItsLineAndItsTakeoffsMeasureTheSameIn
         for (const char *name : row.added) {
             SCOPED_TRACE(name);
             const bool answered = row.through == Through::ManagerLoad ? managerLoad(session, row.current, name)
+                : row.through == Through::Replace                     ? replaceDrawing(session, name)
                                                                       : openDrawing(session, name, row.accept);
             EXPECT_EQ(answered, row.accept);
             const QStringList after = session.saved().drawings;
+            if (row.through == Through::Replace) {
+                // Only the replaced drawing's key changes, and its viewer kind where the new file
+                // is of another kind.
+                ASSERT_EQ(after.size(), lines.size());
+                for (int i = 0; i < lines.size(); ++i) {
+                    QString expected = withoutView(lines[i]);
+                    if (i == row.current) {
+                        expected = QLatin1String(name) + keyEnd(name) + u'=' + expected.section(u'=', 1);
+                        QStringList values = expected.split(u',');
+                        QStringList got = withoutView(after[i]).split(u',');
+                        const int kind = 2 + 26; // the key's page and folder come first
+                        if (values.size() == got.size() && values[kind] != got[kind]) {
+                            EXPECT_EQ(got[kind], QStringLiteral("0")) << "another kind of file is opened by its kind";
+                            values[kind] = got[kind];
+                        }
+                        expected = values.join(u',');
+                    }
+                    EXPECT_EQ(withoutView(after[i]).toStdString(), expected.toStdString()) << "drawing " << i;
+                }
+                lines = after;
+                continue;
+            }
             // Every drawing the project held keeps its line, the one current before included.
             if (after.size() < lines.size()) {
                 ADD_FAILURE() << "drawings were lost: " << after.join(u'\n').toStdString();

@@ -5,20 +5,26 @@
 //   a screenshot saves that window as it is;
 // - a question opened by a click takes the keys that follow it; keys wait for a window of the
 //   control rather than go to the host's window that was active when they came;
+// - while a progress window shows the control at work (a picture being resized as the window
+//   loads it), input waits for the window beneath instead of going to the progress window;
 // - an unknown kind queues nothing; leftovers are dropped when a method of the interface that
 //   showed a window returns, not when the host reads or writes a property or fills a job.
 #include "control/DispatchTestSupport.h"
 #include "control/ScriptedViewerInputQueue.h"
+#include "dialogs/AdvBusyDialog.h"
 #include "display/VectorImage.h"
 #include "display/ZavAdvVectorViewer.h"
+#include "platform/rtl/MessagePump.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -181,6 +187,44 @@ TEST(ScriptedViewerInput, AKeyWaitsForTheControlsWindowRatherThanTheHosts)
     DrawingWindow window;
     EXPECT_EQ(window.Run(), QDialog::Rejected);
     EXPECT_FALSE(window.timedOut) << "the Escape closed the control's window";
+}
+
+// The window resizes its picture under a progress window as it loads, letting events run; the key
+// queued for the window waits until the progress window has gone.
+TEST(ScriptedViewerInput, AKeyWaitsUntilTheProgressWindowHasGone)
+{
+    QueueGuard guard;
+    DrawingWindow window;
+    QTemporaryDir settings;
+    TAdvBusyDialog busy(&window);
+    busy.setINIFile(settings.filePath("settings.ini"));
+    busy.setINISection("Busy Dialog");
+    bool worked = false;
+    busy.OnExecute = [&](QObject *) {
+        QElapsedTimer working;
+        working.start();
+        while (working.elapsed() < 500) {
+            rtl::ProcessMessages();
+            QThread::msleep(5);
+        }
+        worked = true;
+        busy.CloseDialog();
+    };
+    QTimer::singleShot(0, &window, [&] {
+        window.ShowSheet();
+        try {
+            busy.Execute();
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << e.what();
+            window.done(-1);
+        }
+    });
+    const ScribvaneViewerInput input = key(QKeyCombination(Qt::Key_Escape));
+    ASSERT_EQ(ScribvaneQueueViewerInput(&input, 1), com::S_OK);
+
+    EXPECT_EQ(window.Run(), QDialog::Rejected);
+    EXPECT_FALSE(window.timedOut) << "the key went to the progress window";
+    EXPECT_TRUE(worked);
 }
 
 TEST(ScriptedViewerInput, AnUnknownKindOrAScreenshotWithoutANameQueuesNothing)

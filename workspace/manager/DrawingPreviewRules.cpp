@@ -28,6 +28,16 @@ double ShownFactor(double factor, TsvFileType fileType, int units)
     return shown;
 }
 
+double RasterGridMultiplier(int storedDpi, double storedMultiplier, int fileResolution)
+{
+    if (storedDpi <= 0 || fileResolution <= 0)
+        return storedMultiplier;
+    const double shown = storedMultiplier > 0 ? storedMultiplier : 1.0;
+    if (rtl::RoundToInt(fileResolution * shown) == storedDpi)
+        return storedMultiplier;
+    return static_cast<double>(storedDpi) / fileResolution;
+}
+
 int RotationToApply(int stored, int current)
 {
     int d = stored - current;

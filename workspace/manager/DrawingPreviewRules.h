@@ -17,6 +17,13 @@ double ShownFactor(double factor, TsvFileType fileType, int units);
 // stored - current, brought into 0..36000.
 int RotationToApply(int stored, int current);
 
+// The factor a raster file is resized by when a drawing of the project is shown: its stored
+// multiplier, or, when the file's own resolution through that multiplier is not the resolution
+// the drawing's points were taken at (the file was replaced by another scan of the sheet), the
+// factor that brings the file to that resolution. A stored multiplier of 0 or -1 counts as no
+// resize; nothing is fitted while either resolution is unknown.
+double RasterGridMultiplier(int storedDpi, double storedMultiplier, int fileResolution);
+
 // A drawing counts as changed (and worth saving as PNG) when it is rotated, or when a raster
 // drawing was resized.
 bool DrawingChangedForSave(int rotation, TsvFileType fileType, double multiplier);

@@ -358,7 +358,12 @@ bool TdlgAdvDwgMgr_OS::loadRaster(const QString &file, int page, bool reload, Ts
     fRasterViewer->setRotation(reload ? fDrawingList->Rotation() : 0);
     if (fOpenDialog->Reloaded() || fDrawingList->FirstOpen()) {
         fRasterViewer->setRotation(0);
-        double multiplier = fDrawingList->FirstOpen() ? -1.0 : fDrawingList->Acrobat_Multiplier();
+        // A file put in the drawing's place at another resolution is shown in the drawing's grid,
+        // as the takeoff window shows it.
+        double multiplier = fDrawingList->FirstOpen()
+            ? -1.0
+            : RasterGridMultiplier(fDrawingList->DpiX(), fDrawingList->Acrobat_Multiplier(),
+                                   fOpenDialog->LeadImage()->InfoXRes());
         // A stored multiplier of 0 or -1 records no resize: the sheet is shown at its file's size,
         // as the takeoff window shows it.
         if (OnResizeTif && (multiplier > 0 || fDrawingList->FirstOpen()))

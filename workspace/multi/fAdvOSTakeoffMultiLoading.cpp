@@ -321,7 +321,15 @@ bool TfrmAdvOSTakeoffMulti::loadRaster(const QString &sDisplayName, const QStrin
                 m = double(list->DpiX()) / xres * m;
             else if (m == -1 && fFileType == svft_PDF && xres > 0)
                 m = double(list->DpiX()) / xres;
-            else if (m <= 0)
+            else if (fFileType != svft_PDF) {
+                // The points were taken in the stored resolution: a file put in the drawing's place
+                // at another one is fitted to it, and the drawing keeps the factor that does so.
+                const double fitted = RasterGridMultiplier(list->DpiX(), m, fOpenDialog->LeadImage()->InfoXRes());
+                if (fitted != m)
+                    list->setAcrobat_Multiplier(fitted);
+                m = fitted;
+            }
+            if (m <= 0)
                 return true;
             fOpenDialog->ResizeTIF(m, true);
         } else {

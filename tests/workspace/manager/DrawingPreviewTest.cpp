@@ -46,6 +46,32 @@ TEST(DrawingPreviewRules, MaximumZoomHasNoCap)
     }
 }
 
+// A raster file in a drawing's place is shown in the grid the drawing's points were taken in.
+TEST(DrawingPreviewRules, ARasterFileIsFittedToTheStoredResolution)
+{
+    struct Row
+    {
+        const char *name;
+        int storedDpi;
+        double storedMultiplier;
+        int fileResolution;
+        double expected;
+    };
+    const Row rows[] = {
+        {"the file the points were taken on", 200, 0, 200, 0},
+        {"a file resized when first opened", 180, 0.9, 200, 0.9},
+        {"a file at 300 in place of one at 200", 200, 0, 300, 200.0 / 300},
+        {"the same, a resize stored", 200, 1, 300, 200.0 / 300},
+        {"a file at 100 in place of one resized to 180", 180, 0.9, 100, 1.8},
+        {"no stored resolution", 0, 1, 300, 1},
+        {"a file without a resolution", 200, -1, 0, -1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_DOUBLE_EQ(RasterGridMultiplier(row.storedDpi, row.storedMultiplier, row.fileResolution), row.expected);
+    }
+}
+
 TEST(DrawingPreviewRules, FactorsAndTurns)
 {
     struct FactorRow
