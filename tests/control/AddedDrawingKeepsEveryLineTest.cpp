@@ -4,6 +4,8 @@
 // Open Drawing or the drawing manager's Load..., once or twice in a row: every line the project
 // held reads as before apart from its view (zoom, its origin, the first-open mark); an accepted
 // file is a drawing of its own at the end of the list, a cancelled one leaves the list as it was.
+// Files and Pages of the open dialog, each file previewed in the takeoff window first, add every
+// file or page that was no drawing yet and nothing else.
 // Replace Drawing changes only the replaced drawing's key (and its viewer kind for a file of
 // another kind); its takeoffs measure as before on the new file, whatever its resolution.
 // The workbook as then saved is opened by a new process, which measures every stored takeoff of
@@ -14,6 +16,7 @@
 #include "InstalledControl.h"
 
 #include "common/PdfFixtures.h"
+#include "platform/ini/IniFile.h"
 #include "workspace/scale/ZavAdvScale_Base.h"
 
 #include <QImage>
@@ -53,6 +56,39 @@ public:
 
 private:
     QTimer m_poll;
+};
+
+// Answers every showing of a modal window of type Window with step: a window shown again (the
+// takeoff window previewing one file after another) is answered again.
+template <class Window> class AnswerEach : public QObject
+{
+public:
+    explicit AnswerEach(std::function<void(Window &)> step)
+    {
+        qApp->installEventFilter(this);
+        QObject::connect(&m_poll, &QTimer::timeout, [this, step = std::move(step)] {
+            auto *window = dynamic_cast<Window *>(QApplication::activeModalWidget());
+            if (!window || !window->isVisible() || answered >= m_showings)
+                return;
+            ++answered;
+            step(*window);
+        });
+        m_poll.start(10);
+    }
+    ~AnswerEach() override { qApp->removeEventFilter(this); }
+    int answered = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && dynamic_cast<Window *>(watched))
+            ++m_showings;
+        return false;
+    }
+
+private:
+    QTimer m_poll;
+    int m_showings = 0;
 };
 
 // Clicks the window's tool button for the action.
@@ -110,7 +146,7 @@ QString keyEnd(const char *name)
     return QLatin1String(name).endsWith(QLatin1String(".dxf")) ? QStringLiteral(",0,0") : QStringLiteral(",1,0");
 }
 
-enum class Through { OpenDrawing, ManagerLoad, Replace };
+enum class Through { OpenDrawing, ManagerLoad, Replace, AllFiles, AllPages };
 
 struct Row
 {
@@ -167,6 +203,18 @@ protected:
         ASSERT_TRUE(png.save(plans.filePath(QStringLiteral("photo.png"))));
         ASSERT_TRUE(QFile::copy(QStringLiteral(SCRIBVANE_SAMPLE_DIR "/Plans/site.dxf"),
                                 plans.filePath(QStringLiteral("yard.dxf"))));
+        // Two A3 sheets in one file.
+        const QByteArray sheets = pdffixtures::MakePdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1191 842] /Contents 4 0 R /Resources << >> >>",
+            pdffixtures::Stream("0 G 2 w 100 100 m 1000 100 l S\n"),
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1191 842] /Contents 6 0 R /Resources << >> >>",
+            pdffixtures::Stream("0 G 2 w 100 700 m 1000 700 l S\n"),
+        });
+        QFile two(plans.filePath(QStringLiteral("sheets.pdf")));
+        ASSERT_TRUE(two.open(QIODevice::WriteOnly));
+        two.write(sheets);
     }
 
     // The sample's rooms measured in a first session: the workbook as then saved.
@@ -226,6 +274,35 @@ protected:
         return accepted;
     }
 
+    // The host's Open Drawing with the open dialog's Files or Pages button: every file of the
+    // chosen one's kind in its folder, or every page of it, each previewed in the takeoff window
+    // and accepted there with Close (OK). Answers how many previews were accepted.
+    int openAll(HostSession &session, const char *name, Through through)
+    {
+        session.put(QStringLiteral("SRC"), {String(QStringLiteral("Takeoff!B30"))});
+        session.put(QStringLiteral("DrawingData"), {String(QString())});
+        Answer<TdlgShellOpenAdv> open([&](TdlgShellOpenAdv &d) {
+            const QString path = plans.filePath(QLatin1String(name));
+            // The file clicked in the list, and its button pressed once the file is previewed.
+            ASSERT_TRUE(d.JamShellList1->SelectPath(path)) << name;
+            emit d.JamShellList1->itemReleased();
+            QAbstractButton *button = through == Through::AllFiles ? d.OpenFilesBtn : d.OpenPagesBtn;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return button->isEnabled() && (through == Through::AllFiles || d.PageCount() == 2); }, 15000))
+                << "the file was not previewed";
+            QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+        });
+        AnswerEach<TfrmAdvOSTakeoffMulti> windows([&](TfrmAdvOSTakeoffMulti &w) { clickButtonOf(w, "actClose"); });
+        AnswerEach<TdlgAdvScale_base> scale([](TdlgAdvScale_base &d) { d.reject(); });
+        Call call;
+        Invoke(call, session.dispatch(), IdOf(session.dispatch(), QStringLiteral("digitize_OpenDwgFile")),
+               DISPATCH_METHOD, {});
+        EXPECT_EQ(call.hr, S_OK) << FromBstr(call.exception.bstrDescription).toStdString();
+        EXPECT_EQ(open.shown, 1) << "the open dialog did not show";
+        EXPECT_TRUE(call.result.vt == VT_BOOL && call.result.boolVal == VARIANT_TRUE);
+        return windows.answered;
+    }
+
     // The host's Replace Drawing on the drawing shown: the file chosen in the open dialog.
     bool replaceDrawing(HostSession &session, const char *name)
     {
@@ -278,6 +355,11 @@ TEST_F(AddedDrawing, EveryOtherDrawingKeepsItsLineAndItsTakeoffsMeasureTheSameIn
         {"the scan replaced by a 300 ppi PNG", 1, {"photo.png"}, true, Through::Replace},
         {"the plan replaced by a 300 ppi PNG", 0, {"photo.png"}, true, Through::Replace},
         {"the scan replaced by an A2 PDF", 1, {"a2.pdf"}, true, Through::Replace},
+        // Several files or pages at once, each previewed in the takeoff window before it is added.
+        {"every PNG of the folder, the plan current", 0, {"photo.png"}, true, Through::AllFiles},
+        {"every PDF of the folder, the scan current", 1, {"a2.pdf", "sheets.pdf"}, true, Through::AllFiles},
+        {"every page of a PDF, the site current", 2, {"sheets.pdf"}, true, Through::AllPages},
+        {"every page of a PDF, the scan current", 1, {"sheets.pdf"}, true, Through::AllPages},
     };
     const WorkbookTexts measured = measuredWorkbook();
     ASSERT_EQ(measured.drawings.size(), 4);
@@ -286,12 +368,37 @@ TEST_F(AddedDrawing, EveryOtherDrawingKeepsItsLineAndItsTakeoffsMeasureTheSameIn
     QJsonArray saved;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
+        const bool all = row.through == Through::AllFiles || row.through == Through::AllPages;
+        {
+            ini::IniFile settings(TScrib_IF_Adv::UserSettingsFileName());
+            settings.writeBool(QStringLiteral("Main"), QStringLiteral("Multiiple Drawing Preview"), all);
+            ASSERT_TRUE(settings.updateFile());
+        }
         HostSession session(measured);
         session.put(QStringLiteral("VisibleDrawingIndex"), {Long(row.current)});
         const QStringList before = session.saved().drawings;
         QStringList lines = before;
         for (const char *name : row.added) {
             SCOPED_TRACE(name);
+            if (all) {
+                // The first file is chosen; every file of its kind in the folder, or every page of
+                // it, that was no drawing yet is added, each once, in the order given.
+                QStringList keys;
+                for (const char *file : row.added)
+                    keys << QLatin1String(file) + keyEnd(file);
+                if (row.through == Through::AllPages)
+                    keys << QLatin1String(name) + QStringLiteral(",2,0");
+                EXPECT_EQ(openAll(session, name, row.through), keys.size()) << "previews accepted";
+                const QStringList after = session.saved().drawings;
+                ASSERT_EQ(after.size(), lines.size() + keys.size()) << after.join(u'\n').toStdString();
+                for (int i = 0; i < lines.size(); ++i)
+                    EXPECT_EQ(withoutView(after[i]).toStdString(), withoutView(lines[i]).toStdString())
+                        << "drawing " << i;
+                for (int k = 0; k < keys.size(); ++k)
+                    EXPECT_EQ(after[lines.size() + k].section(u'=', 0, 0), keys[k]);
+                lines = after;
+                break;
+            }
             const bool answered = row.through == Through::ManagerLoad ? managerLoad(session, row.current, name)
                 : row.through == Through::Replace                     ? replaceDrawing(session, name)
                                                                       : openDrawing(session, name, row.accept);

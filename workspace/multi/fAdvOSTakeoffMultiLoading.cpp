@@ -82,6 +82,13 @@ bool TfrmAdvOSTakeoffMulti::LoadDwg(const QString &sDisplayName, const QString &
     const bool found =
         current >= 0 && list->getDrawingAndPath(current) == sLoadName && list->getPage(current) == iLoadPage;
     const bool known = found || !fFirstTime;
+    // A file previewed while several are being added is no drawing of the project until it is
+    // accepted: what the loaders note of it must not stay in the line of the drawing now current.
+    const QString keptLine = fMultiOpen && !found && current >= 0 ? list->getDrawingInfo(current) : QString();
+    const auto keep = qScopeGuard([&] {
+        if (!keptLine.isEmpty() && list->getDrawingInfo(current) != keptLine)
+            list->setDrawingInfo(current, keptLine);
+    });
     // A drawing of the project is loaded at the resolution and size its line stores, which its
     // points were measured in, however it came to be opened.
     fLoadingKnownDrawing = known;

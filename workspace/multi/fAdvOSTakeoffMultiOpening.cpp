@@ -170,7 +170,8 @@ void TfrmAdvOSTakeoffMulti::OpenFiles(const QString &StartDir, const QString &Fi
                                           QString::number(n) + QStringLiteral(" of ") +
                                           QString::number(BusyDialog1->ProgressMax() / 2) + QStringLiteral("."));
             bool accepted = false;
-            if (!alreadyOpen(full, 1) && list->IndexOf(file, 1, list->FindPath(fMultiLoadStartDir, 0)) < 0) {
+            // A file the project holds already is neither loaded again nor previewed.
+            if (!alreadyOpen(full, 1) && list->IndexOf(file, 1, list->FindPath(fMultiLoadStartDir, -1)) < 0) {
                 fOpenDialog->setAcrobatMultiplier(-1);
                 const bool loaded = LoadDrawingFile(full, 1, true);
                 if (Settings.multiPreview && BusyDialog1->Tag == 0 && loaded) {
@@ -188,9 +189,11 @@ void TfrmAdvOSTakeoffMulti::OpenFiles(const QString &StartDir, const QString &Fi
                 if (!alreadyOpen(loaded, 1) ||
                     list->IndexOf(rtl::ExtractFileName(loaded), 1, list->AddPath(rtl::ExtractFilePath(loaded))) < 0) {
                     const int path = list->AddPath(rtl::ExtractFilePath(loaded));
-                    if (list->IndexOf(rtl::ExtractFileName(loaded), 1, path) < 0)
+                    // The values loaded go to the drawing added for the file, never to another.
+                    if (list->IndexOf(rtl::ExtractFileName(loaded), 1, path) < 0) {
                         list->AddDrawing(loaded, 1, 4, 4);
-                    StoreLoadedImageInfo();
+                        StoreLoadedImageInfo();
+                    }
                 }
                 fOpenDialog->ReleaseBuffers(FileTypeOfName(full));
             }

@@ -100,4 +100,7 @@ void TfrmAdvOSTakeoffMulti::setINIFile(const QString &value)
     TfrmAdvOSTakeoff_Base::setINIFile(value);
     LEADViewer->setININame(value);
     DXFViewer->setININame(value);
+    // The progress window of a load of several files keeps its place in the window's settings;
+    // without a file it refuses to show, and the load with it.
+    BusyDialog1->setINIFile(value);
 }
