@@ -104,18 +104,6 @@ void clickButtonOf(QWidget &window, const char *action)
     ADD_FAILURE() << "no visible button for " << action;
 }
 
-// A drawing line without its view values (zoom, zoom origin, first-open mark): what an action on
-// another drawing must leave as it was.
-QString withoutView(const QString &line)
-{
-    const QString key = line.section(u'=', 0, 0);
-    QStringList values = line.section(u'=', 1).split(u',');
-    for (int i : {22, 23, 24, 36})
-        if (i < values.size())
-            values[i].clear();
-    return key + u'=' + values.join(u',');
-}
-
 QJsonObject toJson(const WorkbookTexts &texts)
 {
     QJsonObject cells;

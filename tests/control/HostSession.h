@@ -82,6 +82,18 @@ inline WorkbookTexts sampleWorkbook(const QString &folder)
     return texts;
 }
 
+// A drawing line without its view values (zoom, zoom origin, first-open mark): what an action on
+// another drawing, or a look at the drawing, must leave as it was.
+inline QString withoutView(const QString &line)
+{
+    const QString key = line.section(u'=', 0, 0);
+    QStringList values = line.section(u'=', 1).split(u',');
+    for (int i : {22, 23, 24, 36})
+        if (i < values.size())
+            values[i].clear();
+    return key + u'=' + values.join(u',');
+}
+
 // Values 1 to 4 of a drawing line: its resolution across and up and its picture's size.
 inline QStringList storedPicture(const QString &line)
 {

@@ -81,10 +81,15 @@ bool TfrmAdvOSTakeoffMulti::LoadDwg(const QString &sDisplayName, const QString &
     const int current = list->DrawingIndex();
     const bool found =
         current >= 0 && list->getDrawingAndPath(current) == sLoadName && list->getPage(current) == iLoadPage;
-    const bool known = found || !fFirstTime;
-    // A file previewed while several are being added is no drawing of the project until it is
-    // accepted: what the loaders note of it must not stay in the line of the drawing now current.
-    const QString keptLine = fMultiOpen && !found && current >= 0 ? list->getDrawingInfo(current) : QString();
+    // A blank sheet stands in for the current drawing, whose file is missing: it is read as the
+    // picture it is and becomes no drawing of the project.
+    const bool standIn = fLoadingBlank && current >= 0;
+    const bool known = !standIn && (found || !fFirstTime);
+    // Neither a stand-in sheet nor a file previewed while several are being added (no drawing of
+    // the project until it is accepted) leaves what the loaders note of it in the line of the
+    // drawing now current.
+    const QString keptLine =
+        (standIn || (fMultiOpen && !found)) && current >= 0 ? list->getDrawingInfo(current) : QString();
     const auto keep = qScopeGuard([&] {
         if (!keptLine.isEmpty() && list->getDrawingInfo(current) != keptLine)
             list->setDrawingInfo(current, keptLine);
@@ -93,7 +98,7 @@ bool TfrmAdvOSTakeoffMulti::LoadDwg(const QString &sDisplayName, const QString &
     // points were measured in, however it came to be opened.
     fLoadingKnownDrawing = known;
     const auto forget = qScopeGuard([this] { fLoadingKnownDrawing = false; });
-    if (!found && !fMultiOpen) {
+    if (!found && !fMultiOpen && !standIn) {
         list->AddDrawing(sLoadName, iLoadPage, 4, 4);
         list->setAcrobat_Multiplier(fOpenDialog->AcrobatMultiplier());
         ZavDrawListOS1->setDrawingIndex(list->DrawingIndex());
