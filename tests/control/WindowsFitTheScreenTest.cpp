@@ -10,7 +10,9 @@
 // inside the work area, with the window's settings file, theme and font.
 // With SCRIBVANE_SCREENSHOTS naming a folder, a picture of the screen with each window where it
 // stands is saved there for a person to look at ("<width>x<height>-<window>.png").
+#include "common/PdfFixtures.h"
 #include "control/RealTakeoffWindow.h"
+#include "dialogs/AdvBusyDialogForm.h"
 #include "dialogs/AdvStyleSetDlg.h"
 #include "display/ZavCustomViewer.h"
 #include "display/ZavLayerPanel_II.h"
@@ -18,6 +20,7 @@
 #include "display/fAdvPrntPrvwOSM.h"
 #include "display/zavAdvTitle.h"
 #include "model/ZavDrawingList.h"
+#include "platform/ini/IniFile.h"
 #include "platform/report/PrinterMetrics.h"
 #include "platform/shell/ScreenMetrics.h"
 #include "workspace/manager/dlg_AdvDwgMgr_OS.h"
@@ -513,6 +516,58 @@ TEST(WindowsFitTheScreen, TheSmallDialogsOfTheTakeoffWindow)
                 }));
         });
         EXPECT_EQ(editorsShown, 1);
+        EXPECT_TRUE(real.said.empty());
+    });
+}
+
+// Pages of the open dialog with the preview on: the progress window stands over the takeoff
+// window while each page is loaded and shown for acceptance, with the window's settings file.
+TEST(WindowsFitTheScreen, TheProgressWindowOfALoadOfSeveralPages)
+{
+    onEachScreen([&](const Screen &screen, RealTakeoffWindow &real) {
+        TfrmAdvOSTakeoffMulti &w = real.window();
+        {
+            ini::IniFile settings(TScrib_IF_Adv::UserSettingsFileName());
+            settings.writeBool(QStringLiteral("Main"), QStringLiteral("Multiiple Drawing Preview"), true);
+            ASSERT_TRUE(settings.updateFile());
+        }
+        ASSERT_TRUE(real.open("plan.pdf"));
+        ASSERT_TRUE(w.Settings.multiPreview);
+        const QString sheets = real.plans.filePath(QStringLiteral("sheets.pdf"));
+        QFile file(sheets);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pdffixtures::MakePdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1191 842] /Contents 4 0 R /Resources << >> >>",
+            pdffixtures::Stream("0 G 2 w 100 100 m 1000 100 l S\n"),
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1191 842] /Contents 6 0 R /Resources << >> >>",
+            pdffixtures::Stream("0 G 2 w 100 700 m 1000 700 l S\n"),
+        }));
+        file.close();
+        int looked = 0, previews = 0;
+        // Each page shown for acceptance is accepted; the progress window is looked at under the
+        // first.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (QApplication::activeModalWidget() != &w || !w.isVisible())
+                return;
+            if (looked == 0)
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (auto *progress = qobject_cast<TdlgAdvBusy *>(top); progress && progress->isVisible()) {
+                        ++looked;
+                        expectSmallDialogShown(*progress, w, screen, QStringLiteral("progress-of-several-pages"));
+                    }
+            ++previews;
+            w.actClose->trigger();
+        });
+        answer.start(20);
+        const int before = w.DrawingList()->Count();
+        w.OpenPages(sheets, 2, false);
+        answer.stop();
+        EXPECT_EQ(looked, 1) << "the progress window did not show";
+        EXPECT_EQ(previews, 2);
+        EXPECT_EQ(w.DrawingList()->Count(), before + 2);
         EXPECT_TRUE(real.said.empty());
     });
 }

@@ -119,6 +119,9 @@ bool TfrmAdvOSTakeoffMulti::alreadyOpen(const QString &fileName, int page) const
 
 void TfrmAdvOSTakeoffMulti::prepareMultiLoad(const QString &caption, int progressMax, bool drawingManager)
 {
+    // The progress window speaks in the window's font and opens the window's help.
+    BusyDialog1->SetFont(font());
+    BusyDialog1->HelpFile = HelpFile;
     BusyDialog1->Tag = drawingManager ? 1 : 0;
     BusyDialog1->Caption = caption;
     BusyDialog1->setProgressMax(progressMax);
