@@ -23,33 +23,35 @@ int mulDiv(int value, int numerator, int denominator)
 
 } // namespace
 
+// The glyphs reckon in floating point: a point far off the drawing sits at the end of the integer
+// range, and its marker's ends lie beyond it, still off the picture.
 void DrawCrossGlyph(const QPoint &p, int halfW, int halfH, const QPen &pen, paint::Graphics &graphics)
 {
-    const int x = p.x(), y = p.y(), a = halfW, b = halfH;
+    const double x = p.x(), y = p.y(), a = halfW, b = halfH;
     graphics.DrawLine(pen, QPointF(x - a, y), QPointF(x + a + 1, y));
     graphics.DrawLine(pen, QPointF(x, y - b), QPointF(x, y + b + 1));
 }
 
 void DrawXGlyph(const QPoint &p, int halfW, int halfH, const QPen &pen, paint::Graphics &graphics)
 {
-    const int x = p.x(), y = p.y(), a = halfW, b = halfH;
+    const double x = p.x(), y = p.y(), a = halfW, b = halfH;
     graphics.DrawLine(pen, QPointF(x - a, y - b), QPointF(x + a + 1, y + b + 1));
     graphics.DrawLine(pen, QPointF(x + a, y - b), QPointF(x - a - 1, y + b + 1));
 }
 
 void DrawBoxGlyph(const QPoint &p, int halfW, int halfH, const QPen &pen, paint::Graphics &graphics)
 {
-    graphics.DrawRectangle(pen, QRectF(p.x() - halfW, p.y() - halfH, 2 * halfW, 2 * halfH));
+    graphics.DrawRectangle(pen, QRectF(double(p.x()) - halfW, double(p.y()) - halfH, 2.0 * halfW, 2.0 * halfH));
 }
 
 void DrawCircleGlyph(const QPoint &p, int halfW, int halfH, const QPen &pen, paint::Graphics &graphics)
 {
-    graphics.DrawEllipse(pen, QRectF(p.x() - halfW, p.y() - halfH, 2 * halfW, 2 * halfH));
+    graphics.DrawEllipse(pen, QRectF(double(p.x()) - halfW, double(p.y()) - halfH, 2.0 * halfW, 2.0 * halfH));
 }
 
 void DrawTriangleGlyph(const QPoint &p, int halfW, int halfH, const QPen &pen, paint::Graphics &graphics)
 {
-    const int x = p.x(), y = p.y(), a = halfW, b = halfH;
+    const double x = p.x(), y = p.y(), a = halfW, b = halfH;
     graphics.DrawLine(pen, QPointF(x, y - b), QPointF(x + a, y + b));
     graphics.DrawLine(pen, QPointF(x + a, y + b), QPointF(x - a, y + b));
     graphics.DrawLine(pen, QPointF(x - a, y + b), QPointF(x, y - b));
@@ -57,7 +59,7 @@ void DrawTriangleGlyph(const QPoint &p, int halfW, int halfH, const QPen &pen, p
 
 void DrawDiamondGlyph(const QPoint &p, int halfW, int halfH, const QPen &pen, paint::Graphics &graphics)
 {
-    const int x = p.x(), y = p.y(), a = halfW, b = halfH;
+    const double x = p.x(), y = p.y(), a = halfW, b = halfH;
     graphics.DrawLine(pen, QPointF(x, y + b), QPointF(x + a, y));
     graphics.DrawLine(pen, QPointF(x + a, y), QPointF(x, y - b));
     graphics.DrawLine(pen, QPointF(x, y - b), QPointF(x - a, y));

@@ -361,8 +361,8 @@ void TZavCustomDrawList::DrawMarker(const QPoint &p, bool numberFlag, const QStr
     }
     }
     if (numberFlag && NumberPoints)
-        DrawPointText(QPoint(p.x() + a + 2, p.y() + b), false, color, canvas->Font, QString::number(PointNumber),
-                      *graphics);
+        DrawPointText(QPoint(rtl::SaturateToInt(int64_t(p.x()) + a + 2), rtl::SaturateToInt(int64_t(p.y()) + b)), false,
+                      color, canvas->Font, QString::number(PointNumber), *graphics);
 }
 
 void TZavCustomDrawList::DrawSegment(const QPoint &p, bool negative, paint::TCanvas *canvas, int width, int lineStyle,

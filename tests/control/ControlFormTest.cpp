@@ -261,27 +261,27 @@ protected:
     HRESULT method(const QString &name, std::vector<VARIANT> args = {})
     {
         Call call;
-        Invoke(call, control.Get(), IdOf(control.Get(), name), DISPATCH_METHOD, std::move(args));
+        InvokeOwning(call, control.Get(), IdOf(control.Get(), name), DISPATCH_METHOD, std::move(args));
         return call.hr;
     }
     void put(const QString &name, std::vector<VARIANT> args)
     {
         Call call;
-        Invoke(call, control.Get(), IdOf(control.Get(), name), DISPATCH_PROPERTYPUT, std::move(args));
+        InvokeOwning(call, control.Get(), IdOf(control.Get(), name), DISPATCH_PROPERTYPUT, std::move(args));
         EXPECT_EQ(call.hr, S_OK) << name.toStdString() << ": "
                                  << FromBstr(call.exception.bstrDescription).toStdString();
     }
     QString text(const QString &name, std::vector<VARIANT> args = {})
     {
         Call call;
-        Invoke(call, control.Get(), IdOf(control.Get(), name), DISPATCH_PROPERTYGET, std::move(args));
+        InvokeOwning(call, control.Get(), IdOf(control.Get(), name), DISPATCH_PROPERTYGET, std::move(args));
         EXPECT_EQ(call.hr, S_OK) << name.toStdString();
         return call.result.vt == VT_BSTR ? FromBstr(call.result.bstrVal) : QString();
     }
     LONG number(const QString &name, std::vector<VARIANT> args = {})
     {
         Call call;
-        Invoke(call, control.Get(), IdOf(control.Get(), name), DISPATCH_PROPERTYGET, std::move(args));
+        InvokeOwning(call, control.Get(), IdOf(control.Get(), name), DISPATCH_PROPERTYGET, std::move(args));
         EXPECT_EQ(call.hr, S_OK) << name.toStdString();
         return call.result.vt == VT_I4 ? call.result.lVal : -999;
     }
@@ -324,8 +324,8 @@ protected:
         const auto previous =
             TZavAdvMessageDlg::SetMessageScript([](const TMessageRequest &) { return int(rtl::mrOk); });
         Call measured;
-        Invoke(measured, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_ChangeScale")), DISPATCH_METHOD,
-               {Long(1), String(cell.Scale), String(cell.Scale), Double(96), Double(96)});
+        InvokeOwning(measured, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_ChangeScale")),
+                     DISPATCH_METHOD, {Long(1), String(cell.Scale), String(cell.Scale), Double(96), Double(96)});
         TZavAdvMessageDlg::SetMessageScript(previous);
         control.Reset();
         EXPECT_EQ(measured.hr, S_OK) << FromBstr(measured.exception.bstrDescription).toStdString();
@@ -553,9 +553,9 @@ TEST_F(ControlForm, CellTextsAreToldApart)
         BSTR scale = nullptr, factor = nullptr, type = nullptr;
         VARIANT_BOOL isNew = VARIANT_FALSE;
         Call call;
-        Invoke(call, control.Get(), IdOf(control.Get(), QStringLiteral("IsScribvaneCell")), DISPATCH_METHOD,
-               {String(row.data), Ref(VT_I4, &drawing), Ref(VT_BSTR, &scale), Ref(VT_BSTR, &factor),
-                Ref(VT_BSTR, &type), Ref(VT_BOOL, &isNew)});
+        InvokeOwning(call, control.Get(), IdOf(control.Get(), QStringLiteral("IsScribvaneCell")), DISPATCH_METHOD,
+                     {String(row.data), Ref(VT_I4, &drawing), Ref(VT_BSTR, &scale), Ref(VT_BSTR, &factor),
+                      Ref(VT_BSTR, &type), Ref(VT_BOOL, &isNew)});
         EXPECT_EQ(call.hr, S_OK);
         EXPECT_EQ(call.result.boolVal, row.accepted ? VARIANT_TRUE : VARIANT_FALSE);
         if (row.accepted) {
@@ -603,9 +603,9 @@ TEST_F(ControlForm, EachTakeoffKindHasItsCellType)
         BSTR scale = nullptr, factor = nullptr, type = nullptr;
         VARIANT_BOOL isNew = VARIANT_TRUE;
         Call call;
-        Invoke(call, control.Get(), IdOf(control.Get(), QStringLiteral("IsScribvaneCell")), DISPATCH_METHOD,
-               {String(storedCell(QLatin1String(row.ref), 0, 96, 1, row.kind)), Ref(VT_I4, &drawing),
-                Ref(VT_BSTR, &scale), Ref(VT_BSTR, &factor), Ref(VT_BSTR, &type), Ref(VT_BOOL, &isNew)});
+        InvokeOwning(call, control.Get(), IdOf(control.Get(), QStringLiteral("IsScribvaneCell")), DISPATCH_METHOD,
+                     {String(storedCell(QLatin1String(row.ref), 0, 96, 1, row.kind)), Ref(VT_I4, &drawing),
+                      Ref(VT_BSTR, &scale), Ref(VT_BSTR, &factor), Ref(VT_BSTR, &type), Ref(VT_BOOL, &isNew)});
         EXPECT_EQ(call.hr, S_OK);
         EXPECT_EQ(FromBstr(type), row.cellType);
         EXPECT_EQ(isNew, VARIANT_FALSE);
@@ -645,8 +645,8 @@ TEST_F(ControlForm, ChangingTheScaleOfADualScaleCellUsesBothFactors)
     });
     auto rescaled = [&](const QString &scale, const QString &scaleY, double factor, double factorY) {
         Call call;
-        Invoke(call, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_ChangeScale")), DISPATCH_METHOD,
-               {Long(1), String(scale), String(scaleY), Double(factor), Double(factorY)});
+        InvokeOwning(call, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_ChangeScale")), DISPATCH_METHOD,
+                     {Long(1), String(scale), String(scaleY), Double(factor), Double(factorY)});
         EXPECT_EQ(call.hr, S_OK) << FromBstr(call.exception.bstrDescription).toStdString();
         return call.result.vt == VT_R8 ? call.result.dblVal : -1.0;
     };

@@ -60,8 +60,8 @@ protected:
         EXPECT_EQ(DllGetClassObject(CLSID_IScribvane_IF, IID_IClassFactory, factory.OutVoid()), S_OK);
         EXPECT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, control.OutVoid()), S_OK);
         Call call;
-        Invoke(call, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_setVersion")), DISPATCH_METHOD,
-               {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)});
+        InvokeOwning(call, control.Get(), IdOf(control.Get(), QStringLiteral("digitize_setVersion")), DISPATCH_METHOD,
+                     {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)});
         EXPECT_EQ(call.hr, S_OK);
     }
     // The control goes, as when its session ends.

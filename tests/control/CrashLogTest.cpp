@@ -5,11 +5,13 @@
 // then the exception goes on to the handler set before the crash log. Two logs in the same
 // millisecond never overwrite each other; every character of a class name outside letters,
 // digits and "_" becomes "_" in the file name. A fatal signal leaves a log and ends the process
-// with that signal; one that finds the disk full leaves no empty log behind. Failures of the log
-// itself are swallowed.
+// with that signal, or with the end the handler before it gives (the address sanitizer's report);
+// one that finds the disk full leaves no empty log behind. Failures of the log itself are
+// swallowed.
 #include "control/ScribvaneIF_Adv.h"
 #include "control/ZavCrashLog.h"
 #include "control/getVer.h"
+#include "platform/rtl/AddressSanitizer.h"
 #include "platform/rtl/ApplicationExceptions.h"
 #include "platform/rtl/ModuleInfo.h"
 
@@ -24,6 +26,7 @@
 #include <QTest>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 
 extern "C" int DllCanUnloadNow();
@@ -35,6 +38,16 @@ const QDateTime kCrashTime(QDate(2025, 3, 2), QTime(14, 3, 5, 42));
 QStringList crashFiles(const QString &pattern = QStringLiteral("*.log"))
 {
     return QDir(CrashLogFolder()).entryList({pattern}, QDir::Files, QDir::Name);
+}
+
+// How a process ends after its fatal signal was logged: the log hands the signal on to the handler
+// set before it. That is the default, which ends the process with the signal, except where the
+// address sanitizer took the segmentation fault for its own report: that ends with exit code 1.
+std::function<bool(int)> EndedBySignal(int signal)
+{
+    if (rtl::AddressSanitizerBuild && signal == SIGSEGV)
+        return ::testing::ExitedWithCode(1);
+    return ::testing::KilledBySignal(signal);
 }
 
 class CrashLog : public ::testing::Test
@@ -238,7 +251,7 @@ TEST(CrashLogSignals, AFatalSignalLeavesALogAndEndsTheProcessWithIt)
                 InstallCrashLog(QStringLiteral("ScribvaneXL"));
                 row.crash();
             },
-            ::testing::KilledBySignal(row.signal), "");
+            EndedBySignal(row.signal), "");
         const QStringList files = crashFiles(QStringLiteral("*_Signal_%1_*.log").arg(QLatin1String(row.name)));
         ASSERT_EQ(files.size(), 1);
         const QString text = QString::fromUtf8(testsupport::ReadFileBytes(CrashLogFolder() + u'/' + files[0]));
@@ -264,7 +277,7 @@ TEST(CrashLogSignals, AFatalSignalOnAFullDiskLeavesNoEmptyLog)
             if (full.valid())
                 raise(SIGSEGV);
         },
-        ::testing::KilledBySignal(SIGSEGV), "");
+        EndedBySignal(SIGSEGV), "");
     EXPECT_EQ(QDir(CrashLogFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
@@ -272,7 +285,10 @@ TEST(CrashLogTraces, AnExceptionWhereAnEarlierOneLayGetsItsOwnTrace)
 {
     // Library throws of one size with nothing allocated between them: each exception object takes
     // the place the freed one before it left. More throws than the kept ones come first, so every
-    // older site holds the same address.
+    // older site holds the same address. The address sanitizer holds freed blocks back to catch
+    // their late use, so there no exception takes an earlier one's place.
+    if (rtl::AddressSanitizerBuild)
+        GTEST_SKIP() << "freed blocks are not reused under the address sanitizer";
     TScribvane_IF_Adv form;
     TZavGetVersionInfo reader;
     reader.FileName = QStringLiteral("/nonexistent/ScribvaneXL.so");

@@ -56,7 +56,7 @@ inline com::VARIANT Bool(com::VARIANT_BOOL value)
     return v;
 }
 
-// Owns its string: clear it with VariantClear.
+// Owns its string: clear it with VariantClear, or hand it to InvokeOwning.
 inline com::VARIANT String(const QString &value)
 {
     com::VARIANT v = Typed(com::VT_BSTR);
@@ -102,6 +102,16 @@ inline void Invoke(Call &call, com::IDispatch *target, com::DISPID id, com::WORD
         params.cNamedArgs = 1;
     }
     call.hr = target->Invoke(id, com::IID_NULL, 0, flags, &params, &call.result, &call.exception, &call.argumentError);
+}
+
+// A call that owns its arguments, as a host's own temporaries: they are cleared after it (strings
+// freed, references left to their owners), so a string made in the call is not leaked.
+inline void InvokeOwning(Call &call, com::IDispatch *target, com::DISPID id, com::WORD flags,
+                         std::vector<com::VARIANT> args)
+{
+    Invoke(call, target, id, flags, args);
+    for (com::VARIANT &v : args)
+        com::VariantClear(&v);
 }
 
 inline com::DISPID IdOf(com::IDispatch *target, const QString &name)

@@ -232,7 +232,7 @@ public:
     HRESULT method(const QString &name, std::vector<VARIANT> args = {})
     {
         Call call;
-        Invoke(call, m_control.Get(), IdOf(m_control.Get(), name), DISPATCH_METHOD, std::move(args));
+        InvokeOwning(call, m_control.Get(), IdOf(m_control.Get(), name), DISPATCH_METHOD, std::move(args));
         EXPECT_EQ(call.hr, S_OK) << name.toStdString();
         return call.hr;
     }
@@ -247,7 +247,7 @@ public:
     QString text(const QString &name, std::vector<VARIANT> args = {})
     {
         Call call;
-        Invoke(call, m_control.Get(), IdOf(m_control.Get(), name), DISPATCH_PROPERTYGET, std::move(args));
+        InvokeOwning(call, m_control.Get(), IdOf(m_control.Get(), name), DISPATCH_PROPERTYGET, std::move(args));
         EXPECT_EQ(call.hr, S_OK) << name.toStdString();
         return call.result.vt == VT_BSTR ? FromBstr(call.result.bstrVal) : QString();
     }

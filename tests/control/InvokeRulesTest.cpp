@@ -67,15 +67,17 @@ TEST_F(InvokeRules, ArgumentsArriveInReverseOrderAndNamedOnesByPosition)
 {
     {
         Call call;
-        Invoke(call, dispatch, 217, DISPATCH_METHOD,
-               {Long(2), String(QStringLiteral("1:100")), String(QStringLiteral("1:50")), Double(100), Double(50)});
+        InvokeOwning(
+            call, dispatch, 217, DISPATCH_METHOD,
+            {Long(2), String(QStringLiteral("1:100")), String(QStringLiteral("1:50")), Double(100), Double(50)});
         EXPECT_EQ(call.hr, S_OK);
         EXPECT_EQ(call.result.vt, VT_R8);
         EXPECT_EQ(call.result.dblVal, 2.5);
     }
     {
         Call call;
-        Invoke(call, dispatch, 226, DISPATCH_METHOD, {String(QStringLiteral("B7")), String(QStringLiteral("data"))});
+        InvokeOwning(call, dispatch, 226, DISPATCH_METHOD,
+                     {String(QStringLiteral("B7")), String(QStringLiteral("data"))});
         EXPECT_EQ(call.hr, S_OK);
     }
     // Named: fFactorY (4) and fFactor (3) given by name, the first three by position.
@@ -153,12 +155,10 @@ TEST_F(InvokeRules, ByValueArgumentsAreConverted)
         SCOPED_TRACE(row.name);
         Form().Calls.clear();
         Call call;
-        Invoke(call, dispatch, 217, DISPATCH_METHOD,
-               {row.units, String(QString()), String(QString()), row.factor, Long(0)});
+        InvokeOwning(call, dispatch, 217, DISPATCH_METHOD,
+                     {row.units, String(QString()), String(QString()), row.factor, Long(0)});
         EXPECT_EQ(call.hr, S_OK);
         EXPECT_EQ(Form().Calls, QStringList(QString::fromLatin1(row.recorded)));
-        VariantClear(&row.units);
-        VariantClear(&row.factor);
     }
 }
 
@@ -207,9 +207,9 @@ TEST_F(InvokeRules, ByReferenceArgumentsAreWrittenBack)
     VARIANT_BOOL newCell = VARIANT_FALSE;
     {
         Call call;
-        Invoke(call, dispatch, 254, DISPATCH_METHOD,
-               {String(QStringLiteral("data")), Ref(VT_I4, &drawing), Ref(VT_BSTR, &scale), Ref(VT_BSTR, &factor),
-                Ref(VT_BSTR, &type), Ref(VT_BOOL, &newCell)});
+        InvokeOwning(call, dispatch, 254, DISPATCH_METHOD,
+                     {String(QStringLiteral("data")), Ref(VT_I4, &drawing), Ref(VT_BSTR, &scale), Ref(VT_BSTR, &factor),
+                      Ref(VT_BSTR, &type), Ref(VT_BOOL, &newCell)});
         EXPECT_EQ(call.hr, S_OK);
         EXPECT_EQ(drawing, 1002);
         EXPECT_EQ(FromBstr(scale), QStringLiteral("1:100|out"));
@@ -304,7 +304,7 @@ TEST_F(InvokeRules, TheWriteOnlyEntryAnswersOnlyWrites)
               DISP_E_PARAMNOTOPTIONAL);
     // Writing LastTakeoffInfo succeeds and reading gives what the form answers.
     Call write;
-    Invoke(write, dispatch, 272, DISPATCH_PROPERTYPUT, {String(QStringLiteral("ignored"))});
+    InvokeOwning(write, dispatch, 272, DISPATCH_PROPERTYPUT, {String(QStringLiteral("ignored"))});
     EXPECT_EQ(write.hr, S_OK);
 }
 
@@ -403,7 +403,7 @@ TEST_F(InvokeRules, TheErrorInformationDescribesTheFailure)
         EXPECT_EQ(record.HelpContext, row.code ? row.helpContext : 0u);
 
         Call call;
-        Invoke(call, dispatch, 231, DISPATCH_METHOD, {String(QStringLiteral("x"))});
+        InvokeOwning(call, dispatch, 231, DISPATCH_METHOD, {String(QStringLiteral("x"))});
         EXPECT_EQ(call.hr, DISP_E_EXCEPTION);
         EXPECT_EQ(call.exception.scode, row.hr);
         EXPECT_EQ(call.exception.dwHelpContext, row.code ? row.helpContext : 0u);

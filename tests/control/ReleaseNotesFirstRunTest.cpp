@@ -75,8 +75,8 @@ protected:
     static void announce(IDispatch *control)
     {
         Call call;
-        Invoke(call, control, IdOf(control, QStringLiteral("digitize_setVersion")), DISPATCH_METHOD,
-               {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)});
+        InvokeOwning(call, control, IdOf(control, QStringLiteral("digitize_setVersion")), DISPATCH_METHOD,
+                     {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)});
         EXPECT_EQ(call.hr, S_OK);
     }
     // The session ends: the control goes, and the notice's step has run to its end (it holds the

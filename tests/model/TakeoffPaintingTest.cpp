@@ -1,9 +1,10 @@
 // Invariants: count markers of every point style sit centred on their point and grow with the
-// screen resolution; line styles dash in multiples of the width; a hole is white inside its
-// outline; an arc through three points on a line is that line; an area keeps every vertex of its
-// arcs however few lines it has; the cursor and the copy outline drawn and erased leave the
-// picture byte for byte; the grid lies one real unit apart and is left out where its step cannot
-// be drawn; extents hold points at the ends of the integer range.
+// screen resolution, and those of points beyond the integer range stay off the picture, numbers
+// and all; line styles dash in multiples of the width; a hole is white inside its outline; an arc
+// through three points on a line is that line; an area keeps every vertex of its arcs however few
+// lines it has; the cursor and the copy outline drawn and erased leave the picture byte for byte;
+// the grid lies one real unit apart and is left out where its step cannot be drawn; extents hold
+// points at the ends of the integer range.
 #include "PaintFixture.h"
 
 #include "model/ZavCellList.h"
@@ -64,6 +65,35 @@ TEST_F(PaintingTest, CountMarkersAreCentredOnTheirPointAndGrowWithTheResolution)
                 else
                     EXPECT_GT(half, half96);
             }
+        }
+    }
+}
+
+// A point far off the drawing lands at the end of the integer range: its marker's ends lie
+// further out still, never wrapped round to the far side, where they would draw a line right
+// across the picture.
+TEST_F(PaintingTest, CountMarkersOfPointsBeyondTheIntegerRangeStayOffThePicture)
+{
+    struct Row
+    {
+        const char *name;
+        double x, y;
+    };
+    constexpr double big = 1e300;
+    const Row rows[] = {
+        {"far right", big, 100},  {"far left", -big, 100},           {"far below", 100, big},
+        {"far above", 100, -big}, {"far right and below", big, big}, {"far left and above", -big, -big},
+    };
+    setKind(taCount);
+    draw->NumberPoints = true;
+    for (const Row &row : rows) {
+        for (int style = qyxpsCross; style <= qyxpsDiamondX; ++style) {
+            SCOPED_TRACE(QStringLiteral("%1, style %2").arg(QLatin1String(row.name)).arg(style).toStdString());
+            newPicture(200, 200);
+            setStyle(rtl::clBlack, 1, 0, 0, static_cast<TQyxPointStyle>(style));
+            setPoints({{daPoint, row.x, row.y}});
+            draw->Draw();
+            EXPECT_TRUE(probe::InkBounds(picture()).isEmpty()) << probe::InkBounds(picture()).width() << " wide";
         }
     }
 }
