@@ -94,8 +94,10 @@ QPointer<QTimer> WhenModal(QObject *context, std::function<void(Window &)> answe
 // Save (or Open) button. QFileDialog::selectFile cannot stand in for this: once the dialog is
 // active and its name field has the focus, selectFile leaves the field as it is, and the dialog
 // stays open; and a file selected in its list wins over the typed name. A dialog that stays open after the button fails
-// the test and is cancelled. Answers whether it closed.
-inline bool AnswerFileDialog(QFileDialog &dialog, const QString &file)
+// the test and is cancelled. A question the dialog asks inside its button (a file that is there
+// already) and nobody answers within the time limit fails the test and is closed, so the button
+// returns. Answers whether the dialog closed.
+inline bool AnswerFileDialog(QFileDialog &dialog, const QString &file, int milliseconds = WindowWaitMilliseconds)
 {
     auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     auto *buttons = dialog.findChild<QDialogButtonBox *>();
@@ -115,7 +117,28 @@ inline bool AnswerFileDialog(QFileDialog &dialog, const QString &file)
         if (view->selectionModel())
             view->selectionModel()->clearSelection();
     name->setText(file);
+    QTimer question;
+    QElapsedTimer asked;
+    QObject::connect(&question, &QTimer::timeout, [&dialog, &asked, milliseconds] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == &dialog) {
+            asked.invalidate();
+            return;
+        }
+        if (!asked.isValid())
+            asked.start();
+        if (asked.elapsed() < milliseconds)
+            return;
+        ADD_FAILURE() << "the file dialog asked \"" << modal->windowTitle().toStdString()
+                      << "\" and nobody answered within " << milliseconds << " ms";
+        if (auto *box = qobject_cast<QDialog *>(modal))
+            box->reject();
+        else
+            modal->close();
+    });
+    question.start(50);
     accept->click();
+    question.stop();
     if (!dialog.isVisible())
         return true;
     ADD_FAILURE() << "the file dialog stayed open with " << file.toStdString();

@@ -3,7 +3,9 @@
 // - the dialog is answered whether the answer comes as it shows or once it is active with its
 //   name field focused, and the PDF is written under the name given;
 // - a window that must show and does not fails the test at its time limit and the modal window in
-//   the way is cancelled, so the run goes on; one that may not show ends its wait quietly.
+//   the way is cancelled, so the run goes on; one that may not show ends its wait quietly;
+// - a question the file dialog asks inside its button that nobody answers fails the test at the
+//   time limit and is closed: the answer returns instead of sitting in the question.
 #include "RealTakeoffWindow.h"
 #include "common/EventLoopWait.h"
 #include "common/ModalWait.h"
@@ -12,6 +14,7 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -92,4 +95,27 @@ TEST(PreviewPdfDialog, AWindowThatDoesNotShowFailsAtItsTimeLimitAndTheOneInTheWa
         }
         EXPECT_EQ(result, row.result);
     }
+}
+
+TEST(PreviewPdfDialog, AQuestionTheFileDialogAsksAndNobodyAnswersFailsAndIsClosed)
+{
+    QTemporaryDir folder;
+    const QString there = folder.filePath(QStringLiteral("there.pdf"));
+    QFile file(there);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QFileDialog save(nullptr, QStringLiteral("Save PDF"), folder.path());
+    save.setOption(QFileDialog::DontUseNativeDialog);
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    bool closed = true;
+    testing::TestPartResultArray failures;
+    QTimer::singleShot(0, &save, [&] {
+        testing::ScopedFakeTestPartResultReporter intercept(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        closed = testsupport::AnswerFileDialog(save, there, 300);
+    });
+    save.exec();
+    ASSERT_GE(failures.size(), 1);
+    EXPECT_THAT(failures.GetTestPartResult(0).message(), testing::HasSubstr("nobody answered within 300 ms"));
+    EXPECT_FALSE(closed) << "the file there was replaced although nobody agreed";
 }
