@@ -186,6 +186,43 @@ TEST(DrawingList, UpdateDrawingPathsKinds)
     }
 }
 
+// A file put in a drawing's place keeps the drawing's viewer kind while that kind can show it;
+// otherwise the file's own kind is chosen when it is opened.
+TEST(DrawingList, AReplacingFileOfAnotherKindIsOpenedByItsOwnKind)
+{
+    struct Row
+    {
+        const char *name;
+        TZavViewerType kind;
+        const char *file;
+        TZavViewerType after;
+    };
+    const Row rows[] = {
+        {"a scan by a scan", tv_Raster, "C:\\P\\new.png", tv_Raster},
+        {"a scan by a PDF", tv_Raster, "C:\\P\\new.pdf", tv_Raster},
+        {"a vector PDF by a PDF", tv_Vector, "C:\\P\\new.pdf", tv_Vector},
+        {"a vector PDF by a scan", tv_Vector, "C:\\P\\new.tif", tv_Default},
+        {"a PDF drawn as a picture by a scan", tv_RasterPDF_L, "C:\\P\\new.tif", tv_Default},
+        {"a DXF by a DWG", tv_CAD, "C:\\P\\new.dwg", tv_CAD},
+        {"a DXF by a sheet set", tv_CAD, "C:\\P\\new.dwfx", tv_CAD},
+        {"a DXF by a PDF", tv_CAD, "C:\\P\\new.pdf", tv_Default},
+        {"a scan by a DXF", tv_Raster, "C:\\P\\new.dxf", tv_Default},
+        {"an Acrobat PDF by a DXF", tv_Acrobat, "C:\\P\\new.dxf", tv_Default},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TZavDrawingListOS list;
+        list.AddDrawing("C:\\P\\old.xyz", 1, 4, 4);
+        list.setViewerType(row.kind);
+        list.setDpiX(150);
+        list.UpdateDrawingPaths(row.file, 1, 0);
+        EXPECT_EQ(list.ViewerType(), row.after);
+        EXPECT_EQ(list.DpiX(), 150) << "the drawing keeps its other values";
+        list.setDrawingNo(0);
+        EXPECT_EQ(list.ViewerType(), row.after) << "written into the line";
+    }
+}
+
 TEST(DrawingList, HostTextsAndGrowthLimits)
 {
     TZavDrawingListOS list;
