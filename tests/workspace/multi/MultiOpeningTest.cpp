@@ -5,7 +5,9 @@
 //   Cancel loads nothing; Blank shows the sheet for the drawing's size under the drawing's name,
 //   with the drawing's resolution and scale kept;
 // - several files of a folder and several pages of a file are registered without loading, each
-//   once, pages with resolution and zoom -1;
+//   once, pages with resolution and zoom -1; with the preview on, each new file is loaded and
+//   shown for acceptance, a file the project holds is not, and the drawing current meanwhile
+//   keeps its values;
 // - a changed drawing saved as PNG keeps the saved image's own resolution, so the quantity taken
 //   on it is the same when it is opened again.
 #include "MultiWindowFixture.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -168,6 +171,53 @@ TEST(MultiOpening, SeveralFilesAndPagesAreRegisteredOnce)
     }
     m.window->OpenPages(tiff, 2, true);
     EXPECT_EQ(list->Count(), 4);
+}
+
+TEST(MultiOpening, FilesShownOneByOneAreAddedOnceAndTheCurrentDrawingKeepsItsValues)
+{
+    DrawingFiles files;
+    const QString png = files.png();       // 100 dpi, 1200 x 800
+    const QString tiff = files.twoPageTiff(); // page 1: 150 dpi, 600 x 400
+    MultiWindow m;
+    ASSERT_TRUE(m.open(png, 1));
+    TZavDrawingListOS *list = m.window->DrawingList();
+    ASSERT_EQ(list->Count(), 1);
+    const QStringList stored = list->getDrawingInfo(0).section(u'=', 1).split(u',').mid(0, 5);
+    m.window->Settings.multiPreview = true;
+    int shown = 0;
+    QTimer accept;
+    QObject::connect(&accept, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() == m.window.get() && m.window->isVisible()) {
+            ++shown;
+            m.window->actClose->trigger();
+        }
+    });
+    accept.start(20);
+    struct Step
+    {
+        const char *name;
+        QString extension;
+        int shownAfter;
+        int countAfter;
+    };
+    const Step steps[] = {
+        {"a new file is shown and added", QStringLiteral(".tif"), 1, 2},
+        {"the file added is not shown again", QStringLiteral(".tif"), 1, 2},
+        {"the file shown now is not shown again", QStringLiteral(".png"), 1, 2},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        m.window->OpenFiles(files.dir.path(), step.extension, false);
+        EXPECT_EQ(shown, step.shownAfter);
+        ASSERT_EQ(list->Count(), step.countAfter);
+        EXPECT_EQ(list->getDrawingInfo(0).section(u'=', 1).split(u',').mid(0, 5), stored)
+            << "the drawing current meanwhile took another file's values";
+    }
+    list->setDrawingIndex(1);
+    EXPECT_EQ(list->getDrawingAndPath(1), tiff);
+    EXPECT_EQ(list->DpiX(), 150);
+    EXPECT_EQ(list->SizeX(), 600);
+    EXPECT_EQ(list->ViewerType(), tv_Raster);
 }
 
 TEST(MultiOpening, ASavedDrawingKeepsItsResolutionAndItsQuantity)
