@@ -107,6 +107,7 @@ TEST(MultiOpening, AMissingDrawingAsksBrowseBlankOrCancel)
             return row.updateType;
         };
         const QString missing = missingDrawing(m, files.dir.path(), 850, 1100);
+        const QString line = m.window->DrawingList()->getDrawingInfo(0);
         armed = true;
         askedFor.clear();
         const bool result = m.window->OpenDrawing(missing, 1);
@@ -128,6 +129,11 @@ TEST(MultiOpening, AMissingDrawingAsksBrowseBlankOrCancel)
             EXPECT_EQ(m.draw->DpiX(), 100) << "the drawing keeps its resolution";
             EXPECT_EQ(m.window->LEADViewer->DpiX(), 100);
             EXPECT_DOUBLE_EQ(m.draw->Factor(), 48);
+            // The sheet stands in for the drawing: no drawing of its own, the line as it was.
+            EXPECT_EQ(m.window->DrawingList()->Count(), 1);
+            EXPECT_EQ(m.window->DrawingList()->getDrawingInfo(0).section(u'=', 0, 0), line.section(u'=', 0, 0));
+            EXPECT_EQ(m.window->DrawingList()->getDrawingInfo(0).section(u'=', 1).split(u',').mid(0, 5),
+                      line.section(u'=', 1).split(u',').mid(0, 5));
         } else {
             EXPECT_EQ(m.window->LEADViewer->FullFileName(), row.shown);
         }
