@@ -182,7 +182,7 @@ TEST(MultiOpening, SeveralFilesAndPagesAreRegisteredOnce)
 TEST(MultiOpening, FilesShownOneByOneAreAddedOnceAndTheCurrentDrawingKeepsItsValues)
 {
     DrawingFiles files;
-    const QString png = files.png();       // 100 dpi, 1200 x 800
+    const QString png = files.png(); // 100 dpi, 1200 x 800
     const QString tiff = files.twoPageTiff(); // page 1: 150 dpi, 600 x 400
     MultiWindow m;
     ASSERT_TRUE(m.open(png, 1));
