@@ -145,27 +145,15 @@ struct Row
     Through through = Through::OpenDrawing;
 };
 
-class AddedDrawing : public ::testing::Test
+class AddedDrawing : public RealControlSessionTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(root.isValid());
-        ASSERT_NO_FATAL_FAILURE(InstallTheRealControl());
+        ASSERT_NO_FATAL_FAILURE(RealControlSessionTest::SetUp());
         for (const char *name : {"scan.tif", "plan.pdf", "site.dxf", "section.pdf"})
             ASSERT_TRUE(QFile::copy(QStringLiteral(SCRIBVANE_SAMPLE_DIR "/Plans/") + QLatin1String(name),
                                     plans.filePath(QLatin1String(name))));
-        m_previous = TZavAdvMessageDlg::SetMessageScript([this](const TMessageRequest &request) {
-            said.push_back(request.caption + QStringLiteral(": ") + request.message);
-            return int(rtl::mrOk);
-        });
-    }
-    void TearDown() override
-    {
-        TZavAdvMessageDlg::SetMessageScript(m_previous);
-        UninstallTheRealControl();
-        for (const QString &message : said)
-            ADD_FAILURE() << "unexpected message: " << message.toStdString();
     }
 
     // The files a user adds, each of a size and resolution no drawing of the sample has: an A2
@@ -302,13 +290,6 @@ protected:
         EXPECT_EQ(open.shown, 1) << "the open dialog did not show";
         return call.result.vt == VT_BOOL && call.result.boolVal == VARIANT_TRUE;
     }
-
-    ScopedFoldersRoot root;
-    QTemporaryDir plans;
-    QStringList said;
-
-private:
-    TZavAdvMessageDlg::TMessageScript m_previous;
 };
 
 } // namespace

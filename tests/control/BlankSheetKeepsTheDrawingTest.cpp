@@ -4,7 +4,6 @@
 // Through the control as the host makes it (class factory, IDispatch) and the real prompt for a
 // missing file, answered with its Blank button.
 #include "HostSession.h"
-#include "InstalledControl.h"
 
 #include "workspace/prompts/dlg_AdvNoFile.h"
 
@@ -12,33 +11,8 @@ using namespace hostsession;
 
 namespace {
 
-class BlankSheet : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(root.isValid());
-        ASSERT_NO_FATAL_FAILURE(InstallTheRealControl());
-        m_previous = TZavAdvMessageDlg::SetMessageScript([this](const TMessageRequest &request) {
-            said.push_back(request.caption + QStringLiteral(": ") + request.message);
-            return int(rtl::mrOk);
-        });
-    }
-    void TearDown() override
-    {
-        TZavAdvMessageDlg::SetMessageScript(m_previous);
-        UninstallTheRealControl();
-        for (const QString &message : said)
-            ADD_FAILURE() << "unexpected message: " << message.toStdString();
-    }
-
-    ScopedFoldersRoot root;
-    QTemporaryDir plans;
-    QStringList said;
-
-private:
-    TZavAdvMessageDlg::TMessageScript m_previous;
-};
+class BlankSheet : public RealControlSessionTest
+{ };
 
 } // namespace
 

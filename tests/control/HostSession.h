@@ -4,6 +4,7 @@
 // texts in the host's order; takeoffs run with queued viewer input, the drawing manager answered
 // by scripted clicks, and the workbook read back as a save writes it.
 #include "DispatchTestSupport.h"
+#include "InstalledControl.h"
 
 #include "common/SampleRooms.h"
 #include "common/ScopedFoldersRoot.h"
@@ -130,8 +131,8 @@ inline QString cellOf(const SampleRoom &room)
     return QStringLiteral("Takeoff!") + QLatin1String(room.cell);
 }
 
-// Runs step on the first modal window of type Window that shows.
-template <class Window> inline void whenShown(std::function<void(Window &)> step)
+// Runs step on the first modal window of type Window that shows; the poll deletes itself then.
+template <class Window> inline QTimer *whenShown(std::function<void(Window &)> step)
 {
     auto *poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, step = std::move(step)] {
@@ -143,6 +144,7 @@ template <class Window> inline void whenShown(std::function<void(Window &)> step
         step(*window);
     });
     poll->start(10);
+    return poll;
 }
 
 // One session of a host on one control: made through the class factory, started as the host
@@ -269,6 +271,37 @@ public:
 private:
     WorkbookTexts m_texts;
     ComPtr<IDispatch> m_control;
+};
+
+// A test of host sessions on the real control: the control installed where the host finds it, new
+// settings folders, a folder for the test's plans, and every message the control shows written
+// down and answered OK; a message the test did not take from `said` fails it.
+class RealControlSessionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        ASSERT_NO_FATAL_FAILURE(InstallTheRealControl());
+        m_previous = TZavAdvMessageDlg::SetMessageScript([this](const TMessageRequest &request) {
+            said.push_back(request.caption + QStringLiteral(": ") + request.message);
+            return int(rtl::mrOk);
+        });
+    }
+    void TearDown() override
+    {
+        TZavAdvMessageDlg::SetMessageScript(m_previous);
+        UninstallTheRealControl();
+        for (const QString &message : said)
+            ADD_FAILURE() << "unexpected message: " << message.toStdString();
+    }
+
+    ScopedFoldersRoot root;
+    QTemporaryDir plans;
+    QStringList said;
+
+private:
+    TZavAdvMessageDlg::TMessageScript m_previous;
 };
 
 // Clicks the manager's DRAWINGS tab as the user does.

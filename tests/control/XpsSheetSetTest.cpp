@@ -6,8 +6,7 @@
 //   workbook is saved, and the reopened workbook gives the room's area again.
 // Every session starts as a new process does: a control of its own, the settings folders empty as
 // on a fresh install.
-#include "DispatchTestSupport.h"
-#include "InstalledControl.h"
+#include "HostSession.h"
 
 #include "common/DwfxFixtures.h"
 #include "common/ScopedFoldersRoot.h"
@@ -29,144 +28,9 @@
 #include <functional>
 #include <map>
 
-extern "C" com::HRESULT ScribvaneQueueViewerInput(const ScribvaneViewerInput *events, com::UINT count);
-
-using namespace com;
-using namespace dispatchtest;
+using namespace hostsession;
 
 namespace {
-
-// The texts a host keeps for a workbook.
-struct WorkbookTexts
-{
-    QString header;
-    QString folders;
-    QStringList drawings;
-    std::map<QString, QString> cells;
-};
-
-// Runs step on the first modal window of type Window that shows; the poll deletes itself then.
-template <class Window> QTimer *whenShown(std::function<void(Window &)> step)
-{
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, step = std::move(step)] {
-        auto *window = dynamic_cast<Window *>(QApplication::activeModalWidget());
-        if (!window || !window->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        step(*window);
-    });
-    poll->start(10);
-    return poll;
-}
-
-// One session of a host on one control, told the workbook's texts in the host's order.
-class HostSession
-{
-public:
-    explicit HostSession(const WorkbookTexts &texts) : m_texts(texts)
-    {
-        ComPtr<IClassFactory> factory;
-        EXPECT_EQ(DllGetClassObject(CLSID_IScribvane_IF, IID_IClassFactory, factory.OutVoid()), S_OK);
-        EXPECT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, m_control.OutVoid()), S_OK);
-        method(QStringLiteral("digitize_setVersion"), {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)});
-        put(QStringLiteral("DefaultHeader"), {String(texts.header)});
-        put(QStringLiteral("PathData"), {String(texts.folders)});
-        for (int i = 0; i < texts.drawings.size(); ++i)
-            put(QStringLiteral("DrawingInfo"), {Long(i), String(texts.drawings[i])});
-        for (const auto &[cell, data] : texts.cells)
-            method(QStringLiteral("Append"), {String(cell), String(data)});
-        method(QStringLiteral("ApplyDefaults"));
-    }
-    ~HostSession()
-    {
-        ScriptedViewerInputQueue::Instance().Drop();
-        m_control.Reset();
-        QCoreApplication::processEvents();
-    }
-
-    WorkbookTexts saved()
-    {
-        WorkbookTexts texts = m_texts;
-        texts.header = text(QStringLiteral("DefaultHeader"));
-        texts.folders = text(QStringLiteral("PathData"));
-        texts.drawings.clear();
-        const LONG count = number(QStringLiteral("DrawingCount"));
-        for (LONG i = 0; i < count; ++i)
-            texts.drawings << text(QStringLiteral("DrawingInfo"), {Long(i)});
-        return texts;
-    }
-
-    // An area takeoff on the cell as the host runs it; a finished takeoff's data goes into the cell.
-    double area(const QString &cell, int drawing, const std::vector<ScribvaneViewerInput> &input)
-    {
-        select(cell);
-        put(QStringLiteral("VisibleDrawingIndex"), {Long(drawing)});
-        EXPECT_EQ(ScribvaneQueueViewerInput(input.data(), UINT(input.size())), S_OK);
-        double quantity = 0;
-        Call call;
-        Invoke(call, m_control.Get(), IdOf(m_control.Get(), QStringLiteral("digitize_Area")), DISPATCH_METHOD,
-               {Ref(VT_R8, &quantity)});
-        EXPECT_EQ(call.hr, S_OK);
-        const LONG result = call.result.vt == VT_I4 ? call.result.lVal
-            : call.result.vt == VT_I2               ? call.result.iVal
-                                                    : -1;
-        EXPECT_EQ(result, 1) << "the takeoff was not finished";
-        if (result == 1)
-            m_texts.cells[cell] = text(QStringLiteral("DrawingData"));
-        return quantity;
-    }
-
-    void method(const QString &name, std::vector<VARIANT> args = {})
-    {
-        Call call;
-        InvokeOwning(call, m_control.Get(), IdOf(m_control.Get(), name), DISPATCH_METHOD, std::move(args));
-        EXPECT_EQ(call.hr, S_OK) << name.toStdString();
-    }
-    void put(const QString &name, std::vector<VARIANT> args)
-    {
-        Call call;
-        Invoke(call, m_control.Get(), IdOf(m_control.Get(), name), DISPATCH_PROPERTYPUT, args);
-        for (VARIANT &v : args)
-            VariantClear(&v);
-        EXPECT_EQ(call.hr, S_OK) << name.toStdString();
-    }
-    QString text(const QString &name, std::vector<VARIANT> args = {})
-    {
-        Call call;
-        InvokeOwning(call, m_control.Get(), IdOf(m_control.Get(), name), DISPATCH_PROPERTYGET, std::move(args));
-        EXPECT_EQ(call.hr, S_OK) << name.toStdString();
-        return call.result.vt == VT_BSTR ? FromBstr(call.result.bstrVal) : QString();
-    }
-    LONG number(const QString &name)
-    {
-        Call call;
-        Invoke(call, m_control.Get(), IdOf(m_control.Get(), name), DISPATCH_PROPERTYGET, {});
-        return call.result.vt == VT_I4 ? call.result.lVal : call.result.vt == VT_I2 ? call.result.iVal : -1;
-    }
-
-private:
-    void select(const QString &cell)
-    {
-        put(QStringLiteral("SRC"), {String(cell)});
-        const auto stored = m_texts.cells.find(cell);
-        put(QStringLiteral("DrawingData"), {String(stored == m_texts.cells.end() ? QString() : stored->second)});
-    }
-
-    WorkbookTexts m_texts;
-    ComPtr<IDispatch> m_control;
-};
-
-ScribvaneViewerInput click(double x, double y)
-{
-    return {svi_Click, 0, x, y, nullptr};
-}
-
-ScribvaneViewerInput key(Qt::Key k)
-{
-    return {svi_Key, QKeyCombination(k).toCombined(), 0, 0, nullptr};
-}
 
 // Sheet 1, 11 x 8.5 in: its border a quarter inch inside its edges and a 4 x 3 in room whose lower
 // left corner stands 2 in right and 1 in up. Sheet 2, 17 x 11 in: a 5 in wall. Points in inches
@@ -199,33 +63,8 @@ QString WithNamedScale(const QString &line)
     return line.section(u'=', 0, 0) + u'=' + values.join(u',');
 }
 
-class XpsSheetSet : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(root.isValid());
-        ASSERT_NO_FATAL_FAILURE(InstallTheRealControl());
-        m_previous = TZavAdvMessageDlg::SetMessageScript([this](const TMessageRequest &request) {
-            said.push_back(request.caption + QStringLiteral(": ") + request.message);
-            return int(rtl::mrOk);
-        });
-    }
-    void TearDown() override
-    {
-        TZavAdvMessageDlg::SetMessageScript(m_previous);
-        UninstallTheRealControl();
-        for (const QString &message : said)
-            ADD_FAILURE() << "unexpected message: " << message.toStdString();
-    }
-
-    ScopedFoldersRoot root;
-    QTemporaryDir plans;
-    QStringList said;
-
-private:
-    TZavAdvMessageDlg::TMessageScript m_previous;
-};
+class XpsSheetSet : public RealControlSessionTest
+{ };
 
 } // namespace
 
