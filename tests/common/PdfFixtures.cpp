@@ -45,6 +45,18 @@ QByteArray OnePage(const QByteArray &content, const QByteArray &pageEntries, con
     });
 }
 
+QByteArray TwoSheets()
+{
+    return MakePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1191 842] /Contents 4 0 R /Resources << >> >>",
+        Stream("0 G 2 w 100 100 m 1000 100 l S\n"),
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1191 842] /Contents 6 0 R /Resources << >> >>",
+        Stream("0 G 2 w 100 700 m 1000 700 l S\n"),
+    });
+}
+
 QByteArray ThreeLayers()
 {
     QByteArray content = "0 g 0 G 4 w\n"

@@ -24,6 +24,9 @@ QByteArray MakePdf(const std::vector<QByteArray> &objects);
 QByteArray OnePage(const QByteArray &content, const QByteArray &pageEntries = QByteArray(),
                    const QByteArray &resources = QByteArray());
 
+// Two A3 landscape sheets (1191 x 842 units), each with one horizontal line.
+QByteArray TwoSheets();
+
 // Three groups A, B, C (objects 5, 6, 7) under the label "Plan" in /Order; the page strokes a
 // thick horizontal line in each: y = 80 (A), 50 (B), 20 (C), plus one outside every group at x = 10.
 QByteArray ThreeLayers();

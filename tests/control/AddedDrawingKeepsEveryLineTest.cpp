@@ -180,14 +180,7 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(SCRIBVANE_SAMPLE_DIR "/Plans/site.dxf"),
                                 plans.filePath(QStringLiteral("yard.dxf"))));
         // Two A3 sheets in one file.
-        const QByteArray sheets = pdffixtures::MakePdf({
-            "<< /Type /Catalog /Pages 2 0 R >>",
-            "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
-            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1191 842] /Contents 4 0 R /Resources << >> >>",
-            pdffixtures::Stream("0 G 2 w 100 100 m 1000 100 l S\n"),
-            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1191 842] /Contents 6 0 R /Resources << >> >>",
-            pdffixtures::Stream("0 G 2 w 100 700 m 1000 700 l S\n"),
-        });
+        const QByteArray sheets = pdffixtures::TwoSheets();
         QFile two(plans.filePath(QStringLiteral("sheets.pdf")));
         ASSERT_TRUE(two.open(QIODevice::WriteOnly));
         two.write(sheets);

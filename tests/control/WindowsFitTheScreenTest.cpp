@@ -536,14 +536,7 @@ TEST(WindowsFitTheScreen, TheProgressWindowOfALoadOfSeveralPages)
         const QString sheets = real.plans.filePath(QStringLiteral("sheets.pdf"));
         QFile file(sheets);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(pdffixtures::MakePdf({
-            "<< /Type /Catalog /Pages 2 0 R >>",
-            "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
-            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1191 842] /Contents 4 0 R /Resources << >> >>",
-            pdffixtures::Stream("0 G 2 w 100 100 m 1000 100 l S\n"),
-            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1191 842] /Contents 6 0 R /Resources << >> >>",
-            pdffixtures::Stream("0 G 2 w 100 700 m 1000 700 l S\n"),
-        }));
+        file.write(pdffixtures::TwoSheets());
         file.close();
         int looked = 0, previews = 0;
         // Each page shown for acceptance is accepted; the progress window is looked at under the
