@@ -13,7 +13,6 @@
 // All through the control as the host makes it (class factory, IDispatch), the real open dialog,
 // the takeoff window's and the manager's own buttons.
 #include "HostSession.h"
-#include "InstalledControl.h"
 
 #include "common/PdfFixtures.h"
 #include "platform/ini/IniFile.h"
@@ -151,9 +150,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(RealControlSessionTest::SetUp());
-        for (const char *name : {"scan.tif", "plan.pdf", "site.dxf", "section.pdf"})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(SCRIBVANE_SAMPLE_DIR "/Plans/") + QLatin1String(name),
-                                    plans.filePath(QLatin1String(name))));
+        ASSERT_NO_FATAL_FAILURE(copySamplePlans());
     }
 
     // The files a user adds, each of a size and resolution no drawing of the sample has: an A2
@@ -184,17 +181,6 @@ protected:
         QFile two(plans.filePath(QStringLiteral("sheets.pdf")));
         ASSERT_TRUE(two.open(QIODevice::WriteOnly));
         two.write(sheets);
-    }
-
-    // The sample's rooms measured in a first session: the workbook as then saved.
-    WorkbookTexts measuredWorkbook()
-    {
-        HostSession session(sampleWorkbook(plans.path()));
-        for (const SampleRoom &room : SampleRooms()) {
-            SCOPED_TRACE(room.name);
-            EXPECT_NEAR(session.area(cellOf(room), room.drawing, areaThrough(room.corners)), room.area, room.tolerance);
-        }
-        return session.saved();
     }
 
     // The open dialog's answer: the file chosen and opened, as a double click on it does.

@@ -296,6 +296,25 @@ protected:
             ADD_FAILURE() << "unexpected message: " << message.toStdString();
     }
 
+    // The sample project's plans, copied into `plans`.
+    void copySamplePlans()
+    {
+        for (const char *name : {"scan.tif", "plan.pdf", "site.dxf", "section.pdf"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(SCRIBVANE_SAMPLE_DIR "/Plans/") + QLatin1String(name),
+                                    plans.filePath(QLatin1String(name))));
+    }
+
+    // The sample's rooms measured in a first session: the workbook as then saved.
+    WorkbookTexts measuredWorkbook(const std::vector<SampleRoom> &rooms = SampleRooms())
+    {
+        HostSession session(sampleWorkbook(plans.path()));
+        for (const SampleRoom &room : rooms) {
+            SCOPED_TRACE(room.name);
+            EXPECT_NEAR(session.area(cellOf(room), room.drawing, areaThrough(room.corners)), room.area, room.tolerance);
+        }
+        return session.saved();
+    }
+
     ScopedFoldersRoot root;
     QTemporaryDir plans;
     QStringList said;

@@ -9,52 +9,19 @@
 // Every session starts as a new process does: a control of its own, its open dialog holding no
 // drawing; the settings folders start empty as on a fresh install.
 #include "HostSession.h"
-#include "InstalledControl.h"
 
 using namespace hostsession;
 
 namespace {
 
-class ReopenedWorkbook : public ::testing::Test
+class ReopenedWorkbook : public RealControlSessionTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(root.isValid());
-        ASSERT_NO_FATAL_FAILURE(InstallTheRealControl());
-        for (const char *name : {"scan.tif", "plan.pdf", "site.dxf", "section.pdf"})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(SCRIBVANE_SAMPLE_DIR "/Plans/") + QLatin1String(name),
-                                    plans.filePath(QLatin1String(name))));
-        m_previous = TZavAdvMessageDlg::SetMessageScript([this](const TMessageRequest &request) {
-            said.push_back(request.caption + QStringLiteral(": ") + request.message);
-            return int(rtl::mrOk);
-        });
+        ASSERT_NO_FATAL_FAILURE(RealControlSessionTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(copySamplePlans());
     }
-    void TearDown() override
-    {
-        TZavAdvMessageDlg::SetMessageScript(m_previous);
-        UninstallTheRealControl();
-        for (const QString &message : said)
-            ADD_FAILURE() << "unexpected message: " << message.toStdString();
-    }
-
-    // The sample's rooms measured in a first session: the workbook as then saved.
-    WorkbookTexts measuredWorkbook(const std::vector<SampleRoom> &rooms)
-    {
-        HostSession session(sampleWorkbook(plans.path()));
-        for (const SampleRoom &room : rooms) {
-            SCOPED_TRACE(room.name);
-            EXPECT_NEAR(session.area(cellOf(room), room.drawing, areaThrough(room.corners)), room.area, room.tolerance);
-        }
-        return session.saved();
-    }
-
-    ScopedFoldersRoot root;
-    QTemporaryDir plans;
-    QStringList said;
-
-private:
-    TZavAdvMessageDlg::TMessageScript m_previous;
 };
 
 } // namespace

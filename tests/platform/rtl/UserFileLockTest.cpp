@@ -31,6 +31,14 @@ namespace {
 
 enum class Kind { Settings, Registry };
 
+// The two stores a session writes, for tests that hold for both.
+struct StoreKind
+{
+    const char *name;
+    Kind kind;
+};
+const StoreKind kStoreKinds[] = {{"settings file", Kind::Settings}, {"registry store", Kind::Registry}};
+
 const QString kSection = QStringLiteral("Main");
 const QString kKey = QStringLiteral("Software\\Brennaveld\\Scribvane");
 
@@ -284,13 +292,7 @@ TEST(UserFileLock, WritersEndingTogetherEachKeepEveryChange)
 // why and the store, the link and the file it names stay as they were.
 TEST(UserFileLock, ALinkPlantedAtTheLocksNameIsNotFollowed)
 {
-    struct Row
-    {
-        const char *name;
-        Kind kind;
-    };
-    const Row rows[] = {{"settings file", Kind::Settings}, {"registry store", Kind::Registry}};
-    for (const Row &row : rows) {
+    for (const StoreKind &row : kStoreKinds) {
         SCOPED_TRACE(row.name);
         QTemporaryDir dir;
         const QString file = fileNameIn(dir, row.kind);
@@ -390,13 +392,7 @@ TEST(UserFileLock, AnotherMemberOfTheFilesGroupTakesItWhateverTheUmask)
 // removes it and leaves files of any other name, another store's temporary file included.
 TEST(UserFileLock, TheTemporaryFileOfAKilledWriteIsRemovedByTheNextWrite)
 {
-    struct Row
-    {
-        const char *name;
-        Kind kind;
-    };
-    const Row rows[] = {{"settings file", Kind::Settings}, {"registry store", Kind::Registry}};
-    for (const Row &row : rows) {
+    for (const StoreKind &row : kStoreKinds) {
         SCOPED_TRACE(row.name);
         QTemporaryDir dir;
         const QString file = fileNameIn(dir, row.kind);
