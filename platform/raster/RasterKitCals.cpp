@@ -1,14 +1,13 @@
 // CALS type 1 raster: a 2048-byte header of 128-byte records "name: value" followed by raw CCITT
 // group 4 rows. Read by libtiff as a one-strip bilevel TIFF built in memory over the same bytes:
 // the picture stays at one bit per pixel until it is reduced, where a general reader would hold
-// several bytes per pixel of a whole sheet. Written through GraphicsMagick.
+// several bytes per pixel of a whole sheet. Written through the kit's GraphicsMagick module.
 #include "platform/raster/RasterKitBackends.h"
 #include "platform/raster/RasterKitMagick.h"
 #include "platform/raster/RasterKitTiff.h"
 
 #include <QtEndian>
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -159,32 +158,20 @@ const RasterReader CalsReader = {recognisesCals, calsInfo, calsLoad};
 
 int writeCals(const QString &fileName, const RasterKitImage &image, int, int)
 {
-    initMagick();
-    try {
-        QImage grey = image.image().convertToFormat(QImage::Format_Grayscale8);
-        // GraphicsMagick takes tightly packed rows.
-        std::vector<uint8_t> packed(size_t(grey.width()) * size_t(grey.height()));
-        for (int y = 0; y < grey.height(); ++y)
-            std::memcpy(packed.data() + size_t(y) * size_t(grey.width()), grey.constScanLine(y), size_t(grey.width()));
-        Magick::Image img(size_t(grey.width()), size_t(grey.height()), "I", Magick::CharPixel, packed.data());
-        if (image.xResolution > 0)
-            img.density(Magick::Geometry(size_t(image.xResolution), size_t(image.xResolution)));
-        img.type(Magick::BilevelType);
-        img.magick("CALS");
-        Magick::Blob blob;
-        img.write(&blob);
-        return writeEncodedFile(
-            fileName, QByteArray::fromRawData(static_cast<const char *>(blob.data()), qsizetype(blob.length())));
-    } catch (const std::exception &e) {
-        if (magickError(e) == NoMemory)
-            return NoMemory;
-        // The library writes the encoded picture through a file of its own: a full disk fails there,
-        // and the system's words say it better than the library's.
-        const int error = errno;
-        const bool diskError = error == ENOSPC || error == EFBIG || error == EDQUOT || error == EIO;
-        setLastFileReason(diskError ? qt_error_string(error) : QString::fromLocal8Bit(e.what()));
-        return FileWriteError;
-    }
+    const MagickCalls *magick = magickCalls();
+    if (!magick)
+        return FeatureNotSupported;
+    const QImage grey = image.image().convertToFormat(QImage::Format_Grayscale8);
+    if (grey.isNull())
+        return NoMemory;
+    QByteArray encoded;
+    QString reason;
+    const int code = magick->encodeCals(grey, std::max(0, image.xResolution), encoded, reason);
+    if (code == FileWriteError)
+        setLastFileReason(reason);
+    if (code != Success)
+        return code;
+    return writeEncodedFile(fileName, encoded);
 }
 
 } // namespace rasterkit

@@ -1,4 +1,5 @@
-// Windows metafiles through GraphicsMagick, drawn at the kit's vector resolution.
+// Windows metafiles through GraphicsMagick (in the kit's module of it), drawn at the kit's vector
+// resolution.
 #include "platform/raster/RasterKitBackends.h"
 #include "platform/raster/RasterKitMagick.h"
 
@@ -9,8 +10,6 @@
 namespace rasterkit {
 
 namespace {
-
-constexpr char WmfFormat[] = "WMF";
 
 // Size a placeable metafile declares in its header, in points; false when the header does not
 // say. Known before GraphicsMagick is asked for anything.
@@ -29,18 +28,12 @@ bool declaredSize(const QByteArray &head, double &width, double &height)
     return true;
 }
 
-// Columns and rows of the drawing at dotsPerInch (0: GraphicsMagick's own 72 dpi). Some
-// metafiles only know their size once drawn; GraphicsMagick's resource limits bound that drawing.
-void measure(const Magick::Blob &blob, int dotsPerInch, size_t &columns, size_t &rows)
+// The RGB888 picture a metafile is drawn into; null when the kit refuses its size.
+QImage wmfPicture(int64_t width, int64_t height)
 {
-    Magick::Image img = magickImage(WmfFormat);
-    if (dotsPerInch > 0)
-        img.density(Magick::Geometry(size_t(dotsPerInch), size_t(dotsPerInch)));
-    img.ping(blob);
-    if (img.columns() == 0 || img.rows() == 0)
-        img.read(blob);
-    columns = img.columns();
-    rows = img.rows();
+    if (!sizeAllowed(width, height, 32))
+        return {};
+    return newImage(int(width), int(height), QImage::Format_RGB888);
 }
 
 int wmfInfo(const RasterSource &source, const QByteArray &head, FileInfo &info, bool wantTotal, int page)
@@ -57,27 +50,27 @@ int wmfInfo(const RasterSource &source, const QByteArray &head, FileInfo &info, 
     QByteArray bytes;
     if (!source.readAll(bytes))
         return FileReadError;
-    try {
-        const Magick::Blob blob = blobOf(bytes);
-        size_t columns = 0, rows = 0;
-        if (!declared) {
-            measure(blob, 0, columns, rows);
-            widthPoints = double(columns);
-            heightPoints = double(rows);
-        }
-        int dpi = 0;
-        if (int code = drawnResolution(widthPoints, heightPoints, dpi); code != Success)
+    const MagickCalls *magick = magickCalls();
+    if (!magick)
+        return FeatureNotSupported;
+    size_t columns = 0, rows = 0;
+    if (!declared) {
+        if (int code = magick->measureWmf(bytes, 0, columns, rows); code != Success)
             return code;
-        measure(blob, dpi, columns, rows);
-        info.format = FormatWmf;
-        info.width = int(std::min<size_t>(columns, INT32_MAX));
-        info.height = int(std::min<size_t>(rows, INT32_MAX));
-        info.bitsPerPixel = 24;
-        info.xResolution = info.yResolution = dpi;
-        fillSize(info);
-    } catch (const std::exception &e) {
-        return magickError(e);
+        widthPoints = double(columns);
+        heightPoints = double(rows);
     }
+    int dpi = 0;
+    if (int code = drawnResolution(widthPoints, heightPoints, dpi); code != Success)
+        return code;
+    if (int code = magick->measureWmf(bytes, dpi, columns, rows); code != Success)
+        return code;
+    info.format = FormatWmf;
+    info.width = int(std::min<size_t>(columns, INT32_MAX));
+    info.height = int(std::min<size_t>(rows, INT32_MAX));
+    info.bitsPerPixel = 24;
+    info.xResolution = info.yResolution = dpi;
+    fillSize(info);
     info.pageNumber = page;
     info.totalPageNumber = wantTotal ? 1 : 0;
     info.viewPerspective = TopLeft;
@@ -95,29 +88,20 @@ int wmfLoad(const RasterSource &source, const QByteArray &head, RasterKitImage &
     QByteArray bytes;
     if (!source.readAll(bytes))
         return FileReadError;
-    try {
-        Magick::Image img = magickImage(WmfFormat);
-        img.density(Magick::Geometry(size_t(local.xResolution), size_t(local.yResolution)));
-        img.read(blobOf(bytes));
-        const size_t w = img.columns(), h = img.rows();
-        if (!sizeAllowed(int64_t(w), int64_t(h), 32))
-            return NoMemory;
-        img.matte(false);
-        QImage out = newImage(int(w), int(h), QImage::Format_RGB888);
-        if (out.isNull())
-            return NoMemory;
-        for (size_t y = 0; y < h; ++y)
-            img.write(0, long(y), w, 1, "RGB", Magick::CharPixel, out.scanLine(int(y)));
-        image.setImage(out);
-        image.xResolution = local.xResolution;
-        image.yResolution = local.yResolution;
-        image.viewPerspective = TopLeft;
-        local.width = int(w);
-        local.height = int(h);
-        fillSize(local);
-    } catch (const std::exception &e) {
-        return magickError(e);
-    }
+    const MagickCalls *magick = magickCalls();
+    if (!magick)
+        return FeatureNotSupported;
+    QImage out;
+    code = magick->drawWmf(bytes, local.xResolution, local.yResolution, wmfPicture, out);
+    if (code != Success)
+        return code;
+    image.setImage(out);
+    image.xResolution = local.xResolution;
+    image.yResolution = local.yResolution;
+    image.viewPerspective = TopLeft;
+    local.width = out.width();
+    local.height = out.height();
+    fillSize(local);
     if (info)
         *info = local;
     return Success;

@@ -2,6 +2,7 @@
 
 #include <tiffio.h>
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QFile>
 #include <algorithm>
@@ -26,6 +27,15 @@ bool writeBytes(const QString &p, const QByteArray &bytes)
 {
     QFile f(p);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
 }
 
 QImage bilevelPage(int width, int height, int mark)

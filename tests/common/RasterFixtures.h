@@ -50,6 +50,9 @@ QByteArray smallEps();
 
 bool writeBytes(const QString &path, const QByteArray &bytes);
 
+// The picture as Qt writes a file of the format ("PNG", "JPEG", ...).
+QByteArray encoded(const QImage &image, const char *format);
+
 // The folder all fixtures of a test run live in.
 QString dir();
 QString path(const QString &name);

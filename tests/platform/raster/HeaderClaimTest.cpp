@@ -2,26 +2,18 @@
 // caps) that its bytes cannot hold is refused with NoMemory before it is decoded, so a few
 // bytes cannot make the decoder take a sheet-sized buffer; its information still tells the size
 // the header claims. Files that really are that small for their size (a blank sheet) still load.
+#include "common/RasterFixtures.h"
 #include "platform/raster/RasterKitFile.h"
 
-#include <QBuffer>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace rasterkit;
+using rasterfixtures::encoded;
 
 namespace {
 
 constexpr int Claimed = 16000;
-
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 uint32_t crc32(const char *data, qsizetype size)
 {
