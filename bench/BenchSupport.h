@@ -18,11 +18,20 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <vector>
 
 extern char **environ;
 
 namespace benchsupport {
+
+// The processor time of every thread of this process so far, the workers' included.
+inline double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // Runs the tool once per round with its standard output discarded, so only its own work is timed.
 inline void runReferenceTool(benchmark::State &state, const QString &program, const QStringList &args)

@@ -84,6 +84,7 @@ void ViewerFrames(benchmark::State &state, bool zoomed, bool panStep)
     TZavsgImage *panel = f.viewer->ZavImage();
     const QPoint middle(kWidth / 2, kHeight / 2);
     bool forth = true;
+    const double cpuBefore = benchsupport::processCpuSeconds();
     for (auto _ : state) {
         if (panStep)
             panel->MovePictureRect(forth ? 1 : -1, 0);
@@ -92,6 +93,9 @@ void ViewerFrames(benchmark::State &state, bool zoomed, bool panStep)
         forth = !forth;
         f.paint();
     }
+    const double cpu = benchsupport::processCpuSeconds() - cpuBefore;
+    // The processor time of every thread, the frame's band painters included, per frame.
+    state.counters["all_cpu_ms"] = state.iterations() ? cpu * 1000 / static_cast<double>(state.iterations()) : 0;
     std::vector<uint32_t> crossing;
     if (const cad::CadSpatialIndex *index = f.drawing->spatialIndex(0))
         index->query(panel->Navigator()->view().drawingBox(QRectF(0, 0, kWidth, kHeight)), crossing);

@@ -172,27 +172,31 @@ int loadProjectOnce()
     const size_t held = loadProject(texts);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     getrusage(RUSAGE_SELF, &after);
-    std::printf("%.9f %.3f %ld\n", took.count(), double(held) / double(texts.cellTexts.size()),
-                after.ru_minflt - before.ru_minflt);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    const double cpu =
+        seconds(after.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_utime) - seconds(before.ru_stime);
+    std::printf("%.9f %.3f %ld %.6f\n", took.count(), double(held) / double(texts.cellTexts.size()),
+                after.ru_minflt - before.ru_minflt, cpu);
     return 0;
 }
 
 void BM_LoadProject500x200FirstInProcess(benchmark::State &state)
 {
-    double heldPerCell = 0, faults = 0, fastest = 1e9, slowest = 0;
+    double heldPerCell = 0, faults = 0, fastest = 1e9, slowest = 0, cpu = 0;
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(LoadOnceArgument)});
         const QStringList figures = child.waitForFinished(120000) && child.exitCode() == 0
             ? QString::fromLatin1(child.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts)
             : QStringList();
-        if (figures.size() != 3) {
+        if (figures.size() != 4) {
             state.SkipWithError("the child load failed");
             break;
         }
         const double seconds = figures[0].toDouble();
         heldPerCell = figures[1].toDouble();
         faults = figures[2].toDouble();
+        cpu += figures[3].toDouble();
         fastest = std::min(fastest, seconds);
         slowest = std::max(slowest, seconds);
         state.SetIterationTime(seconds);
@@ -202,6 +206,9 @@ void BM_LoadProject500x200FirstInProcess(benchmark::State &state)
     state.counters["pageFaults"] = faults;
     state.counters["fastestMs"] = fastest * 1000;
     state.counters["slowestMs"] = slowest * 1000;
+    // The load's processor time, every thread's: on a busy machine the wall time grows with the
+    // share of the processors the process gets, this does not.
+    state.counters["cpuMs"] = state.iterations() ? cpu * 1000 / double(state.iterations()) : 0;
 }
 BENCHMARK(BM_LoadProject500x200FirstInProcess)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -26,7 +26,6 @@
 #include <cmath>
 #include <limits>
 #include <random>
-#include <time.h>
 #include <vector>
 
 namespace {
@@ -93,13 +92,6 @@ struct Workbook
     }
 };
 
-double processCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 Workbook &workbook(int widest)
 {
     static Workbook thin(1), mixed(3);
@@ -113,14 +105,14 @@ void BM_RedrawTakeoffs(benchmark::State &state)
     QImage view(kView, QImage::Format_RGB32);
     paint::TCanvas canvas(&view);
     book.draw.SetDrawCanvas(&canvas);
-    const double cpuBefore = processCpuSeconds();
+    const double cpuBefore = benchsupport::processCpuSeconds();
     for (auto _ : state) {
         view.fill(Qt::white);
         book.draw.Draw();
         canvas.release();
         benchmark::DoNotOptimize(view.constBits());
     }
-    const double cpu = processCpuSeconds() - cpuBefore;
+    const double cpu = benchsupport::processCpuSeconds() - cpuBefore;
     book.draw.SetDrawCanvas(nullptr);
     // The processor time of every thread, the workers' included, per frame.
     state.counters["all_cpu_ms"] = state.iterations() ? cpu * 1000 / static_cast<double>(state.iterations()) : 0;
