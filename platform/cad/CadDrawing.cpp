@@ -546,7 +546,8 @@ void CadDrawing::computeBlockBox(int block, std::vector<uint8_t> &state, int dep
     const size_t n = c.Entities.size();
     std::vector<Part> parts(rtl::ParallelParts(n, 200'000, 8));
     rtl::ParallelForKept(n, parts.size(), [&](size_t t, size_t begin, size_t end) {
-        Part &part = parts[t];
+        // Made here and stored once: the parts of neighbouring threads share cache lines.
+        Part part;
         part.used.assign(Layers.size(), 0);
         for (size_t i = begin; i < end; ++i) {
             CadEntity &e = c.Entities[i];
@@ -560,6 +561,7 @@ void CadDrawing::computeBlockBox(int block, std::vector<uint8_t> &state, int dep
             if (e.Layer >= 0 && size_t(e.Layer) < part.used.size())
                 part.used[size_t(e.Layer)] = 1;
         }
+        parts[t] = std::move(part);
     });
     for (const Part &part : parts) {
         if (part.outOfRange)
@@ -990,8 +992,13 @@ void CadSpatialIndex::query(const TFBox &box, std::vector<uint32_t> &out) const
         }
         m_partFinds.resize(parts);
         rtl::ParallelForKept(ents.size(), parts, [&](size_t part, size_t begin, size_t end) {
-            m_partFinds[part].clear();
-            pass(begin, end, m_partFinds[part]);
+            // Filled through a vector of this thread's own and handed back whole: the vectors of
+            // neighbouring parts, which other threads fill at the same time, share a cache line,
+            // and every find would write its end into it.
+            std::vector<uint32_t> found = std::move(m_partFinds[part]);
+            found.clear();
+            pass(begin, end, found);
+            m_partFinds[part] = std::move(found);
         });
         size_t total = 0;
         for (size_t part = 0; part < parts; ++part)

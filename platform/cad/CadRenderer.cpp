@@ -914,12 +914,15 @@ void DrawFoundInParallel(Context &ctx, const CadContainer &c, const TFMatrix &m,
         made.assign(parts, PartPieces{});
         rtl::ParallelForKept(count, parts, [&](size_t part, size_t begin, size_t end) {
             ColorCache colors;
-            PartPieces &sum = made[part];
+            // Summed here and stored once: the sums of neighbouring parts, which other threads are
+            // working on at the same time, share a cache line.
+            PartPieces sum;
             for (size_t k = begin; k < end; ++k) {
                 PrefetchAhead(c, found, k, end);
                 PieceOf(ctx, colors, c, c.Entities[found[k]], A, byBlock, byBlockRgb, byBlockWeight, pieces[k]);
                 sum.add(pieces[k]);
             }
+            made[part] = sum;
         });
         // The parts as the loop split the block.
         auto partBegin = [&](size_t part) { return count * part / parts; };
