@@ -9,13 +9,9 @@
 #include <set>
 #include <vector>
 
-class QBuffer;
-class QPDF;
-namespace Poppler {
-class Document;
-}
-
 namespace pdfkit {
+
+class PdfKitDocumentEngine;
 
 // Error codes of the kit, as its callers show them.
 enum PdfKitError : int {
@@ -57,8 +53,9 @@ struct PdfKitWord
 // Page box names by their kit numbers: 1 MediaBox, 2 CropBox, 3 BleedBox, 4 TrimBox, 5 ArtBox.
 enum PdfKitBoxType : int { pkbMediaBox = 1, pkbCropBox = 2, pkbBleedBox = 3, pkbTrimBox = 4, pkbArtBox = 5 };
 
-// One open PDF document: structure through qpdf, rendering through poppler. An encrypted file
-// opens with the password given (empty: the empty user password); anything else is refused.
+// One open PDF document: structure through qpdf, rendering through poppler, both in the kit's PDF
+// module (PdfKitEngine.h). An encrypted file opens with the password given (empty: the empty user
+// password); anything else is refused.
 class PdfKitDocument
 {
 public:
@@ -74,7 +71,7 @@ public:
     bool isEncrypted() const;
     // The root's page count when it is plausible, else the number of pages the tree holds (at most
     // one per object of the file).
-    int pageCount() const { return m_pageCount; }
+    int pageCount() const;
     // The page dictionary of page 1..pageCount(); null outside. Pages are found in the order the
     // renderer finds them, walking the tree only as far as the page asked for: a document opens
     // and shows its first page without reading every page.
@@ -86,13 +83,13 @@ public:
 
     // The default optional-content configuration ("D" of "OCProperties"); null when none.
     PdfKitObject defaultConfig() const;
-    const std::vector<PdfKitOrderItem> &orderItems() const { return m_order; }
+    const std::vector<PdfKitOrderItem> &orderItems() const;
     // Whether the file had to be repaired, numbers its objects far beyond their count or claims more
     // pages than it has objects, so that pages are rendered from a clean copy written by the
     // structure library.
-    bool rendersFromCopy() const { return m_repaired; }
+    bool rendersFromCopy() const;
     // Object numbers of the groups listed in "OCGs", in order (handle = position + 1).
-    const std::vector<int> &groups() const { return m_groups; }
+    const std::vector<int> &groups() const;
     // Whether the default configuration shows the group with this object number.
     bool groupVisible(int objectNumber) const;
     // Object numbers of the groups the default configuration hides.
@@ -125,69 +122,18 @@ public:
     // empty with error set when the renderer cannot read the page.
     std::vector<PdfKitWord> words(int pageNumber, QString &error);
     // How many bands the last successful render() drew.
-    int lastRenderBands() const { return m_lastRenderBands; }
+    int lastRenderBands() const;
 
     // Pixel limit of one rendered page (about 1 GiB of 32-bit pixels).
     static constexpr qint64 MaxBitmapPixels = 268'435'456;
 
 private:
-    PdfKitDocument();
+    PdfKitDocument(std::unique_ptr<PdfKitDocumentEngine> engine, const QString &fileName);
     static std::unique_ptr<PdfKitDocument> open(const QByteArray &data, const QString &fileName,
                                                 const QByteArray &password, int &errorCode);
-    void readOptionalContent();
-    // Sets the page count; true when the root's count could not be taken and the pages were counted.
-    bool countPages(size_t objectCount);
-    // Walks the page tree in document order until limit pages are found (or the tree ends).
-    void walkPages(int limit) const;
-    Poppler::Document *popplerFor(const std::set<int> &hiddenGroups, QString &error);
-    // The bands render() uses for a page image of this size: 1 unless the renderer's own page size
-    // at dpi fits that size and the page is tall enough to share out.
-    int bandCount(Poppler::Document &doc, int pageNumber, double dpi, QSize size, int asked) const;
-    QImage renderBanded(int pageNumber, double dpi, QSize size, int bands, QString &error);
-    // The page at the renderer's own size for dpi (the bitmap's size give or take a row or column),
-    // in 24-bit pixels.
-    QImage renderWhole(int pageNumber, double dpi, QSize size, QString &error);
-    // What every render asks first: the page's bitmap size at dpi, empty (with error said) for a
-    // missing page or a resolution that is no number above 0.
-    QSize checkedBitmapSize(int pageNumber, double dpi, QString &error);
-    // Whether the page's content can go to the renderer: readable, and not nested too deeply.
-    bool renderableContent(int pageNumber, QString &error);
 
-    std::unique_ptr<QPDF> m_qpdf;
-    QByteArray m_data;
-    QByteArray m_password;
+    std::unique_ptr<PdfKitDocumentEngine> m_engine;
     QString m_fileName;
-    std::vector<PdfKitOrderItem> m_order;
-    std::vector<int> m_groups;
-    std::set<int> m_defaultHidden;
-    // What m_poppler reads, declared before it so that it outlives it: the renderers of the other
-    // bands open the same bytes.
-    QByteArray m_popplerBytes;
-    QByteArray m_popplerPassword;
-    std::unique_ptr<QBuffer> m_popplerDevice;
-    std::unique_ptr<Poppler::Document> m_poppler;
-    std::set<int> m_popplerHidden;
-    int m_lastRenderBands = 0;
-    // Set when the structure library had to repair the file: the renderer then reads the repaired
-    // copy, never the damaged original (its own repair sizes tables by the largest object number).
-    bool m_repaired = false;
-    int m_pageCount = 0;
-    // The pages found so far, in order, and where the walk stands: each node on the path with the
-    // index of its next kid.
-    struct WalkStep
-    {
-        PdfKitObject Node;
-        int NextKid = 0;
-    };
-    mutable std::vector<PdfKitObject> m_pages;
-    mutable std::vector<WalkStep> m_walk;
-    mutable bool m_walkStarted = false;
-    // Kids a walk may visit: a tree that shares nodes could otherwise name far more pages than the
-    // file holds objects.
-    mutable size_t m_walkBudget = 0;
-    mutable int m_contentPage = 0;
-    mutable QByteArray m_content;
-    mutable QString m_contentError;
 };
 
 } // namespace pdfkit

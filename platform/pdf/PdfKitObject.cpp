@@ -1,95 +1,53 @@
 #include "platform/pdf/PdfKitObject.h"
 
-#include <algorithm>
-#include <qpdf/Pipeline.hh>
-#include <qpdf/QPDFObjectHandle.hh>
+#include "platform/pdf/PdfKitEngine.h"
+
+#include <utility>
 
 namespace pdfkit {
 
-namespace {
-template <typename F, typename T> T guarded(F &&f, T fallback)
-{
-    try {
-        return f();
-    } catch (...) {
-        return fallback;
-    }
-}
-// Collects decoded bytes up to a limit; beyond it the decode is abandoned by throwing.
-class LimitedSink : public Pipeline
-{
-public:
-    struct Overflow
-    { };
-    LimitedSink(qint64 limit) : Pipeline("limited sink", nullptr), m_limit(limit) { }
-    void write(unsigned char const *data, size_t len) override
-    {
-        if (qint64(len) > m_limit - m_bytes.size()) {
-            m_overflow = true;
-            throw Overflow();
-        }
-        m_bytes.append(reinterpret_cast<const char *>(data), qsizetype(len));
-    }
-    void finish() override { }
-    QByteArray m_bytes;
-    qint64 m_limit;
-    bool m_overflow = false;
-};
-} // namespace
-
-PdfKitObject::PdfKitObject(const QPDFObjectHandle &h)
-{
-    if (h.isInitialized())
-        m_h = std::make_shared<QPDFObjectHandle>(h);
-}
+PdfKitObject::PdfKitObject(std::shared_ptr<const PdfKitObjectEngine> engine) : m_engine(std::move(engine)) { }
 
 bool PdfKitObject::isNull() const
 {
-    return guarded([&] { return !m_h || m_h->isNull(); }, true);
+    return !m_engine || m_engine->isNull();
 }
 bool PdfKitObject::isDictionary() const
 {
-    return guarded([&] { return m_h && m_h->isDictionary(); }, false);
+    return m_engine && m_engine->isDictionary();
 }
 bool PdfKitObject::isArray() const
 {
-    return guarded([&] { return m_h && m_h->isArray(); }, false);
+    return m_engine && m_engine->isArray();
 }
 bool PdfKitObject::isName() const
 {
-    return guarded([&] { return m_h && m_h->isName(); }, false);
+    return m_engine && m_engine->isName();
 }
 bool PdfKitObject::isNumber() const
 {
-    return guarded([&] { return m_h && m_h->isNumber(); }, false);
+    return m_engine && m_engine->isNumber();
 }
 bool PdfKitObject::isString() const
 {
-    return guarded([&] { return m_h && m_h->isString(); }, false);
+    return m_engine && m_engine->isString();
 }
 bool PdfKitObject::isStream() const
 {
-    return guarded([&] { return m_h && m_h->isStream(); }, false);
+    return m_engine && m_engine->isStream();
 }
 bool PdfKitObject::isIndirect() const
 {
-    return guarded([&] { return m_h && m_h->isIndirect(); }, false);
+    return m_engine && m_engine->isIndirect();
 }
 int PdfKitObject::objectNumber() const
 {
-    return guarded([&] { return m_h && m_h->isIndirect() ? m_h->getObjectID() : -1; }, -1);
+    return m_engine ? m_engine->objectNumber() : -1;
 }
 
 PdfKitObject PdfKitObject::get(const char *key) const
 {
-    return guarded(
-        [&] {
-            if (!isDictionary() && !isStream())
-                return PdfKitObject();
-            QPDFObjectHandle dict = m_h->isStream() ? m_h->getDict() : *m_h;
-            return PdfKitObject(dict.getKey(key));
-        },
-        PdfKitObject());
+    return m_engine ? m_engine->get(key) : PdfKitObject();
 }
 
 bool PdfKitObject::hasKey(const char *key) const
@@ -99,78 +57,49 @@ bool PdfKitObject::hasKey(const char *key) const
 
 int PdfKitObject::size() const
 {
-    return guarded([&] { return isArray() ? m_h->getArrayNItems() : 0; }, 0);
+    return m_engine ? m_engine->size() : 0;
 }
 
 PdfKitObject PdfKitObject::at(int index) const
 {
-    return guarded(
-        [&] {
-            if (index < 0 || index >= size())
-                return PdfKitObject();
-            return PdfKitObject(m_h->getArrayItem(index));
-        },
-        PdfKitObject());
+    return m_engine ? m_engine->at(index) : PdfKitObject();
 }
 
 std::vector<std::string> PdfKitObject::keys() const
 {
-    return guarded(
-        [&] {
-            std::vector<std::string> out;
-            if (isDictionary())
-                for (const auto &k : m_h->getKeys())
-                    out.push_back(k);
-            return out;
-        },
-        std::vector<std::string>());
+    return m_engine ? m_engine->keys() : std::vector<std::string>();
 }
 
 double PdfKitObject::number(double fallback) const
 {
-    return guarded([&] { return isNumber() ? m_h->getNumericValue() : fallback; }, fallback);
+    return m_engine ? m_engine->number(fallback) : fallback;
 }
 
 QByteArray PdfKitObject::name() const
 {
-    return guarded([&] { return isName() ? QByteArray::fromStdString(m_h->getName()) : QByteArray(); }, QByteArray());
+    return m_engine ? m_engine->name() : QByteArray();
 }
 
 QByteArray PdfKitObject::stringBytes() const
 {
-    return guarded([&] { return isString() ? QByteArray::fromStdString(m_h->getStringValue()) : QByteArray(); },
-                   QByteArray());
+    return m_engine ? m_engine->stringBytes() : QByteArray();
 }
 
 QByteArray PdfKitObject::streamData(qint64 limit, bool *tooLarge, qint64 *decodedBytes) const
 {
+    if (m_engine)
+        return m_engine->streamData(limit, tooLarge, decodedBytes);
     if (tooLarge)
         *tooLarge = false;
     if (decodedBytes)
         *decodedBytes = 0;
-    if (!isStream())
-        return QByteArray();
-    LimitedSink sink(std::max<qint64>(limit, 0));
-    bool ok = false;
-    try {
-        ok = m_h->pipeStreamData(&sink, 0, qpdf_dl_generalized, true, false);
-    } catch (...) { }
-    if (sink.m_overflow && tooLarge)
-        *tooLarge = true;
-    if (decodedBytes)
-        *decodedBytes = sink.m_bytes.size();
-    return ok && !sink.m_overflow ? sink.m_bytes : QByteArray();
+    return QByteArray();
 }
 
 QByteArray PdfKitObject::typeName() const
 {
     QByteArray n = get("/Type").name();
     return n.startsWith('/') ? n.mid(1) : n;
-}
-
-PdfKitObject PdfKitObject::parse(const QByteArray &text)
-{
-    return guarded([&] { return PdfKitObject(QPDFObjectHandle::parse(text.toStdString())); }, PdfKitObject());
 }
 
 } // namespace pdfkit

@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-// The structure library's object type stays behind the kit: only the kit's own sources see it.
-class QPDFObjectHandle;
-
 namespace pdfkit {
+
+class PdfKitObjectEngine;
 
 // One PDF object as the content interpreter sees it: a read-only view that resolves indirect
 // references on access and never throws. Missing keys and wrong types read as null.
@@ -16,8 +15,8 @@ class PdfKitObject
 {
 public:
     PdfKitObject() = default;
-    // For the kit's own sources, which see the structure library.
-    explicit PdfKitObject(const QPDFObjectHandle &h);
+    // For the kit's engine, which makes the objects.
+    explicit PdfKitObject(std::shared_ptr<const PdfKitObjectEngine> engine);
 
     bool isNull() const;
     bool isDictionary() const;
@@ -56,11 +55,11 @@ public:
     // Parses a PDF object written as text (a page dictionary in tests, for instance).
     static PdfKitObject parse(const QByteArray &text);
 
-    // The structure library's object, for the kit's own sources; null when this object is null.
-    const QPDFObjectHandle *handle() const { return m_h.get(); }
+    // The engine's object, for the kit's engine; null when this object is null.
+    const PdfKitObjectEngine *engine() const { return m_engine.get(); }
 
 private:
-    std::shared_ptr<QPDFObjectHandle> m_h;
+    std::shared_ptr<const PdfKitObjectEngine> m_engine;
 };
 
 } // namespace pdfkit

@@ -1,8 +1,11 @@
-// Invariants under test: GraphicsMagick, and the forty-odd libraries it brings, are loaded by the
-// first file that needs them (a metafile drawn, a CALS file written), in a process that started
-// and opened a G4 TIFF, a PNG and a JPEG without them; what the module draws and writes is the
-// kit's picture as before (its size, its resolution, a CALS file read back pixel for pixel).
+// Invariants under test: GraphicsMagick and the PDF libraries, with the many libraries they bring,
+// are loaded by the first file that needs them (a metafile drawn, a CALS file written, a PDF
+// opened), each alone, in a process that started and opened a G4 TIFF, a PNG and a JPEG without
+// them; what the modules draw and write is the kit's as before (a metafile's size and resolution,
+// a CALS file read back pixel for pixel, a PDF page's count, box and rendered ink).
+#include "common/PdfFixtures.h"
 #include "common/RasterFixtures.h"
+#include "platform/pdf/PdfKitDocument.h"
 #include "platform/raster/RasterKitFile.h"
 
 #include <QCoreApplication>
@@ -15,12 +18,18 @@ using namespace rasterkit;
 
 namespace {
 
-constexpr char StepVariable[] = "SCRIBVANE_MAGICK_STEP";
+constexpr char StepVariable[] = "SCRIBVANE_LATE_MODULE_STEP";
 
-bool graphicsMagickLoaded()
+// The libraries loaded now, of those the modules bring.
+QStringList lateLibrariesLoaded()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libGraphicsMagick");
+    const QByteArray text = maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+    QStringList loaded;
+    for (const char *name : {"libGraphicsMagick", "libpoppler", "libqpdf"})
+        if (text.contains(name))
+            loaded << QString::fromLatin1(name);
+    return loaded;
 }
 
 // Opens the files every process meets: none of them needs GraphicsMagick.
@@ -43,9 +52,9 @@ void openOrdinaryFiles()
 
 } // namespace
 
-TEST(MagickModule, GraphicsMagickIsLoadedOnlyByTheFirstFileThatNeedsIt)
+TEST(LateModules, EachIsLoadedOnlyByTheFirstFileThatNeedsIt)
 {
-    for (const char *step : {"wmf", "cals"}) {
+    for (const char *step : {"wmf", "cals", "pdf"}) {
         SCOPED_TRACE(step);
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -53,7 +62,7 @@ TEST(MagickModule, GraphicsMagickIsLoadedOnlyByTheFirstFileThatNeedsIt)
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=MagickModule.DISABLED_InAFreshProcess"),
+                    {QStringLiteral("--gtest_filter=LateModules.DISABLED_InAFreshProcess"),
                      QStringLiteral("--gtest_also_run_disabled_tests")});
         ASSERT_TRUE(child.waitForFinished(60'000)) << "the child process did not end";
         const QByteArray output = child.readAll();
@@ -62,14 +71,14 @@ TEST(MagickModule, GraphicsMagickIsLoadedOnlyByTheFirstFileThatNeedsIt)
     }
 }
 
-TEST(MagickModule, DISABLED_InAFreshProcess)
+TEST(LateModules, DISABLED_InAFreshProcess)
 {
     const QByteArray step = qgetenv(StepVariable);
     if (step.isEmpty())
         GTEST_SKIP() << "started only by the test that watches a fresh process";
-    EXPECT_FALSE(graphicsMagickLoaded()) << "loaded at start-up";
+    EXPECT_EQ(lateLibrariesLoaded(), QStringList()) << "loaded at start-up";
     openOrdinaryFiles();
-    EXPECT_FALSE(graphicsMagickLoaded()) << "loaded by a G4 TIFF, a PNG or a JPEG";
+    EXPECT_EQ(lateLibrariesLoaded(), QStringList()) << "loaded by a G4 TIFF, a PNG or a JPEG";
 
     if (step == "wmf") {
         // The frame is 200 x 100 units at 96 units per inch, drawn at the kit's 300 dpi.
@@ -83,6 +92,23 @@ TEST(MagickModule, DISABLED_InAFreshProcess)
         const QImage picture = image.image().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(qBlue(picture.pixel(312, 156)), 255);
         EXPECT_LT(qRed(picture.pixel(312, 156)), 64);
+    } else if (step == "pdf") {
+        // A 200 x 100 point page with a black square of 50 points at its left bottom corner.
+        int error = -1;
+        const std::unique_ptr<pdfkit::PdfKitDocument> doc =
+            pdfkit::PdfKitDocument::fromData(pdffixtures::OnePage("0 0 0 rg 0 0 50 50 re f"), QByteArray(), error);
+        ASSERT_TRUE(doc) << "error " << error;
+        EXPECT_EQ(doc->pageCount(), 1);
+        const pdfkit::PdfKitPageGeometry box = pdfkit::PdfKitDocument::pageGeometry(doc->page(1), pdfkit::pkbCropBox);
+        EXPECT_EQ(box.width(), 200);
+        EXPECT_EQ(box.height(), 100);
+        QString renderError;
+        const QImage page = doc->render(1, 72, {}, renderError);
+        ASSERT_EQ(page.size(), QSize(200, 100)) << renderError.toStdString();
+        EXPECT_EQ(page.pixelColor(25, 75), QColor(Qt::black));
+        EXPECT_EQ(page.pixelColor(150, 25), QColor(Qt::white));
+        EXPECT_EQ(lateLibrariesLoaded(), QStringList({QStringLiteral("libpoppler"), QStringLiteral("libqpdf")}));
+        return;
     } else {
         const QImage page = rasterfixtures::bilevelPage(96, 64, 3);
         RasterKitImage image;
@@ -99,5 +125,5 @@ TEST(MagickModule, DISABLED_InAFreshProcess)
         const QImage original = page.convertToFormat(QImage::Format_Grayscale8);
         EXPECT_EQ(back.image().convertToFormat(QImage::Format_Grayscale8), original);
     }
-    EXPECT_TRUE(graphicsMagickLoaded());
+    EXPECT_EQ(lateLibrariesLoaded(), QStringList(QStringLiteral("libGraphicsMagick")));
 }
