@@ -4,8 +4,9 @@
 // are those Qt's reader gives (the same library with the same settings); a file this decoder
 // leaves (four channels, a turn stated in its EXIF block, a stream the library refuses) goes to
 // Qt's reader as before. A colour file whose caller keeps it at 8 bits is decoded a strip at a
-// time into the colour cells the reduction works on (two bytes a pixel instead of three), and
-// the cells are turned into palette entries in the same memory: no 24-bit picture is made.
+// time into the colour cells the reduction works on, written as a stream of about one byte a
+// pixel (CellCodes), and the stream is turned into palette entries in the same memory: no 24-bit
+// picture is made, and the memory the decode takes is little more than the picture kept.
 #include "platform/raster/RasterKitBackends.h"
 #include "platform/raster/RasterKitReservation.h"
 #include "platform/rtl/ParallelFor.h"
@@ -16,6 +17,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <jpeglib.h>
 #include <mutex>
 #include <new>
@@ -170,10 +172,98 @@ private:
     int m_next = 0;
 };
 
-// Turns decoded strips of RGB rows into colour cells on helper threads while the decoder goes on
-// with the next strips: the decoder writes each strip into a small ring of strip buffers, and a
-// helper writes the strip's cells into the picture of cells and counts them. The decoder waits
-// only when the ring is full; the 24-bit rows never take more memory than the ring.
+// A row of colour cells written as a stream: a cell within two steps on each of its three
+// channels of the cell before it in the row takes one byte, 0..124; any other takes two, its top
+// seven bits over 128 and then its low eight bits. A scanned sheet's neighbouring pixels seldom
+// differ by more, so a row takes little more than one byte a pixel and never more than two.
+namespace CellCodes {
+
+constexpr int Near = 2; // steps a channel may differ by within one byte
+constexpr int Span = 2 * Near + 1;
+constexpr int NearCodes = Span * Span * Span;
+static_assert(NearCodes <= 128);
+constexpr int CountTables = 2;
+
+// The bytes a row of width cells may take at most, rounded up to whole words.
+inline qsizetype maxRowBytes(int width)
+{
+    return (qsizetype(width) * 2 + 3) / 4 * 4;
+}
+
+// Writes the cells of a row of width RGB pixels, counting each in count (CountTables *
+// ColourCells entries: pixel x counts in table x % CountTables, so that a run of one cell does
+// not make every count wait for the one before it); returns the end of what was written, padded with zeros to a
+// whole word and never shorter than the row of entries it becomes (so that a stream's row y
+// starts no earlier than row y of the entries written over it). out has room for maxRowBytes.
+inline uchar *encodeRow(const uchar *rgb, int width, uchar *out, uint32_t *count)
+{
+    uchar *const start = out;
+    int pr = -2 * Span, pg = 0, pb = 0; // no cell before the first: it is written whole
+    for (int x = 0; x < width; ++x, rgb += 3) {
+        const int r = rgb[0] >> 3, g = rgb[1] >> 3, b = rgb[2] >> 3;
+        const int cell = (r << 10) | (g << 5) | b;
+        ++count[(x % CountTables) * ColourCells + cell];
+        const unsigned dr = unsigned(r - pr + Near), dg = unsigned(g - pg + Near), db = unsigned(b - pb + Near);
+        const bool near = dr < unsigned(Span) && dg < unsigned(Span) && db < unsigned(Span);
+        // Both bytes are written and the stream moves on by one or two: whether a cell is near
+        // the last is too much a matter of chance for a branch.
+        out[0] = near ? uchar((dr * Span + dg) * Span + db) : uchar(128 | (cell >> 8));
+        out[1] = uchar(cell & 0xFF);
+        out += near ? 1 : 2;
+        pr = r;
+        pg = g;
+        pb = b;
+    }
+    while ((out - start) % 4)
+        *out++ = 0;
+    return out;
+}
+
+// Adds encodeRow's count tables into the first.
+inline void foldCounts(ColourCounts &counts)
+{
+    for (int t = 1; t < CountTables; ++t)
+        for (int k = 0; k < ColourCells; ++k)
+            counts[size_t(k)] += counts[size_t(t * ColourCells + k)];
+    counts.resize(ColourCells);
+}
+
+// What each one-byte code adds to the cell before it: a cell is 1024 red + 32 green + blue, and
+// its channels stay within their range, so the steps add up as one number.
+struct Steps
+{
+    int16_t add[NearCodes];
+    Steps()
+    {
+        for (int c = 0; c < NearCodes; ++c)
+            add[c] = int16_t((c / (Span * Span) - Near) * 1024 + (c / Span % Span - Near) * 32 + (c % Span - Near));
+    }
+};
+
+// Turns a row's stream at in into width palette entries at out, entry = entryOfCell[cell]. out
+// may lie over in, no later than it: each pixel's bytes are read before its entry is written,
+// and they lie at or after it.
+inline void decodeRow(const uchar *in, int width, uchar *out, const uint8_t *entryOfCell)
+{
+    static const Steps steps;
+    int cell = 0; // the first cell of a row is always written whole
+    for (int x = 0; x < width; ++x) {
+        const uchar c = *in++;
+        if (c < 128)
+            cell += steps.add[c];
+        else
+            cell = ((c & 0x7F) << 8) | *in++;
+        out[x] = entryOfCell[cell];
+    }
+}
+
+} // namespace CellCodes
+
+// Turns decoded strips of RGB rows into the cell stream on helper threads while the decoder goes
+// on with the next strips: the decoder writes each strip into a small ring of strip buffers, a
+// helper codes and counts the strip's cells into the slot's own code buffer, and the decoder
+// appends the codes to the stream in order when it takes the slot again. The decoder waits only
+// when the ring is full; the 24-bit rows never take more memory than the ring.
 class CellStrips
 {
 public:
@@ -185,28 +275,33 @@ public:
     CellStrips(const CellStrips &) = delete;
     CellStrips &operator=(const CellStrips &) = delete;
 
-    // Starts for a width x height picture whose cells go to rows cellRowBytes apart from cells.
-    bool start(uchar *cells, qsizetype cellRowBytes, int width, int height)
+    // Starts for a width x height picture whose stream goes to stream (room for
+    // CellCodes::maxRowBytes(width) a row); rowStart receives where each row's codes begin.
+    bool start(uchar *stream, int width, int height, std::vector<qsizetype> &rowStart)
     {
-        m_cells = cells;
-        m_cellRowBytes = cellRowBytes;
+        m_stream = stream;
+        m_rowStart = &rowStart;
         m_width = width;
         m_height = height;
+        m_strips = (height + StripRows - 1) / StripRows;
         m_stripBytes = size_t(width) * 3 * StripRows;
-        m_ring.reset(new (std::nothrow) uchar[m_stripBytes * (m_helpers > 0 ? Ring : 1)]);
-        if (!m_ring)
+        m_codeBytes = size_t(CellCodes::maxRowBytes(width)) * StripRows;
+        const int slotCount = m_helpers > 0 ? Ring : 1;
+        m_ring.reset(new (std::nothrow) uchar[m_stripBytes * size_t(slotCount)]);
+        m_codes.reset(new (std::nothrow) uchar[m_codeBytes * size_t(slotCount)]);
+        if (!m_ring || !m_codes)
             return false;
+        rowStart.assign(size_t(height) + 1, 0);
         for (int slot = 0; slot < Ring; ++slot)
             m_slotStrip[slot] = slot - Ring;
-        if (m_helpers > 0) {
-            m_ownCounts.assign(ColourCells, 0);
+        m_ownCounts.assign(CellCodes::CountTables * ColourCells, 0);
+        if (m_helpers > 0)
             m_crew.start(m_helpers, [this] { run(); });
-        }
         return true;
     }
 
     // The buffer strip `strip` is decoded into (StripRows rows of width RGB pixels), once the
-    // strip that last used it has been turned into cells.
+    // strip that last used it has been coded and appended.
     uchar *stripBuffer(int strip)
     {
         if (m_helpers == 0)
@@ -217,14 +312,17 @@ public:
             m_crew.wake.wait(lock, [&] { return m_slotStrip[slot] == strip - Ring || m_next < m_ready; });
             if (m_slotStrip[slot] == strip - Ring)
                 break;
-            // A strip no helper has taken (the kept threads are busy elsewhere): turned here.
+            // A strip no helper has taken (the kept threads are busy elsewhere): coded here.
             const int taken = m_next++;
             lock.unlock();
-            turn(taken, m_ring.get() + m_stripBytes * size_t(taken % Ring), m_ownCounts);
+            code(taken, m_ownCounts);
             m_ownRows += rowsOf(taken);
             lock.lock();
             m_slotStrip[taken % Ring] = taken;
         }
+        lock.unlock();
+        if (strip >= Ring)
+            append(strip - Ring);
         return m_ring.get() + m_stripBytes * size_t(slot);
     }
 
@@ -232,8 +330,9 @@ public:
     void stripDone(int strip)
     {
         if (m_helpers == 0) {
-            turn(strip, m_ring.get(), *m_crew.counts);
-            m_crew.countedRows += rowsOf(strip);
+            code(strip, m_ownCounts);
+            m_ownRows += rowsOf(strip);
+            append(strip);
             return;
         }
         std::lock_guard<std::mutex> lock(m_crew.lock);
@@ -241,102 +340,125 @@ public:
         m_crew.wake.notify_all();
     }
 
-    // Waits for the helpers; the counts when every row was turned into cells, else null.
+    // Waits for the helpers and appends what they coded last; the counts when every row was
+    // coded and appended, else null.
     std::shared_ptr<const ColourCounts> finish()
     {
         if (m_ownRows > 0) {
+            CellCodes::foldCounts(m_ownCounts);
             m_crew.add(m_ownCounts, m_ownRows);
             m_ownRows = 0;
         }
-        return m_crew.finish(m_height);
+        std::shared_ptr<const ColourCounts> counts = m_crew.finish(m_height);
+        // Strips coded but not appended yet: those the decoder did not take a slot after.
+        while (counts && m_appended < m_strips && m_slotStrip[m_appended % Ring] == m_appended)
+            append(m_appended);
+        return counts && m_appended == m_strips ? counts : nullptr;
     }
 
 private:
     int rowsOf(int strip) const { return std::min(StripRows, m_height - strip * StripRows); }
+    int slotOf(int strip) const { return m_helpers > 0 ? strip % Ring : 0; }
 
-    void turn(int strip, const uchar *rgb, ColourCounts &counts)
+    // Codes the strip's rows into its slot's code buffer, the length of each row kept.
+    void code(int strip, ColourCounts &counts)
     {
-        const int y0 = strip * StripRows;
-        const int rows = rowsOf(strip);
+        const int slot = slotOf(strip);
+        const uchar *rgb = m_ring.get() + m_stripBytes * size_t(slot);
+        uchar *out = m_codes.get() + m_codeBytes * size_t(slot);
         const qsizetype rgbRowBytes = qsizetype(m_width) * 3;
-        uint32_t *count = counts.data();
-        for (int i = 0; i < rows; ++i) {
-            const uchar *p = rgb + rgbRowBytes * i;
-            auto *cells = reinterpret_cast<uint16_t *>(m_cells + m_cellRowBytes * (y0 + i));
-            for (int x = 0; x < m_width; ++x, p += 3) {
-                const int cell = colourCell(p);
-                cells[x] = uint16_t(cell);
-                ++count[cell];
-            }
+        for (int i = 0; i < rowsOf(strip); ++i) {
+            uchar *end = CellCodes::encodeRow(rgb + rgbRowBytes * i, m_width, out, counts.data());
+            m_rowBytes[slot][i] = end - out;
+            out = end;
         }
+    }
+
+    // Puts the strip's codes at the end of the stream; strips come in order.
+    void append(int strip)
+    {
+        const int slot = slotOf(strip);
+        const uchar *codes = m_codes.get() + m_codeBytes * size_t(slot);
+        std::vector<qsizetype> &rowStart = *m_rowStart;
+        qsizetype at = rowStart[size_t(strip) * StripRows];
+        qsizetype length = 0;
+        for (int i = 0; i < rowsOf(strip); ++i) {
+            rowStart[size_t(strip) * StripRows + size_t(i)] = at + length;
+            length += m_rowBytes[slot][i];
+        }
+        std::memcpy(m_stream + at, codes, size_t(length));
+        rowStart[size_t(strip) * StripRows + size_t(rowsOf(strip))] = at + length;
+        m_appended = strip + 1;
     }
 
     void run()
     {
-        ColourCounts local(ColourCells, 0);
-        const int strips = (m_height + StripRows - 1) / StripRows;
-        int turned = 0;
+        ColourCounts local(CellCodes::CountTables * ColourCells, 0);
+        int coded = 0;
         for (;;) {
             int strip = 0;
             {
                 std::unique_lock<std::mutex> lock(m_crew.lock);
-                m_crew.wake.wait(lock, [&] { return m_crew.stopping || m_next >= strips || m_next < m_ready; });
-                if (m_next >= strips || m_next >= m_ready)
+                m_crew.wake.wait(lock, [&] { return m_crew.stopping || m_next >= m_strips || m_next < m_ready; });
+                if (m_next >= m_strips || m_next >= m_ready)
                     break;
                 strip = m_next++;
             }
-            turn(strip, m_ring.get() + m_stripBytes * size_t(strip % Ring), local);
-            turned += rowsOf(strip);
+            code(strip, local);
+            coded += rowsOf(strip);
             std::lock_guard<std::mutex> lock(m_crew.lock);
             m_slotStrip[strip % Ring] = strip;
             m_crew.wake.notify_all();
         }
-        m_crew.add(local, turned);
+        CellCodes::foldCounts(local);
+        m_crew.add(local, coded);
     }
 
     const int m_helpers;
-    uchar *m_cells = nullptr;
-    qsizetype m_cellRowBytes = 0;
+    uchar *m_stream = nullptr;
+    std::vector<qsizetype> *m_rowStart = nullptr;
     int m_width = 0;
     int m_height = 0;
+    int m_strips = 0;
     size_t m_stripBytes = 0;
+    size_t m_codeBytes = 0;
     std::unique_ptr<uchar[]> m_ring;
+    std::unique_ptr<uchar[]> m_codes;
+    qsizetype m_rowBytes[Ring][StripRows] = {};
     CountingCrew m_crew;
     int m_slotStrip[Ring] = {};
     int m_ready = 0;
     int m_next = 0;
-    // What the decoder turned itself.
+    int m_appended = 0; // strips in the stream
+    // What the decoder coded itself (as encodeRow counts).
     ColourCounts m_ownCounts;
     int m_ownRows = 0;
 };
 
-// Turns a picture of colour cells into palette entries within its own buffer: the cells are 16-bit
-// words, rows 2 * bytesPerLine bytes apart from pixels; the entries come out as bytes, rows
-// bytesPerLine apart from pixels, entry = entryOfCell[cell].
+// Turns the cell stream into palette entries within its own buffer: row y's codes start at
+// rowStart[y], never before row y of the entries (rows bytesPerLine apart). Rows are turned in
+// waves: once the rows before a are done, the rows whose entries end no later than where row a's
+// codes begin write over nothing still to be read, and are turned on the kit's threads at once.
 void cellsToEntries(uchar *pixels, int width, int height, qsizetype bytesPerLine,
-                    const std::vector<uint8_t> &entryOfCell)
+                    const std::vector<qsizetype> &rowStart, const std::vector<uint8_t> &entryOfCell)
 {
-    auto turn = [&](int y0, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            const auto *cells = reinterpret_cast<const uint16_t *>(pixels + 2 * bytesPerLine * y);
-            uchar *entries = pixels + bytesPerLine * y;
-            // In ascending order: entry x lands on the bytes of cell x / 2, already read.
-            for (int x = 0; x < width; ++x)
-                entries[x] = entryOfCell[cells[x]];
-        }
+    auto turn = [&](int y) {
+        CellCodes::decodeRow(pixels + rowStart[size_t(y)], width, pixels + bytesPerLine * y, entryOfCell.data());
     };
-    // Row y's entries land on the cells of row y / 2. The first rows are turned in order; after
-    // them, the rows [a, 2a) write only over cells of rows below a, all read already, so each such
-    // wave of rows is turned on the kit's threads at once.
-    constexpr int FirstRows = 64, BandRows = 32;
-    int a = std::min(height, FirstRows);
-    turn(0, a);
+    // Fewer rows than this are turned here rather than shared out.
+    constexpr int WaveRows = 64, BandRows = 16;
+    int a = 0;
     while (a < height) {
-        const int b = int(std::min<int64_t>(height, int64_t(a) * 2));
+        const int b = int(std::min<qsizetype>(height, rowStart[size_t(a)] / bytesPerLine));
+        if (b - a < WaveRows) {
+            turn(a++);
+            continue;
+        }
         const int first = a;
         runBands((b - a + BandRows - 1) / BandRows, [&](int band) {
             const int y0 = first + band * BandRows;
-            turn(y0, std::min(b, y0 + BandRows));
+            for (int y = y0; y < std::min(b, y0 + BandRows); ++y)
+                turn(y);
         });
         a = b;
     }
@@ -488,8 +610,8 @@ bool decode(jpeg_decompress_struct &info, ErrorManager &errors, const QByteArray
     return true;
 }
 
-// The memory of a colour picture decoded as cells: two bytes a pixel at first, of which the
-// picture of palette entries keeps the first half.
+// The memory of a colour picture decoded as cells: the cell stream at first (up to two bytes a
+// pixel, about one in a scan), of which the picture of palette entries keeps the first part.
 struct CellBuffer
 {
     ~CellBuffer() { std::free(data); }
@@ -499,12 +621,14 @@ struct CellBuffer
 // Where decodeCells ended.
 enum class CellsDecode { Decoded, NotColour, Failed };
 
-// Decodes a colour file a strip at a time into cells: buffer receives the cells (rows
-// 2 * bytesPerLine apart, bytesPerLine being that of the 8-bit picture; its pages are had
-// ahead), strips turns them and counts them, exact follows the exact colours. Kept apart from objects with destructors:
-// the library leaves it by a long jump.
+// Decodes a colour file a strip at a time into the cell stream: buffer receives the stream (its
+// first bytesPerLine * height bytes, which the picture of entries will take, are had ahead;
+// bytesPerLine being that of the 8-bit picture), rowStart where each row's codes begin, strips
+// codes and counts the cells, exact follows the exact colours. Kept apart from objects with
+// destructors: the library leaves it by a long jump.
 CellsDecode decodeCells(jpeg_decompress_struct &info, ErrorManager &errors, const QByteArray &bytes, CellBuffer &buffer,
-                        CellStrips &strips, ExactColours &exact, std::optional<PagesAhead> &ahead)
+                        std::vector<qsizetype> &rowStart, CellStrips &strips, ExactColours &exact,
+                        std::optional<PagesAhead> &ahead)
 {
     if (setjmp(errors.jump))
         return CellsDecode::Failed;
@@ -515,11 +639,12 @@ CellsDecode decodeCells(jpeg_decompress_struct &info, ErrorManager &errors, cons
     if (!sizeAllowed(width, height, 16))
         return CellsDecode::Failed;
     const qsizetype bytesPerLine = (qsizetype(width) + 3) / 4 * 4;
-    const size_t cellBytes = size_t(bytesPerLine) * 2 * size_t(height);
+    // Room for the longest stream; only what the stream fills is ever touched.
+    const size_t streamBytes = size_t(CellCodes::maxRowBytes(width)) * size_t(height);
     // Taken as the kit takes a sheet's picture: in huge pages when it is large.
     constexpr size_t Huge = size_t(2) << 20;
-    if (cellBytes >= 4 * Huge) {
-        const size_t rounded = (cellBytes + Huge - 1) / Huge * Huge;
+    if (streamBytes >= 4 * Huge) {
+        const size_t rounded = (streamBytes + Huge - 1) / Huge * Huge;
         void *data = nullptr;
         if (posix_memalign(&data, Huge, rounded) != 0)
             return CellsDecode::Failed;
@@ -528,11 +653,11 @@ CellsDecode decodeCells(jpeg_decompress_struct &info, ErrorManager &errors, cons
         madvise(data, rounded, MADV_HUGEPAGE);
 #endif
     } else {
-        buffer.data = static_cast<uchar *>(std::malloc(cellBytes));
+        buffer.data = static_cast<uchar *>(std::malloc(streamBytes));
     }
-    if (!buffer.data || !strips.start(buffer.data, bytesPerLine * 2, width, height))
+    if (!buffer.data || !strips.start(buffer.data, width, height, rowStart))
         return CellsDecode::Failed;
-    ahead.emplace(buffer.data, qsizetype(cellBytes));
+    ahead.emplace(buffer.data, bytesPerLine * qsizetype(height));
     JSAMPROW rows[CellStrips::StripRows];
     for (int strip = 0; strip * CellStrips::StripRows < height; ++strip) {
         uchar *rgb = strips.stripBuffer(strip);
@@ -591,10 +716,11 @@ Reduced loadReduced(const QByteArray &bytes, QImage &picture)
     errors.manager.output_message = ignoreMessage;
     const auto destroy = qScopeGuard([&] { jpeg_destroy_decompress(&info); });
     CellBuffer buffer;
+    std::vector<qsizetype> rowStart;
     ExactColours exact;
     std::optional<PagesAhead> ahead;
     CellStrips strips(helperCount());
-    const CellsDecode decoded = decodeCells(info, errors, bytes, buffer, strips, exact, ahead);
+    const CellsDecode decoded = decodeCells(info, errors, bytes, buffer, rowStart, strips, exact, ahead);
     std::shared_ptr<const ColourCounts> counts = strips.finish();
     ahead.reset();
     if (decoded != CellsDecode::Decoded)
@@ -613,8 +739,8 @@ Reduced loadReduced(const QByteArray &bytes, QImage &picture)
     }
     const int width = int(info.output_width), height = int(info.output_height);
     const qsizetype bytesPerLine = (qsizetype(width) + 3) / 4 * 4;
-    cellsToEntries(buffer.data, width, height, bytesPerLine, entryOfCell);
-    // The entries take the first half of the memory; the rest goes back to the system.
+    cellsToEntries(buffer.data, width, height, bytesPerLine, rowStart, entryOfCell);
+    // The entries take the first part of the memory; the rest goes back to the system.
     if (void *kept = std::realloc(buffer.data, size_t(bytesPerLine) * size_t(height)))
         buffer.data = static_cast<uchar *>(kept);
     QImage out =

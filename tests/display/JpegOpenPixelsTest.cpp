@@ -5,9 +5,11 @@
 // progressive and optimised files, subsampled sizes that are not whole blocks, few and many colours,
 // files with and without a stated density (per inch or per centimetre), a quarter turn stated in
 // the file's EXIF orientation, a file cut short and one with noise in its coded data. A colour
-// file the viewer keeps at 8 bits is decoded straight to that picture (a tall one of odd width
-// too), except when its exact colours are few and two of them fall in one colour cell, which only
-// the 24-bit decode tells apart.
+// file the viewer keeps at 8 bits is decoded straight to that picture (a tall one of odd width,
+// one of noise and one of smooth shades too, also in a process that may use one processor),
+// except when its exact colours are few and two of them fall in one colour cell, which only the
+// 24-bit decode tells apart.
+#include "common/PinnedProcess.h"
 #include "common/RasterFixtures.h"
 #include "display/LeadImage.h"
 
@@ -52,6 +54,19 @@ QImage scanLike(int width, int height)
     for (int y = 0; y < std::min(height, 24); ++y)
         for (int x = 0; x < std::min(width, 24); ++x)
             img.setPixel(x, y, qRgb(220, 16, 16));
+    return img;
+}
+
+// Colours at random: every pixel's colour cell lies far from its neighbour's.
+QImage noise(int width, int height)
+{
+    QImage img(width, height, QImage::Format_RGB32);
+    uint32_t seed = 2024;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            img.setPixel(x, y, QRgb(0xff000000u | (seed >> 8)));
+        }
     return img;
 }
 
@@ -261,6 +276,10 @@ TEST(JpegOpenPixels, ColourFileIsDecodedStraightToTheEightBitsKept)
     };
     const Row rows[] = {
         {"many_colours", scanLike(131, 517), false, true},
+        // Cells far apart take the most room the decode holds them in, and those near each
+        // other the least: the picture of entries is written over them by other ways.
+        {"noise_every_cell_far_from_the_last", noise(211, 700), false, true},
+        {"smooth_every_cell_near_the_last", rasterfixtures::manyColours(517, 300), false, true},
         {"exact_colours_apart", coloursApart(), true, true},
         {"exact_colours_in_one_cell", coloursInOneCell(), true, false},
     };
@@ -302,4 +321,13 @@ TEST(JpegOpenPixels, ColourFileIsDecodedStraightToTheEightBitsKept)
             EXPECT_EQ(other.bitsPerPixel(), bits);
         }
     }
+}
+
+// A process that may use one processor has no helper threads: the decoder codes every strip
+// itself.
+TEST(JpegOpenPixels, OnOneProcessorTheDecoderCodesTheCellsItself)
+{
+    const testsupport::PinnedRun run =
+        testsupport::RunTestPinned("JpegOpenPixels.ColourFileIsDecodedStraightToTheEightBitsKept", 1);
+    EXPECT_TRUE(run.passed) << run.output;
 }
