@@ -2,8 +2,9 @@
 // this program, opened to a displayable 8-bit picture, side by side with tiffcp and `tiffinfo -D`
 // decoding the same file in the same run; a 7000 x 7000 JPEG scan in colour and in grey opened
 // the same way beside djpeg decoding it; each file opened by a whole process of this program
-// (start, open, end) beside the reference tool's whole process; a quarter turn; painting a 1920 x 1080 viewport at 10,
-// 50 and 100 percent; the open and the decode once each in a fresh process, beside the floor of
+// (start, open, end) beside the reference tool's whole process, and a start alone beside tiffinfo
+// reading the sheet's header; a quarter turn; painting a 1920 x 1080 viewport at 10, 50 and 100
+// percent; the open and the decode once each in a fresh process, beside the floor of
 // such a process filling fresh memory the size of the picture. Peak memory: run one benchmark
 // alone under /usr/bin/time -v, e.g.
 //   /usr/bin/time -v bench_raster --benchmark_filter=Open
@@ -205,6 +206,9 @@ BENCHMARK(BM_PaintViewport)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillis
 constexpr const char *kOpenOnce = "--open-once";
 constexpr const char *kDecodeOnce = "--decode-once";
 constexpr const char *kFillOnce = "--fill-once";
+// Starts as every program that links the control library does (its application object made)
+// and ends: what every start pays before any file is opened.
+constexpr const char *kStartOnce = "--start-once";
 
 template <typename Step> int timeOnce(Step step)
 {
@@ -218,6 +222,8 @@ template <typename Step> int timeOnce(Step step)
 
 int runOnce(const char *what, const QString &path)
 {
+    if (std::strcmp(what, kStartOnce) == 0)
+        return timeOnce([] { return true; });
     if (std::strcmp(what, kOpenOnce) == 0)
         return timeOnce([&] { return openOnce(path); });
     if (std::strcmp(what, kDecodeOnce) == 0)
@@ -320,6 +326,23 @@ BENCHMARK(BM_WholeProcess)
     ->UseManualTime()
     ->Iterations(10);
 
+// A whole process of this program that only starts and ends, and `tiffinfo` asked for nothing
+// but the E-size sheet's header: processor time and peak memory of a start alone.
+void BM_StartAndEnd(benchmark::State &state)
+{
+    const QStringList command = state.range(0) == 0
+        ? QStringList{QCoreApplication::applicationFilePath(), QString::fromLatin1(kStartOnce), sheetPath()}
+        : QStringList{QStringLiteral("tiffinfo"), sheetPath()};
+    benchsupport::timeWholeProcess(state, command, folder().path() + QStringLiteral("/whole-process.txt"));
+}
+BENCHMARK(BM_StartAndEnd)
+    ->ArgName("who")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
+
 // The same whole processes as pairs, this program first and the reference tool second, one pair a
 // round: the ratio of their processor times side by side under the machine's load, its median and
 // range over the pairs, with the load beside it. Args: the file (as above) and the reference (1
@@ -352,7 +375,7 @@ int main(int argc, char **argv)
 {
     if (argc == 3 &&
         (std::strcmp(argv[1], kOpenOnce) == 0 || std::strcmp(argv[1], kDecodeOnce) == 0 ||
-         std::strcmp(argv[1], kFillOnce) == 0)) {
+         std::strcmp(argv[1], kFillOnce) == 0 || std::strcmp(argv[1], kStartOnce) == 0)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
