@@ -5,8 +5,9 @@
 // leaves (four channels, a turn stated in its EXIF block, a stream the library refuses) goes to
 // Qt's reader as before. A colour file whose caller keeps it at 8 bits is decoded a strip at a
 // time into the colour cells the reduction works on, written as a stream of about one byte a
-// pixel (CellCodes), and the stream is turned into palette entries in the same memory: no 24-bit
-// picture is made, and the memory the decode takes is little more than the picture kept.
+// pixel (CellCodes: each row's cells listed once), and the stream is turned into palette entries
+// in the same memory: no 24-bit picture is made, and the memory the decode takes is little more
+// than the picture kept.
 #include "platform/raster/RasterKitBackends.h"
 #include "platform/raster/RasterKitReservation.h"
 #include "platform/rtl/ParallelFor.h"
@@ -172,89 +173,120 @@ private:
     int m_next = 0;
 };
 
-// A row of colour cells written as a stream: a cell within two steps on each of its three
-// channels of the cell before it in the row takes one byte, 0..124; any other takes two, its top
-// seven bits over 128 and then its low eight bits. A scanned sheet's neighbouring pixels seldom
-// differ by more, so a row takes little more than one byte a pixel and never more than two.
+// A row of colour cells written as a stream. A scanned sheet's row holds a hundred or so
+// different cells, so a row is written as the index of each pixel's cell in the row's own list of
+// cells (a byte a pixel), then that list: the count of its cells (two bytes), the indices, the
+// cells (two bytes each). A row of more than 256 different cells is written whole: Wide, then
+// each pixel's cell in two bytes. Rows are padded to whole words.
 namespace CellCodes {
 
-constexpr int Near = 2; // steps a channel may differ by within one byte
-constexpr int Span = 2 * Near + 1;
-constexpr int NearCodes = Span * Span * Span;
-static_assert(NearCodes <= 128);
-constexpr int CountTables = 2;
+constexpr int RowCells = 256;
+constexpr uint16_t Wide = 0xFFFF;
 
 // The bytes a row of width cells may take at most, rounded up to whole words.
 inline qsizetype maxRowBytes(int width)
 {
-    return (qsizetype(width) * 2 + 3) / 4 * 4;
+    return (2 + qsizetype(width) + std::max<qsizetype>(width, 2 * RowCells) + 3) / 4 * 4;
 }
 
-// Writes the cells of a row of width RGB pixels, counting each in count (CountTables *
-// ColourCells entries: pixel x counts in table x % CountTables, so that a run of one cell does
-// not make every count wait for the one before it); returns the end of what was written, padded with zeros to a
-// whole word and never shorter than the row of entries it becomes (so that a stream's row y
-// starts no earlier than row y of the entries written over it). out has room for maxRowBytes.
-inline uchar *encodeRow(const uchar *rgb, int width, uchar *out, uint32_t *count)
+// Writes rows, counting their cells. One for each thread that codes rows.
+class RowCoder
 {
-    uchar *const start = out;
-    int pr = -2 * Span, pg = 0, pb = 0; // no cell before the first: it is written whole
-    for (int x = 0; x < width; ++x, rgb += 3) {
-        const int r = rgb[0] >> 3, g = rgb[1] >> 3, b = rgb[2] >> 3;
-        const int cell = (r << 10) | (g << 5) | b;
-        ++count[(x % CountTables) * ColourCells + cell];
-        const unsigned dr = unsigned(r - pr + Near), dg = unsigned(g - pg + Near), db = unsigned(b - pb + Near);
-        const bool near = dr < unsigned(Span) && dg < unsigned(Span) && db < unsigned(Span);
-        // Both bytes are written and the stream moves on by one or two: whether a cell is near
-        // the last is too much a matter of chance for a branch.
-        out[0] = near ? uchar((dr * Span + dg) * Span + db) : uchar(128 | (cell >> 8));
-        out[1] = uchar(cell & 0xFF);
-        out += near ? 1 : 2;
-        pr = r;
-        pg = g;
-        pb = b;
-    }
-    while ((out - start) % 4)
-        *out++ = 0;
-    return out;
-}
+public:
+    RowCoder() : m_stamp(ColourCells, 0) { }
 
-// Adds encodeRow's count tables into the first.
-inline void foldCounts(ColourCounts &counts)
-{
-    for (int t = 1; t < CountTables; ++t)
-        for (int k = 0; k < ColourCells; ++k)
-            counts[size_t(k)] += counts[size_t(t * ColourCells + k)];
-    counts.resize(ColourCells);
-}
-
-// What each one-byte code adds to the cell before it: a cell is 1024 red + 32 green + blue, and
-// its channels stay within their range, so the steps add up as one number.
-struct Steps
-{
-    int16_t add[NearCodes];
-    Steps()
+    // Writes the row of width RGB pixels at out (room for maxRowBytes) and adds its cells to
+    // count (ColourCells entries); returns the end of what was written, never shorter than the
+    // row of entries it becomes (so that a stream's row y starts no earlier than row y of the
+    // entries written over it).
+    uchar *encode(const uchar *rgb, int width, uchar *out, uint32_t *count)
     {
-        for (int c = 0; c < NearCodes; ++c)
-            add[c] = int16_t((c / (Span * Span) - Near) * 1024 + (c / Span % Span - Near) * 32 + (c % Span - Near));
+        uchar *const pixels = out + 2;
+        int n = 0;
+        ++m_serial;
+        for (int x = 0; x < width; ++x) {
+            const uchar *p = rgb + 3 * x;
+            const int cell = ((p[0] >> 3) << 10) | ((p[1] >> 3) << 5) | (p[2] >> 3);
+            // A cell's stamp is the row it was last listed for and its index there.
+            uint32_t stamp = m_stamp[size_t(cell)];
+            if ((stamp >> 8) != m_serial) [[unlikely]] {
+                if (n == RowCells)
+                    return encodeWide(rgb, width, out, count);
+                stamp = (m_serial << 8) | uint32_t(n);
+                m_stamp[size_t(cell)] = stamp;
+                m_cells[n++] = uint16_t(cell);
+            }
+            pixels[x] = uchar(stamp);
+        }
+        // Counted by index after the row, in four tables so that a run of one index does not
+        // make each count wait for the one before it.
+        uint32_t local[4][RowCells] = {};
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+            ++local[0][pixels[x]];
+            ++local[1][pixels[x + 1]];
+            ++local[2][pixels[x + 2]];
+            ++local[3][pixels[x + 3]];
+        }
+        for (; x < width; ++x)
+            ++local[0][pixels[x]];
+        for (int i = 0; i < n; ++i)
+            count[m_cells[i]] += local[0][i] + local[1][i] + local[2][i] + local[3][i];
+        const uint16_t cells = uint16_t(n);
+        std::memcpy(out, &cells, 2);
+        std::memcpy(pixels + width, m_cells, size_t(n) * 2);
+        return padded(out, pixels + width + 2 * n);
     }
+
+private:
+    uchar *encodeWide(const uchar *rgb, int width, uchar *out, uint32_t *count)
+    {
+        std::memcpy(out, &Wide, 2);
+        uchar *cells = out + 2;
+        for (int x = 0; x < width; ++x, rgb += 3) {
+            const uint16_t cell = uint16_t(((rgb[0] >> 3) << 10) | ((rgb[1] >> 3) << 5) | (rgb[2] >> 3));
+            ++count[cell];
+            std::memcpy(cells + 2 * x, &cell, 2);
+        }
+        return padded(out, cells + 2 * qsizetype(width));
+    }
+
+    static uchar *padded(const uchar *start, uchar *end)
+    {
+        while ((end - start) % 4)
+            *end++ = 0;
+        return end;
+    }
+
+    std::vector<uint32_t> m_stamp;
+    uint32_t m_serial = 0; // rows a coder codes stay far below 2^24
+    uint16_t m_cells[RowCells] = {};
 };
 
 // Turns a row's stream at in into width palette entries at out, entry = entryOfCell[cell]. out
-// may lie over in, no later than it: each pixel's bytes are read before its entry is written,
-// and they lie at or after it.
+// may lie over in, no later than it: a row's list of cells is read before any entry is written,
+// and each pixel's bytes lie after its entry.
 inline void decodeRow(const uchar *in, int width, uchar *out, const uint8_t *entryOfCell)
 {
-    static const Steps steps;
-    int cell = 0; // the first cell of a row is always written whole
-    for (int x = 0; x < width; ++x) {
-        const uchar c = *in++;
-        if (c < 128)
-            cell += steps.add[c];
-        else
-            cell = ((c & 0x7F) << 8) | *in++;
-        out[x] = entryOfCell[cell];
+    uint16_t cells = 0;
+    std::memcpy(&cells, in, 2);
+    if (cells == Wide) {
+        for (int x = 0; x < width; ++x) {
+            uint16_t cell = 0;
+            std::memcpy(&cell, in + 2 + 2 * x, 2);
+            out[x] = entryOfCell[cell];
+        }
+        return;
     }
+    uint8_t entries[RowCells];
+    for (int i = 0; i < cells; ++i) {
+        uint16_t cell = 0;
+        std::memcpy(&cell, in + 2 + width + 2 * i, 2);
+        entries[i] = entryOfCell[cell];
+    }
+    const uchar *pixels = in + 2;
+    for (int x = 0; x < width; ++x)
+        out[x] = entries[pixels[x]];
 }
 
 } // namespace CellCodes
@@ -294,7 +326,7 @@ public:
         rowStart.assign(size_t(height) + 1, 0);
         for (int slot = 0; slot < Ring; ++slot)
             m_slotStrip[slot] = slot - Ring;
-        m_ownCounts.assign(CellCodes::CountTables * ColourCells, 0);
+        m_ownCounts.assign(ColourCells, 0);
         if (m_helpers > 0)
             m_crew.start(m_helpers, [this] { run(); });
         return true;
@@ -315,7 +347,7 @@ public:
             // A strip no helper has taken (the kept threads are busy elsewhere): coded here.
             const int taken = m_next++;
             lock.unlock();
-            code(taken, m_ownCounts);
+            code(taken, m_ownCoder, m_ownCounts);
             m_ownRows += rowsOf(taken);
             lock.lock();
             m_slotStrip[taken % Ring] = taken;
@@ -330,7 +362,7 @@ public:
     void stripDone(int strip)
     {
         if (m_helpers == 0) {
-            code(strip, m_ownCounts);
+            code(strip, m_ownCoder, m_ownCounts);
             m_ownRows += rowsOf(strip);
             append(strip);
             return;
@@ -345,7 +377,6 @@ public:
     std::shared_ptr<const ColourCounts> finish()
     {
         if (m_ownRows > 0) {
-            CellCodes::foldCounts(m_ownCounts);
             m_crew.add(m_ownCounts, m_ownRows);
             m_ownRows = 0;
         }
@@ -361,14 +392,14 @@ private:
     int slotOf(int strip) const { return m_helpers > 0 ? strip % Ring : 0; }
 
     // Codes the strip's rows into its slot's code buffer, the length of each row kept.
-    void code(int strip, ColourCounts &counts)
+    void code(int strip, CellCodes::RowCoder &coder, ColourCounts &counts)
     {
         const int slot = slotOf(strip);
         const uchar *rgb = m_ring.get() + m_stripBytes * size_t(slot);
         uchar *out = m_codes.get() + m_codeBytes * size_t(slot);
         const qsizetype rgbRowBytes = qsizetype(m_width) * 3;
         for (int i = 0; i < rowsOf(strip); ++i) {
-            uchar *end = CellCodes::encodeRow(rgb + rgbRowBytes * i, m_width, out, counts.data());
+            uchar *end = coder.encode(rgb + rgbRowBytes * i, m_width, out, counts.data());
             m_rowBytes[slot][i] = end - out;
             out = end;
         }
@@ -393,7 +424,8 @@ private:
 
     void run()
     {
-        ColourCounts local(CellCodes::CountTables * ColourCells, 0);
+        ColourCounts local(ColourCells, 0);
+        CellCodes::RowCoder coder;
         int coded = 0;
         for (;;) {
             int strip = 0;
@@ -404,13 +436,12 @@ private:
                     break;
                 strip = m_next++;
             }
-            code(strip, local);
+            code(strip, coder, local);
             coded += rowsOf(strip);
             std::lock_guard<std::mutex> lock(m_crew.lock);
             m_slotStrip[strip % Ring] = strip;
             m_crew.wake.notify_all();
         }
-        CellCodes::foldCounts(local);
         m_crew.add(local, coded);
     }
 
@@ -430,8 +461,9 @@ private:
     int m_ready = 0;
     int m_next = 0;
     int m_appended = 0; // strips in the stream
-    // What the decoder coded itself (as encodeRow counts).
+    // What the decoder coded itself, and how.
     ColourCounts m_ownCounts;
+    CellCodes::RowCoder m_ownCoder;
     int m_ownRows = 0;
 };
 

@@ -57,7 +57,7 @@ QImage scanLike(int width, int height)
     return img;
 }
 
-// Colours at random: every pixel's colour cell lies far from its neighbour's.
+// Colours at random: a row holds as many different colour cells as it has pixels.
 QImage noise(int width, int height)
 {
     QImage img(width, height, QImage::Format_RGB32);
@@ -276,10 +276,11 @@ TEST(JpegOpenPixels, ColourFileIsDecodedStraightToTheEightBitsKept)
     };
     const Row rows[] = {
         {"many_colours", scanLike(131, 517), false, true},
-        // Cells far apart take the most room the decode holds them in, and those near each
-        // other the least: the picture of entries is written over them by other ways.
-        {"noise_every_cell_far_from_the_last", noise(211, 700), false, true},
-        {"smooth_every_cell_near_the_last", rasterfixtures::manyColours(517, 300), false, true},
+        // Rows of more different colour cells than a byte can index take the most room the
+        // decode holds them in, rows of few the least: the picture of entries is written over
+        // them by other ways.
+        {"noise_more_cells_a_row_than_a_byte_tells", noise(700, 211), false, true},
+        {"smooth_shades", rasterfixtures::manyColours(517, 300), false, true},
         {"exact_colours_apart", coloursApart(), true, true},
         {"exact_colours_in_one_cell", coloursInOneCell(), true, false},
     };
