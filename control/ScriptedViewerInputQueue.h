@@ -19,11 +19,11 @@ class TZavCustomViewer;
 // control shows, as a person would give it: keys go to the window that has the input now (an
 // open question before the window beneath it), clicks to the drawing shown in that window, and a
 // click waits until a drawing is shown there and its view has come to rest; a click at a point
-// that view does not show is not played but ends the input with its reason. Each event is played on its own turn of the
-// event loop, so the window's own queued work (painting, prompts, a nested question) runs between two events as it
-// would between two clicks of a person. While the control is still busy with an event (loading a drawing for a button
-// pressed, say), the next event waits until the control has finished with it or has shown a window that waits for
-// input.
+// that view does not show is not played but ends the input with its reason. Each event is played
+// on its own turn of the event loop, so the window's own queued work (painting, prompts, a nested
+// question) runs between two events as it would between two clicks of a person. While the
+// control is still busy with an event (loading a drawing for a button pressed, say), the next
+// event waits until the control has finished with it or has shown a window that waits for input.
 class ScriptedViewerInputQueue : public QObject
 {
     Q_OBJECT
