@@ -34,10 +34,12 @@ struct ScribvaneViewerInput
 using ScribvaneQueueViewerInputFunction = com::HRESULT (*)(const ScribvaneViewerInput *events, com::UINT count);
 
 // Why input could not be played as given, once, then forgotten: an empty text when all went well.
-// A click at a point of the drawing that the window does not show is not played (the pointer
-// would land on the view's edge and the drawing would take another point); the rest of the input
-// is dropped and the window is closed without keeping anything. The text stays valid until the
-// next call.
+// A click is played once the view of the drawing has come to rest (the window's size, the fit or
+// zoom its opening makes, a zoom of the wheel still to be made); a click at a point of the drawing
+// that view does not show is not played (the pointer would land on the view's edge and the
+// drawing would take another point), and neither is one whose view does not come to rest in
+// time: the rest of the input is dropped and the window is closed without keeping anything. The
+// text stays valid until the next call.
 using ScribvaneViewerInputFailureFunction = const com::OLECHAR *(*)();
 }
 

@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <utility>
 
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
@@ -132,6 +133,14 @@ QString ScriptedViewerInputQueue::TakeFailure()
     return std::exchange(m_failure, QString());
 }
 
+void ScriptedViewerInputQueue::fail(const QString &why, QWidget *window)
+{
+    m_failure = why;
+    Drop();
+    if (window)
+        window->close();
+}
+
 void ScriptedViewerInputQueue::Drop()
 {
     m_events.clear();
@@ -215,9 +224,13 @@ void ScriptedViewerInputQueue::playNext()
 
     // Keys and pictures are for the control's windows: they wait until one has been shown since
     // the input came, so none lands in the host's own window while a drawing is still loading.
-    bool ready = !busy &&
-        (head.Kind == svi_Key || head.Kind == svi_Screenshot ? window != nullptr && m_windowShown
-                                                             : shownViewer(window) != nullptr);
+    // A click waits for a drawing and then for its view to come to rest: the window's size, the
+    // fit or zoom its opening makes, a zoom of the wheel still to be made.
+    const bool isClick = head.Kind != svi_Key && head.Kind != svi_Screenshot;
+    TZavCustomViewer *viewer = isClick && !busy ? shownViewer(window) : nullptr;
+    bool ready = !busy && (isClick ? viewer != nullptr : window != nullptr && m_windowShown);
+    const bool unsettled = ready && isClick && !viewSettled(viewer, window);
+    ready = ready && !unsettled;
     // Shortcuts answer only in the active window; a window the control shows is active for a
     // person, so it is made so once before it takes keys (a window manager may still refuse).
     if (ready && head.Kind == svi_Key && !window->isActiveWindow() && m_activated != window) {
@@ -230,6 +243,13 @@ void ScriptedViewerInputQueue::playNext()
         // Time spent at work is not time waited for a window.
         if (m_waitingSince == 0 || working)
             m_waitingSince = now;
+        if (now - m_waitingSince > kWaitForWindowMs && unsettled) {
+            fail(QStringLiteral("the view of the drawing did not come to rest within %1 s: no point was taken and "
+                                "the window was closed")
+                     .arg(kWaitForWindowMs / 1000),
+                 window);
+            return;
+        }
         if (now - m_waitingSince > kWaitForWindowMs) {
             qWarning("Scripted input dropped: no window took it within %lld s", kWaitForWindowMs / 1000);
             Drop();
@@ -246,6 +266,27 @@ void ScriptedViewerInputQueue::playNext()
     // play(), and the events meant for the question must reach it from there.
     scheduleNext();
     play(event, window);
+}
+
+ScriptedViewerInputQueue::ShownPart ScriptedViewerInputQueue::shownPart(TZavCustomViewer *viewer)
+{
+    QWidget *surface = viewer->PointerSurface();
+    return {surface, surface->size(), surface->mapToGlobal(QPoint(0, 0)), viewer->PointScreenToDrawing({0, 0}),
+            viewer->PointScreenToDrawing({surface->width() - 1, surface->height() - 1})};
+}
+
+bool ScriptedViewerInputQueue::viewSettled(TZavCustomViewer *viewer, QWidget *window)
+{
+    if (viewer->ViewChangePending())
+        return false;
+    const QWindow *shown = window->windowHandle();
+    if (!shown || !shown->isExposed())
+        return false;
+    const ShownPart now = shownPart(viewer);
+    if (now == m_lastShown)
+        return true;
+    m_lastShown = now;
+    return false;
 }
 
 void ScriptedViewerInputQueue::play(const Event &event, QWidget *window)
@@ -297,6 +338,20 @@ void ScriptedViewerInputQueue::click(const Event &event, QWidget *window, Qt::Mo
     TZavCustomViewer *viewer = shownViewer(window);
     QPointer<QWidget> surface(viewer->PointerSurface());
     const QPoint at = viewer->PointDrawingToScreen({event.X, event.Y});
+    // A point the window does not show cannot be clicked as a person would: the pointer would
+    // land on the view's edge and the drawing would take another point without a word.
+    if (!surface->rect().contains(at)) {
+        const ShownPart shown = shownPart(viewer);
+        const auto number = [](double v) { return QString::number(v, 'f', 1); };
+        fail(QStringLiteral("the click at %1, %2 lies outside the part of the drawing the window shows "
+                            "(%3, %4 to %5, %6 at %7 x %8 pixels): no point was taken and the window was closed")
+                 .arg(number(event.X), number(event.Y), number(shown.From.X), number(shown.From.Y), number(shown.To.X),
+                      number(shown.To.Y))
+                 .arg(shown.Size.width())
+                 .arg(shown.Size.height()),
+             window);
+        return;
+    }
     sendMouse(surface, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
     for (int i = 0; i < (twice ? 2 : 1) && surface; ++i) {
         sendMouse(surface, i == 0 ? QEvent::MouseButtonPress : QEvent::MouseButtonDblClick, at, button, button);

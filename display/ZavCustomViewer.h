@@ -220,6 +220,10 @@ public:
     virtual TZavRealPoint PointScreenToDrawing(QPoint InPoint) = 0;
     // The widget that takes the pointer, in whose pixels the two conversions above work.
     virtual QWidget *PointerSurface() { return this; }
+    // True while the view is still to change by work already under way (a zoom collected from
+    // the wheel and not made yet, a zoom being made): a point converted now may not be where the
+    // drawing shows it once that work is done.
+    virtual bool ViewChangePending() const { return false; }
     virtual void ReloadDrawing() = 0;
     virtual void ResetSelectedEntity(bool APaint) = 0;
     virtual void RestoreWindows() = 0;

@@ -435,6 +435,27 @@ void TZavVectorViewer_Base::wheelTimerFired()
     ZoomAt(at.x(), at.y(), zoom, true);
 }
 
+void TZavVectorViewer_Base::dropPendingWheel()
+{
+    fWheelTimer->stop();
+    fWheelCount = 0;
+    fWheelMousePos = QPoint(-1, -1);
+}
+
+bool TZavVectorViewer_Base::ViewChangePending() const
+{
+    return fWheelTimer->isActive() || FZooming;
+}
+
+void TZavVectorViewer_Base::hideEvent(QHideEvent *event)
+{
+    // The wheel clicks given just before the window closed belong to the drawing and the view
+    // then shown: made later they would zoom whatever the viewer shows next, the next takeoff's
+    // drawing in the middle of its clicks, and store that zoom as its view.
+    dropPendingWheel();
+    TZavLEADViewer::hideEvent(event);
+}
+
 void TZavVectorViewer_Base::wheelSteps(int delta, const QPoint &pos)
 {
     // High-resolution wheels report parts of a click; a step is taken per whole click.

@@ -69,6 +69,7 @@ public:
     void PaintDrawing() override;
     void PanBy(int DX, int DY, bool UpdateScrollBars) override;
     void ZoomRectangleFinish() override;
+    bool ViewChangePending() const override;
 
     // Operations of its own.
     void ZoomAt(double OrgX, double OrgY, double newZoom, bool ANoCursor);
@@ -129,6 +130,7 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -136,6 +138,8 @@ private:
     void snapTimerFired();
     void wheel(const QPoint &MousePos, int step);
     void wheelSteps(int delta, const QPoint &pos);
+    // Forgets the wheel clicks collected and not yet made into a zoom.
+    void dropPendingWheel();
     void forgetHighlight() { fLastEntity.FEntityNumber = -1; }
     // The kinds of entity the snap index holds for a strictness and a kind of takeoff.
     static TZavPDFEntitySet entitySetFor(int selectEntity, TViewerTakeoffMode mode);

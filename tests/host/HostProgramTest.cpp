@@ -319,6 +319,39 @@ TEST(HostProgram, TwoHostsSavingOneWorkbookTogetherNeverBothSaveOneChangeAway)
         << "no lock or temporary file is left";
 }
 
+// A scripted click at a point the takeoff window does not show fails its step with the control's
+// reason, naming the point and the part of the plan shown, instead of measuring a room with a
+// corner moved to the view's edge; the session ends there and the workbook is left as it was.
+TEST(HostProgram, AClickOutsideTheShownPlanFailsItsStepWithTheReason)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("job.svwb"));
+    ASSERT_TRUE(QFile::copy(kSampleWorkbook, path));
+    const QByteArray before = testsupport::ReadFileBytes(path);
+    HostProcess host(dir.path(), QStringLiteral("outside"),
+                     QStringLiteral("open job.svwb\n"
+                                    "select Takeoff!B4\n"
+                                    "put VisibleDrawingIndex 0\n"
+                                    "click 141.732 141.732\n"
+                                    "click 5000 141.732\n"
+                                    "click 425.197 311.811\n"
+                                    "key Return\n"
+                                    "key End\n"
+                                    "area\n"
+                                    "expect result 1\n"
+                                    "save\n"));
+    host.addArguments({QStringLiteral("--input-timeout"), QStringLiteral("20")});
+    EXPECT_EQ(host.run(), 1) << host.out().toStdString() << host.err().toStdString();
+    const QString out = host.out();
+    EXPECT_TRUE(out.contains(QStringLiteral("line 9: FAILED: the click at 5000.0, 141.7 lies outside the part of the "
+                                            "drawing the window shows (")) &&
+                out.contains(QStringLiteral("pixels): no point was taken and the window was closed\n")))
+        << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("line 10:"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("no scripted input answered"))) << out.toStdString();
+    EXPECT_EQ(testsupport::ReadFileBytes(path), before);
+}
+
 // A box of the control before the first step or after the last is closed after the input timeout
 // as one during a step is, and fails the session naming it: the session ends on its own.
 TEST(HostProgram, AWindowAtTheControlsStartIsClosedAndFailsTheSession)
