@@ -140,12 +140,21 @@ int TScribvane_IF_Adv::measure(TTabletAction kind, double &quantity,
             std::map<int, QString> lines;
             for (int i = 0; i < drawings().Count(); ++i)
                 lines[i] = HostDrawingInfo(i).section(QStringLiteral("\r\n"), 0, 0);
+            // A takeoff not done leaves the cell as it was: the points taken before Cancel would
+            // otherwise start the cell's next takeoff, which the host begins from what it stored.
+            QString sheet, rowCol;
+            TZavCustomDrawList::ParseCellRef(fCurrentCell_Info.CellRef, sheet, rowCol);
+            const bool cellKnown = drawings().FindDrawingNo(rowCol) >= 0;
             MakeCellCurrent();
+            const QString cellBefore = cellKnown ? fDrawList->compressDrawing() : QString();
             result = (IF_Takeoff().*operation)(quantity);
-            if (result == 1)
+            if (result == 1) {
                 m_linesBeforeLooking.clear();
-            else
+            } else {
                 m_linesBeforeLooking = std::move(lines);
+                // The cell's text replaces the cell; none removes a cell the takeoff made.
+                fDrawList->Append(cellBefore, fDrawList->SRC());
+            }
         }
         StoreTakeoffResult(result, kind);
         // Checked whatever the takeoff answered: a cell the host could not store is a failure

@@ -7,7 +7,7 @@
 // with three hosts and whatever stands where earlier saves kept their lock file, and nothing
 // outside the workbook's folder is made or changed. In a folder shared by a group, a member's save
 // keeps the workbook's group and mode, so its owner still saves it; a save that may not go on
-// names its real cause.
+// names its real cause. A takeoff cancelled on a new cell leaves nothing for the cell's next one.
 #include "host/WorkbookFile.h"
 
 #include "common/TestFiles.h"
@@ -146,6 +146,15 @@ public:
             m_process.kill();
             m_process.waitForFinished(5000);
         }
+    }
+
+    // The host opens its windows on the full-HD screen this test program runs on, not Qt's own
+    // smaller offscreen one: the takeoff window then shows the whole sheet of a sample plan.
+    void onDesktopScreen()
+    {
+        QProcessEnvironment environment = m_process.processEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), qEnvironmentVariable("QT_QPA_PLATFORM"));
+        m_process.setProcessEnvironment(environment);
     }
 
     // The user's settings folder, as the control finds it below the host's folders root.
@@ -350,6 +359,53 @@ TEST(HostProgram, AClickOutsideTheShownPlanFailsItsStepWithTheReason)
     EXPECT_FALSE(out.contains(QStringLiteral("line 10:"))) << out.toStdString();
     EXPECT_FALSE(out.contains(QStringLiteral("no scripted input answered"))) << out.toStdString();
     EXPECT_EQ(testsupport::ReadFileBytes(path), before);
+}
+
+// A takeoff cancelled on a new cell leaves nothing of its points behind: the cell's next takeoff
+// in the same session measures only what it takes.
+TEST(HostProgram, ATakeoffCancelledOnANewCellLeavesNothingForItsNextTakeoff)
+{
+    struct Row
+    {
+        const char *name;
+        const char *command;
+        const char *points; // clicks on the plan, then what ends the takeoff
+        const char *expected;
+    };
+    const Row rows[] = {
+        {"area", "area",
+         "click 141.732 141.732\nclick 425.197 141.732\nclick 425.197 311.811\nclick 141.732 311.811\n"
+         "key Return\nkey End\n",
+         "60 0.001"},
+        {"count", "count",
+         "click 566.929 170.079\nclick 623.622 170.079\nclick 680.315 170.079\nclick 737.008 170.079\n"
+         "key End\n",
+         "4 0"},
+        {"sectional length", "sectional-length", "click 141.732 425.197\nclick 368.504 425.197\nkey End\n", "8 0.001"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("job.svwb"));
+        ASSERT_TRUE(QFile::copy(kSampleWorkbook, path));
+        HostProcess host(dir.path(), QStringLiteral("cancelled"),
+                         QStringLiteral("open job.svwb\n"
+                                        "select Takeoff!F4\n"
+                                        "put VisibleDrawingIndex 0\n"
+                                        "click 283.465 226.772\n"
+                                        "key Alt+F4\n") +
+                             QString::fromLatin1(row.command) +
+                             QStringLiteral("\nexpect result 2\n"
+                                            "select Takeoff!F4\n"
+                                            "put VisibleDrawingIndex 0\n") +
+                             QString::fromLatin1(row.points) + QString::fromLatin1(row.command) +
+                             QStringLiteral("\nexpect result 1\nexpect quantity ") + QString::fromLatin1(row.expected) +
+                             QStringLiteral("\n"));
+        host.onDesktopScreen();
+        host.addArguments({QStringLiteral("--input-timeout"), QStringLiteral("20")});
+        EXPECT_EQ(host.run(), 0) << host.out().toStdString() << host.err().toStdString();
+        EXPECT_FALSE(host.out().contains(QStringLiteral("FAILED"))) << host.out().toStdString();
+    }
 }
 
 // A box of the control before the first step or after the last is closed after the input timeout
