@@ -8,11 +8,13 @@
 #include "control/ScribvaneXL_TLB.h"
 #include "host/ControlClient.h"
 #include "host/HostSession.h"
+#include "host/StuckWindowWatch.h"
 #include "host/WorkbookWindow.h"
 #include "platform/com/ComActivation.h"
 #include "platform/com/ComErrorInfo.h"
 #include "platform/rtl/MessageService.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QTest>
@@ -31,11 +33,19 @@ TEST(HostMenusRealControl, ProductPageFromTheHelpMenuSaysWhyThePageCannotOpen)
         return static_cast<int>(rtl::mrOk);
     });
     {
+        // The control's release notes may come at any moment of a session, as they do for the
+        // host: they are taken as read, and any other window nobody answers fails the test.
+        StuckWindowWatch watch(60000);
         HostSession session(*control);
         WorkbookWindow window(session);
         window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        // The release notes may take the activation for a moment: the window is made active
+        // again once they have gone, as a user would click it.
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            if (!window.isActiveWindow() && !QApplication::activeModalWidget())
+                window.activateWindow();
+            return window.isActiveWindow();
+        }));
         QTest::keyClick(&window, Qt::Key_H, Qt::AltModifier);
         QMenu *help = window.findChild<QMenu *>(QStringLiteral("HelpMenu"));
         ASSERT_NE(help, nullptr);
@@ -52,6 +62,7 @@ TEST(HostMenusRealControl, ProductPageFromTheHelpMenuSaysWhyThePageCannotOpen)
             << said.front().toStdString();
         EXPECT_TRUE(said.front().contains(QStringLiteral("\"Web Host\""))) << said.front().toStdString();
         window.hide();
+        EXPECT_EQ(watch.TakeClosed().toStdString(), "") << "a window nobody answered was closed";
     }
     rtl::SetMessageService(nullptr);
     control.reset();
