@@ -18,23 +18,10 @@ void forKept(size_t count, size_t parts, const std::function<void(size_t, size_t
 
 const PdfKitServices Services = {rtl::ParallelWorkers, rtl::ParallelParts, forKept};
 
-struct LoadedModule
+rtl::LateCalls<PdfKitCalls> loadModule()
 {
-    rtl::LateModule module;
-    const PdfKitCalls *calls = nullptr;
-};
-
-LoadedModule loadModule()
-{
-    LoadedModule loaded;
-    loaded.module = rtl::LoadLateModule(ModuleFile, PdfKitModuleEntry, QStringLiteral("The PDF module"));
-    if (loaded.module.entry) {
-        using Entry = const PdfKitCalls *(int, const PdfKitServices *);
-        loaded.calls = reinterpret_cast<Entry *>(loaded.module.entry)(PdfKitCallsVersion, &Services);
-        if (!loaded.calls)
-            loaded.module.problem =
-                QStringLiteral("The PDF module %1 belongs to another version").arg(loaded.module.path);
-    }
+    rtl::LateCalls<PdfKitCalls> loaded = rtl::LoadLateCalls<PdfKitCalls>(
+        ModuleFile, PdfKitModuleEntry, QStringLiteral("The PDF module"), PdfKitCallsVersion, &Services);
     if (!loaded.calls)
         qWarning("%s", qUtf8Printable(loaded.module.problem));
     return loaded;
@@ -44,7 +31,7 @@ LoadedModule loadModule()
 
 const PdfKitCalls *pdfKitCalls(QString *problem)
 {
-    static const LoadedModule loaded = loadModule();
+    static const rtl::LateCalls<PdfKitCalls> loaded = loadModule();
     if (problem)
         *problem = loaded.module.problem;
     return loaded.calls;

@@ -22,4 +22,28 @@ struct LateModule
 // "The PDF module".
 LateModule LoadLateModule(const char *fileName, const char *entryName, const QString &what);
 
+// A module and the table of calls its entry, const Calls *entry(int version, Args...), answers;
+// calls is null when the module could not be loaded or was built for another version, and the
+// module's problem then says why.
+template <typename Calls> struct LateCalls
+{
+    LateModule module;
+    const Calls *calls = nullptr;
+};
+
+template <typename Calls, typename... Args>
+LateCalls<Calls> LoadLateCalls(const char *fileName, const char *entryName, const QString &what, int version,
+                               Args... args)
+{
+    LateCalls<Calls> loaded;
+    loaded.module = LoadLateModule(fileName, entryName, what);
+    if (loaded.module.entry) {
+        using Entry = const Calls *(int, Args...);
+        loaded.calls = reinterpret_cast<Entry *>(loaded.module.entry)(version, args...);
+        if (!loaded.calls)
+            loaded.module.problem = QStringLiteral("%1 %2 belongs to another version").arg(what, loaded.module.path);
+    }
+    return loaded;
+}
+
 } // namespace rtl

@@ -5,12 +5,11 @@
 // - a settings file marked read-only is not replaced: the save is refused and the user is told
 //   once, naming the file; the file keeps its bytes, its mark and its inode.
 #include "DispatchTestSupport.h"
+#include "HostSession.h"
 #include "InstalledControl.h"
 
-#include "common/ScopedFoldersRoot.h"
 #include "common/TestFiles.h"
 #include "control/ScribvaneIF_Adv.h"
-#include "dialogs/ZavAdvMessageDlg.h"
 #include "platform/ini/IniFile.h"
 #include "workspace/setup/dlg_AdvSetupOS_V4.h"
 
@@ -35,24 +34,10 @@ QString setting(const char *key)
         .readString(kMain, QLatin1String(key), QStringLiteral("<missing>"));
 }
 
-class ControlSettings : public ::testing::Test
+// The real control installed from new settings folders, every message it shows written down.
+class ControlSettings : public hostsession::RealControlSessionTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(root.isValid());
-        ASSERT_NO_FATAL_FAILURE(InstallTheRealControl());
-        m_previous = TZavAdvMessageDlg::SetMessageScript([this](const TMessageRequest &request) {
-            said.push_back(request.caption + QStringLiteral(": ") + request.message);
-            return int(rtl::mrOk);
-        });
-    }
-    void TearDown() override
-    {
-        TZavAdvMessageDlg::SetMessageScript(m_previous);
-        UninstallTheRealControl();
-    }
-
     // A control started as the host starts it: it reads its settings.
     void start(ComPtr<IDispatch> &control)
     {
@@ -70,12 +55,6 @@ protected:
         control.Reset();
         QCoreApplication::processEvents();
     }
-
-    ScopedFoldersRoot root;
-    QStringList said;
-
-private:
-    TZavAdvMessageDlg::TMessageScript m_previous;
 };
 
 } // namespace
@@ -132,9 +111,7 @@ TEST_F(ControlSettings, ASessionEndingKeepsWhatAnotherSessionAndAnAdministratorS
     EXPECT_EQ(setting("Report Title 1"), QStringLiteral("Set by the administrator"));
     EXPECT_EQ(setting("Fast Comment Selection"), fastAfter);
     // Setup explains the option as it is turned over; nothing else is said.
-    for (const QString &message : said)
-        if (!message.startsWith(QStringLiteral("Fast Comment Scanning: ")))
-            ADD_FAILURE() << "unexpected message: " << message.toStdString();
+    said.removeIf([](const QString &message) { return message.startsWith(QStringLiteral("Fast Comment Scanning: ")); });
 }
 
 TEST_F(ControlSettings, AReadOnlySettingsFileIsRefusedWithItsNameAndNotReplaced)
@@ -166,4 +143,5 @@ TEST_F(ControlSettings, AReadOnlySettingsFileIsRefusedWithItsNameAndNotReplaced)
     EXPECT_EQ(after.st_ino, locked.st_ino) << "the file was replaced";
     EXPECT_EQ(after.st_mode, locked.st_mode);
     EXPECT_EQ(testsupport::ReadFileBytes(user), before);
+    said.clear();
 }
