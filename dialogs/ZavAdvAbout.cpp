@@ -65,6 +65,9 @@ void TZavAdvAbout_Base_Dlg::layoutPanel()
     const QSize main = pnlDlgMain->size();
     const int width = std::min(320, std::max(0, main.width() - 16));
     Panel1->setGeometry((main.width() - width) / 2, 8, width, std::max(0, main.height() - 60));
+    // The logo takes the size of its picture, or of the product name in the font the form was
+    // given after it was made.
+    ProgramIcon->adjustSize();
     ProgramIcon->move(16, 16);
     const int top = main.height() - btnOK->height() - 8;
     btnCancel->move(Panel1->geometry().right() + 1 - btnCancel->width(), top);
