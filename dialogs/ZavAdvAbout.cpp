@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -24,9 +25,18 @@ QString wordSizeNote()
     return sizeof(void *) == 4 ? QStringLiteral(" (32bit)") : QStringLiteral(" (64bit)");
 }
 
+// The kind of file the name shows, in upper case: a shared library's name carries its version
+// after its extension (libScribvaneXL.so.1.0.0), and the kind is the extension before those numbers.
 QString upperExtensionWithoutDot(const QString &path)
 {
-    return rtl::ExtractFileExt(path).mid(1).toUpper();
+    QString name = path;
+    QString extension = rtl::ExtractFileExt(name);
+    static const QRegularExpression number(QStringLiteral("^\\.[0-9]+$"));
+    while (number.match(extension).hasMatch()) {
+        name.chop(extension.size());
+        extension = rtl::ExtractFileExt(name);
+    }
+    return extension.mid(1).toUpper();
 }
 
 } // namespace

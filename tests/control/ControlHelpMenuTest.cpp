@@ -89,7 +89,7 @@ TEST(ControlHelpMenu, AboutShowsTheControlsAboutBoxAndItsCredits)
         QAction *about = helpItem(real.window(), QStringLiteral("&About..."));
         ASSERT_NE(about, nullptr);
 
-        QString aboutTitle, libraryVersion, creditsTitle, creditsText;
+        QString aboutTitle, libraryVersion, libraryName, creditsTitle, creditsText;
         TTMSStyle aboutTheme = tsCustom, creditsTheme = tsCustom;
         bool addInRow = false, aboutClosed = false, creditsClosed = false;
         real.whenDialogShows<TQyxAdvAbout_Dlg>([&](TQyxAdvAbout_Dlg &box) {
@@ -97,6 +97,7 @@ TEST(ControlHelpMenu, AboutShowsTheControlsAboutBoxAndItsCredits)
             aboutTitle = box.windowTitle();
             aboutTheme = box.Theme();
             libraryVersion = box.lblV2->text();
+            libraryName = box.lblP2->text();
             addInRow = box.lblP1->isVisible();
             // The product name the logo stands for shows whole in the box's font.
             const QLabel &logo = *box.ProgramIcon;
@@ -130,6 +131,12 @@ TEST(ControlHelpMenu, AboutShowsTheControlsAboutBoxAndItsCredits)
         EXPECT_EQ(aboutTitle, QStringLiteral("About Scribvane XL"));
         EXPECT_EQ(aboutTheme, tsOffice2019Gray) << "the about box takes the control's theme";
         EXPECT_EQ(libraryVersion, ControlLibraryVersionText());
+        // Named by its file beside an add-in file, else by its kind: a shared library, whatever
+        // version its file name carries.
+        if (row.addInInstalled)
+            EXPECT_EQ(libraryName.toStdString(), QFileInfo(library).fileName().toStdString() + " Ver:");
+        else
+            EXPECT_EQ(libraryName.toStdString(), "SO Version:");
         EXPECT_EQ(addInRow, row.addInInstalled);
         EXPECT_TRUE(aboutClosed) << "OK clicked closes the about box";
         EXPECT_EQ(creditsTitle, QStringLiteral("ScribvaneXL Credits"));
