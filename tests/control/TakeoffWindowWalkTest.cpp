@@ -8,13 +8,15 @@
 // printed; an action with no mark fails the test. The window is set up as the control starts it
 // (style sets in use), and the commands an area takeoff must offer from its start are enabled
 // there: a command that stays disabled fails the test as one without a mark does, since a walk
-// over enabled commands alone would never see it. Every dialog a command opens offers each of its
+// over enabled commands alone would never see it. Each walk runs on a 1366x768 and on a 1920x1080
+// screen. Every dialog a command opens offers each of its
 // buttons and check boxes where it is drawn (a click at the centre reaches that control, not a
 // widget over it); its other push buttons are clicked there once each, and the dialogs they open
 // are walked the same way (Scale > Manual > Enter Scale Factor); it closes when its Cancel (or,
 // without one, its OK) is clicked there.
 // One test per kind of drawing.
 #include "common/ClickWhereDrawn.h"
+#include "common/ScreenSizes.h"
 #include "control/RealManager.h"
 #include "control/RealTakeoffWindow.h"
 #include "display/ZavAdvDXFViewer.h"
@@ -32,6 +34,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -383,25 +386,35 @@ static void walkCommands(const char *drawing, WindowRun run = WindowRun::AreaTak
         ADD_FAILURE() << "no effect: " << d.toStdString();
 }
 
+// Runs a walk on a 1366x768 and on a 1920x1080 screen in turn.
+static void onBothScreens(const std::function<void()> &walk)
+{
+    for (const screensizes::Screen &screen : screensizes::kScreens) {
+        SCOPED_TRACE(screen.name);
+        const screensizes::ScopedScreenOf metrics(screen);
+        walk();
+    }
+}
+
 TEST(TakeoffWindowWalk, EveryCommandActsOnAScannedSheet)
 {
-    walkCommands("scan.tif");
+    onBothScreens([] { walkCommands("scan.tif"); });
 }
 
 TEST(TakeoffWindowWalk, EveryCommandActsOnAPdfPlan)
 {
-    walkCommands("plan.pdf");
+    onBothScreens([] { walkCommands("plan.pdf"); });
 }
 
 TEST(TakeoffWindowWalk, EveryCommandActsOnADxfDrawing)
 {
-    walkCommands("site.dxf");
+    onBothScreens([] { walkCommands("site.dxf"); });
 }
 
 // Every enabled command of the drawing manager on a plan, each run once in a run of the manager of
 // its own: the dialogs it opens are vetted and closed where drawn. The table of what each opened is
 // printed.
-TEST(TakeoffWindowWalk, EveryDialogOfTheDrawingManagerIsAnsweredWhereDrawn)
+static void walkManagerDialogs()
 {
     RealTakeoffWindow real;
     std::vector<QString> names;
@@ -431,11 +444,16 @@ TEST(TakeoffWindowWalk, EveryDialogOfTheDrawingManagerIsAnsweredWhereDrawn)
         std::cout << "manager: " << name.toStdString() << "  ->  " << mark.toStdString() << "\n";
 }
 
+TEST(TakeoffWindowWalk, EveryDialogOfTheDrawingManagerIsAnsweredWhereDrawn)
+{
+    onBothScreens(walkManagerDialogs);
+}
+
 // Setup, on every page: each enabled check box and radio button clicked where it is drawn takes
 // the state the click gives it; each push button clicked there, in a run of Setup of its own, acts
 // (its dialogs are vetted and closed where drawn, or Setup closes, or a message or help shows), and
 // Cancel clicked closes Setup.
-TEST(TakeoffWindowWalk, EveryButtonOfSetupActsWhereDrawn)
+static void walkSetupButtons()
 {
     RealTakeoffWindow real;
     real.startUp();
@@ -520,7 +538,12 @@ TEST(TakeoffWindowWalk, EveryButtonOfSetupActsWhereDrawn)
     }
 }
 
+TEST(TakeoffWindowWalk, EveryButtonOfSetupActsWhereDrawn)
+{
+    onBothScreens(walkSetupButtons);
+}
+
 TEST(TakeoffWindowWalk, EveryDialogOfAScannedSheetShownForItself)
 {
-    walkCommands("scan.tif", WindowRun::DrawingShown);
+    onBothScreens([] { walkCommands("scan.tif", WindowRun::DrawingShown); });
 }
