@@ -48,6 +48,7 @@ void TScrib_IF_Adv::ShowAboutBox()
         AboutBox->Versions = new ControlVersionReader;
         connect(AboutBox, &QObject::destroyed, [versions = AboutBox->Versions] { delete versions; });
         AboutBox->OnDoubleClick = [this](QObject *) { AboutBoxDblClick(); };
+        AboutBox->FormStyler = afsMain;
     }
     AboutBox->setINIFile(fSettingsFile);
     AboutBox->SetFont(font());

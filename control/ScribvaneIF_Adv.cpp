@@ -20,6 +20,26 @@ namespace {
 
 const QString kMain = QStringLiteral("Main");
 
+// The credits the about box's logo opens: the libraries this build of the control is made with.
+const QStringList kCredits = {
+    QStringLiteral("Scribvane XL"),
+    QStringLiteral("Brennaveld"),
+    QString(),
+    QStringLiteral("Scribvane XL is built with the following software:"),
+    QString(),
+    QStringLiteral("Qt - The Qt Company Ltd and other contributors"),
+    QStringLiteral("Poppler - PDF rendering library, the Poppler developers"),
+    QStringLiteral("qpdf - Jay Berkenbilt and the qpdf contributors"),
+    QStringLiteral("libgxps and cairo - XPS and vector graphics libraries"),
+    QStringLiteral("LibTIFF - Sam Leffler, Silicon Graphics, Inc. and contributors"),
+    QStringLiteral("libjpeg - the Independent JPEG Group"),
+    QStringLiteral("zlib - Jean-loup Gailly and Mark Adler"),
+    QStringLiteral("GraphicsMagick - the GraphicsMagick Group"),
+    QStringLiteral("libcurl - Daniel Stenberg and contributors"),
+    QStringLiteral("OpenSSL - the OpenSSL Project"),
+    QStringLiteral("Boost - the Boost contributors"),
+};
+
 } // namespace
 
 void TScribvane_IF_Adv::notAvailableYet(const char *entry)
@@ -171,6 +191,9 @@ void TScribvane_IF_Adv::AboutBoxDblClick()
         };
         CreditsDlg->HelpContext = 0;
         CreditsDlg->setINISection(QStringLiteral("Credits Dialog"));
+        CreditsDlg->Credits = kCredits;
+        // The credits take the control's theme, as its other windows do.
+        CreditsDlg->FormStyler = afsMain;
     }
     CreditsDlg->setINIFile(fSettingsFile);
     CreditsDlg->SetFont(font());

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -24,9 +25,18 @@ QString wordSizeNote()
     return sizeof(void *) == 4 ? QStringLiteral(" (32bit)") : QStringLiteral(" (64bit)");
 }
 
+// The kind of file the name shows, in upper case: a shared library's name carries its version
+// after its extension (libScribvaneXL.so.1.0.0), and the kind is the extension before those numbers.
 QString upperExtensionWithoutDot(const QString &path)
 {
-    return rtl::ExtractFileExt(path).mid(1).toUpper();
+    QString name = path;
+    QString extension = rtl::ExtractFileExt(name);
+    static const QRegularExpression number(QStringLiteral("^\\.[0-9]+$"));
+    while (number.match(extension).hasMatch()) {
+        name.chop(extension.size());
+        extension = rtl::ExtractFileExt(name);
+    }
+    return extension.mid(1).toUpper();
 }
 
 } // namespace
@@ -65,6 +75,9 @@ void TZavAdvAbout_Base_Dlg::layoutPanel()
     const QSize main = pnlDlgMain->size();
     const int width = std::min(320, std::max(0, main.width() - 16));
     Panel1->setGeometry((main.width() - width) / 2, 8, width, std::max(0, main.height() - 60));
+    // The logo takes the size of its picture, or of the product name in the font the form was
+    // given after it was made.
+    ProgramIcon->adjustSize();
     ProgramIcon->move(16, 16);
     const int top = main.height() - btnOK->height() - 8;
     btnCancel->move(Panel1->geometry().right() + 1 - btnCancel->width(), top);

@@ -92,9 +92,21 @@ std::optional<TTMSStyle> ThemeStyle(int theme)
     }
 }
 
+namespace {
+
+bool isBlackStyle(TTMSStyle style)
+{
+    return style == tsOffice2016Black || style == tsOffice2019Black;
+}
+
+} // namespace
+
 rtl::TColor CloseLabelColor(TTMSStyle style)
 {
-    if (style == tsOffice2016Black || style == tsOffice2019Black)
-        return rtl::clYellow;
-    return rtl::clRed;
+    return isBlackStyle(style) ? rtl::clYellow : rtl::clRed;
+}
+
+rtl::TColor FormFaceColor(TTMSStyle style)
+{
+    return isBlackStyle(style) ? rtl::MakeColor(0x262626) : rtl::clWhite;
 }

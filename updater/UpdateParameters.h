@@ -42,3 +42,6 @@ QString ParameterCountError(const QStringList &parameters);
 std::optional<TTMSStyle> ThemeStyle(int theme);
 // The close request is yellow on the black styles and red on all others.
 rtl::TColor CloseLabelColor(TTMSStyle style);
+// The window's face: dark under the black styles, so their yellow and grey texts stay readable,
+// white under all others.
+rtl::TColor FormFaceColor(TTMSStyle style);

@@ -5,7 +5,9 @@
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/MessagePump.h"
 #include "platform/rtl/MessageService.h"
+#include "platform/shell/ScreenMetrics.h"
 #include "platform/shell/ShellFolders.h"
+#include "platform/shell/WindowFit.h"
 #include "updater/UpdateMessages.h"
 #include "updater/UpdateParameters.h"
 
@@ -80,9 +82,7 @@ TForm1::TForm1(const QStringList &parameters, TUpdaterEnvironment environment, Q
 
     pnlForm = new TZavAlignPanel(this);
     pnlForm->setAutoFillBackground(true);
-    QPalette white = pnlForm->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    pnlForm->setPalette(white);
+    PaintFace();
     pnlForm->setGeometry(rect());
 
     pnlButtons = makePanel("pnlButtons", alBottom, pnlForm);
@@ -226,8 +226,25 @@ void TForm1::showEvent(QShowEvent *event)
     pnlForm->setGeometry(rect());
     if (!m_shown) {
         m_shown = true;
+        // The show event comes before the window is put on the screen: it appears where it stays.
+        CentreOnScreen();
         FormShow();
     }
+}
+
+void TForm1::CentreOnScreen()
+{
+    QRect outer(QPoint(), size().grownBy(shell::WindowFrameAllowance(this)));
+    outer.moveCenter(shell::ScreenMetrics().workArea().center());
+    // A window's position is that of its frame.
+    move(outer.topLeft());
+}
+
+void TForm1::PaintFace()
+{
+    QPalette palette = pnlForm->palette();
+    palette.setColor(QPalette::Window, ZavColor(FormFaceColor(afsUpdate->Style())));
+    pnlForm->setPalette(palette);
 }
 
 void TForm1::FormShow()
@@ -254,6 +271,7 @@ void TForm1::ApplyTheme()
 
 void TForm1::StyleChanged()
 {
+    PaintFace();
     lblClose->FontColor = CloseLabelColor(afsUpdate->Style());
     QPalette palette = lblClose->palette();
     palette.setColor(QPalette::WindowText, ZavColor(lblClose->FontColor));

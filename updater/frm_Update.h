@@ -101,6 +101,10 @@ private:
     void FormShow();
     void ApplyTheme();
     void StyleChanged();
+    // Puts the window in the middle of the screen's work area.
+    void CentreOnScreen();
+    // The panels take the face of the form's style.
+    void PaintFace();
     void SetPageText();
     void CloseHostProgram();
     void timCloseTimer();

@@ -7,6 +7,9 @@ QWidget *ClientArea(TZavAlignPanel *panel, QLayout *layout)
     auto *area = new QWidget(panel);
     area->setLayout(layout);
     SetAlign(area, alClient);
+    // The area fills the whole panel: what the panel already holds (a dialog's OK and Cancel in
+    // its corner) stays above it, where the mouse reaches it.
+    area->lower();
     return area;
 }
 

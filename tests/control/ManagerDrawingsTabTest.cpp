@@ -1,13 +1,16 @@
 // The drawing manager's Drawings tab on the sample project's plan (a vector PDF of two layers,
 // drawn at 1:100), through the control as the host runs it. Invariants:
 // - Scale... starts the scale dialog on the drawing's own scale, as the cell's Scale command
-//   does, so that Return (the dialog's default button) keeps the drawing as it is drawn;
+//   does, so that Return (the dialog's default button) keeps the drawing as it is drawn; its
+//   Manual takes the factor typed, by OK clicked or by Return;
 // - the layer panel lists the plan's two layers, as the takeoff window does, and "Layers..." is
 //   offered once the panel is switched off.
-#include "control/RealTakeoffWindow.h"
+#include "common/ClickWhereDrawn.h"
+#include "control/RealManager.h"
 #include "display/ZavLayerPanel_II.h"
 #include "model/ZavDrawingList.h"
 #include "workspace/manager/dlg_AdvDwgMgr_OS.h"
+#include "workspace/scale/dlg_AdvGetFactorCAD.h"
 #include "workspace/scale/zavAdvscale_v2.h"
 
 #include <QTabWidget>
@@ -15,44 +18,7 @@
 
 using realwindow::RealTakeoffWindow;
 
-namespace {
-
-// The sample project's drawing line of the plan: a PDF page at 72 dpi drawn at 1:100, metric.
-QString samplePlanLine()
-{
-    QFile file(QStringLiteral(SCRIBVANE_SAMPLE_DIR "/Sample Project.svwb"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n'))
-        if (line.startsWith(QLatin1String("Drawing\tplan.pdf,")))
-            return line.section(u'\t', 1).trimmed();
-    ADD_FAILURE() << "no plan in the sample project";
-    return {};
-}
-
-// Runs look in the running manager on the plan of a new project, on the Drawings tab.
-void onThePlanInTheManager(RealTakeoffWindow &real, const std::function<void(TdlgAdvDwgMgr_OS &)> &look)
-{
-    real.startUp();
-    real.form->NewProject();
-    TZavDrawingListOS list;
-    list.AddPath(real.plans.path() + u'/');
-    real.form->setPathData(list.PathData());
-    real.form->setDrawingInfo(0, samplePlanLine());
-    real.form->ApplyDefaults();
-    bool managerShown = false;
-    real.whenDialogShows<TdlgAdvDwgMgr_OS>([&](TdlgAdvDwgMgr_OS &manager) {
-        managerShown = true;
-        manager.pager->setCurrentIndex(1);
-        manager.SetDrawingIndex(0);
-        QCoreApplication::processEvents();
-        look(manager);
-        manager.reject();
-    });
-    real.form->digitize_ManageDrawings(false);
-    EXPECT_TRUE(managerShown);
-}
-
-} // namespace
+using realwindow::onThePlanInTheManager;
 
 TEST(ManagerDrawingsTab, TheLayerPanelListsAVectorPdfsLayers)
 {
@@ -96,4 +62,58 @@ TEST(ManagerDrawingsTab, ScaleStartsOnTheDrawingsScaleAndReturnKeepsIt)
     EXPECT_EQ(started, "1:100") << "the dialog starts on the drawing's scale";
     EXPECT_EQ(scaleAfter, "1:100");
     EXPECT_DOUBLE_EQ(factorAfter, 100);
+}
+
+// Manual in the scale dialog the manager's Scale... opens, on the metric plan: the factor typed in
+// "Enter Scale Factor" is taken by its OK clicked where it is drawn, or by Return, and the scale
+// dialog's OK clicked there gives it to the drawing.
+TEST(ManagerDrawingsTab, ManualTakesTheFactorTyped)
+{
+    struct Row
+    {
+        const char *name;
+        const char *typed;
+        bool byReturn;
+        double factor;
+    };
+    const Row rows[] = {
+        {"OK clicked", "12.5", false, 12.5},
+        {"Return", "250", true, 250},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        RealTakeoffWindow real;
+        int factorShown = 0;
+        double factorAfter = 0;
+        onThePlanInTheManager(real, [&](TdlgAdvDwgMgr_OS &manager) {
+            real.whenDialogShows<TdlgAdvScale_v2>([&](TdlgAdvScale_v2 &dialog) {
+                real.whenDialogShows<TdlgAdvGetFactorCAD>([&](TdlgAdvGetFactorCAD &factor) {
+                    ++factorShown;
+                    testsupport::ExpectEveryButtonReached(factor, QStringLiteral("Enter Scale Factor"));
+                    factor.edtFactor->setFocus();
+                    factor.edtFactor->selectAll();
+                    QTest::keyClicks(factor.edtFactor, QLatin1String(row.typed));
+                    if (row.byReturn)
+                        QTest::keyClick(factor.edtFactor, Qt::Key_Return);
+                    else
+                        testsupport::ClickWhereDrawn(*factor.btnOK);
+                    if (factor.isVisible()) {
+                        ADD_FAILURE() << "Enter Scale Factor stayed open";
+                        factor.reject();
+                    }
+                });
+                testsupport::ClickWhereDrawn(*dialog.btnManual);
+                testsupport::ClickWhereDrawn(*dialog.btnOK);
+                if (dialog.isVisible()) {
+                    ADD_FAILURE() << "the scale dialog stayed open";
+                    dialog.reject();
+                }
+            });
+            manager.Action(QStringLiteral("actScaleDrawing"))->trigger();
+            manager.DrawingList()->setDrawingNo(0);
+            factorAfter = manager.DrawingList()->Factor_Dwg();
+        });
+        EXPECT_EQ(factorShown, 1);
+        EXPECT_DOUBLE_EQ(factorAfter, row.factor);
+    }
 }

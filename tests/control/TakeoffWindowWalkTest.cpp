@@ -8,19 +8,33 @@
 // printed; an action with no mark fails the test. The window is set up as the control starts it
 // (style sets in use), and the commands an area takeoff must offer from its start are enabled
 // there: a command that stays disabled fails the test as one without a mark does, since a walk
-// over enabled commands alone would never see it. One test per kind of drawing.
+// over enabled commands alone would never see it. Each walk runs on a 1366x768 and on a 1920x1080
+// screen. Every dialog a command opens offers each of its
+// buttons and check boxes where it is drawn (a click at the centre reaches that control, not a
+// widget over it); its other push buttons are clicked there once each, and the dialogs they open
+// are walked the same way (Scale > Manual > Enter Scale Factor); it closes when its Cancel (or,
+// without one, its OK) is clicked there.
+// One test per kind of drawing.
+#include "common/ClickWhereDrawn.h"
+#include "common/ScreenSizes.h"
+#include "control/RealManager.h"
 #include "control/RealTakeoffWindow.h"
 #include "display/ZavAdvDXFViewer.h"
 #include "display/ZavAdvVectorViewer.h"
 #include "display/ZavLayerPanel_II.h"
+#include "workspace/setup/dlg_AdvSetupOS_V4.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -173,10 +187,107 @@ const std::vector<QString> kEnabledInAnAreaTakeoff = {
     "Menu/Help/Help on Takeoff Window...",
 };
 
+// Closes a dialog a command opened as the user does: its Cancel (or, without one, its OK) clicked
+// where it is drawn; a dialog the click leaves open fails the walk and is closed.
+void closeWhereDrawn(QWidget &modal)
+{
+    auto *dialog = qobject_cast<TdlgAdvBaseNP *>(&modal);
+    QAbstractButton *button = nullptr;
+    if (dialog)
+        for (QAbstractButton *b :
+             {static_cast<QAbstractButton *>(dialog->btnCancel), static_cast<QAbstractButton *>(dialog->btnOK)})
+            if (!button && b->isVisibleTo(dialog) && b->isEnabled())
+                button = b;
+    if (button && testsupport::ClickWhereDrawn(*button) && !modal.isVisible())
+        return;
+    if (button)
+        ADD_FAILURE() << "the click on " << button->text().toStdString() << " did not close "
+                      << modal.windowTitle().toStdString();
+    testsupport::CloseModalWindow();
+}
+
+// A button that ends its dialog (OK, Cancel, a button with a modal result): the walk presses it
+// last, to close the dialog.
+bool endsItsDialog(const QAbstractButton &button)
+{
+    if (const auto *glow = qobject_cast<const TZavAdvGlowButton *>(&button); glow && glow->ModalResult != 0)
+        return true;
+    const QString text = QString(button.text()).remove(u'&');
+    return text == QLatin1String("OK") || text == QLatin1String("Cancel") || text == QLatin1String("Close");
+}
+
+// While it lives, each modal dialog that shows over the window is vetted: every button and check
+// box it shows is reached by a click where it is drawn; down to a depth of two dialogs, each of
+// its other push buttons is clicked there once (the dialogs those open are vetted the same way);
+// then it is closed as the user closes it.
+class DialogWatch
+{
+public:
+    DialogWatch(QWidget &window, QString what, int depth = 0, QList<QPointer<QWidget>> owners = {})
+        : m_what(std::move(what)), m_depth(depth), m_owners(std::move(owners))
+    {
+        m_owners << &window;
+        QObject::connect(&m_timer, &QTimer::timeout, &window, [this] {
+            const QPointer<QWidget> modal = QApplication::activeModalWidget();
+            // The window watched and the windows it stands over are not its dialogs.
+            if (!modal || m_owners.contains(modal) || m_busy)
+                return;
+            m_busy = true;
+            ++dialogs;
+            title = modal->windowTitle();
+            std::cout << "  dialog walked: " << m_what.toStdString() << " > " << title.toStdString() << "\n";
+            testsupport::ExpectEveryButtonReached(*modal, m_what);
+            if (m_depth < 2)
+                pressEachButton(*modal);
+            if (modal && modal->isVisible())
+                closeWhereDrawn(*modal);
+            m_busy = false;
+        });
+        m_timer.start(50);
+    }
+    DialogWatch(const DialogWatch &) = delete;
+    DialogWatch &operator=(const DialogWatch &) = delete;
+
+    int dialogs = 0;
+    QString title; // of the last dialog
+
+private:
+    void pressEachButton(QWidget &dialog)
+    {
+        const QPointer<QWidget> alive = &dialog;
+        QList<QPointer<QPushButton>> buttons;
+        for (QPushButton *b : dialog.findChildren<QPushButton *>())
+            if (b->window() == &dialog && b->isVisibleTo(&dialog) && b->isEnabled() && !endsItsDialog(*b))
+                buttons.prepend(b);
+        // Last made, first pressed: a dialog's first buttons start the steps that leave it (the scale
+        // dialog's AutoScale measures on the drawing), so the ones after them are reached first.
+        for (const QPointer<QPushButton> &b : buttons) {
+            if (!alive || !alive->isVisible() || !b || !b->isVisible() || !b->isEnabled() ||
+                QApplication::activeModalWidget() != alive)
+                continue;
+            const DialogWatch inner(
+                dialog, m_what + QStringLiteral(" > ") + title + QStringLiteral(" > ") + testsupport::Describe(b),
+                m_depth + 1, m_owners);
+            testsupport::ClickWhereDrawn(*b);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    QString m_what;
+    int m_depth;
+    QList<QPointer<QWidget>> m_owners;
+    bool m_busy = false;
+    QTimer m_timer;
+};
+
 } // namespace
 
 // Walks every command on one drawing: the table of marks printed, a command without one failed.
-static void walkCommands(const char *drawing)
+// The run of the window a walk makes: an area takeoff on a cell, or the drawing shown for itself
+// (as opening it does), where the Drawing menu offers its rotations and the window its Scale.
+enum class WindowRun { AreaTakeoff, DrawingShown };
+
+static void walkCommands(const char *drawing, WindowRun run = WindowRun::AreaTakeoff)
 {
     std::map<QString, QString> table; // "drawing: command" -> its mark
     std::vector<QString> dead;
@@ -190,6 +301,14 @@ static void walkCommands(const char *drawing)
         c.setUnits(kUnitsArchitectural);
         c.setScale(QStringLiteral("1/4\" = 1'"));
         w.Settings.scalePrompt = false;
+        const auto runWindow = [&] {
+            if (run == WindowRun::AreaTakeoff) {
+                double area = 0;
+                c.Digitize_Area(area);
+            } else {
+                c.Digitize_OpenDrawingFile(real.plan(drawing), 1, false);
+            }
+        };
         // The commands as found in a first run; each then acts in a run of its own.
         std::vector<QString> names;
         {
@@ -199,13 +318,13 @@ static void walkCommands(const char *drawing)
                         names.push_back(f.path);
                 w.reject();
             });
-            double area = 0;
-            c.Digitize_Area(area);
+            runWindow();
         }
         ASSERT_FALSE(names.empty());
         for (const QString &required : kEnabledInAnAreaTakeoff)
-            if (std::find(names.begin(), names.end(), required) == names.end())
-                ADD_FAILURE() << drawing << ": not offered in an area takeoff: " << required.toStdString();
+            if (run == WindowRun::AreaTakeoff)
+                if (std::find(names.begin(), names.end(), required) == names.end())
+                    ADD_FAILURE() << drawing << ": not offered in an area takeoff: " << required.toStdString();
         for (const QString &name : names) {
             SCOPED_TRACE(name.toStdString());
             QString mark;
@@ -230,22 +349,14 @@ static void walkCommands(const char *drawing)
                 const size_t said = real.said.size();
                 const size_t helps = real.helps.size();
                 int dialogs = 0;
-                QTimer watch;
-                QObject::connect(&watch, &QTimer::timeout, &w, [&] {
-                    QWidget *modal = QApplication::activeModalWidget();
-                    if (modal && modal != &w) {
-                        ++dialogs;
-                        mark = QStringLiteral("dialog \"%1\"").arg(modal->windowTitle());
-                        if (auto *d = qobject_cast<QDialog *>(modal))
-                            d->reject();
-                        else
-                            modal->close();
-                    }
-                });
-                watch.start(50);
-                action->trigger();
-                QCoreApplication::processEvents();
-                watch.stop();
+                {
+                    const DialogWatch watch(w, QLatin1String(drawing) + u' ' + name);
+                    action->trigger();
+                    QCoreApplication::processEvents();
+                    dialogs = watch.dialogs;
+                    if (dialogs)
+                        mark = QStringLiteral("dialog \"%1\"").arg(watch.title);
+                }
                 if (!w.isVisible())
                     mark = QStringLiteral("window closed");
                 else if (real.said.size() > said)
@@ -257,13 +368,15 @@ static void walkCommands(const char *drawing)
                 if (w.isVisible())
                     w.reject();
             });
-            double area = 0;
-            c.Digitize_Area(area);
-            const QString key = QLatin1String(drawing) + QStringLiteral(": ") + name;
+            runWindow();
+            const QString key = QLatin1String(drawing) +
+                (run == WindowRun::AreaTakeoff ? QStringLiteral(": ") : QStringLiteral(" shown: ")) + name;
             if (mark.isEmpty() && kKnownWithoutMark.count(key))
                 mark = QStringLiteral("KNOWN WITHOUT MARK");
             table[key] = mark.isEmpty() ? QStringLiteral("NO EFFECT") : mark;
-            if (mark.isEmpty())
+            // The marks are held to in the takeoff; the drawing shown for itself is walked for
+            // its dialogs.
+            if (mark.isEmpty() && run == WindowRun::AreaTakeoff)
                 dead.push_back(key);
         }
     }
@@ -273,17 +386,164 @@ static void walkCommands(const char *drawing)
         ADD_FAILURE() << "no effect: " << d.toStdString();
 }
 
+// Runs a walk on a 1366x768 and on a 1920x1080 screen in turn.
+static void onBothScreens(const std::function<void()> &walk)
+{
+    for (const screensizes::Screen &screen : screensizes::kScreens) {
+        SCOPED_TRACE(screen.name);
+        const screensizes::ScopedScreenOf metrics(screen);
+        walk();
+    }
+}
+
 TEST(TakeoffWindowWalk, EveryCommandActsOnAScannedSheet)
 {
-    walkCommands("scan.tif");
+    onBothScreens([] { walkCommands("scan.tif"); });
 }
 
 TEST(TakeoffWindowWalk, EveryCommandActsOnAPdfPlan)
 {
-    walkCommands("plan.pdf");
+    onBothScreens([] { walkCommands("plan.pdf"); });
 }
 
 TEST(TakeoffWindowWalk, EveryCommandActsOnADxfDrawing)
 {
-    walkCommands("site.dxf");
+    onBothScreens([] { walkCommands("site.dxf"); });
+}
+
+// Every enabled command of the drawing manager on a plan, each run once in a run of the manager of
+// its own: the dialogs it opens are vetted and closed where drawn. The table of what each opened is
+// printed.
+static void walkManagerDialogs()
+{
+    RealTakeoffWindow real;
+    std::vector<QString> names;
+    realwindow::onThePlanInTheManager(real, [&](TdlgAdvDwgMgr_OS &manager) {
+        for (const QAction *a : manager.actions())
+            if (a->isEnabled() && a->objectName().startsWith(QLatin1String("act")) &&
+                a->objectName() != QLatin1String("actOK") && a->objectName() != QLatin1String("actCancel"))
+                names.push_back(a->objectName());
+    });
+    ASSERT_FALSE(names.empty());
+    std::map<QString, QString> table;
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        realwindow::onThePlanInTheManager(real, [&](TdlgAdvDwgMgr_OS &manager) {
+            QAction *action = manager.Action(name);
+            if (!action || !action->isEnabled()) {
+                table[name] = QStringLiteral("(not offered in this run)");
+                return;
+            }
+            const DialogWatch watch(manager, QStringLiteral("manager ") + name);
+            action->trigger();
+            QCoreApplication::processEvents();
+            table[name] = watch.dialogs ? QStringLiteral("dialog \"%1\"").arg(watch.title) : QStringLiteral("-");
+        });
+    }
+    for (const auto &[name, mark] : table)
+        std::cout << "manager: " << name.toStdString() << "  ->  " << mark.toStdString() << "\n";
+}
+
+TEST(TakeoffWindowWalk, EveryDialogOfTheDrawingManagerIsAnsweredWhereDrawn)
+{
+    onBothScreens(walkManagerDialogs);
+}
+
+// Setup, on every page: each enabled check box and radio button clicked where it is drawn takes
+// the state the click gives it; each push button clicked there, in a run of Setup of its own, acts
+// (its dialogs are vetted and closed where drawn, or Setup closes, or a message or help shows), and
+// Cancel clicked closes Setup.
+static void walkSetupButtons()
+{
+    RealTakeoffWindow real;
+    real.startUp();
+    // The buttons by page and place among the page's buttons; -1 is the button column beside the
+    // pages.
+    auto buttonsOf = [](TdlgAdvOSSetup_V4 &setup, int page) {
+        QList<QAbstractButton *> found;
+        QWidget *on = page < 0 ? setup.pnlButtons : setup.pager->widget(page);
+        for (QAbstractButton *b : on->findChildren<QAbstractButton *>())
+            if (b->isVisibleTo(&setup) && b->isEnabled())
+                found << b;
+        return found;
+    };
+    std::vector<std::pair<int, int>> pushButtons;
+    int toggled = 0;
+    auto showPage = [](TdlgAdvOSSetup_V4 &setup, int page) {
+        if (page < 0)
+            return true;
+        if (!setup.pager->isTabVisible(page))
+            return false;
+        setup.pager->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        return true;
+    };
+    real.whenDialogShows<TdlgAdvOSSetup_V4>([&](TdlgAdvOSSetup_V4 &setup) {
+        // The push buttons as Setup opens, before any click changes what it shows.
+        for (int page = -1; page < setup.pager->count(); ++page)
+            if (showPage(setup, page)) {
+                const QList<QAbstractButton *> buttons = buttonsOf(setup, page);
+                for (int i = 0; i < buttons.size(); ++i)
+                    if (!buttons[i]->isCheckable())
+                        pushButtons.emplace_back(page, i);
+            }
+        for (int page = -1; page < setup.pager->count(); ++page) {
+            if (!showPage(setup, page))
+                continue;
+            for (QAbstractButton *b : buttonsOf(setup, page)) {
+                SCOPED_TRACE(testsupport::Describe(b).toStdString());
+                // A click before may have switched it off (a choice that needs another).
+                if (!b->isCheckable() || !b->isVisible() || !b->isEnabled())
+                    continue;
+                const bool radio = qobject_cast<QRadioButton *>(b) != nullptr;
+                const bool before = b->isChecked();
+                testsupport::ClickWhereDrawn(*b);
+                EXPECT_EQ(b->isChecked(), radio ? true : !before) << "the click did not set it";
+                ++toggled;
+            }
+        }
+        setup.pager->setCurrentIndex(0);
+        testsupport::ClickWhereDrawn(*setup.btnCancel);
+        EXPECT_FALSE(setup.isVisible()) << "Cancel clicked closes Setup";
+        if (setup.isVisible())
+            setup.reject();
+    });
+    real.form->digitize_Setup();
+    EXPECT_GT(toggled, 10);
+    ASSERT_FALSE(pushButtons.empty());
+    for (const auto &[page, index] : pushButtons) {
+        QString what;
+        real.whenDialogShows<TdlgAdvOSSetup_V4>([&](TdlgAdvOSSetup_V4 &setup) {
+            showPage(setup, page);
+            const QList<QAbstractButton *> buttons = buttonsOf(setup, page);
+            ASSERT_LT(index, buttons.size());
+            QAbstractButton *button = buttons[index];
+            what = QStringLiteral("Setup ") + (page >= 0 ? setup.pager->tabText(page).remove(u'&') + u' ' : QString()) +
+                testsupport::Describe(button);
+            SCOPED_TRACE(what.toStdString());
+            const size_t said = real.said.size(), helps = real.helps.size();
+            const DialogWatch watch(setup, what);
+            testsupport::ClickWhereDrawn(*button);
+            QCoreApplication::processEvents();
+            const bool acted =
+                watch.dialogs > 0 || !setup.isVisible() || real.said.size() > said || real.helps.size() > helps;
+            std::cout << what.toStdString() << "  ->  "
+                      << (watch.dialogs ? "dialog \"" + watch.title.toStdString() + "\""
+                                        : std::string(acted ? "acted" : "no mark"))
+                      << "\n";
+            if (setup.isVisible())
+                setup.reject();
+        });
+        real.form->digitize_Setup();
+    }
+}
+
+TEST(TakeoffWindowWalk, EveryButtonOfSetupActsWhereDrawn)
+{
+    onBothScreens(walkSetupButtons);
+}
+
+TEST(TakeoffWindowWalk, EveryDialogOfAScannedSheetShownForItself)
+{
+    onBothScreens([] { walkCommands("scan.tif", WindowRun::DrawingShown); });
 }

@@ -3,14 +3,17 @@
 // setup on every page, the drawing manager, the scale dialog and the print preview in portrait and
 // in landscape, the open dialog on a fresh install) lie inside the screen's work area
 // as they show, and every button, check box, radio button, combo box and edit they show lies whole
-// inside the window (no control cut by an edge of the window or of a panel it sits on); a takeoff
+// inside the window (no control cut by an edge of the window or of a panel it sits on) and is the
+// widget a click at its centre reaches (no widget lies over it); a takeoff
 // window last closed at a size larger than the screen opens fitted to the work area. The small
 // dialogs the takeoff window opens (the rotation dialog from the Drawing menu and the Drawing tool
 // bar, the save-changes prompt, the style editor) show at a real size, at least their least size,
 // inside the work area, with the window's settings file, theme and font.
 // With SCRIBVANE_SCREENSHOTS naming a folder, a picture of the screen with each window where it
 // stands is saved there for a person to look at ("<width>x<height>-<window>.png").
+#include "common/ClickWhereDrawn.h"
 #include "common/PdfFixtures.h"
+#include "common/ScreenSizes.h"
 #include "control/RealTakeoffWindow.h"
 #include "dialogs/AdvBusyDialogForm.h"
 #include "dialogs/AdvStyleSetDlg.h"
@@ -26,6 +29,7 @@
 #include "workspace/manager/dlg_AdvDwgMgr_OS.h"
 #include "workspace/prompts/dlgAdvSaveDrawing.h"
 #include "workspace/prompts/dlg_AdvRotate.h"
+#include "workspace/scale/dlg_AdvGetFactor.h"
 #include "workspace/scale/zavAdvscale_v2.h"
 #include "workspace/setup/dlg_AdvSetupOS_V4.h"
 
@@ -43,32 +47,9 @@ using realwindow::RealTakeoffWindow;
 
 namespace {
 
-struct Screen
-{
-    const char *name;
-    QRect screen;
-    QRect workArea;
-};
-
-const Screen kScreens[] = {
-    {"1366x768", QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 728)},
-    {"1920x1080", QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)},
-};
-
-class ScopedScreenOf
-{
-public:
-    explicit ScopedScreenOf(const Screen &s)
-        : m_previous(
-              shell::SetScreenMetrics(std::make_shared<shell::FixedScreenMetrics>(96, s.screen, QRect(), s.workArea)))
-    { }
-    ~ScopedScreenOf() { shell::SetScreenMetrics(m_previous); }
-    ScopedScreenOf(const ScopedScreenOf &) = delete;
-    ScopedScreenOf &operator=(const ScopedScreenOf &) = delete;
-
-private:
-    std::shared_ptr<shell::ScreenMetricsProvider> m_previous;
-};
+using screensizes::kScreens;
+using screensizes::ScopedScreenOf;
+using screensizes::Screen;
 
 // The control lies whole inside each widget it sits on, up to the window.
 bool wholeInside(const QWidget &control, const QWidget &window)
@@ -109,6 +90,8 @@ void expectWhole(QWidget &window, const Screen &screen, const QString &what)
         EXPECT_TRUE(wholeInside(*c, window))
             << "cut: " << c->metaObject()->className() << " \"" << name.toStdString() << "\"";
     }
+    // A click where each button is drawn reaches that button, not a widget lying over it.
+    testsupport::ExpectEveryButtonReached(window, what);
     const QString folder = qEnvironmentVariable("SCRIBVANE_SCREENSHOTS");
     if (folder.isEmpty())
         return;
@@ -450,7 +433,8 @@ TEST(WindowsFitTheScreen, TheSmallDialogsOfTheTakeoffWindow)
             {
                 const char *name;
                 std::function<void()> open;
-                bool ok;
+                const char *angle; // typed into the prompt
+                bool ok; // then OK clicked, else Cancel
             };
             const Route routes[] = {
                 {"rotation-from-the-drawing-menu",
@@ -461,15 +445,15 @@ TEST(WindowsFitTheScreen, TheSmallDialogsOfTheTakeoffWindow)
                      ASSERT_TRUE(w.mnuDrawingRotate->actions().contains(w.actRotOther));
                      w.actRotOther->trigger();
                  },
-                 false},
+                 "12.5", false},
                 {"rotation-from-the-drawing-tool-bar",
                  [&] {
                      QToolButton *button = toolButtonOf(w.atbDrawing, w.actRotOther);
                      ASSERT_NE(button, nullptr);
                      ASSERT_TRUE(button->isVisible());
-                     QTest::mouseClick(button, Qt::LeftButton);
+                     testsupport::ClickWhereDrawn(*button);
                  },
-                 true},
+                 "90", true},
             };
             for (const Route &route : routes) {
                 SCOPED_TRACE(route.name);
@@ -480,8 +464,8 @@ TEST(WindowsFitTheScreen, TheSmallDialogsOfTheTakeoffWindow)
                     EXPECT_EQ(dialog.HelpContext, 5660);
                     EXPECT_EQ(dialog.HelpFile, w.HelpFile);
                     dialog.edtRotation->selectAll();
-                    QTest::keyClicks(dialog.edtRotation, QStringLiteral("12.5"));
-                    QTest::mouseClick(route.ok ? dialog.btnOK : dialog.btnCancel, Qt::LeftButton);
+                    QTest::keyClicks(dialog.edtRotation, QLatin1String(route.angle));
+                    testsupport::ClickWhereDrawn(route.ok ? *dialog.btnOK : *dialog.btnCancel);
                     closeRefused(dialog);
                 }));
             }
@@ -490,12 +474,12 @@ TEST(WindowsFitTheScreen, TheSmallDialogsOfTheTakeoffWindow)
             real.whenDialogShows<Tdlg_AdvSaveDrawing>([&](Tdlg_AdvSaveDrawing &prompt) {
                 ++savePromptsShown;
                 expectSmallDialogShown(prompt, w, screen, QStringLiteral("save-drawing-changes"));
-                QTest::mouseClick(prompt.btnNo, Qt::LeftButton);
+                testsupport::ClickWhereDrawn(*prompt.btnNo);
                 closeRefused(prompt);
             });
         }));
         EXPECT_EQ(rotationsShown, 2);
-        EXPECT_EQ(rotated, 1250) << "OK rotates by the angle typed, Cancel not";
+        EXPECT_EQ(rotated, 9000) << "OK turns the sheet by the angle typed, Cancel not";
         EXPECT_EQ(savePromptsShown, 1);
 
         // The style editor from the Style tool bar, in a count.
@@ -506,12 +490,12 @@ TEST(WindowsFitTheScreen, TheSmallDialogsOfTheTakeoffWindow)
                 [&] {
                     QToolButton *button = toolButtonOf(w.atbStyle, w.actChangeStyles);
                     ASSERT_NE(button, nullptr);
-                    QTest::mouseClick(button, Qt::LeftButton);
+                    testsupport::ClickWhereDrawn(*button);
                 },
                 [&](TdlgAdvStyleSet &dialog) {
                     ++editorsShown;
                     expectSmallDialogShown(dialog, w, screen, QStringLiteral("style-editor"), false);
-                    QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+                    testsupport::ClickWhereDrawn(*dialog.btnCancel);
                     closeRefused(dialog);
                 }));
         });
@@ -562,5 +546,102 @@ TEST(WindowsFitTheScreen, TheProgressWindowOfALoadOfSeveralPages)
         EXPECT_EQ(previews, 2);
         EXPECT_EQ(w.DrawingList()->Count(), before + 2);
         EXPECT_TRUE(real.said.empty());
+    });
+}
+
+namespace {
+
+// Types the factor into the factor dialog of the kind once it shows and takes it with OK clicked
+// where it is drawn, or with Return.
+template <class FactorDialog>
+QPointer<QTimer> typeFactorWhenShown(RealTakeoffWindow &real, const Screen &screen, const QString &typed, bool byReturn,
+                                     int &shown)
+{
+    return real.whenDialogShows<FactorDialog>([&screen, typed, byReturn, &shown](FactorDialog &factor) {
+        ++shown;
+        expectWhole(factor, screen, QStringLiteral("enter-scale-factor"));
+        EXPECT_EQ(factor.windowTitle(), QStringLiteral("Enter Scale Factor"));
+        factor.edtFactor->setFocus();
+        factor.edtFactor->selectAll();
+        QTest::keyClicks(factor.edtFactor, typed);
+        if (byReturn)
+            QTest::keyClick(factor.edtFactor, Qt::Key_Return);
+        else
+            testsupport::ClickWhereDrawn(*factor.btnOK);
+        closeRefused(factor);
+    });
+}
+
+// A section length from 2 in to 12 in across the sheet, 3 in down, taken into a new cell on the
+// drawing shown with the scale the drawing has.
+double lengthOfTenInchesOnTheSheet(RealTakeoffWindow &real, const QString &cell)
+{
+    TZavAdvDigitizer_InterfaceOSM &c = real.component();
+    TfrmAdvOSTakeoffMulti &w = real.window();
+    c.setSRC(cell);
+    w.Settings.scalePrompt = false;
+    real.whenShown([&] {
+        TZavCustomViewer *viewer = w.SelectedViewer();
+        ASSERT_NE(viewer, nullptr);
+        const double perIn = viewer->DpiX();
+        for (double in : {2.0, 12.0})
+            QTest::mouseClick(viewer->PointerSurface(), Qt::LeftButton, Qt::NoModifier,
+                              viewer->PointDrawingToScreen({in * perIn, 3 * perIn}));
+        w.actClose->trigger();
+    });
+    double length = 0;
+    EXPECT_EQ(c.Digitize_SecLength(length), 1);
+    return length;
+}
+
+} // namespace
+
+// Manual in the scale dialog of an English drawing opens "Enter Scale Factor"; the factor typed
+// there is taken by its OK clicked where it is drawn, or by Return; the scale dialog's OK clicked
+// keeps it for the drawing, and the next takeoff measures with it: 10 inches on the sheet at a
+// factor of 12.5 are 12.5 x 10 / 12 feet.
+TEST(WindowsFitTheScreen, TheFactorTypedInEnterScaleFactorMeasuresTheNextTakeoff)
+{
+    struct Row
+    {
+        const char *name;
+        const char *typed;
+        bool byReturn;
+        double factor;
+        const char *cell;
+    };
+    const Row rows[] = {
+        {"OK clicked", "12.5", false, 12.5, "Sheet1!$B$4"},
+        {"Return", "24", true, 24, "Sheet1!$B$5"},
+    };
+    onEachScreen([&](const Screen &screen, RealTakeoffWindow &real) {
+        ASSERT_TRUE(real.open("plan.pdf"));
+        TZavAdvDigitizer_InterfaceOSM &component = real.component();
+        for (const Row &row : rows) {
+            SCOPED_TRACE(row.name);
+            component.setUnits(kUnitsArchitectural);
+            component.setScale(QStringLiteral("1/8\""));
+            component.setFactor(96);
+            int factorShown = 0;
+            double factorInTheScaleDialog = 0;
+            const QPointer<QTimer> poll = real.whenDialogShows<TdlgAdvScale_v2>([&](TdlgAdvScale_v2 &dialog) {
+                const QPointer<QTimer> typing = typeFactorWhenShown<TdlgAdvGetFactor>(
+                    real, screen, QLatin1String(row.typed), row.byReturn, factorShown);
+                testsupport::ClickWhereDrawn(*dialog.btnManual);
+                delete typing.data();
+                factorInTheScaleDialog = dialog.Factor();
+                testsupport::ClickWhereDrawn(*dialog.btnOK);
+                closeRefused(dialog);
+            });
+            const int result = real.form->RunScaleDialog(true, false, false);
+            delete poll.data();
+            EXPECT_EQ(factorShown, 1);
+            EXPECT_DOUBLE_EQ(factorInTheScaleDialog, row.factor);
+            EXPECT_EQ(result, 1) << "OK clicked accepts the scale";
+            EXPECT_DOUBLE_EQ(component.Factor(), row.factor);
+            // Within the rounding of the two clicks to whole pixels.
+            const double feet = row.factor * 10 / 12;
+            EXPECT_NEAR(lengthOfTenInchesOnTheSheet(real, QLatin1String(row.cell)), feet, feet / 1000);
+        }
     });
 }

@@ -8,6 +8,7 @@
 // says why beside its number; no credential is ever shown.
 #include "common/FileSizeLimit.h"
 #include "common/LoopbackHttps.h"
+#include "common/ScreenSizes.h"
 #include "common/TestFiles.h"
 #include "common/TestSigning.h"
 #include "control/ZavHTTP.h"
@@ -26,6 +27,7 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -690,6 +692,79 @@ TEST_F(UpdaterForm, ThemeNamesAndButtonsFollowTheirRules)
     const int width = plain->pnlButtons->contentsRect().width();
     EXPECT_EQ(plain->btnCancel->x(), width / 2 + 4);
     EXPECT_EQ(plain->btnOK->x(), plain->btnCancel->x() - plain->btnCancel->width() - 8);
+}
+
+namespace {
+
+// The relative luminance of a colour, and the contrast of two (1 for the same, 21 for black on
+// white), as readability is measured.
+double luminance(const QColor &c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+// On either screen the window opens in the middle of the work area; in every theme the close
+// request is painted in its colour on a face it can be read on (yellow on the black themes, red on
+// the others), as the picture of the window shows.
+TEST_F(UpdaterForm, TheWindowOpensInTheMiddleOfTheScreenAndItsCloseRequestReads)
+{
+    windows->present = false;
+    struct Row
+    {
+        const char *name;
+        const char *theme;
+        rtl::TColor text;
+    };
+    const Row rows[] = {
+        {"Office 2016 Black", "17", rtl::clYellow},
+        {"Office 2019 Black", "21", rtl::clYellow},
+        {"Windows 10", "20", rtl::clRed},
+        {"Office 2019 Gray", "22", rtl::clRed},
+    };
+    for (const screensizes::Screen &screen : screensizes::kScreens) {
+        SCOPED_TRACE(screen.name);
+        const screensizes::ScopedScreenOf metrics(screen);
+        for (const Row &row : rows) {
+            SCOPED_TRACE(row.name);
+            auto form = showUntilFirstPage(parameters(QStringLiteral("/updates/Update.exe"),
+                                                      QStringLiteral("Update.exe"), QLatin1String(row.theme)));
+            const QPoint off = form->frameGeometry().center() - screen.workArea.center();
+            EXPECT_LE(std::abs(off.x()), 1) << "at " << form->x() << "," << form->y();
+            EXPECT_LE(std::abs(off.y()), 1) << "at " << form->x() << "," << form->y();
+            QCoreApplication::processEvents();
+            const QImage picture = form->grab().toImage();
+            const QRect label(form->lblClose->mapTo(form.get(), QPoint()), form->lblClose->size());
+            const QColor face = picture.pixelColor(label.bottomRight() - QPoint(1, 1));
+            const QColor text = ZavColor(row.text);
+            EXPECT_EQ(form->lblClose->FontColor, row.text);
+            EXPECT_GE(contrast(text, face), 3.0)
+                << "text " << text.name().toStdString() << " on " << face.name().toStdString();
+            int painted = 0;
+            for (int y = label.top(); y <= label.bottom(); ++y)
+                for (int x = label.left(); x <= label.right(); ++x) {
+                    const QColor p = picture.pixelColor(x, y);
+                    painted += std::abs(p.red() - text.red()) + std::abs(p.green() - text.green()) +
+                            std::abs(p.blue() - text.blue()) <
+                        60;
+                }
+            EXPECT_GT(painted, 20) << "the close request is painted in its colour";
+            if (const QString folder = qEnvironmentVariable("SCRIBVANE_SCREENSHOTS"); !folder.isEmpty()) {
+                QDir().mkpath(folder);
+                picture.save(QDir(folder).filePath(QStringLiteral("%1-updater-theme-%2.png")
+                                                       .arg(QLatin1String(screen.name), QLatin1String(row.theme))));
+            }
+            form->close();
+        }
+    }
 }
 
 namespace {

@@ -61,6 +61,9 @@ TdlgAdvRotate::TdlgAdvRotate(QWidget *parent) : TdlgAdvBaseNP(parent)
     setObjectName(QStringLiteral("dlgAdvRotate"));
     setWindowTitle(QStringLiteral("Rotation"));
     setINISection(QStringLiteral("Rotation Dialog"));
+    // Return keeps the angle typed, as OK does.
+    btnCancel->setDefault(false);
+    btnOK->setDefault(true);
 
     auto *grid = new QGridLayout;
     grid->setContentsMargins(8, 8, 8, 49);

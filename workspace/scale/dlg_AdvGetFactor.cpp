@@ -35,6 +35,9 @@ TdlgAdvGetFactor::TdlgAdvGetFactor(QWidget *parent) : TdlgAdvBaseNP(parent)
     PosSaver->DefaultWidth = 404;
     PosSaver->DefaultHeight = 263;
     setINISection(QStringLiteral("Scale Factor Dialog"));
+    // Return keeps the factor typed, as OK does.
+    btnCancel->setDefault(false);
+    btnOK->setDefault(true);
 
     // OK and Cancel keep the bottom right corner; the two groups stand above them.
     auto *column = new QVBoxLayout;

@@ -14,6 +14,9 @@ TdlgAdvGetFactorCAD::TdlgAdvGetFactorCAD(QWidget *parent) : TdlgAdvBaseNP(parent
     PosSaver->DefaultWidth = 327;
     PosSaver->DefaultHeight = 171;
     setINISection(QStringLiteral("CAD Scale Factor Dialog"));
+    // Return keeps the factor typed, as OK does.
+    btnCancel->setDefault(false);
+    btnOK->setDefault(true);
 
     // The group is centred across the form, above OK and Cancel.
     auto *column = new QVBoxLayout;

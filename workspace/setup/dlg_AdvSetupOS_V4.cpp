@@ -92,14 +92,14 @@ void TdlgAdvOSSetup_V4::buildOptions()
         radio->setAutoExclusive(false);
         addToColumn(column, radio);
     }
-    connect(rbUseVector, &QRadioButton::clicked, this, [this](bool checked) {
-        if (checked)
-            rbUseAcrobat->setChecked(false);
-    });
-    connect(rbUseAcrobat, &QRadioButton::clicked, this, [this](bool checked) {
-        if (checked)
-            rbUseVector->setChecked(false);
-    });
+    // A click picks its choice and clears the other; a click on the choice already picked keeps
+    // it, as on any radio button (left to itself, a radio button that is not exclusive would clear).
+    auto pick = [](QRadioButton *chosen, QRadioButton *other) {
+        chosen->setChecked(true);
+        other->setChecked(false);
+    };
+    connect(rbUseVector, &QRadioButton::clicked, this, [this, pick] { pick(rbUseVector, rbUseAcrobat); });
+    connect(rbUseAcrobat, &QRadioButton::clicked, this, [this, pick] { pick(rbUseAcrobat, rbUseVector); });
 }
 
 void TdlgAdvOSSetup_V4::buildProject()
