@@ -66,9 +66,9 @@ int TScribvane_IF_Adv::digitize_Setup()
         if (result != 1)
             return result;
         fSetupTheme = values.SetupTheme;
+        // The setup's defaults start the projects made from now on; the open project keeps its
+        // own units, rounding, dual scales and print captions, which its header carries.
         TakeSetupValues(values);
-        // A setup keeps the project's CAD display flags as they are.
-        TScrib_IF_Adv::LoadProjectDefaults();
         if (fSetupTheme != fTheme) {
             // A theme of the older families needs the host's windows restarted to look right.
             if (isCurrentTheme(fTheme) && fSetupTheme < 13) {

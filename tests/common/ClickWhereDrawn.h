@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace testsupport {
 
@@ -135,6 +136,30 @@ inline bool DoubleClickWhereDrawn(QWidget &control)
         return false;
     }
     QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, CentreOnWindow(control));
+    return true;
+}
+
+// Clicks the widget at a point of its own (a tab, a row of a list), as ClickWhereDrawn clicks a
+// control at its centre; without a point, at the centre of what it draws.
+inline bool ClickWhereDrawn(QWidget *widget, std::optional<QPoint> at = std::nullopt,
+                            Qt::MouseButton button = Qt::LeftButton)
+{
+    if (!widget || !widget->isVisible()) {
+        ADD_FAILURE() << "the widget to click is not shown";
+        return false;
+    }
+    if (!at)
+        return ClickWhereDrawn(*widget, button);
+    QWidget *top = widget->window();
+    QWindow *window = top->windowHandle();
+    const QPoint inTop = widget->mapTo(top, *at);
+    QWidget *found = top->childAt(inTop);
+    if (!window || !(found == widget || widget->isAncestorOf(found))) {
+        ADD_FAILURE() << Describe(widget).toStdString() << " cannot be clicked at " << at->x() << ", " << at->y()
+                      << ": " << Describe(found).toStdString() << " lies there";
+        return false;
+    }
+    QTest::mouseClick(window, button, Qt::NoModifier, inTop);
     return true;
 }
 

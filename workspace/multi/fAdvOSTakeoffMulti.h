@@ -400,6 +400,11 @@ private:
     bool locateDrawing(const QString &missing, QString &name, int &page);
     bool showBlank(const QString &name, int page, TTabletAction mode);
     bool alreadyOpen(const QString &fileName, int page) const;
+    // Whether the selected viewer shows the draw list's current drawing itself, and not a file
+    // previewed while several are added or a picture the open dialog put in the shared image.
+    bool showsCurrentDrawing() const;
+    // The viewer's turn and sheet size go into the line of the drawing it shows, and into no other.
+    void keepViewerTurn();
     bool waitForDrawing();
     void prepareMultiLoad(const QString &caption, int progressMax, bool drawingManager);
     // A point in a measuring mode on a CAD or vector PDF drawing with entity selection on takes

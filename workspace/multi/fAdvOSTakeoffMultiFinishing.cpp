@@ -79,8 +79,8 @@ void TfrmAdvOSTakeoffMulti::actCloseExecute()
     fObjectEditing->EndObjectModes(true);
     mirrorObjectView();
     actZoomPanOff->trigger();
-    if (fSelectedViewer) {
-        ZavDrawListOS1->setRotation(fSelectedViewer->Rotation());
+    if (showsCurrentDrawing()) {
+        keepViewerTurn();
         if (TZavDrawingListOS *drawings = DrawingList()) {
             drawings->setPanWindowHeight(fSelectedViewer->PanWindowHeight());
             drawings->setPanWindowWidth(fSelectedViewer->PanWindowWidth());
@@ -210,9 +210,12 @@ void TfrmAdvOSTakeoffMulti::RotateDrawing(int Angle)
     v->Invalidate();
     if (OnAfterRotate && TabletAction() != taRotateDeskew)
         OnAfterRotate(this);
-    ZavDrawListOS1->setRotation(v->Rotation());
-    const TZavRealPoint extents = v->DrawingExtents();
-    ZavDrawListOS1->setSizeX(rtl::RoundToInt(extents.X));
-    ZavDrawListOS1->setSizeY(rtl::RoundToInt(extents.Y));
+    // A file previewed while several are added takes its turn into its own line when accepted.
+    if (showsCurrentDrawing()) {
+        keepViewerTurn();
+        const TZavRealPoint extents = v->DrawingExtents();
+        ZavDrawListOS1->setSizeX(rtl::RoundToInt(extents.X));
+        ZavDrawListOS1->setSizeY(rtl::RoundToInt(extents.Y));
+    }
     setGridFromViewer();
 }

@@ -88,8 +88,8 @@ bool TfrmAdvOSTakeoffMulti::LoadDwg(const QString &sDisplayName, const QString &
     // Neither a stand-in sheet nor a file previewed while several are being added (no drawing of
     // the project until it is accepted) leaves what the loaders note of it in the line of the
     // drawing now current.
-    const QString keptLine =
-        (standIn || (fMultiOpen && !found)) && current >= 0 ? list->getDrawingInfo(current) : QString();
+    const bool previewed = fMultiOpen && !found && !standIn;
+    const QString keptLine = (standIn || previewed) && current >= 0 ? list->getDrawingInfo(current) : QString();
     const auto keep = qScopeGuard([&] {
         if (!keptLine.isEmpty() && list->getDrawingInfo(current) != keptLine)
             list->setDrawingInfo(current, keptLine);
@@ -220,10 +220,13 @@ bool TfrmAdvOSTakeoffMulti::LoadDwg(const QString &sDisplayName, const QString &
             else
                 DXFViewer->FreezeLayers(list->LayersFrozen());
         }
-        if (list->Rotation() != 0 && fOpenDialog->Reloaded())
-            v->doRotate(list->Rotation(), rtl::clWhite);
+        // A drawing is shown at its own turn; a file previewed while several are added is no
+        // drawing yet and is shown as it is, never at the turn of the drawing now current.
+        const int turn = previewed ? 0 : list->Rotation();
+        if (turn != 0 && fOpenDialog->Reloaded())
+            v->doRotate(turn, rtl::clWhite);
         else
-            v->setRotation(list->Rotation());
+            v->setRotation(turn);
         RubberbandOff();
         v->ChangeBuffer();
         fIgnoreViewChanges = false;
@@ -236,7 +239,7 @@ bool TfrmAdvOSTakeoffMulti::LoadDwg(const QString &sDisplayName, const QString &
         }
     }
     if (fSelectedViewer)
-        fSelectedViewer->setDrawingIndex(list->DrawingIndex());
+        fSelectedViewer->setDrawingIndex(previewed ? -1 : list->DrawingIndex());
     return ok;
 }
 

@@ -326,7 +326,7 @@ void TfrmAdvOSTakeoffMulti::buildMenus()
             return;
         fSelectedViewer->ResetDrawing();
         DoRestoreToFullSize();
-        ZavDrawListOS1->setRotation(fSelectedViewer->Rotation());
+        keepViewerTurn();
         InvalidateDrawing();
     });
     onExecute(actDeskew, [this] { actDeskewExecute(); });

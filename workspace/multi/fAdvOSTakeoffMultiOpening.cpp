@@ -113,8 +113,35 @@ QString TfrmAdvOSTakeoffMulti::BlankSheetName(int sizeX, int sizeY, int dpiX, in
 
 bool TfrmAdvOSTakeoffMulti::alreadyOpen(const QString &fileName, int page) const
 {
-    return fSelectedViewer && fSelectedViewer->DrawingLoaded() && fSelectedViewer->FullFileName() == fileName &&
-        fSelectedViewer->PageNo() == page;
+    // Open in the window as a drawing of the project. The open dialog's preview fills the image
+    // the viewer shows and names it after the file previewed, so the name the viewer reports does
+    // not tell on its own: the drawing the viewer was loaded for must be that file too.
+    if (!fSelectedViewer || !fSelectedViewer->DrawingLoaded() || fSelectedViewer->FullFileName() != fileName ||
+        fSelectedViewer->PageNo() != page)
+        return false;
+    const TZavDrawingListOS *list = DrawingList();
+    const int shown = fSelectedViewer->DrawingIndex();
+    return list && shown >= 0 && shown < list->Count() && list->getDrawingAndPath(shown) == fileName &&
+        list->getPage(shown) == page;
+}
+
+bool TfrmAdvOSTakeoffMulti::showsCurrentDrawing() const
+{
+    if (!fSelectedViewer || ZavDrawListOS1->FileName().isEmpty() || !fSelectedViewer->DrawingLoaded())
+        return false;
+    // A blank sheet stands in for the current drawing; a file previewed while several are added
+    // stands in for none.
+    if (ZavDrawListOS1->UsingBlank_or_NameChanged && !fMultiOpen)
+        return true;
+    const TZavDrawingListOS *list = DrawingList();
+    return fSelectedViewer->FullFileName() == list->getDrawingAndPath(list->DrawingIndex()) &&
+        fSelectedViewer->PageNo() == ZavDrawListOS1->Page();
+}
+
+void TfrmAdvOSTakeoffMulti::keepViewerTurn()
+{
+    if (showsCurrentDrawing())
+        ZavDrawListOS1->setRotation(fSelectedViewer->Rotation());
 }
 
 void TfrmAdvOSTakeoffMulti::prepareMultiLoad(const QString &caption, int progressMax, bool drawingManager)
@@ -415,7 +442,9 @@ bool TfrmAdvOSTakeoffMulti::SaveDrawingChanges()
 
 bool TfrmAdvOSTakeoffMulti::CanSaveDrawing()
 {
-    if (TabletAction() != taNone || !fOpenDialog || fSelectedViewer != LEADViewer)
+    // Saving makes the picture the file of the drawing shown: a picture that is no drawing of the
+    // project (a file previewed while several are added) would take another drawing's place.
+    if (TabletAction() != taNone || !fOpenDialog || fSelectedViewer != LEADViewer || !showsCurrentDrawing())
         return false;
     const QFileInfo info(rtl::ToLocalPath(fOpenDialog->LoadedDrawing()));
     return info.exists() && info.isWritable();
@@ -423,15 +452,10 @@ bool TfrmAdvOSTakeoffMulti::CanSaveDrawing()
 
 bool TfrmAdvOSTakeoffMulti::DrawingLoaded() const
 {
-    if (!fSelectedViewer || ZavDrawListOS1->FileName().isEmpty() || !fSelectedViewer->DrawingLoaded())
-        return false;
-    TZavDrawingListOS *list = DrawingList();
-    const bool shown = ZavDrawListOS1->UsingBlank_or_NameChanged ||
-        (fSelectedViewer->FullFileName() == list->getDrawingAndPath(list->DrawingIndex()) &&
-         fSelectedViewer->PageNo() == ZavDrawListOS1->Page());
+    const bool shown = showsCurrentDrawing();
     if (shown)
-        const_cast<TfrmAdvOSTakeoffMulti *>(this)->ShowDrawingName(fSelectedViewer->FullFileName(),
-                                                                   fSelectedViewer->PageNo(), list->ViewerType());
+        const_cast<TfrmAdvOSTakeoffMulti *>(this)->ShowDrawingName(
+            fSelectedViewer->FullFileName(), fSelectedViewer->PageNo(), DrawingList()->ViewerType());
     return shown;
 }
 
@@ -459,7 +483,7 @@ bool TfrmAdvOSTakeoffMulti::OpenDrawing(const QString &FileName, int Page)
             }
             return true;
         }
-        if (v->DrawingLoaded() && v->DrawingIndex() != ZavDrawListOS1->DrawingIndex()) {
+        if (v->DrawingLoaded() && v->DrawingIndex() >= 0 && v->DrawingIndex() != ZavDrawListOS1->DrawingIndex()) {
             const int current = ZavDrawListOS1->DrawingIndex();
             ZavDrawListOS1->setDrawingIndex(v->DrawingIndex());
             if (v->FullFileName() == ZavDrawListOS1->FileName() && v->PageNo() == ZavDrawListOS1->Page())
