@@ -230,6 +230,10 @@ private:
     TZavAdvCreditsDlg *CreditsDlg = nullptr;
     // Per drawing, the line the host had before a takeoff that was not done (HostDrawingInfo).
     std::map<int, QString> m_linesBeforeLooking;
+    // The project's drawings were all replaced (another workbook, a new project): what was kept
+    // for the drawings by their numbers goes with them, the takeoff window's copies of their
+    // pictures too.
+    void forgetProjectDrawings();
 };
 
 // Hands the library this form as the object behind every new control.

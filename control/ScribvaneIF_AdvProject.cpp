@@ -1,5 +1,6 @@
 #include "control/ScribvaneIF_Adv.h"
 
+#include "control/TakeoffComponentAccess.h"
 #include "control/getVer.h"
 #include "model/FileKinds.h"
 #include "model/ZavAdvDrawlistN.h"
@@ -477,6 +478,7 @@ void TScribvane_IF_Adv::setDefaultHeader(const QString &value)
         fShowPrintTitleDialog = values.text("ShowPrintTitleDialog") == QLatin1String("1");
     }
     drawings().Empty();
+    forgetProjectDrawings();
 }
 
 void TScribvane_IF_Adv::setDefaultData(const QString &value)
@@ -504,6 +506,7 @@ void TScribvane_IF_Adv::setDefaultData(const QString &value)
     fUpdateVersion = values.text("Updated With Version");
 
     drawings().Empty();
+    forgetProjectDrawings();
     fUpdateRequired = fDrawList->Version < 3;
     if (fDrawList->Version < 2)
         return;
@@ -540,11 +543,18 @@ void TScribvane_IF_Adv::Clear(bool ARestore)
     fShowPrintTitleDialog = true;
     fCurrentCell_Info.Initialize(fCurrentCell_Info.Units);
     fDrawList->Empty();
-    m_linesBeforeLooking.clear();
+    forgetProjectDrawings();
     fDrawList->Job.clear();
     fDrawList->Location.clear();
     fDrawList->Measurement.clear();
     fCreationVersion.clear();
+}
+
+void TScribvane_IF_Adv::forgetProjectDrawings()
+{
+    m_linesBeforeLooking.clear();
+    if (fTakeoff)
+        fTakeoff->PurgeCache();
 }
 
 void TScribvane_IF_Adv::NewProject()

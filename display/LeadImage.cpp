@@ -3,6 +3,8 @@
 #include "platform/raster/RasterKitFileReason.h"
 #include "platform/rtl/Color.h"
 
+#include <atomic>
+
 using namespace rasterkit;
 
 TZavLEADImage::TZavLEADImage(QWidget *parent) : QWidget(parent)
@@ -162,10 +164,17 @@ int TZavLEADImage::DoMessage(const QString &ACaption, const QString &AMessage, r
     return result;
 }
 
+void TZavLEADImage::notePictureReplaced()
+{
+    static std::atomic<quint64> serials{0};
+    fPictureSerial = ++serials;
+}
+
 void TZavLEADImage::Assign(const TZavLEADImage *Value)
 {
     if (!Value || Value == this)
         return;
+    notePictureReplaced();
     if (BitmapAllocated(&fhBitmap))
         fhBitmap.free();
     if (BitmapAllocated(&Value->fhBitmap))

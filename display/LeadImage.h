@@ -148,10 +148,18 @@ public:
     rtl::TColor Color() const { return fColor; }
     void setColor(rtl::TColor v);
 
+    // Changes whenever another picture is put into the image (a file read, a page drawn, a copy
+    // assigned) and never twice to the same value in a process: an owner that noted it when it put
+    // its drawing here tells from it whether the image still holds that drawing.
+    quint64 PictureSerial() const { return fPictureSerial; }
+
     TZavMessageDialogEvent OnMessageEvent;
     TZavLEADProgressEvent OnProgress;
 
 protected:
+    // Marks the picture as another one (see PictureSerial).
+    void notePictureReplaced();
+
     void paintEvent(QPaintEvent *event) override;
     // Paint (the whole picture, aspect kept) onto a painter covering the client area.
     void PaintTo(QPainter &painter, const QRect &clientRect);
@@ -173,6 +181,7 @@ protected:
     rasterkit::StatusCallback fOldCallback = nullptr;
     void *fOldUserData = nullptr;
     bool fDithering = true;
+    quint64 fPictureSerial = 0;
     bool fAntiAliasing = true;
     bool fUseGDIPlus = true;
     QString FFullFileName;

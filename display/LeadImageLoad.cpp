@@ -29,6 +29,7 @@ bool TZavLEADImage::LoadFile(const QString &sFileName, int iPage)
 bool TZavLEADImage::Load(const QString &sFileName, int iBitsPerPixel, int iPage, int iPages)
 {
     (void)iPages;
+    notePictureReplaced();
     if (BitmapAllocated(&fhBitmap))
         fhBitmap.free();
     fhBitmap = RasterKitImage{};

@@ -32,6 +32,7 @@ void TZavVectorImage::storeLibraryError()
 
 bool TZavVectorImage::LoadPDFFile(const QString &AFileName, int APage, int ADocument)
 {
+    notePictureReplaced();
     freePictureKeepResolution();
     fFileInfo = rasterkit::FileInfo{};
     fPDFDocument = ADocument;
@@ -60,11 +61,13 @@ bool TZavVectorImage::LoadPDFFile(const QString &AFileName, int APage, int ADocu
     // A document another control may still show is left in the shared object.
     if (loaded)
         fQuickPDF->RemoveDocument(fPDFDocument);
+    fPDFDocument = -1;
     return false;
 }
 
 bool TZavVectorImage::LoadPDFStream(QIODevice *AStream, int iPage)
 {
+    notePictureReplaced();
     freePictureKeepResolution();
     fFileInfo = rasterkit::FileInfo{};
     fPDFDocument = -1;
@@ -76,6 +79,7 @@ bool TZavVectorImage::LoadPDFStream(QIODevice *AStream, int iPage)
     }
     const int document = fQuickPDF->SelectedDocument();
     fQuickPDF->SelectDocument(document);
+    fPDFDocument = document;
     if (fUsingPDFLibrary || IsVector()) {
         fQuickPDF->SelectPage(iPage);
         fPDFDocument = fQuickPDF->SelectedDocument();
@@ -83,6 +87,7 @@ bool TZavVectorImage::LoadPDFStream(QIODevice *AStream, int iPage)
         return true;
     }
     fLastError = PDFNotUsedError;
+    fPDFDocument = -1;
     fQuickPDF->RemoveDocument(document);
     return false;
 }
@@ -118,13 +123,24 @@ void TZavVectorImage::setPDFDocument(int v)
     fFileInfo.pageNumber = -1;
 }
 
+void TZavVectorImage::forgetDocument()
+{
+    // The picture is read from a file now: the PDF document shown before (which the shared object
+    // may keep for another picture) is no longer this picture's, so its page and layers are not
+    // asked for it.
+    fPDFDocument = -1;
+    fUsingPDFLibrary = false;
+}
+
 bool TZavVectorImage::LoadFile(const QString &sFileName, int iPage)
 {
+    forgetDocument();
     return TZavLEADImage::LoadFile(sFileName, iPage);
 }
 
 bool TZavVectorImage::Load(const QString &sFileName, int iBitsPerPixel, int iPage, int iPages)
 {
+    forgetDocument();
     return TZavLEADImage::Load(sFileName, iBitsPerPixel, iPage, iPages);
 }
 

@@ -103,6 +103,8 @@ public:
     int EntityCount() const;
     QRect ImageRect() const;
     bool IsVector() const;
+    // Whether the shared PDF object still holds the document this picture was read from.
+    bool HoldsOwnDocument() const;
     int LayerCount() const;
     bool PageParsed() const;
     int PageRotation() const;
@@ -118,6 +120,7 @@ private:
     // Frees the picture but keeps its resolution: a resolution the owner set before a load is the
     // resolution the next render uses.
     void freePictureKeepResolution();
+    void forgetDocument();
     void storeLibraryError();
     bool renderPage(int pageNumber, double pageWidth, double pageHeight, int rotation);
 

@@ -1,5 +1,7 @@
 #include "display/VectorImage.h"
 
+#include <QScopeGuard>
+
 #include "platform/rtl/Rounding.h"
 
 int TZavVectorImage::DocumentIndex() const
@@ -17,10 +19,29 @@ QRect TZavVectorImage::ImageRect() const
     return QRect(QPoint(0, 0), QPoint(BitmapWidth() - 1, BitmapHeight() - 1));
 }
 
+bool TZavVectorImage::HoldsOwnDocument() const
+{
+    if (!fQuickPDF || fPDFDocument <= 0)
+        return false;
+    for (int i = 1; i <= fQuickPDF->DocumentCount(); ++i)
+        if (fQuickPDF->GetDocumentID(i) == fPDFDocument)
+            return true;
+    return false;
+}
+
 bool TZavVectorImage::IsVector() const
 {
-    if (!fQuickPDF || fQuickPDF->DocumentCount() == 0)
+    // Asked of this picture's own document: any other the shared object holds (a file the open
+    // dialog previewed, another window's drawing) says nothing of a scan shown here.
+    if (!HoldsOwnDocument())
         return false;
+    const int selected = fQuickPDF->SelectedDocument();
+    if (selected != fPDFDocument)
+        fQuickPDF->SelectDocument(fPDFDocument);
+    const auto reselect = qScopeGuard([this, selected] {
+        if (selected != fPDFDocument)
+            fQuickPDF->SelectDocument(selected);
+    });
     const int pageIndex = Page() - 1;
     if (fQuickPDF->GetOptionalContentConfigOrderCount() <= 0) {
         if (PageParsed())

@@ -241,6 +241,7 @@ void TZavVectorImage::StretchTwice(const QImage &half, QImage &full)
 
 bool TZavVectorImage::BitmapToLEAD(QImage &ABitmap, int ADPI)
 {
+    notePictureReplaced();
     fLastError = NoMemory;
     if (ABitmap.format() != QImage::Format_RGB888)
         ABitmap = ABitmap.convertToFormat(QImage::Format_RGB888);

@@ -35,28 +35,6 @@ namespace {
 constexpr char kWorkbooksVariable[] = "SCRIBVANE_TEST_REOPEN_WORKBOOKS";
 constexpr char kMeasuredVariable[] = "SCRIBVANE_TEST_REOPEN_MEASURED";
 
-// Answers the first modal window of type Window that shows with step, for as long as it lives.
-template <class Window> class Answer
-{
-public:
-    explicit Answer(std::function<void(Window &)> step)
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, [this, step = std::move(step)] {
-            auto *window = dynamic_cast<Window *>(QApplication::activeModalWidget());
-            if (!window || !window->isVisible())
-                return;
-            m_poll.stop();
-            ++shown;
-            step(*window);
-        });
-        m_poll.start(10);
-    }
-    int shown = 0;
-
-private:
-    QTimer m_poll;
-};
-
 // Answers every showing of a modal window of type Window with step: a window shown again (the
 // takeoff window previewing one file after another) is answered again.
 template <class Window> class AnswerEach : public QObject
@@ -93,14 +71,10 @@ private:
 // Clicks the window's tool button for the action.
 void clickButtonOf(QWidget &window, const char *action)
 {
-    for (QToolButton *button : window.findChildren<QToolButton *>()) {
-        if (button->defaultAction() && button->defaultAction()->objectName() == QLatin1String(action) &&
-            button->isVisible()) {
-            button->click();
-            return;
-        }
-    }
-    ADD_FAILURE() << "no visible button for " << action;
+    if (QToolButton *button = shownButtonOf(window, action))
+        button->click();
+    else
+        ADD_FAILURE() << "no visible button for " << action;
 }
 
 QJsonObject toJson(const WorkbookTexts &texts)
@@ -167,13 +141,7 @@ protected:
         ASSERT_TRUE(a2.open(QIODevice::WriteOnly));
         a2.write(pdf);
         a2.close();
-        QImage png(3000, 2000, QImage::Format_Grayscale8);
-        png.fill(255);
-        for (int x = 300; x < 2700; ++x)
-            png.setPixel(x, 1000, qRgb(0, 0, 0));
-        png.setDotsPerMeterX(qRound(300 / 0.0254));
-        png.setDotsPerMeterY(qRound(300 / 0.0254));
-        ASSERT_TRUE(png.save(plans.filePath(QStringLiteral("photo.png"))));
+        ASSERT_NO_FATAL_FAILURE(writeSheetPhoto(plans.filePath(QStringLiteral("photo.png")), 3000, 2000, 300));
         ASSERT_TRUE(QFile::copy(QStringLiteral(SCRIBVANE_SAMPLE_DIR "/Plans/site.dxf"),
                                 plans.filePath(QStringLiteral("yard.dxf"))));
         // Two A3 sheets in one file.

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QListWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -30,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <functional>
 #include <map>
@@ -147,17 +149,53 @@ template <class Window> inline QTimer *whenShown(std::function<void(Window &)> s
     return poll;
 }
 
+// Answers the first modal window of type Window that shows with step, for as long as it lives.
+template <class Window> class Answer
+{
+public:
+    explicit Answer(std::function<void(Window &)> step)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this, step = std::move(step)] {
+            auto *window = dynamic_cast<Window *>(QApplication::activeModalWidget());
+            if (!window || !window->isVisible())
+                return;
+            m_poll.stop();
+            ++shown;
+            step(*window);
+        });
+        m_poll.start(10);
+    }
+    int shown = 0;
+
+private:
+    QTimer m_poll;
+};
+
 // One session of a host on one control: made through the class factory, started as the host
 // starts it, told the workbook's texts in the host's order.
 class HostSession
 {
 public:
-    explicit HostSession(const WorkbookTexts &texts) : m_texts(texts)
+    explicit HostSession(const WorkbookTexts &texts)
     {
         ComPtr<IClassFactory> factory;
         EXPECT_EQ(DllGetClassObject(CLSID_IScribvane_IF, IID_IClassFactory, factory.OutVoid()), S_OK);
         EXPECT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, m_control.OutVoid()), S_OK);
         method(QStringLiteral("digitize_setVersion"), {String(QStringLiteral("16.0")), Bool(VARIANT_TRUE)});
+        open(texts);
+    }
+    ~HostSession()
+    {
+        ScriptedViewerInputQueue::Instance().Drop();
+        m_control.Reset();
+        QCoreApplication::processEvents();
+    }
+
+    // A workbook opened in this host, as the host tells the control of it: its header, folders
+    // and drawing lines, then each cell's data. The control stays the one it was.
+    void open(const WorkbookTexts &texts)
+    {
+        m_texts = texts;
         put(QStringLiteral("DefaultHeader"), {String(texts.header)});
         put(QStringLiteral("PathData"), {String(texts.folders)});
         for (int i = 0; i < texts.drawings.size(); ++i)
@@ -165,12 +203,6 @@ public:
         for (const auto &[cell, data] : texts.cells)
             method(QStringLiteral("Append"), {String(cell), String(data)});
         method(QStringLiteral("ApplyDefaults"));
-    }
-    ~HostSession()
-    {
-        ScriptedViewerInputQueue::Instance().Drop();
-        m_control.Reset();
-        QCoreApplication::processEvents();
     }
 
     // The workbook as a save writes it.
@@ -323,6 +355,19 @@ private:
     TZavAdvMessageDlg::TMessageScript m_previous;
 };
 
+// A photo of a sheet, width x height pixels at ppi pixels to the inch, with a line across its
+// middle, written to path as PNG.
+inline void writeSheetPhoto(const QString &path, int width, int height, int ppi)
+{
+    QImage png(width, height, QImage::Format_Grayscale8);
+    png.fill(255);
+    for (int x = width / 10; x < width - width / 10; ++x)
+        png.setPixel(x, height / 2, qRgb(0, 0, 0));
+    png.setDotsPerMeterX(qRound(ppi / 0.0254));
+    png.setDotsPerMeterY(qRound(ppi / 0.0254));
+    ASSERT_TRUE(png.save(path));
+}
+
 // Clicks the manager's DRAWINGS tab as the user does.
 inline void showDrawingsTab(TdlgAdvDwgMgr_OS &m)
 {
@@ -339,6 +384,17 @@ inline void showDrawing(TdlgAdvDwgMgr_OS &m, int row)
     const QRect r = list->visualItemRect(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
     QCoreApplication::processEvents();
+}
+
+// The visible tool button of the window's action named action, as the user finds it; null when
+// none shows.
+inline QToolButton *shownButtonOf(QWidget &window, const char *action)
+{
+    for (QToolButton *button : window.findChildren<QToolButton *>())
+        if (button->defaultAction() && button->defaultAction()->objectName() == QLatin1String(action) &&
+            button->isVisible())
+            return button;
+    return nullptr;
 }
 
 // Exit (OK) on the DRAWINGS tab.

@@ -253,6 +253,10 @@ public:
     void StoreLoadedImageInfo();
     int OpenTabletContext();
     void CacheCurrentDrawing(const QString &FileName, int Page);
+    // Whether the viewer still shows the picture the window put there: the raster/PDF viewer draws
+    // the open dialog's image, which a preview in that dialog or the manager fills with another
+    // file. A picture not the window's is never taken for its drawing or kept as its copy.
+    bool ShowsOwnPicture(const TZavCustomViewer *Viewer) const;
     bool SaveDialog(QString &sFileName);
     bool SaveDrawingChanges() override;
     bool CanSaveDrawing() override;
@@ -445,6 +449,12 @@ private:
     bool fFirstTime = false;
     // Set while a drawing of the project (not one being added) loads.
     bool fLoadingKnownDrawing = false;
+    // The picture the window last put into the raster/PDF viewer (its image's PictureSerial).
+    quint64 fShownPicture = 0;
+    void noteShownPicture();
+    // The drawing of the list that file and page are: the current one when it is, else the first
+    // that is; -1 when none is.
+    int drawingOfFile(const QString &FileName, int Page) const;
     bool fMouseBusy = false;
     bool fFileSaved = false;
     bool fHaveSaved = false;

@@ -38,15 +38,26 @@ bool TfrmAdvOSTakeoffMulti::LoadDrawing(const QString &sFileName, int iPage)
     if (cached < 0) {
         int page = iPage;
         const bool loaded = LoadDwg(sFileName, sFileName, iPage, page);
-        if (loaded && fSelectedViewer == LEADViewer && LEADViewer->IsVector())
+        if (loaded && fSelectedViewer == LEADViewer && LEADViewer->IsVector()) {
+            // A file shown while several are added is no drawing of the project yet: the panel
+            // shows its layers, but they are not noted in the line of the drawing current meanwhile.
+            const bool ofCurrent = drawingOfFile(sFileName, page) == ZavDrawListOS1->DrawingIndex();
+            const QString kept = ZavDrawListOS1->LayersVisible();
             FillPDFLayerPanel(false);
-        else if (loaded && fSelectedViewer == DXFViewer)
+            if (!ofCurrent && ZavDrawListOS1->LayersVisible() != kept)
+                ZavDrawListOS1->setLayersVisible(kept);
+        } else if (loaded && fSelectedViewer == DXFViewer)
             FillCADLayerPanel();
         return loaded;
     }
     const shell::CursorGuard busy;
     fIgnoreViewChanges = true;
     const auto reset = qScopeGuard([this] { fIgnoreViewChanges = false; });
+    // The copy is the file's; the drawing it shows is the one the list holds for the file now,
+    // not the number it had when it was kept (a number a later project or a deleted drawing may
+    // have given to another drawing). A file of no drawing (a preview) leaves the current one.
+    const int drawing = drawingOfFile(sFileName, iPage);
+    DrawingCache->DrawingCache().Items(cached)->DrawingIndex = drawing >= 0 ? drawing : ZavDrawListOS1->DrawingIndex();
     DrawingCache->DeCacheDrawing(cached);
     // The cached picture now fills the image the open dialog loads into: the dialog no longer
     // holds the file it read last, so asking for that file again reads it anew.
@@ -240,7 +251,35 @@ bool TfrmAdvOSTakeoffMulti::LoadDwg(const QString &sDisplayName, const QString &
     }
     if (fSelectedViewer)
         fSelectedViewer->setDrawingIndex(previewed ? -1 : list->DrawingIndex());
+    if (ok)
+        noteShownPicture();
     return ok;
+}
+
+void TfrmAdvOSTakeoffMulti::noteShownPicture()
+{
+    if (fSelectedViewer == LEADViewer && LEADViewer->LEADImage())
+        fShownPicture = LEADViewer->LEADImage()->PictureSerial();
+}
+
+bool TfrmAdvOSTakeoffMulti::ShowsOwnPicture(const TZavCustomViewer *Viewer) const
+{
+    if (Viewer != LEADViewer)
+        return true;
+    return LEADViewer->LEADImage() && LEADViewer->LEADImage()->PictureSerial() == fShownPicture;
+}
+
+int TfrmAdvOSTakeoffMulti::drawingOfFile(const QString &FileName, int Page) const
+{
+    const TZavDrawingListOS *list = DrawingList();
+    const int current = list->DrawingIndex();
+    auto is = [&](int i) { return list->getDrawingAndPath(i) == FileName && list->getPage(i) == Page; };
+    if (current >= 0 && is(current))
+        return current;
+    for (int i = 0; i < list->Count(); ++i)
+        if (is(i))
+            return i;
+    return -1;
 }
 
 void TfrmAdvOSTakeoffMulti::restoreStoredZoom()
@@ -529,6 +568,7 @@ void TfrmAdvOSTakeoffMulti::connectCache()
     DrawingCache->OnFinishLoad = [this](QObject *, int index) {
         if (!fSelectedViewer)
             return;
+        noteShownPicture();
         fSelectedViewer->setDrawingIndex(index);
         ZavDrawListOS1->setDrawingIndex(index);
         setGridFromViewer();

@@ -345,7 +345,7 @@ int TfrmAdvOSTakeoffMulti::OpenTabletContext()
 
 void TfrmAdvOSTakeoffMulti::CacheCurrentDrawing(const QString &FileName, int Page)
 {
-    if (ZavDrawListOS1->ViewerType() != tv_CAD)
+    if (ZavDrawListOS1->ViewerType() != tv_CAD && ShowsOwnPicture(LEADViewer))
         DrawingCache->CacheDrawing(FileName, ZavDrawListOS1->ViewerType(), ZavDrawListOS1->DrawingIndex(), Page);
 }
 
@@ -473,7 +473,7 @@ bool TfrmAdvOSTakeoffMulti::OpenDrawing(const QString &FileName, int Page)
         TZavCustomViewer *v = fSelectedViewer;
         // Shown already only when it is also the drawing asked for: a host request for another
         // file must not be answered by the drawing the list still has current.
-        if (v->DrawingLoaded() && v->DrawingIndex() == ZavDrawListOS1->DrawingIndex() &&
+        if (v->DrawingLoaded() && ShowsOwnPicture(v) && v->DrawingIndex() == ZavDrawListOS1->DrawingIndex() &&
             v->FullFileName() == ZavDrawListOS1->FileName() && v->PageNo() == ZavDrawListOS1->Page() &&
             v->FullFileName() == name && v->PageNo() == page) {
             if (v == LEADViewer && FileTypeOfName(name) == svft_PDF) {
