@@ -37,9 +37,10 @@ void ShortcutTable::Load(const ShortcutSources &sources)
             if (action->property(kActionTagProperty).toInt() >= 1000)
                 continue;
             const QString caption = CommandName(action->text());
-            const QString name = sources.UseCategory
-                ? action->property(kActionCategoryProperty).toString() + QStringLiteral(": ") + caption
-                : caption;
+            // A command of no category stands by its name alone, not behind an empty one.
+            const QString category = action->property(kActionCategoryProperty).toString();
+            const QString name =
+                sources.UseCategory && !category.isEmpty() ? category + QStringLiteral(": ") + caption : caption;
             m_entries.append({name, ShortCutFromKeySequence(action->shortcut()), action});
         }
     } else if (sources.ShortcutMenu) {

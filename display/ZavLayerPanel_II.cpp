@@ -592,10 +592,13 @@ void TZavLayerPanel_II::CellClick(int ARow, int AColumn)
 
 void TZavLayerPanel_II::setHideEmptyLayers(bool AValue)
 {
-    // A PDF never lists its empty layers.
-    if (!fViewer || AValue == fHideEmptyLayers || fViewer->ViewerType() == tv_Vector)
+    // A PDF never lists its empty layers. A choice made before any drawing is shown (the stored
+    // one) is kept for the first drawing's list.
+    if (AValue == fHideEmptyLayers || (fViewer && fViewer->ViewerType() == tv_Vector))
         return;
     fHideEmptyLayers = AValue;
+    if (!fViewer)
+        return;
     const shell::CursorGuard busy;
     QString text = fetchVisibility();
     HandleCADLayers(fViewer, text, false, false);

@@ -169,6 +169,26 @@ inline void DuringAreaTakeoff(RealTakeoffWindow &real, const std::function<void(
     EXPECT_TRUE(ran) << "the takeoff window did not show";
 }
 
+// Where the shown viewer draws a point of the sample plan, which is drawn at 1:100 on a sheet
+// measured in millimetres from its top left.
+inline QPoint PlanPointOnScreen(TfrmAdvOSTakeoffMulti &w, double xMm, double yMm)
+{
+    constexpr double pointsPerMm = 72.0 / 25.4;
+    TZavCustomViewer *viewer = w.SelectedViewer();
+    const double perMm = pointsPerMm * viewer->DpiX() / 72.0;
+    return viewer->PointDrawingToScreen({xMm * perMm, yMm * perMm});
+}
+
+// Clicks the plan point a few pixels beside it, as a hand places it, through the window system
+// at its place on the window.
+inline void ClickBesidePlanPoint(TfrmAdvOSTakeoffMulti &w, double xMm, double yMm)
+{
+    QWidget *surface = w.SelectedViewer()->PointerSurface();
+    QWidget *top = surface->window();
+    const QPoint at = surface->mapTo(top, PlanPointOnScreen(w, xMm, yMm) + QPoint(3, -2));
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
 // One closed area of three clicks on the shown drawing.
 inline void DrawTriangle(TfrmAdvOSTakeoffMulti &w)
 {

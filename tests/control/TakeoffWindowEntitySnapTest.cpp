@@ -6,7 +6,7 @@
 // - a length and an area clicked a few pixels beside the plan's corners measure the plan's wall
 //   and room exactly, also right after a count on the same plan (whose points were indexed for
 //   point entities only), with "Recommended" and with "Strict" entity selection;
-// - "Strict" chosen stays the strictness of the next takeoff;
+// - "Strict" chosen leaves "Recommended" ticked, so the next takeoff is recommended again;
 // - a strictness chosen during a count applies to the next pointer move: "Relaxed" snaps to the
 //   plan's lines, "Strict" only to point entities (the plan has none).
 #include "control/RealTakeoffWindow.h"
@@ -25,27 +25,13 @@ using realwindow::Takeoff1To100;
 
 namespace {
 
-// The sample plan is drawn at 1:100 on a sheet measured in millimetres from its top left.
-constexpr double kPointsPerMm = 72.0 / 25.4;
-
-// Clicks the sheet point (millimetres from the top left) shifted by a few screen pixels, as a
-// hand would place it.
-void clickNear(TfrmAdvOSTakeoffMulti &w, double xMm, double yMm)
-{
-    TZavCustomViewer *viewer = w.SelectedViewer();
-    const double perMm = kPointsPerMm * viewer->DpiX() / 72.0;
-    const QPoint exact = viewer->PointDrawingToScreen({xMm * perMm, yMm * perMm});
-    QTest::mouseClick(viewer->PointerSurface(), Qt::LeftButton, Qt::NoModifier, exact + QPoint(3, -2));
-}
-
 // Moves the pointer beside the sheet point (millimetres from the top left) by the pixels given
 // (a move to where the pointer is already is no move) and answers the kind of entity the viewer
 // found under it.
 std::string entityUnder(TfrmAdvOSTakeoffMulti &w, double xMm, double yMm, QPoint beside)
 {
     TZavCustomViewer *viewer = w.SelectedViewer();
-    const double perMm = kPointsPerMm * viewer->DpiX() / 72.0;
-    const QPoint at = viewer->PointDrawingToScreen({xMm * perMm, yMm * perMm}) + beside;
+    const QPoint at = realwindow::PlanPointOnScreen(w, xMm, yMm) + beside;
     QWidget *surface = viewer->PointerSurface();
     QMouseEvent move(QEvent::MouseMove, QPointF(at), surface->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
@@ -59,7 +45,7 @@ double countOneFitting(RealTakeoffWindow &real, const std::function<void(TfrmAdv
     return Takeoff1To100(real, Kind::Count, [&](TfrmAdvOSTakeoffMulti &w) {
         if (before)
             before(w);
-        clickNear(w, 200, 60);
+        realwindow::ClickBesidePlanPoint(w, 200, 60);
     });
 }
 
@@ -125,29 +111,30 @@ TEST(TakeoffWindowEntitySnap, LengthsAndAreasSnapToThePlanAfterACount)
         // The wall from (50, 150) to (130, 150) mm: 8 m at 1:100.
         const double wall = Takeoff1To100(real, Kind::SectionLength, [](TfrmAdvOSTakeoffMulti &w) {
             EXPECT_TRUE(w.SnapEntityPoint()) << "clicks snap to the plan's points";
-            clickNear(w, 50, 150);
-            clickNear(w, 130, 150);
+            realwindow::ClickBesidePlanPoint(w, 50, 150);
+            realwindow::ClickBesidePlanPoint(w, 130, 150);
         });
         EXPECT_NEAR(wall, 8, 1e-4);
         // The room from (50, 50) to (150, 110) mm: 10 m by 6 m.
         const double room = Takeoff1To100(real, Kind::Area, [](TfrmAdvOSTakeoffMulti &w) {
-            clickNear(w, 50, 50);
-            clickNear(w, 150, 50);
-            clickNear(w, 150, 110);
-            clickNear(w, 50, 110);
+            realwindow::ClickBesidePlanPoint(w, 50, 50);
+            realwindow::ClickBesidePlanPoint(w, 150, 50);
+            realwindow::ClickBesidePlanPoint(w, 150, 110);
+            realwindow::ClickBesidePlanPoint(w, 50, 110);
             w.actCloseArea_EndLine->trigger();
         });
         EXPECT_NEAR(room, 60, 1e-3);
         if (row.choice) {
-            EXPECT_TRUE((real.window().*row.choice)->isChecked()) << "the choice stays";
-            EXPECT_FALSE(real.window().mnuOptEntitySelectionRecommended->isChecked());
-            EXPECT_EQ(real.window().LEADViewer->SelectEntity(), 2);
+            // The options leave the check marks as they are: the next takeoffs are recommended.
+            EXPECT_FALSE((real.window().*row.choice)->isChecked());
+            EXPECT_TRUE(real.window().mnuOptEntitySelectionRecommended->isChecked());
+            EXPECT_EQ(real.window().LEADViewer->SelectEntity(), 1) << "recommended in an area";
         }
         // A count once more, then a length: the index of the count's points does not stay.
         countOneFitting(real);
         const double again = Takeoff1To100(real, Kind::ContinuousLength, [](TfrmAdvOSTakeoffMulti &w) {
-            clickNear(w, 50, 150);
-            clickNear(w, 130, 150);
+            realwindow::ClickBesidePlanPoint(w, 50, 150);
+            realwindow::ClickBesidePlanPoint(w, 130, 150);
             w.actCloseArea_EndLine->trigger();
         });
         EXPECT_NEAR(again, 8, 1e-4);

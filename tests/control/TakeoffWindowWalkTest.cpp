@@ -131,17 +131,20 @@ QString state(TfrmAdvOSTakeoffMulti &w, const QAction *own, const QString &setti
 // Commands that still leave no mark the walk can see: some have no effect yet in this window
 // (Cancel Select Object, Help Contents and Index without a help book), others act only on what this
 // walk does not set up (nothing to delete, zoom already off, the choice already made in a menu
-// without a check, a grid or comments only repainted). Each is listed in the table as known; any
+// without a check, a grid or comments only repainted, a vector PDF's layer list, which never
+// shows empty layers). Each is listed in the table as known; any
 // other command without a mark fails.
 const std::set<QString> kKnownWithoutMark = {
     "plan.pdf: Context menu/Delete Invalid Areas",
     "plan.pdf: Context menu/Zoom and Pan Off",
     "plan.pdf: Menu/Delete Invalid Areas",
+    "plan.pdf: Menu/Options/Entity Selection/Recommended",
     "plan.pdf: Menu/Options/Length Rounding/None",
     "plan.pdf: Menu/Options/Panning/Continuous",
     "plan.pdf: Menu/Options/Snap Angle/None",
     "plan.pdf: Menu/Options/Snap Grid/None",
     "plan.pdf: Menu/Style/Point Style/Cross",
+    "plan.pdf: Menu/Vector PDF/Hide Empty",
     "plan.pdf: Menu/View/Drawing Comments",
     "plan.pdf: Menu/View/Grid/2'",
     "plan.pdf: Menu/View/Grid/4'",
@@ -150,6 +153,7 @@ const std::set<QString> kKnownWithoutMark = {
     "scan.tif: Context menu/Delete Invalid Areas",
     "scan.tif: Context menu/Zoom and Pan Off",
     "scan.tif: Menu/Delete Invalid Areas",
+    "scan.tif: Menu/Options/Entity Selection/Recommended",
     "scan.tif: Menu/Options/Length Rounding/None",
     "scan.tif: Menu/Options/Panning/Continuous",
     "scan.tif: Menu/Options/Snap Angle/None",
@@ -166,6 +170,7 @@ const std::set<QString> kKnownWithoutMark = {
     "site.dxf: Menu/CAD/Black on White",
     "site.dxf: Menu/CAD/Select layout/Model",
     "site.dxf: Menu/Delete Invalid Areas",
+    "site.dxf: Menu/Options/Entity Selection/Recommended",
     "site.dxf: Menu/Options/Length Rounding/None",
     "site.dxf: Menu/Options/Panning/Continuous",
     "site.dxf: Menu/Options/Snap Angle/None",

@@ -33,7 +33,7 @@ std::vector<ManagerActionSpec> buildTable()
     };
     return {
         a("actOK", file, "E&xit (OK)", "Close Window, Accepting Changes", 0, 6790, true, -1),
-        a("actCancel", file, "Close (Cancel)", "Close Window, Dsicarding Changes", scAlt | vkF4, 6800, true, -1),
+        a("actCancel", file, "Close (Cancel)", "Close Window, Discarding Changes", scAlt | vkF4, 6800, true, -1),
         a("actHelp", file, "Help", "Open Scribvane XL Help", 0, 1520, true, 1000),
         a("actDefault", project, "Default", "Restore Default Settings", 0, 6540, true),
         a("actDeleteAll", list, "Hide All", "Hide all drawings w/o takeoffs", 0, 6090, false),
@@ -43,7 +43,7 @@ std::vector<ManagerActionSpec> buildTable()
         a("actOpenDrawing", drawing, "Load...", "Open a Drawing", scAlt | key('O'), 6120, true),
         a("actScaleDrawing", drawing, "Scale...", "Scale Selected Drawing", scAlt | key('S'), 6140, false),
         a("actRotateDrawing", drawing, "Rotate...", "Rotate/Deskew Selected Drawing", scAlt | key('R'), 6130, false),
-        a("actFitInWindow", zoom, "Fit in Window", "Fit Dawing in Window", scAlt | key('F'), 6360, false),
+        a("actFitInWindow", zoom, "Fit in Window", "Fit Drawing in Window", scAlt | key('F'), 6360, false),
         a("actZoomSel", zoom, "Zoom to Selection", "Zoom to Selection", scAlt | key('S'), 4430, false, 0, true),
         a("actZoomInOut", zoom, "Zoom In/Out", "Zoom In and Out", 0, 4420, false, 0, true),
         a("actPan", zoom, "Pan", "Pan", 0, 4410, false, 0, true),

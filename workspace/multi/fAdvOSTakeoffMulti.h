@@ -195,6 +195,7 @@ public:
     // The Grid submenu opened: three sizes from the drawing's factor, the check on the one drawn.
     void mnuViewGridClick();
     void mnuViewGridItemClick(int tag);
+    void mnuViewGridColorClick();
 
     // Viewer switching, snapping and the view.
     void SelectViewer(TZavCustomViewer *Value);

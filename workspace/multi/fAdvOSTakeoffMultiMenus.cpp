@@ -1,5 +1,8 @@
 #include "workspace/multi/fAdvOSTakeoffMulti.h"
 
+#include "dialogs/AdvShortcutEditor.h"
+#include "dialogs/AdvStyleLegend.h"
+#include "dialogs/SelectColorDlg.h"
 #include "dialogs/ZavAdvMessageDlg.h"
 #include "display/ZavAdvDXFViewer.h"
 #include "display/ZavAdvVectorViewer.h"
@@ -14,7 +17,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -24,6 +26,11 @@
 #include <QToolButton>
 
 namespace {
+// Help topics of the dialogs this window opens.
+constexpr int kGridColorHelpContext = 6940;
+constexpr int kShortcutEditorHelpContext = 2395;
+constexpr int kStyleLegendHelpContext = 4830;
+
 QAction *checkItem(QMenu *menu, const QString &caption, int tag = 0)
 {
     QAction *item = menu->addAction(caption);
@@ -79,7 +86,11 @@ void TfrmAdvOSTakeoffMulti::buildActions()
         if (fSelectedViewer)
             fSelectedViewer->setViewScrollBars(actScrollBars->isChecked());
     });
-    onExecute(actHideEmpty, [this] { setHideEmptyLayers(!LayerPanel->HideEmptyLayers()); });
+    // The panel may keep its choice (a vector PDF lists every layer): the check shows what it did.
+    onExecute(actHideEmpty, [this] {
+        LayerPanel->setHideEmptyLayers(!LayerPanel->HideEmptyLayers());
+        actHideEmpty->setChecked(LayerPanel->HideEmptyLayers());
+    });
     onExecute(actViewLayerList, [this] {
         actLayers->setEnabled(actViewLayerList->isEnabled() && !actViewLayerList->isChecked());
         ApplyLayerPanelVisibility();
@@ -118,6 +129,10 @@ void TfrmAdvOSTakeoffMulti::buildActions()
 
 void TfrmAdvOSTakeoffMulti::buildMenus()
 {
+    // This window's shortcut editor lists the commands under their categories.
+    ShortcutEditor->UseCategory = true;
+    ShortcutEditor->HelpContext = kShortcutEditorHelpContext;
+    StyleLegend->HelpContext = kStyleLegendHelpContext;
     apmViewEdit = new QMenu(this);
     apmCopyMove = new QMenu(this);
     apmSelectLayer = new QMenu(this);
@@ -144,14 +159,7 @@ void TfrmAdvOSTakeoffMulti::buildMenus()
     mnuViewGridColor = mnuViewGrid->addAction(QStringLiteral("Color"));
     mnuViewGridColor->setToolTip(QStringLiteral("Select the grid color"));
     connect(mnuViewGrid, &QMenu::aboutToShow, this, [this] { mnuViewGridClick(); });
-    connect(mnuViewGridColor, &QAction::triggered, this, [this] {
-        const QColor chosen =
-            QColorDialog::getColor(rtl::ToQColor(ZavDrawListOS1->GridColor), this, QStringLiteral("Grid Color"));
-        if (chosen.isValid() && rtl::FromQColor(chosen) != ZavDrawListOS1->GridColor) {
-            ZavDrawListOS1->GridColor = rtl::FromQColor(chosen);
-            InvalidateDrawing();
-        }
-    });
+    connect(mnuViewGridColor, &QAction::triggered, this, [this] { mnuViewGridColorClick(); });
     mnuView->addSeparator()->setVisible(false);
     mnuViewAliasing = checkItem(mnuView, QStringLiteral("&Anti-Aliasing"));
     mnuViewAliasing->setVisible(false);
@@ -202,18 +210,18 @@ void TfrmAdvOSTakeoffMulti::buildMenus()
     mnuOptEntitySelectionStrict = checkItem(mnuOptEntitySelection, QStringLiteral("Strict"), 2);
     mnuOptEntitySelectionRecommended = checkItem(mnuOptEntitySelection, QStringLiteral("Recommended"));
     mnuOptEntitySelectionRecommended->setChecked(true);
-    // One choice at a time: a "Strict" chosen must not leave "Recommended" checked beside it,
-    // or the next takeoff would fall back to the recommended strictness.
-    auto *strictness = new QActionGroup(this);
-    for (QAction *item : {mnuOptEntitySelectionRelaxed, mnuOptEntitySelectionStrict, mnuOptEntitySelectionRecommended})
-        strictness->addAction(item);
+    // The options set the strictness; they leave the check marks as they were (the menu shows the
+    // viewer's strictness as it opens), so "Recommended" stays the choice of the next takeoff.
+    auto keepCheck = [](QAction *item) { item->setChecked(!item->isChecked()); };
     for (QAction *item : {mnuOptEntitySelectionRelaxed, mnuOptEntitySelectionStrict}) {
-        connect(item, &QAction::triggered, this, [this, item] {
+        connect(item, &QAction::triggered, this, [this, item, keepCheck] {
+            keepCheck(item);
             LEADViewer->setSelectEntity(item->data().toInt());
             DXFViewer->setSelectEntity(item->data().toInt());
         });
     }
-    connect(mnuOptEntitySelectionRecommended, &QAction::triggered, this, [this] {
+    connect(mnuOptEntitySelectionRecommended, &QAction::triggered, this, [this, keepCheck] {
+        keepCheck(mnuOptEntitySelectionRecommended);
         if (fSelectedViewer)
             fSelectedViewer->setSelectEntity(TabletAction() == taCount ? 2 : 1);
     });
@@ -459,6 +467,20 @@ void TfrmAdvOSTakeoffMulti::mnuViewGridClick()
     const int tag = GridTagOfSize(units, ZavDrawListOS1->GridSize());
     for (size_t i = 1; i < mnuViewGridItems.size(); ++i)
         mnuViewGridItems[i]->setChecked(mnuViewGridItems[i]->data().toInt() == tag);
+}
+
+// The grid colour is chosen in the window's own colour dialog, under the grid colour's help topic;
+// the dialog keeps its own topic for the other colours it chooses.
+void TfrmAdvOSTakeoffMulti::mnuViewGridColorClick()
+{
+    const int helpContext = std::exchange(ColorDlg->HelpContext, kGridColorHelpContext);
+    const auto restoreHelp = qScopeGuard([&] { ColorDlg->HelpContext = helpContext; });
+    ColorDlg->HelpFile = HelpFile;
+    ColorDlg->SelectedColor = ZavDrawListOS1->GridColor;
+    if (ColorDlg->Execute() && ColorDlg->SelectedColor != ZavDrawListOS1->GridColor) {
+        ZavDrawListOS1->GridColor = ColorDlg->SelectedColor;
+        InvalidateDrawing();
+    }
 }
 
 void TfrmAdvOSTakeoffMulti::mnuViewGridItemClick(int tag)

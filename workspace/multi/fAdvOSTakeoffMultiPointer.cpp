@@ -124,6 +124,10 @@ void TfrmAdvOSTakeoffMulti::ViewerMouseEnter(QObject *)
     if (fSelectedViewer && fSelectedViewer->focusPolicy() != Qt::NoFocus)
         fSelectedViewer->setFocus();
     fSuppressAlt = true;
+    // The pointer has left the palette for the drawing: a palette that hides itself starts its
+    // countdown, so it does not stay over the layer panel.
+    if (Settings.showStylePalette && Settings.autoHideStylePalette && pnlStylePalette->isVisible())
+        StartPaletteAutoHide();
 }
 
 void TfrmAdvOSTakeoffMulti::ViewerMouseExit(QObject *)

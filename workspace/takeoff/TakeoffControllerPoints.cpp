@@ -463,6 +463,9 @@ void TakeoffController::highlight()
     State.highlightChecked = State.mode != taHighlight;
     if (State.mode == taHighlight) {
         State.mode = State.savedMode;
+        // The prompt of the takeoff the highlight interrupted, not "Highlighting" until its next
+        // point.
+        SetLastDrawAction(m_draw.LastDrawAction);
     } else {
         State.savedMode = State.mode;
         State.mode = taHighlight;

@@ -8,6 +8,7 @@
 #include "dialogs/ZavAdvControlsRounding.h"
 #include "dialogs/ZavAdvMessageDlg.h"
 #include "dialogs/ZavAdvStyleSet.h"
+#include "dialogs/ZavStyleExample.h"
 #include "model/ZavAdvDrawlistOS.h"
 
 #include <QAction>
@@ -118,6 +119,15 @@ void TfrmAdvDigCtrl_VB::buildFrame()
 
     atbStyle = makeToolBar(QStringLiteral("atbStyle"), QStringLiteral("Style"), 3690);
     addToToolBar(atbStyle, toolButton(actChangeStyles));
+    // The chosen style's sample; it shows only while a style is selected.
+    ZavStyleExample1 = new TZavStyleExample(this);
+    ZavStyleExample1->setObjectName(QStringLiteral("ZavStyleExample1"));
+    ZavStyleExample1->setFixedSize(48, 22);
+    ZavStyleExample1->OnPaint = [this](QObject *sender) { ZavStyleExample1->PaintStyle(sender); };
+    ZavStyleExample1->OnClick = [this](QObject *) { HelpRequested(3690); };
+    SetHelpContext(ZavStyleExample1, 3690);
+    addToToolBar(atbStyle, ZavStyleExample1);
+    ZavStyleExample1->hide();
     cmbStyle = new QComboBox(this);
     cmbStyle->setObjectName(QStringLiteral("cmbStyle"));
     cmbStyle->setFocusPolicy(Qt::NoFocus);

@@ -39,6 +39,7 @@ class TZavAdvDrawListOS;
 class TZavAdvMessageDlg;
 class TZavAdvRoundingCombo;
 class TZavSaver;
+class TZavStyleExample;
 
 class TfrmAdvDigCtrl_VB : public QDialog
 {
@@ -145,6 +146,7 @@ public:
     QToolButton *btnShowStylePalette, *btnHideStylePalette;
     TAdvStyleLegendDlg *StyleLegend;
     QComboBox *cmbStyle;
+    TZavStyleExample *ZavStyleExample1;
     QTimer *timAutoHide;
     TZavAdvAnnotateDlg *AnnotateDlg;
     // With style sets the Style tool bar and menu show, else the simple style tools; the final
@@ -185,6 +187,8 @@ public:
     void StartPaletteAutoHide();
     void ReloadStyles();
     virtual bool SelectStyle(int StyleIndex);
+    // Shows the style's sample on the Style tool bar, or none when the style is not there.
+    void ShowStyleExample(int StyleIndex);
     virtual void ApplySelectedStyle();
     virtual void ShowStyleName();
     // The style legend of the current drawing's cells.
@@ -270,6 +274,7 @@ private:
     void buildMenus();
     void applyRounding();
     void applyRoundUp();
+    void remeasureRounded();
     void handle(TakeoffCommand command);
     void buildStyles();
     void buildSimpleStyleTools();

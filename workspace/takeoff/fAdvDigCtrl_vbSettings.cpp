@@ -175,6 +175,21 @@ void TfrmAdvDigCtrl_VB::applyRounding()
     if (fInhibitChanges)
         return;
     fDrawList->setRounding(cmbRounding->Rounding());
+    remeasureRounded();
+}
+
+void TfrmAdvDigCtrl_VB::applyRoundUp()
+{
+    if (fInhibitChanges)
+        return;
+    fDrawList->setRoundUp(cbRoundUp->isChecked());
+    remeasureRounded();
+}
+
+// The running figure measured again under the new rounding. In an area the length shows the last
+// side in the Area field; the area puts the area back there.
+void TfrmAdvDigCtrl_VB::remeasureRounded()
+{
     switch (fDrawList->TabletAction()) {
     case taContLine:
         fTakeoff->CalcContLength();
@@ -185,25 +200,6 @@ void TfrmAdvDigCtrl_VB::applyRounding()
     case taArea:
         fTakeoff->CalcContLength();
         fTakeoff->CalcArea(false);
-        break;
-    default:
-        break;
-    }
-    UpdateDisplay();
-}
-
-void TfrmAdvDigCtrl_VB::applyRoundUp()
-{
-    if (fInhibitChanges)
-        return;
-    fDrawList->setRoundUp(cbRoundUp->isChecked());
-    switch (fDrawList->TabletAction()) {
-    case taContLine:
-    case taArea:
-        fTakeoff->CalcContLength();
-        break;
-    case taSecLine:
-        fTakeoff->CalcSecLength();
         break;
     default:
         break;

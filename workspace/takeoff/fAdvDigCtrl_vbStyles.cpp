@@ -5,6 +5,7 @@
 #include "dialogs/ZavAdvFillStyleLookup.h"
 #include "dialogs/ZavAdvStylePalette.h"
 #include "dialogs/ZavAdvStyleSet.h"
+#include "dialogs/ZavStyleExample.h"
 #include "model/ZavAdvDrawlistOS.h"
 #include "platform/shell/CursorGuard.h"
 #include "workspace/takeoff/fAdvDigCtrl_vb.h"
@@ -189,7 +190,18 @@ bool TfrmAdvDigCtrl_VB::SelectStyle(int StyleIndex)
         cmbStyle->setCurrentIndex(node->row());
     }
     StylePalette->setSelectedStyle(StyleIndex);
+    ShowStyleExample(StyleIndex);
     return true;
+}
+
+void TfrmAdvDigCtrl_VB::ShowStyleExample(int StyleIndex)
+{
+    TZavStyleInfo style;
+    const bool found = ZavStyleSet1->FindStyle(StyleIndex, style);
+    if (found)
+        ZavStyleExample1->assignStyle(style);
+    ZavStyleExample1->setVisible(found);
+    ZavStyleExample1->update();
 }
 
 void TfrmAdvDigCtrl_VB::ApplySelectedStyle()

@@ -24,7 +24,7 @@ TEST(DrawingManagerWindow, ActionsFollowTheTable)
     };
     const Row rows[] = {
         {"actOK", "E&xit (OK)", "Close Window, Accepting Changes", "", 6790, true, -1},
-        {"actCancel", "Close (Cancel)", "Close Window, Dsicarding Changes", "Alt+F4", 6800, true, -1},
+        {"actCancel", "Close (Cancel)", "Close Window, Discarding Changes", "Alt+F4", 6800, true, -1},
         {"actHelp", "Help", "Open Scribvane XL Help", "", 1520, true, 1000},
         {"actDefault", "Default", "Restore Default Settings", "", 6540, true, 0},
         {"actDeleteAll", "Hide All", "Hide all drawings w/o takeoffs", "", 6090, false, 0},
@@ -33,7 +33,7 @@ TEST(DrawingManagerWindow, ActionsFollowTheTable)
         {"actOpenDrawing", "Load...", "Open a Drawing", "Alt+O", 6120, true, 0},
         {"actScaleDrawing", "Scale...", "Scale Selected Drawing", "Alt+S", 6140, false, 0},
         {"actRotateDrawing", "Rotate...", "Rotate/Deskew Selected Drawing", "Alt+R", 6130, false, 0},
-        {"actFitInWindow", "Fit in Window", "Fit Dawing in Window", "Alt+F", 6360, false, 0},
+        {"actFitInWindow", "Fit in Window", "Fit Drawing in Window", "Alt+F", 6360, false, 0},
         {"actZoomSel", "Zoom to Selection", "Zoom to Selection", "Alt+S", 4430, false, 0},
         {"actAddComment", "Add Comment", "Add a Comment", "Ctrl+Alt+C", 6310, false, 0},
         {"actAddHighlight", "Add Highlight", "Add a Highlight", "Ctrl+Alt+H", 0, false, -1},
