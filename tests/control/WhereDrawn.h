@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "common/ClickWhereDrawn.h"
+
 namespace wheredrawn {
 
 // How long a popup menu may take to open before the test fails.
@@ -46,8 +48,7 @@ inline QWidget *WidgetAt(QWidget *target, QPoint local)
 
 inline QString describe(const QWidget *w)
 {
-    return w ? QStringLiteral("%1 \"%2\"").arg(QLatin1String(w->metaObject()->className()), w->objectName())
-             : QStringLiteral("nothing");
+    return testsupport::Describe(w);
 }
 
 // Whether the user reaches target at the point: it shows and the widget found there is target or
@@ -69,7 +70,7 @@ inline testing::AssertionResult Reachable(QWidget *target, QPoint local)
 
 inline testing::AssertionResult Reachable(QWidget *target)
 {
-    return Reachable(target, target ? target->rect().center() : QPoint());
+    return Reachable(target, target ? testsupport::DrawnRect(*target).center() : QPoint());
 }
 
 // Moves the pointer to the point of target's window.
@@ -95,7 +96,7 @@ inline testing::AssertionResult Click(QWidget *target, QPoint local)
 
 inline testing::AssertionResult Click(QWidget *target)
 {
-    return Click(target, target ? target->rect().center() : QPoint());
+    return Click(target, target ? testsupport::DrawnRect(*target).center() : QPoint());
 }
 
 // Clicks the menu's item of that caption (ampersands aside) where the open menu draws it.
