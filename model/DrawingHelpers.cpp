@@ -153,6 +153,23 @@ void FindStandardScale(int units, QString &name, int &index, double factor)
     }
 }
 
+std::optional<double> PaperScaleFactor(int units, const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    for (const TScaleInfo &row : StandardScales(units))
+        if (!row.Scale.isEmpty() && row.Scale == trimmed)
+            return row.Factor;
+    if (units == kUnitsArchitectural || !trimmed.startsWith(QStringLiteral("1:")))
+        return std::nullopt;
+    bool ok = false;
+    const double ratio = trimmed.mid(2).toDouble(&ok);
+    if (!ok || !std::isfinite(ratio) || ratio <= 0)
+        return std::nullopt;
+    return units == kUnitsMetric ? ratio : 12 * ratio;
+}
+
 int FindStandardScale(int units, double factor, QString &name)
 {
     int index = -1;

@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // Stateless helpers shared by the takeoff drawing code and several windows: distances, the
 // standard drawing scales and their lookup, the markers, labels, pens and brushes takeoffs are
@@ -21,6 +22,11 @@
 // table has 27 rows; the metric and engineering tables end in rows with an empty name and
 // factor 0. A factor is real length per drawing length (a quarter inch to the foot is 48).
 const TScaleInfoArray &StandardScales(int units);
+
+// The factor a paper drawing (a PDF or a scan) takes for a scale named Name in the units: the
+// standard table's, or for a ratio "1:N" not in it N (metric) or 12 N (engineering). None for
+// another name, which means nothing on paper (a CAD drawing unit) or is the user's own.
+std::optional<double> PaperScaleFactor(int units, const QString &name);
 
 // True when p lies within a control's bounds (its position and size in its parent), edges
 // included; p is then made relative to the control's top-left corner. Otherwise p is unchanged.

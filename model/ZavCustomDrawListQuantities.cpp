@@ -691,11 +691,14 @@ int TZavCustomDrawList::CalcContLength()
 
 double TZavCustomDrawList::deviceAreaToReal(double area) const
 {
-    // An area converts once along each axis.
+    // An area converts once along each axis. It is not rounded here: it is still in square units
+    // of the sheet, which the scale then multiplies by its factor squared, so rounding it to 4
+    // decimals would round the room to steps of thousands of square units of the site (a CAD
+    // drawing in metres, an XPS sheet in inches).
     double x = (fXRes * fYRes) != 0 ? area / (fXRes * fYRes) : 0;
     double y = 1;
     convertAxes(x, y, false);
-    return round4(x * y);
+    return x * y;
 }
 
 void TZavCustomDrawList::areaSubTotal(double area, bool deviceUnits)

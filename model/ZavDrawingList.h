@@ -392,6 +392,10 @@ protected:
     void decodeNoDrawing() override;
     QString folderOf(int pathIdx) const;
     void rewriteKey(int index, const QString &name, int page, int path);
+    // The current drawing's file replaced by newName of the other family (CAD or paper): what the
+    // line keeps that only means something for the old file (its scale's factor, its layers and
+    // layout, its zoom) is dropped or, for a paper scale's name, read again for paper.
+    void forgetOtherKindsView(const QString &newName);
 
     QString m_fileName; // folder and file name of the current drawing
 };

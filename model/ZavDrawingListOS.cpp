@@ -1,5 +1,7 @@
 #include "model/ZavDrawingList.h"
 
+#include "model/DrawingHelpers.h"
+#include "model/FileKinds.h"
 #include "model/TextHelpers.h"
 #include "model/ZavRecordText.h"
 #include "platform/rtl/FileNames.h"
@@ -312,12 +314,52 @@ void TZavDrawingListOS::ReplaceDrawingFileInfo(const QString &ANewName, int ANew
         throw eDrawListException(QStringLiteral("A drawing file name cannot contain \"=\" or a line break: ") +
                                  rtl::ExtractFileName(ANewName));
     const int path = AddPath(rtl::ExtractFilePath(ANewName));
+    forgetOtherKindsView(ANewName);
     m_fileName = ANewName;
     m_info.FileName = rtl::ExtractFileName(ANewName);
     m_info.Page = ANewPage;
     m_info.PathIdx = path;
     m_info.ViewerType = AViewerType;
     WriteDrawingInfo();
+}
+
+void TZavDrawingListOS::forgetOtherKindsView(const QString &newName)
+{
+    const auto isCad = [](const QString &name) {
+        const TsvFileType kind = FileTypeOfName(name);
+        return kind == svft_CAD || kind == svft_CAD2;
+    };
+    const bool wasCad = m_info.ViewerType == tv_CAD || isCad(m_info.FileName);
+    const bool nowCad = isCad(newName);
+    if (wasCad == nowCad)
+        return;
+    // A paper scale keeps its name and takes the paper factor of that name; a CAD factor is the
+    // size of a drawing unit, which a sheet has not, and a sheet's factor says nothing of a CAD
+    // drawing's unit: without a name that means the same on the new file, the drawing asks for
+    // its scale again rather than measure with the old factor.
+    const auto rescale = [&](QString &scale, double &factor) {
+        const std::optional<double> paper = nowCad ? std::nullopt : PaperScaleFactor(m_info.Units, scale);
+        if (paper) {
+            factor = *paper;
+        } else {
+            scale.clear();
+            factor = 0;
+        }
+    };
+    rescale(m_info.Scale, m_info.Factor);
+    rescale(m_info.ScaleY, m_info.FactorY);
+    if (m_info.FactorY == 0)
+        m_info.DualScale = false;
+    // A CAD zoom is a percentage of the drawing fitted into a small box, a sheet's of its pixels;
+    // layer flags and the layout name the old file's layers: the new file opens whole, every
+    // layer shown.
+    m_info.Zoom = -1;
+    m_info.ZoomOrigin = {};
+    m_info.LayersVisible.clear();
+    m_info.LayersFrozen.clear();
+    m_info.LayoutIndex = -1;
+    // Its resolution and size are the old file's too: the new one is opened as a first time.
+    m_info.FirstOpen = true;
 }
 
 void TZavDrawingListOS::UpdateDrawingPaths(const QString &sFileName, int iPage, int UpdateType)
@@ -334,6 +376,7 @@ void TZavDrawingListOS::UpdateDrawingPaths(const QString &sFileName, int iPage, 
                 throw eDrawListException(QStringLiteral("A drawing file name cannot contain \"=\" or a line break: ") +
                                          rtl::ExtractFileName(sFileName));
             const int path = AddPath(folder);
+            forgetOtherKindsView(sFileName);
             m_fileName = sFileName;
             m_info.FileName = rtl::ExtractFileName(sFileName);
             m_info.PathIdx = path;

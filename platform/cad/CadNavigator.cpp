@@ -25,9 +25,7 @@ void CadNavigator::setDrawing(std::shared_ptr<CadDrawing> drawing)
     m_layout = m_drawing && m_drawing->modelLayout() >= 0 ? m_drawing->modelLayout() : 0;
     m_options.Layout = m_layout;
     m_view = CadViewTransform{};
-    const QRectF area = width() > 1 && height() > 1 ? QRectF(rect()) : QRectF(0, 0, 1000, 1000);
-    m_view = CadViewTransform::fit(extents(), area, 0);
-    m_baseScale = m_view.Scale;
+    fitNew(0);
     invalidatePicture();
     emit pictureChanged();
     viewChanged(true);
@@ -39,12 +37,20 @@ void CadNavigator::setLayout(int layout)
         return;
     m_layout = layout;
     m_options.Layout = layout;
-    const QRectF area = width() > 1 && height() > 1 ? QRectF(rect()) : QRectF(0, 0, 1000, 1000);
-    m_view = CadViewTransform::fit(extents(), area, m_view.QuarterTurns);
-    m_baseScale = m_view.Scale;
+    fitNew(m_view.QuarterTurns);
     invalidatePicture();
     emit pictureChanged();
     viewChanged(true);
+}
+
+void CadNavigator::fitNew(int quarterTurns)
+{
+    // The scale of 1 is the drawing's own, never the window's: a window laid out or not yet,
+    // larger or smaller, would give another one, and the zoom kept with a drawing would then
+    // show another part of it on the next load.
+    const QRectF natural(0, 0, NaturalWidth, NaturalHeight);
+    m_baseScale = CadViewTransform::fit(extents(), natural, quarterTurns).Scale;
+    m_view = CadViewTransform::fit(extents(), width() > 1 && height() > 1 ? QRectF(rect()) : natural, quarterTurns);
 }
 
 TFBox CadNavigator::extents() const

@@ -49,13 +49,17 @@ public:
 
     // The drawing's extents (of the shown layout) in drawing coordinates.
     TFBox extents() const;
-    // Scale relative to the picture's natural size (1 = the size it had when it was loaded,
-    // fitted into the window).
+    // Scale relative to the picture's natural size: 1 is the drawing fitted into NaturalBox,
+    // whatever the window's size when it was loaded, so a scale kept with the drawing shows the
+    // same view when it is loaded again, in this window or another.
     double scale() const;
+    // The box the natural size fits: the size a viewer has before it is first laid out, which the
+    // views projects have kept so far were measured against.
+    static constexpr double NaturalWidth = 100, NaturalHeight = 30;
     double pixelsPerUnit() const { return m_view.Scale; }
     const CadViewTransform &view() const { return m_view; }
     void setView(const CadViewTransform &view);
-    // The picture's size in pixels at scale 1.
+    // The picture's size in pixels at scale 1: the drawing's own, whatever the window.
     double absWidth() const;
     double absHeight() const;
     // Screen rectangle of the whole drawing (its extents).
@@ -157,6 +161,7 @@ private:
     double m_baseScale = 1;
     CadRenderOptions m_options;
     CadSnapControl m_snap;
+    void fitNew(int quarterTurns);
     CadControlTool m_tool;
     QImage m_cache;
     bool m_cacheValid = false;

@@ -77,30 +77,6 @@ void clickButtonOf(QWidget &window, const char *action)
         ADD_FAILURE() << "no visible button for " << action;
 }
 
-QJsonObject toJson(const WorkbookTexts &texts)
-{
-    QJsonObject cells;
-    for (const auto &[cell, data] : texts.cells)
-        cells.insert(cell, data);
-    return {{"header", texts.header},
-            {"folders", texts.folders},
-            {"drawings", QJsonArray::fromStringList(texts.drawings)},
-            {"cells", cells}};
-}
-
-WorkbookTexts fromJson(const QJsonObject &o)
-{
-    WorkbookTexts texts;
-    texts.header = o.value("header").toString();
-    texts.folders = o.value("folders").toString();
-    for (const QJsonValue &line : o.value("drawings").toArray())
-        texts.drawings << line.toString();
-    const QJsonObject cells = o.value("cells").toObject();
-    for (auto it = cells.begin(); it != cells.end(); ++it)
-        texts.cells[it.key()] = it.value().toString();
-    return texts;
-}
-
 // A drawing's key after its file name: its page (a DXF has none) and its folder.
 QString keyEnd(const char *name)
 {
@@ -358,7 +334,7 @@ TEST_F(AddedDrawing, EveryOtherDrawingKeepsItsLineAndItsTakeoffsMeasureTheSameIn
             }
             lines = after;
         }
-        saved.append(toJson(session.saved()));
+        saved.append(workbookJson(session.saved()));
         for (const QString &message : said) {
             // A drawing accepted without a scale is told to set one from a known dimension.
             if (row.accept && message.startsWith(QStringLiteral("AutoScale: ")))
@@ -369,27 +345,9 @@ TEST_F(AddedDrawing, EveryOtherDrawingKeepsItsLineAndItsTakeoffsMeasureTheSameIn
     }
 
     // A new process opens each saved workbook and measures every stored takeoff again.
-    const QString workbooks = plans.filePath(QStringLiteral("workbooks.json"));
-    const QString measuredFile = plans.filePath(QStringLiteral("measured.json"));
-    {
-        QFile out(workbooks);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QJsonDocument(saved).toJson());
-    }
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kWorkbooksVariable), workbooks);
-    environment.insert(QLatin1String(kMeasuredVariable), measuredFile);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=AddedDrawing.DISABLED_ReopenedInANewProcess")});
-    ASSERT_TRUE(child.waitForFinished(240000)) << "the new process did not finish";
-    EXPECT_EQ(child.exitCode(), 0);
-    QFile in(measuredFile);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "the new process measured nothing";
-    const QJsonArray areas = QJsonDocument::fromJson(in.readAll()).array();
+    QJsonArray areas;
+    ASSERT_NO_FATAL_FAILURE(measureInNewProcess(saved, plans.path(), kWorkbooksVariable, kMeasuredVariable,
+                                                QStringLiteral("AddedDrawing.DISABLED_ReopenedInANewProcess"), areas));
     ASSERT_EQ(areas.size(), std::size(rows));
     for (size_t r = 0; r < std::size(rows); ++r) {
         SCOPED_TRACE(rows[r].name);
@@ -406,14 +364,12 @@ TEST_F(AddedDrawing, EveryOtherDrawingKeepsItsLineAndItsTakeoffsMeasureTheSameIn
 // the stored takeoff) and writes the areas down. Runs only when started by that test.
 TEST_F(AddedDrawing, DISABLED_ReopenedInANewProcess)
 {
-    const QByteArray workbooks = qgetenv(kWorkbooksVariable);
-    if (workbooks.isEmpty())
+    QJsonArray workbooks;
+    if (!handedWorkbooks(kWorkbooksVariable, workbooks))
         GTEST_SKIP() << "started only by the test that saves the workbooks";
-    QFile in(QString::fromLocal8Bit(workbooks));
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     QJsonArray measured;
-    for (const QJsonValue &workbook : QJsonDocument::fromJson(in.readAll()).array()) {
-        HostSession session(fromJson(workbook.toObject()));
+    for (const QJsonValue &workbook : workbooks) {
+        HostSession session(workbookFromJson(workbook.toObject()));
         QJsonArray areas;
         for (const SampleRoom &room : SampleRooms()) {
             SCOPED_TRACE(room.name);

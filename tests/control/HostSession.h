@@ -24,7 +24,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QListWidget>
+#include <QProcess>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -95,6 +99,72 @@ inline QString withoutView(const QString &line)
         if (i < values.size())
             values[i].clear();
     return key + u'=' + values.join(u',');
+}
+
+// A workbook's texts as JSON, to hand to a new process, and back.
+inline QJsonObject workbookJson(const WorkbookTexts &texts)
+{
+    QJsonObject cells;
+    for (const auto &[cell, data] : texts.cells)
+        cells.insert(cell, data);
+    return {{"header", texts.header},
+            {"folders", texts.folders},
+            {"drawings", QJsonArray::fromStringList(texts.drawings)},
+            {"cells", cells}};
+}
+
+inline WorkbookTexts workbookFromJson(const QJsonObject &o)
+{
+    WorkbookTexts texts;
+    texts.header = o.value("header").toString();
+    texts.folders = o.value("folders").toString();
+    for (const QJsonValue &line : o.value("drawings").toArray())
+        texts.drawings << line.toString();
+    const QJsonObject cells = o.value("cells").toObject();
+    for (auto it = cells.begin(); it != cells.end(); ++it)
+        texts.cells[it.key()] = it.value().toString();
+    return texts;
+}
+
+// Runs this test program again as a new process on the disabled test `test`, handing it the saved
+// workbooks in a file of `folder` named by workbooksVariable and reading back the JSON array it
+// wrote to the file named by measuredVariable. Fails the running test when it did not finish or
+// wrote nothing.
+inline void measureInNewProcess(const QJsonArray &workbooks, const QString &folder, const char *workbooksVariable,
+                                const char *measuredVariable, const QString &test, QJsonArray &measured)
+{
+    const QString workbooksFile = folder + QStringLiteral("/workbooks.json");
+    const QString measuredFile = folder + QStringLiteral("/measured.json");
+    {
+        QFile out(workbooksFile);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(workbooks).toJson());
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(workbooksVariable), workbooksFile);
+    environment.insert(QLatin1String(measuredVariable), measuredFile);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + test});
+    ASSERT_TRUE(child.waitForFinished(240000)) << "the new process did not finish";
+    EXPECT_EQ(child.exitCode(), 0);
+    QFile in(measuredFile);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "the new process measured nothing";
+    measured = QJsonDocument::fromJson(in.readAll()).array();
+}
+
+// In the new process: the workbooks handed to it, false when it was not started by such a test.
+inline bool handedWorkbooks(const char *workbooksVariable, QJsonArray &workbooks)
+{
+    const QByteArray file = qgetenv(workbooksVariable);
+    if (file.isEmpty())
+        return false;
+    QFile in(QString::fromLocal8Bit(file));
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+    workbooks = QJsonDocument::fromJson(in.readAll()).array();
+    return true;
 }
 
 // Values 1 to 4 of a drawing line: its resolution across and up and its picture's size.

@@ -2,8 +2,9 @@
 // (class factory, IDispatch, the host's order of texts, scripted clicks and keys):
 // - the open dialog's type box offers XPS documents; the dialog previews one (its sheets as
 //   layouts, no load error) and its OK adds it to the project; the takeoff window shows it;
-// - with its scale named (an inch of the sheet a foot), a room on its sheet measures exactly, the
-//   workbook is saved, and the reopened workbook gives the room's area again.
+// - with its scale named (an inch of the sheet a foot), a room on its sheet measures exactly, and
+//   so does a store of no whole number of square inches; the workbook is saved, and the reopened
+//   workbook gives each area again.
 // Every session starts as a new process does: a control of its own, the settings folders empty as
 // on a fresh install.
 #include "HostSession.h"
@@ -36,6 +37,8 @@ namespace {
 // left corner stands 2 in right and 1 in up. Sheet 2, 17 x 11 in: a 5 in wall. Points in inches
 // from the sheet's lower left corner, as the sheet set's drawing has them.
 const std::vector<QPointF> kRoom = {{2, 1}, {6, 1}, {6, 4}, {2, 4}};
+// Beside it a store of 2.75 x 2.15 in, no whole number of square inches: 5.9125 in2.
+const std::vector<QPointF> kStore = {{7, 1.25}, {9.75, 1.25}, {9.75, 3.4}, {7, 3.4}};
 
 QByteArray XpsPath(double sheetHeight, const std::vector<QPointF> &inches, bool closed)
 {
@@ -48,8 +51,8 @@ QByteArray XpsPath(double sheetHeight, const std::vector<QPointF> &inches, bool 
 
 QByteArray SheetSet(bool openXps)
 {
-    const QByteArray sheet1 =
-        XpsPath(8.5, {{0.25, 0.25}, {10.75, 0.25}, {10.75, 8.25}, {0.25, 8.25}}, true) + XpsPath(8.5, kRoom, true);
+    const QByteArray sheet1 = XpsPath(8.5, {{0.25, 0.25}, {10.75, 0.25}, {10.75, 8.25}, {0.25, 8.25}}, true) +
+        XpsPath(8.5, kRoom, true) + XpsPath(8.5, kStore, true);
     const QByteArray sheet2 = XpsPath(11, {{14, 2}, {14, 7}}, false);
     return dwfxfixtures::Xps({{1056, 816, sheet1}, {1632, 1056, sheet2}}, openXps);
 }
@@ -163,11 +166,20 @@ TEST_F(XpsSheetSet, AddedThroughTheOpenDialogItMeasuresSavesAndReopens)
             input.push_back(key(Qt::Key_Return));
             input.push_back(key(Qt::Key_End));
             EXPECT_NEAR(session.area(QStringLiteral("Takeoff!B5"), 0, input), 12, 1e-6) << "4 x 3 ft";
+            // Each corner clicked a little inside the store, snapping onto it: its area is not
+            // rounded to whole square inches of the sheet before the scale applies.
+            input.clear();
+            for (const QPointF &p : kStore)
+                input.push_back(click(p.x() + (p.x() < 8 ? 0.03 : -0.03), p.y() + (p.y() < 2 ? 0.03 : -0.03)));
+            input.push_back(key(Qt::Key_Return));
+            input.push_back(key(Qt::Key_End));
+            EXPECT_NEAR(session.area(QStringLiteral("Takeoff!B6"), 0, input), 2.75 * 2.15, 1e-6) << "2.75 x 2.15 ft";
             measured = session.saved();
         }
 
         // Reopened: the room's takeoff gives its area again.
         HostSession reopened(measured);
         EXPECT_NEAR(reopened.area(QStringLiteral("Takeoff!B5"), 0, {key(Qt::Key_End)}), 12, 1e-6);
+        EXPECT_NEAR(reopened.area(QStringLiteral("Takeoff!B6"), 0, {key(Qt::Key_End)}), 2.75 * 2.15, 1e-6);
     }
 }

@@ -489,7 +489,8 @@ TEST(CadViewer, ZoomingToMinusOneOrZeroShowsTheWholeDrawing)
     const double whole = v->Scale();
     for (const double zoom : {-1.0, 0.0}) {
         SCOPED_TRACE(zoom);
-        v->ZoomAt(400, 300, 400);
+        // Four times the whole drawing: a zoom is a percentage of the drawing's own size.
+        v->ZoomAt(400, 300, whole * 4);
         ASSERT_GT(v->Scale(), whole * 1.5);
         v->ZoomAt(400, 300, zoom);
         EXPECT_NEAR(v->Scale(), whole, whole * 1e-9);

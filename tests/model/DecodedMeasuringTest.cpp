@@ -415,7 +415,8 @@ private:
             x *= kx;
         if (ky != 0)
             y *= ky;
-        return round4(x * y);
+        // Not rounded: the sheet's square units are scaled by the factor squared afterwards.
+        return x * y;
     }
     double figureArea(int s, int e, int r)
     {

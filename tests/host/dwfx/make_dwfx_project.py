@@ -5,14 +5,15 @@ usage: make_dwfx_project.py OUTDIR
 OUTDIR/Plans/sheets.dwfx  a DWFx package (an XPS fixed-document sequence with the DWF manifest,
                           document sequence and section descriptors beside it) of two sheets:
                           each with its border a quarter inch inside its edges;
-                          sheet 1, 11 x 8.5 in: a 10 in scale bar 1 in below the top edge and a
-                          4 x 3 in room whose lower left corner stands 2 in right, 1 in up;
+                          sheet 1, 11 x 8.5 in: a 10 in scale bar 1 in below the top edge, a
+                          4 x 3 in room whose lower left corner stands 2 in right, 1 in up, and
+                          a store of 2.75 x 2.15 in (no whole number of square inches) beside it;
                           sheet 2, 17 x 11 in: a 10 in scale bar, a 5 in wall, a filled column.
 OUTDIR/DWFx.svwb          the workbook: sheet 1 (with its scale named) and sheet 2 of the package
                           as two drawings.
 OUTDIR/dwfx-sheet2.hostscript  a session on sheet 2: its scale set by the scale dialog's two
                           clicks on its bar, then the wall measured;
-OUTDIR/dwfx-sheet1.hostscript  a session on sheet 1: the room's area and its perimeter.
+OUTDIR/dwfx-sheet1.hostscript  a session on sheet 1: the room's area and its perimeter, the store's area.
 OUTDIR/dwfx-both.hostscript  one session on sheet 2, then sheet 1.
                           Every click lands a little off its corner, which the sheet's lines snap
                           to, so every quantity is exact.
@@ -57,6 +58,8 @@ def filled(sheet_h, points):
 SHEET1 = (11.0, 8.5)
 BAR1 = ((0.5, 7.5), (10.5, 7.5))
 ROOM = ((2, 1), (6, 1), (6, 4), (2, 4))
+# A room of no whole number of square inches: 2.75 x 2.15 in, 5.9125 in2.
+STORE = ((7, 1.25), (9.75, 1.25), (9.75, 3.4), (7, 3.4))
 SHEET2 = (17.0, 11.0)
 BAR2 = ((1, 10), (11, 10))
 WALL = ((14, 2), (14, 7))
@@ -71,7 +74,8 @@ def frame(sheet):
 
 
 sheets = [
-    (SHEET1, frame(SHEET1) + stroked(SHEET1[1], BAR1) + stroked(SHEET1[1], ROOM, closed=True)),
+    (SHEET1, frame(SHEET1) + stroked(SHEET1[1], BAR1) + stroked(SHEET1[1], ROOM, closed=True) +
+     stroked(SHEET1[1], STORE, closed=True)),
     (SHEET2, frame(SHEET2) + stroked(SHEET2[1], BAR2) + stroked(SHEET2[1], WALL) + filled(SHEET2[1], COLUMN)),
 ]
 
@@ -179,6 +183,8 @@ sheet1 = ["# Sheet 1 of a DWFx sheet set at its named scale: the room's area and
 room_clicks = [near(p, dx, dy) for p, (dx, dy) in zip(ROOM, ((1, 1), (-1, 1), (-1, -1), (1, -1)))]
 sheet1 += measure("B5", 0, "room on sheet 1", "area", room_clicks + ["key Return"], 12)
 sheet1 += measure("B6", 0, "room perimeter on sheet 1", "continuous-length", room_clicks + [room_clicks[0]], 14)
+store_clicks = [near(p, dx, dy) for p, (dx, dy) in zip(STORE, ((1, 1), (-1, 1), (-1, -1), (1, -1)))]
+sheet1 += measure("B7", 0, "store on sheet 1", "area", store_clicks + ["key Return"], 2.75 * 2.15)
 # Both sheets in one session: the second sheet's takeoffs after the first's on the same package.
 both = ["# Both sheets of a DWFx sheet set in one session: sheet 2, then sheet 1 of the same package.",
         'open "DWFx.svwb"'] + sheet2[2:] + sheet1[2:]
