@@ -271,10 +271,11 @@ bool IniFile::updateFile(KnownValues &known, QString *error)
     for (IniDocument::Entry &e : m_shared->doc.entries()) {
         const QString id = valueId(e.section, e.key);
         kept.insert(id);
-        // Only what this writer changed: a value it never read is its own (a key the file lacked
-        // when it started, unless it is the default it read then); a value as it was read is
-        // left as the file holds it now, deleted meanwhile included. A file removed meanwhile
-        // gets this writer's values again.
+        // Only what this writer changed: a value as it was read is left as the file holds it now,
+        // deleted meanwhile included; a value it set for a key the file lacked when it was read
+        // is its own. The default it read for such a key, written back unchanged, only fills the
+        // gap where the file still lacks the key. A file removed meanwhile gets this writer's
+        // values again.
         bool changed = !fileThere;
         if (const auto was = known.m_values.constFind(id); was != known.m_values.constEnd()) {
             changed = changed || was->value != e.value;
@@ -284,7 +285,7 @@ bool IniFile::updateFile(KnownValues &known, QString *error)
                 taken = &own.value();
             else if (const auto read = process.m_taken.constFind(id); read != process.m_taken.constEnd())
                 taken = &read.value();
-            changed = changed || !taken || *taken != e.value;
+            changed = changed || !taken || *taken != e.value || !inFile.contains(id);
         }
         if (!changed)
             continue;

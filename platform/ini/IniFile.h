@@ -97,7 +97,8 @@ class IniFile;
 // the keys deleted here, the changes that writer made, and leaves every other value as the file
 // holds it by then (another session's or an administrator's): a key another session deleted
 // stays deleted, and a key this writer set that the file lacked when it was read is this
-// writer's. Only a file removed altogether gets all of this writer's values again.
+// writer's (its default written back unchanged only fills the gap where the file lacks the key).
+// A file removed altogether gets all of this writer's values again.
 class KnownValues
 {
 public:
