@@ -80,7 +80,6 @@ private:
     QStringList m_groups;
 };
 
-
 // Makes the calling process that user, with the user's groups (in a child the test forked): what
 // it then does, it does as that user. False when the system refused.
 inline bool BecomeUser(const TestUser &user)
