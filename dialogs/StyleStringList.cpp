@@ -4,8 +4,10 @@
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/UserFile.h"
+#include "platform/rtl/UserFileLock.h"
 
 #include <QFile>
+#include <QHash>
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -58,12 +60,15 @@ void requireName(const QString &fileName)
         throw StyleFileError(QStringLiteral("No style-sets file is named."));
 }
 
-// A file shared by several users keeps the access rights it had when it is replaced.
-void keepMode(int fd, const QString &previous)
+// A file shared by several users keeps its group, access rights, ACL and other attributes when
+// it is replaced (its owner too where the writer may give it): a colleague's save must not take
+// it from the team. 0 or the system's error code.
+int keepAttributes(int fd, const QString &previous)
 {
     struct stat st;
-    if (::stat(nativeName(previous).constData(), &st) == 0)
-        (void)::fchmod(fd, st.st_mode & 07777);
+    if (::stat(nativeName(previous).constData(), &st) != 0)
+        return 0;
+    return rtl::GiveFileAttributesOf(previous, fd);
 }
 
 // Writes the temporary file new, never through a name planted there before (a link to some
@@ -76,8 +81,7 @@ int writeTemp(const RotationNames &names, const QByteArray &bytes)
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno;
-    keepMode(fd, names.file);
-    int code = 0;
+    int code = keepAttributes(fd, names.file);
     qsizetype done = 0;
     while (code == 0 && done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
@@ -242,6 +246,106 @@ void TStyleStringList::SaveToFile(const QString &fileName) const
     if (const int code = writeTemp(names, toBytes()))
         raiseWithCode(QStringLiteral("Unable to write temp file - ") + names.temp, code);
     rotate(names);
+}
+
+void TStyleStringList::SaveChangesToFile(const QString &fileName, const TStyleStringList &base)
+{
+    requireName(fileName);
+    const RotationNames names = rotationNames(fileName);
+    // The lock the settings take: no other session reads or replaces the file from this one's
+    // read to its rename, so each merges over what the one before it wrote.
+    const rtl::UserFileLock lock(names.file);
+    if (!lock.locked())
+        throw StyleFileError(QStringLiteral("Unable to lock style-sets file %1: %2; the file was left unchanged.")
+                                 .arg(fileName, lock.error()));
+    TStyleStringList merged(*this);
+    if (pathExists(names.file)) {
+        TStyleStringList now;
+        now.LoadFromFile(fileName);
+        now.prepareLoadedLines();
+        merged = MergeStyleChanges(base, *this, now);
+        merged.m_encoding = m_encoding;
+    }
+    if (const int code = writeTemp(names, merged.toBytes()))
+        raiseWithCode(QStringLiteral("Unable to write temp file - ") + names.temp, code);
+    rotate(names);
+    *this = merged;
+}
+
+namespace {
+
+// What a line of the list is, for the merge: a set by its name, a style by its set's name and
+// its own, without regard to case; a line before any set by its text.
+std::vector<QString> lineKeys(const TStyleStringList &lines)
+{
+    std::vector<QString> keys;
+    keys.reserve(size_t(lines.count()));
+    QString set;
+    for (int i = 0; i < lines.count(); ++i) {
+        const QString &line = lines[i];
+        if (IsSetHeader(line)) {
+            set = StyleLineName(line).toCaseFolded();
+            keys.push_back(QStringLiteral("set\n") + set);
+        } else if (IsStyleLine(line)) {
+            keys.push_back(QStringLiteral("style\n") + set + u'\n' + StyleLineName(line).toCaseFolded());
+        } else {
+            keys.push_back(QStringLiteral("line\n") + line);
+        }
+    }
+    return keys;
+}
+
+} // namespace
+
+TStyleStringList MergeStyleChanges(const TStyleStringList &base, const TStyleStringList &mine,
+                                   const TStyleStringList &now)
+{
+    const std::vector<QString> baseKeys = lineKeys(base), mineKeys = lineKeys(mine), nowKeys = lineKeys(now);
+    QHash<QString, QString> baseLines, mineLines;
+    for (int i = 0; i < base.count(); ++i)
+        baseLines.insert(baseKeys[size_t(i)], base[i]);
+    for (int i = 0; i < mine.count(); ++i)
+        mineLines.insert(mineKeys[size_t(i)], mine[i]);
+    // The file as it is now, less what was deleted here, with what was changed here.
+    std::vector<std::pair<QString, QString>> merged;
+    merged.reserve(size_t(now.count() + mine.count()));
+    for (int i = 0; i < now.count(); ++i) {
+        const QString &key = nowKeys[size_t(i)];
+        const auto was = baseLines.constFind(key);
+        const auto is = mineLines.constFind(key);
+        if (was != baseLines.constEnd() && is == mineLines.constEnd())
+            continue;
+        const bool changedHere = is != mineLines.constEnd() && (was == baseLines.constEnd() || *was != *is);
+        merged.emplace_back(key, changedHere ? *is : now[i]);
+    }
+    // What was added here (or changed here and deleted meanwhile) goes after the line it follows
+    // here, so a new style joins its set and a new set keeps its styles.
+    for (int i = 0; i < mine.count(); ++i) {
+        const QString &key = mineKeys[size_t(i)];
+        const auto was = baseLines.constFind(key);
+        const bool added = was == baseLines.constEnd() || *was != mine[i];
+        if (!added || std::any_of(merged.begin(), merged.end(), [&](const auto &entry) { return entry.first == key; }))
+            continue;
+        auto at = merged.begin();
+        for (int before = i - 1; before >= 0; --before) {
+            const QString &previous = mineKeys[size_t(before)];
+            const auto found =
+                std::find_if(merged.begin(), merged.end(), [&](const auto &entry) { return entry.first == previous; });
+            if (found != merged.end()) {
+                at = found + 1;
+                // After the styles of the set it follows, when it starts a set of its own.
+                if (IsSetHeader(mine[i]) && IsSetHeader(found->second))
+                    while (at != merged.end() && IsStyleLine(at->second))
+                        ++at;
+                break;
+            }
+        }
+        merged.insert(at, {key, mine[i]});
+    }
+    TStyleStringList result;
+    for (const auto &entry : merged)
+        result.add(entry.second);
+    return result;
 }
 
 void TStyleStringList::RestoreFromFile(const QString &fileName, const QString &restoreFileName)

@@ -30,6 +30,11 @@ public:
     // Writes the lines to the file through "<name>.tmp", keeping the previous file as
     // "<name>.~ini". Raises StyleFileError; the lines in memory never change.
     void SaveToFile(const QString &fileName) const;
+    // Writes only the changes made to these lines since they were `base` (added, changed and
+    // deleted sets and styles) over the file as it is now, under the lock its other writers
+    // take, keeping the previous file as "<name>.~ini"; the file keeps its group, mode and ACL.
+    // The lines then are the file as written. Raises StyleFileError; the file is then as it was.
+    void SaveChangesToFile(const QString &fileName, const TStyleStringList &base);
     // Puts the backup in place of the file, the previous file kept as "<name>.~ini" as a save
     // keeps it, then loads the file.
     void RestoreFromFile(const QString &fileName, const QString &restoreFileName);
@@ -51,6 +56,13 @@ public:
 private:
     ini::IniDocument::Encoding m_encoding = ini::IniDocument::Encoding::Utf8;
 };
+
+// The lines `now` with the changes that made `mine` of `base` put into them: lines deleted from
+// base are deleted, lines changed or added are put in (an added one after the line it follows in
+// mine); every other line is as `now` has it. Sets are told apart by name, styles by their set's
+// name and their own.
+TStyleStringList MergeStyleChanges(const TStyleStringList &base, const TStyleStringList &mine,
+                                   const TStyleStringList &now);
 
 // What one line of the list is.
 bool IsStyleLine(const QString &line);

@@ -115,7 +115,9 @@ bool TZavAdvStyleSet::LoadStyleSets()
         loaded.LoadFromFile(StyleFile);
         loaded.prepareLoadedLines();
     }
-    // The same list object: the editor and the owners keep pointing at it.
+    // The same list object: the editor and the owners keep pointing at it. What was read is kept
+    // too: a save writes only what changed since, over the shared file as it is then.
+    fLoadedSetList = loaded;
     *fSetList = std::move(loaded);
     return true;
 }
@@ -131,7 +133,8 @@ void TZavAdvStyleSet::SaveStyleSets()
         return;
     }
     try {
-        fSetList->SaveToFile(StyleFile);
+        fSetList->SaveChangesToFile(StyleFile, fLoadedSetList);
+        fLoadedSetList = *fSetList;
     } catch (const StyleFileError &failure) {
         reportFailure(QStringLiteral("Save Style Sets"), failure);
     }

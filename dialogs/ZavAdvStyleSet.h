@@ -193,6 +193,7 @@ private:
     QIcon image(int index) const;
 
     std::unique_ptr<TStyleStringList> fSetList;
+    TStyleStringList fLoadedSetList; // the lines as last read from or written to StyleFile
     TZavStyleInfo fCurrent;
     QString fStyleName;
     TZavStyleInfo fDefault;

@@ -87,8 +87,11 @@ QString TZavLEADImage::ErrorMsg() const
     const QString text = LEADErrorText(fLastError);
     // The kit keeps the system's reason for the file it last failed to read or write on this
     // thread: a full disk or a pipe under a drawing's name is named, not only numbered.
+    // A feature the kit lacks here (its GraphicsMagick module missing or of another version) is
+    // named with the module and what is wrong with it.
     const bool fileError = fLastError == rasterkit::FileWriteError || fLastError == rasterkit::FileOpenError ||
-        fLastError == rasterkit::FileNotFound || fLastError == rasterkit::FileCreateError;
+        fLastError == rasterkit::FileNotFound || fLastError == rasterkit::FileCreateError ||
+        fLastError == rasterkit::FeatureNotSupported;
     const QString reason = fileError ? rasterkit::lastFileReason() : QString();
     return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason;
 }

@@ -417,7 +417,16 @@ bool TdlgShellOpenAdv::OpenVectorFile(const QString &FileName, int DPI)
     LEADImage1->setDisplayMode(1096);
     if (!LEADImage1->LoadPDFFile(FileName, 1, held)) {
         const int code = fQuickPDF->LastErrorCode();
-        if (code >= 101 && code <= 998)
+        // Without its PDF module the kit reads no PDF at all: the estimator is told which module
+        // and what is wrong with it, not that this drawing could not be opened.
+        const QString moduleProblem =
+            code == pdfkit::pkeCannotOpen ? pdfkit::PdfKitDocument::moduleProblem() : QString();
+        if (!moduleProblem.isEmpty())
+            Message(QStringLiteral("PDF Error"),
+                    QStringLiteral("No PDF drawing can be opened: %1. The drawing \"%2\" itself was not read.")
+                        .arg(moduleProblem, QFileInfo(FileName).fileName()),
+                    rtl::TMsgDlgType::mtError);
+        else if (code >= 101 && code <= 998)
             Message(QStringLiteral("PDF Error"), PDFErrorText(code) + fileReason(code, FileName),
                     rtl::TMsgDlgType::mtError);
         else

@@ -62,6 +62,16 @@ void HostSession::OpenWorkbook(const QString &path)
 
 void HostSession::SaveWorkbook(const QString &path)
 {
+    const bool ownFile =
+        !m_fileName.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(m_fileName).absoluteFilePath();
+    const bool checked = ownFile && !m_fileDigest.isEmpty();
+    // What is on disk when the estimator agreed to replace it: the file this session read or
+    // wrote, or, saving under another name, what stood there when the name was chosen (nothing
+    // for a new name), taken before anything else. Another change after that is asked about
+    // again, so of two sessions saving under one new name at once the second is told instead of
+    // replacing the first's workbook.
+    QByteArray replaceable = checked ? m_fileDigest : WorkbookFileDigest(path);
+    const bool newName = !checked && replaceable.isEmpty();
     ReadProject();
     const QString name = QFileInfo(path).fileName();
     // Everything that refuses the save is found before anything is written or asked.
@@ -75,12 +85,6 @@ void HostSession::SaveWorkbook(const QString &path)
         throw WorkbookFileError(QStringLiteral("The workbook \"%1\" was not saved: its group could not be kept. The "
                                                "file on disk is as it was.")
                                     .arg(name));
-    const bool ownFile =
-        !m_fileName.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(m_fileName).absoluteFilePath();
-    const bool checked = ownFile && !m_fileDigest.isEmpty();
-    // What is on disk when the estimator agreed to replace it; another change after that is asked
-    // about again.
-    QByteArray replaceable = m_fileDigest;
     for (;;) {
         QByteArray changed;
         {
@@ -89,8 +93,8 @@ void HostSession::SaveWorkbook(const QString &path)
             const WorkbookSaveLock lock(path, m_lockWait);
             // Empty only when no file is there: one that cannot be read or is too large to be a
             // workbook is a change on disk like any other.
-            const QByteArray onDisk = checked ? WorkbookFileDigest(path) : QByteArray();
-            if (onDisk.isEmpty() || onDisk == m_fileDigest || onDisk == replaceable) {
+            const QByteArray onDisk = WorkbookFileDigest(path);
+            if (onDisk.isEmpty() || onDisk == replaceable) {
                 SaveWorkbookText(path, text);
                 break;
             }
@@ -99,15 +103,20 @@ void HostSession::SaveWorkbook(const QString &path)
         // Asked without the lock: another session's save does not wait for this answer.
         const int answer = rtl::ShowMessageBox(
             QStringLiteral("Save Workbook"),
-            QStringLiteral("The workbook \"%1\" was changed on disk since it was opened or last saved here, "
-                           "perhaps by another person or program. Saving replaces those changes with this "
-                           "workbook.\n\nReplace the workbook on disk?")
+            (newName ? QStringLiteral("A workbook \"%1\" was saved on disk by another person or program while this "
+                                      "one was being saved under that name. Saving replaces it with this "
+                                      "workbook.\n\nReplace the workbook on disk?")
+                     : QStringLiteral("The workbook \"%1\" was changed on disk since it was opened or last saved "
+                                      "here, perhaps by another person or program. Saving replaces those changes "
+                                      "with this workbook.\n\nReplace the workbook on disk?"))
                 .arg(name),
             rtl::TMsgDlgType::mtWarning, rtl::mbYesNo);
         if (answer != rtl::mrYes)
             throw WorkbookFileError(
-                QStringLiteral("The workbook \"%1\" was not saved: it was changed on disk since it was opened "
-                               "or last saved here. The file on disk is as it was.")
+                (newName ? QStringLiteral("The workbook \"%1\" was not saved: another person or program saved a "
+                                          "workbook under that name meanwhile. The file on disk is as it was.")
+                         : QStringLiteral("The workbook \"%1\" was not saved: it was changed on disk since it was "
+                                          "opened or last saved here. The file on disk is as it was."))
                     .arg(name));
         replaceable = changed;
     }

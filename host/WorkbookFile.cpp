@@ -240,8 +240,21 @@ QByteArray readAtMostCapAndOne(QFile &file)
     return text;
 }
 
-const QString kNotSavedTail = QStringLiteral(
-    "It was not saved; the file on disk is as it was. Save As can save the workbook under another name.");
+// What a refused save left on disk: the workbook as it was, or, where none was there yet (a Save
+// As to a new name), nothing at all.
+QString untouchedOnDisk(const QString &path)
+{
+    return QFileInfo::exists(path) ? QStringLiteral("The file on disk is as it was.")
+                                   : QStringLiteral("Nothing was written.");
+}
+
+QString notSavedTail(const QString &path)
+{
+    return QFileInfo::exists(path)
+        ? QStringLiteral("It was not saved; the file on disk is as it was. Save As can save the workbook under "
+                         "another name.")
+        : QStringLiteral("It was not saved; nothing was written. Save As can save the workbook under another name.");
+}
 
 QString userName(uid_t uid)
 {
@@ -269,8 +282,43 @@ bool isMemberOf(gid_t gid)
 
 WorkbookFileError notSaved(const QString &path, const QString &why)
 {
-    return WorkbookFileError(QStringLiteral("The workbook \"%1\" was not saved: %2. The file on disk is as it was.")
-                                 .arg(QFileInfo(path).fileName(), why));
+    return WorkbookFileError(QStringLiteral("The workbook \"%1\" was not saved: %2. %3")
+                                 .arg(QFileInfo(path).fileName(), why, untouchedOnDisk(path)));
+}
+
+// Takes the save lock without waiting: on the workbook an open-file-description write lock over
+// the whole file, which a descriptor open only for reading cannot take (one who may only read the
+// workbook cannot keep everyone's saves out with it); on the folder of a workbook not there yet,
+// which no descriptor can open for writing, flock. 0, or -1 with errno set (EWOULDBLOCK or EACCES
+// while someone else holds it).
+int lockExclusively(int fd, bool onFolder)
+{
+    if (onFolder)
+        return ::flock(fd, LOCK_EX | LOCK_NB);
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &whole);
+}
+
+// Who keeps the lock on the workbook from this save, in words for the estimator; empty when that
+// is another save (a write lock) or cannot be told. A read lock is no save's: a program that only
+// reads the workbook holds it, named by its process and user where the kernel tells them.
+QString lockHolder(int fd)
+{
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_GETLK, &whole) != 0 || whole.l_type != F_RDLCK)
+        return QString();
+    if (whole.l_pid <= 0)
+        return QStringLiteral("a program reading it");
+    struct stat process = {};
+    const QByteArray proc = "/proc/" + QByteArray::number(whole.l_pid);
+    const QString user = ::stat(proc.constData(), &process) == 0
+        ? QStringLiteral(" of the user \"%1\"").arg(userName(process.st_uid))
+        : QString();
+    return QStringLiteral("a program reading it (process %1%2)").arg(whole.l_pid).arg(user);
 }
 
 } // namespace
@@ -416,11 +464,13 @@ Workbook OpenWorkbookFile(const QString &path, QByteArray *digest)
 void CheckWorkbookSize(const QString &path, const QByteArray &text)
 {
     constexpr qint64 kMegabyte = 1024 * 1024;
+    // The exact sizes: a workbook a byte over the cap rounds to as many megabytes as one under it.
     if (text.size() > kMaxWorkbookFileSize)
         throw notSaved(path,
-                       QStringLiteral("at %1 MB it is larger than the %2 MB a workbook may have, and could not "
-                                      "be opened again")
-                           .arg((text.size() + kMegabyte - 1) / kMegabyte)
+                       QStringLiteral("at %1 bytes it is larger than the %2 bytes (%3 MB) a workbook may have, and "
+                                      "could not be opened again")
+                           .arg(text.size())
+                           .arg(kMaxWorkbookFileSize)
                            .arg(kMaxWorkbookFileSize / kMegabyte));
 }
 
@@ -436,9 +486,8 @@ void SaveWorkbookText(const QString &path, const QByteArray &text)
     rtl::RemoveStaleTemporaries(savedFilePath(path));
     const rtl::FileWriteResult written = rtl::WriteFileAtomically(path, text);
     if (!written)
-        throw WorkbookFileError(
-            QStringLiteral("The workbook \"%1\" could not be saved: %2. The file on disk is as it was.")
-                .arg(QFileInfo(path).fileName(), written.reason));
+        throw WorkbookFileError(QStringLiteral("The workbook \"%1\" could not be saved: %2. %3")
+                                    .arg(QFileInfo(path).fileName(), written.reason, untouchedOnDisk(path)));
 }
 
 QByteArray WorkbookDigest(const QByteArray &text)
@@ -492,12 +541,13 @@ void CheckWorkbookWritable(const QString &path)
         const bool writable = ::access(file.constData(), W_OK) == 0;
         const int error = writable ? 0 : errno;
         if ((st.st_mode & 0222) == 0 || error == EROFS || (!writable && st.st_uid == me))
-            throw WorkbookFileError(QStringLiteral("The workbook \"%1\" is read-only. %2").arg(name, kNotSavedTail));
+            throw WorkbookFileError(
+                QStringLiteral("The workbook \"%1\" is read-only. %2").arg(name, notSavedTail(path)));
         if (!writable)
             throw WorkbookFileError(
                 QStringLiteral("The workbook \"%1\" belongs to the user \"%2\", and its permissions do not let you "
                                "change it. %3")
-                    .arg(name, userName(st.st_uid), kNotSavedTail));
+                    .arg(name, userName(st.st_uid), notSavedTail(path)));
     }
     // The new file is made beside the old one and takes its name.
     if (::access(folder.constData(), W_OK | X_OK) != 0) {
@@ -505,10 +555,10 @@ void CheckWorkbookWritable(const QString &path)
         if (error == EROFS)
             throw WorkbookFileError(QStringLiteral("The workbook \"%1\" is read-only: its folder \"%2\" is on a disk "
                                                    "that takes no changes. %3")
-                                        .arg(name, QDir::toNativeSeparators(folderName), kNotSavedTail));
+                                        .arg(name, QDir::toNativeSeparators(folderName), notSavedTail(path)));
         throw WorkbookFileError(
             QStringLiteral("The workbook \"%1\" cannot be saved in its folder \"%2\": %3. %4")
-                .arg(name, QDir::toNativeSeparators(folderName), qt_error_string(error), kNotSavedTail));
+                .arg(name, QDir::toNativeSeparators(folderName), qt_error_string(error), notSavedTail(path)));
     }
     // In a folder marked like /tmp only a file's owner (or the folder's) may replace it.
     struct stat dir = {};
@@ -516,7 +566,7 @@ void CheckWorkbookWritable(const QString &path)
         dir.st_uid != me)
         throw WorkbookFileError(QStringLiteral("The workbook \"%1\" belongs to the user \"%2\", and its folder "
                                                "lets only a file's owner replace it. %3")
-                                    .arg(name, userName(st.st_uid), kNotSavedTail));
+                                    .arg(name, userName(st.st_uid), notSavedTail(path)));
 }
 
 QString WorkbookGroupChangeQuestion(const QString &path)
@@ -556,11 +606,10 @@ WorkbookSaveLock::WorkbookSaveLock(const QString &path, const Wait &wait)
             fd = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         } else {
-            // Read-write where the user may write, as locks over a network need; read-only is
-            // enough for a local lock. A link put at the name meanwhile is not followed.
+            // Read-write: the lock is a write lock, which only a descriptor open for writing may
+            // take, so only someone who may save the workbook can hold it. A link put at the name
+            // meanwhile is not followed.
             fd = ::open(file.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY))
-                fd = ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         }
         if (fd < 0) {
             const int error = errno;
@@ -577,7 +626,7 @@ WorkbookSaveLock::WorkbookSaveLock(const QString &path, const Wait &wait)
             ::close(fd);
             continue;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (lockExclusively(fd, onFolder) == 0) {
             // Held on what the name still stands for: the file itself, or no file yet. A lock got
             // on a file another save has just replaced guards nothing, so it is taken again.
             struct stat now = {};
@@ -593,18 +642,26 @@ WorkbookSaveLock::WorkbookSaveLock(const QString &path, const Wait &wait)
             continue;
         }
         const int error = errno;
+        const QString holder = onFolder ? QString() : lockHolder(fd);
         ::close(fd);
         if (error == EINTR)
             continue;
-        if (error != EWOULDBLOCK)
+        if (error != EWOULDBLOCK && error != EACCES)
             throw notSaved(path, QStringLiteral("the save lock cannot be taken on it: %1").arg(qt_error_string(error)));
         if (waited.elapsed() > kWaitMs)
-            throw notSaved(path,
-                           QStringLiteral("another session has been saving it for %1 seconds").arg(kWaitMs / 1000));
+            throw notSaved(
+                path,
+                holder.isEmpty()
+                    ? QStringLiteral("another session has been saving it for %1 seconds").arg(kWaitMs / 1000)
+                    : QStringLiteral("%1 has held a lock on it for %2 seconds").arg(holder).arg(kWaitMs / 1000));
         if (!wait) {
             QThread::msleep(kPollMs);
         } else if (!wait()) {
-            throw notSaved(path, QStringLiteral("the wait for another session's save of it was cancelled"));
+            throw notSaved(
+                path,
+                holder.isEmpty()
+                    ? QStringLiteral("the wait for another session's save of it was cancelled")
+                    : QStringLiteral("the wait for %1 to let go of its lock on it was cancelled").arg(holder));
         }
     }
 }

@@ -43,7 +43,8 @@ Workbook OpenWorkbookFile(const QString &path, QByteArray *digest = nullptr);
 void CheckWorkbookSize(const QString &path, const QByteArray &text);
 // Writes to a temporary file beside the target and renames it over the target only when every
 // byte is written, so a failure or a kill leaves the previous workbook whole. The new file keeps
-// the replaced one's owner where the saver may give it, its group and its mode. The temporary
+// the replaced one's owner where the saver may give it (an ordinary user cannot: the saver becomes
+// the owner), its group, its mode, its ACL and its other extended attributes. The temporary
 // files an earlier save of this workbook left when it was killed are removed first: called while
 // the workbook's WorkbookSaveLock is held, no other save of it can be under way. Throws
 // WorkbookFileError when the file cannot be written, when it may not be replaced
@@ -66,11 +67,12 @@ QString WorkbookGroupChangeQuestion(const QString &path);
 
 // Held by a save from its look at the workbook on disk until the new file is in place, so two
 // sessions saving one workbook at once take turns and the later one sees the earlier one's change.
-// An advisory lock (flock) on the workbook file itself, which every session that may save it can
-// open whatever its umask, and nothing is made for it. A save puts a new file in place, so a lock
-// got on the file just replaced is given up and taken on the new one. A workbook not there yet is
-// locked through its folder. When the lock cannot be taken the constructor throws saying why:
-// no save goes on without it.
+// An advisory write lock (open file description lock) on the workbook file itself, which every
+// session that may save it can take whatever its umask, and nothing is made for it: only a
+// descriptor open for writing takes it, so one who may only read the workbook cannot hold it (a
+// read lock such a one holds delays a save, and the save that gives up says so). A save puts a new file in place, so a
+// lock got on the file just replaced is given up and taken on the new one. A workbook not there yet is locked through
+// its folder. When the lock cannot be taken the constructor throws saying why: no save goes on without it.
 class WorkbookSaveLock
 {
 public:

@@ -118,14 +118,31 @@ QString IniFile::loadError() const
     return m_shared->loadError;
 }
 
+void IniFile::noteTaken(const QString &section, const QString &key, const QString &value) const
+{
+    QMutexLocker lock(&g_cacheMutex);
+    KnownValues &known = processKnown()[cacheKey(m_fileName)];
+    const QString id = valueId(section, key);
+    if (!known.m_values.contains(id) && !known.m_taken.contains(id))
+        known.m_taken.insert(id, value);
+}
+
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
 {
+    if (!m_shared->doc.valueExists(section, key)) {
+        noteTaken(section, key, def);
+        return def;
+    }
     return m_shared->doc.readString(section, key, def);
 }
 
 int IniFile::readInteger(const QString &section, const QString &key, int def) const
 {
-    const QString s = readString(section, key, QString());
+    if (!m_shared->doc.valueExists(section, key)) {
+        noteTaken(section, key, rtl::IntToStr(def));
+        return def;
+    }
+    const QString s = m_shared->doc.readString(section, key, QString());
     if (s.isEmpty())
         return def;
     int32_t v;
@@ -237,6 +254,7 @@ bool IniFile::updateFile(KnownValues &known, QString *error)
                         .arg(m_fileName, lock.error()));
     rtl::RemoveStaleTemporaries(m_fileName);
     // The file as it is now, with only the values changed here put into it.
+    const bool fileThere = QFileInfo::exists(m_fileName);
     QByteArray bytes;
     QString readError;
     if (!readBytes(m_fileName, bytes, readError))
@@ -247,28 +265,42 @@ bool IniFile::updateFile(KnownValues &known, QString *error)
     for (const IniDocument::Entry &e : merged.entries())
         inFile.insert(valueId(e.section, e.key));
     known.m_read = true;
-    QHash<QString, KnownValues::Value> written = known.m_values;
+    const KnownValues &process = processKnown()[cacheKey(m_fileName)];
     QSet<QString> kept;
     std::vector<IniDocument::Change> changes;
     for (IniDocument::Entry &e : m_shared->doc.entries()) {
         const QString id = valueId(e.section, e.key);
         kept.insert(id);
-        const auto was = known.m_values.constFind(id);
-        // A value not changed here is only filled in where the file lacks it (a file removed
-        // meanwhile gets this writer's values again, a value set meanwhile stays).
-        const bool changed = !inFile.contains(id) || (was != known.m_values.constEnd() && was->value != e.value);
+        // Only what this writer changed: a value as it was read is left as the file holds it now,
+        // deleted meanwhile included; a value it set for a key the file lacked when it was read
+        // is its own. The default it read for such a key, written back unchanged, only fills the
+        // gap where the file still lacks the key. A file removed meanwhile gets this writer's
+        // values again.
+        bool changed = !fileThere;
+        if (const auto was = known.m_values.constFind(id); was != known.m_values.constEnd()) {
+            changed = changed || was->value != e.value;
+        } else {
+            const QString *taken = nullptr;
+            if (const auto own = known.m_taken.constFind(id); own != known.m_taken.constEnd())
+                taken = &own.value();
+            else if (const auto read = process.m_taken.constFind(id); read != process.m_taken.constEnd())
+                taken = &read.value();
+            changed = changed || !taken || *taken != e.value || !inFile.contains(id);
+        }
         if (!changed)
             continue;
-        written.insert(id, {e.section, e.key, e.value});
         changes.push_back({std::move(e.section), std::move(e.key), std::move(e.value), false});
     }
     for (auto it = known.m_values.constBegin(); it != known.m_values.constEnd(); ++it)
-        if (!kept.contains(it.key())) {
-            if (inFile.contains(it.key()))
-                changes.push_back({it->section, it->key, QString(), true});
-            written.remove(it.key());
-        }
+        if (!kept.contains(it.key()) && inFile.contains(it.key()))
+            changes.push_back({it->section, it->key, QString(), true});
     merged.applyChanges(changes);
+    // What this writer now knows the file holds: the file as written.
+    QHash<QString, KnownValues::Value> written;
+    for (IniDocument::Entry &e : merged.entries()) {
+        const QString id = valueId(e.section, e.key);
+        written.insert(id, {std::move(e.section), std::move(e.key), std::move(e.value)});
+    }
     const QByteArray text = merged.serialize();
     if (text != bytes || !QFileInfo::exists(m_fileName)) {
         // A file marked read-only, or one this user may not write, is refused, not replaced.
@@ -279,14 +311,14 @@ bool IniFile::updateFile(KnownValues &known, QString *error)
             return fail(QStringLiteral("Unable to write settings file %1: %2").arg(m_fileName, result.reason));
     }
     // What this process wrote is what it knows the file holds, also for its other writers.
-    KnownValues &process = processKnown()[cacheKey(m_fileName)];
-    if (&process != &known) {
+    KnownValues &processWriters = processKnown()[cacheKey(m_fileName)];
+    if (&processWriters != &known) {
         for (auto it = written.constBegin(); it != written.constEnd(); ++it)
             if (known.m_values.value(it.key()).value != it->value || !known.m_values.contains(it.key()))
-                process.m_values.insert(it.key(), *it);
+                processWriters.m_values.insert(it.key(), *it);
         for (auto it = known.m_values.constBegin(); it != known.m_values.constEnd(); ++it)
             if (!written.contains(it.key()))
-                process.m_values.remove(it.key());
+                processWriters.m_values.remove(it.key());
     }
     known.m_values = std::move(written);
     m_shared->doc = std::move(merged);

@@ -92,10 +92,13 @@ QByteArray encodeText(const QString &text, IniDocument::Encoding source);
 class IniFile;
 
 // What one writer of a settings file knows it held: each value as the writer first read the
-// file, then as it last wrote it. A save through it puts into the file only the values that
-// differ from these, the ones that writer changed, and leaves every other value as the file
-// holds it by then (another session's or an administrator's); the others are only filled in
-// where the file lacks them.
+// file, then as it last wrote it, and for a key the file lacked the default this process read in
+// its place. A save through it puts into the file only the values that differ from these and
+// the keys deleted here, the changes that writer made, and leaves every other value as the file
+// holds it by then (another session's or an administrator's): a key another session deleted
+// stays deleted, and a key this writer set that the file lacked when it was read is this
+// writer's (its default written back unchanged only fills the gap where the file lacks the key).
+// A file removed altogether gets all of this writer's values again.
 class KnownValues
 {
 public:
@@ -110,6 +113,9 @@ private:
     };
     bool m_read = false;
     QHash<QString, Value> m_values; // by section and key, without regard to case
+    // For keys the file lacked when they were read: the value the reader took in their place (its
+    // default). Written back unchanged it is no change of this writer's.
+    QHash<QString, QString> m_taken;
 };
 
 // One INI file on disk. Handles on the same file inside this process share one document, so a
@@ -159,6 +165,8 @@ public:
     struct Shared;
 
 private:
+    // Notes the value a reader took for a key the file lacks, for the process's knowledge.
+    void noteTaken(const QString &section, const QString &key, const QString &value) const;
     friend class KnownValues;
     QString m_fileName;
     std::shared_ptr<Shared> m_shared;

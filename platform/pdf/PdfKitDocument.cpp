@@ -63,6 +63,12 @@ std::unique_ptr<PdfKitDocument> PdfKitDocument::open(const QByteArray &data, con
     return std::unique_ptr<PdfKitDocument>(new PdfKitDocument(std::move(engine), fileName));
 }
 
+QString PdfKitDocument::moduleProblem()
+{
+    QString problem;
+    return pdfKitCalls(&problem) ? QString() : problem;
+}
+
 bool PdfKitDocument::isEncrypted() const
 {
     return m_engine->isEncrypted();

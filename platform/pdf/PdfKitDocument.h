@@ -66,6 +66,10 @@ public:
     static std::unique_ptr<PdfKitDocument> fromFile(const QString &fileName, const QByteArray &password,
                                                     int &errorCode);
     static std::unique_ptr<PdfKitDocument> fromData(const QByteArray &data, const QByteArray &password, int &errorCode);
+    // Why no PDF can be opened here (the kit's PDF module missing beside the library, or of another
+    // version), naming the module; empty when PDFs can be opened. A document refused with
+    // pkeCannotOpen for this reason was never read: the fault is not the drawing's.
+    static QString moduleProblem();
 
     QString fileName() const { return m_fileName; }
     bool isEncrypted() const;

@@ -1,8 +1,9 @@
 #pragma once
 // A module of our own that the library loads when a feature first needs it (a C++ interface over
-// libraries that bring many others): looked for beside the file this code was loaded from (the
-// library, or a program linking the platform), then in the build's own folder. Only absolute
-// folders are searched, never the working folder. Once loaded it stays to the end of the process.
+// libraries that bring many others): looked for only beside the file this code was loaded from
+// (the library as installed; in the build tree the modules are built beside it), never in a
+// folder named at build time nor in the working folder. Once loaded it stays to the end of the
+// process.
 #include "platform/rtl/LateLibrary.h"
 
 #include <QString>
@@ -41,7 +42,8 @@ LateCalls<Calls> LoadLateCalls(const char *fileName, const char *entryName, cons
         using Entry = const Calls *(int, Args...);
         loaded.calls = reinterpret_cast<Entry *>(loaded.module.entry)(version, args...);
         if (!loaded.calls)
-            loaded.module.problem = QStringLiteral("%1 %2 belongs to another version").arg(what, loaded.module.path);
+            loaded.module.problem =
+                QStringLiteral("%1 %2 belongs to another version than the library").arg(what, loaded.module.path);
     }
     return loaded;
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace rtl {
@@ -76,7 +77,73 @@ bool isTemporaryOf(const QString &entry, const QString &name)
                        [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
 }
 
+// Gives the new file the old one's extended attributes, its ACL among them (the kernel keeps
+// an access ACL as the attribute "system.posix_acl_access"): a colleague let in by an ACL entry
+// can still save the file after someone else has. 0 when every attribute is carried over (or the
+// file system keeps none), else the reason. Security labels are the system's to give a new file:
+// one it refuses to copy is left as the system made it.
+int copyExtendedAttributes(const QByteArray &from, int toFd)
+{
+    QByteArray names;
+    for (;;) {
+        const ssize_t size = ::listxattr(from.constData(), nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? 0 : errno;
+        names.resize(qsizetype(size));
+        const ssize_t got = size == 0 ? 0 : ::listxattr(from.constData(), names.data(), size_t(names.size()));
+        if (got >= 0) {
+            names.resize(qsizetype(got));
+            break;
+        }
+        if (errno != ERANGE)
+            return errno;
+    }
+    QByteArray value;
+    for (qsizetype at = 0; at < names.size();) {
+        const char *name = names.constData() + at;
+        at += qsizetype(qstrlen(name)) + 1;
+        ssize_t got = -1;
+        for (;;) {
+            const ssize_t size = ::getxattr(from.constData(), name, nullptr, 0);
+            if (size < 0)
+                break;
+            value.resize(qsizetype(size));
+            got = size == 0 ? 0 : ::getxattr(from.constData(), name, value.data(), size_t(value.size()));
+            if (got >= 0 || errno != ERANGE)
+                break;
+        }
+        const bool label = qstrncmp(name, "security.", 9) == 0;
+        if (got < 0) {
+            // Removed meanwhile, or not for this user to read (as trusted attributes are not).
+            if (errno == ENODATA || errno == EPERM || errno == EACCES)
+                continue;
+            return errno;
+        }
+        if (::fsetxattr(toFd, name, value.constData(), size_t(got), 0) != 0 && !label)
+            return errno;
+    }
+    return 0;
+}
+
 } // namespace
+
+int GiveFileAttributesOf(const QString &fileName, int fd)
+{
+    const QByteArray from = QFile::encodeName(fileName);
+    struct stat old = {};
+    if (::stat(from.constData(), &old) != 0)
+        return errno;
+    // The new file is the old one's but for its bytes: its owner where this user may give it
+    // (the administrator may), its group where this user is a member, then its mode (a change of
+    // owner clears the set-id bits), then its ACL and other attributes. Otherwise one user's save
+    // in a shared folder would take the file from its owner, group and the colleagues its ACL
+    // lets in.
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)!::fchown(fd, uid_t(-1), old.st_gid);
+    if (::fchmod(fd, old.st_mode & 07777) != 0)
+        return errno;
+    return copyExtendedAttributes(from, fd);
+}
 
 QString WrittenFileName(const QString &fileName)
 {
@@ -124,14 +191,8 @@ FileWriteResult WriteFileAtomically(const QString &fileName, const QByteArray &b
         return failed(error);
     };
     if (exists) {
-        // The new file is the old one's but for its bytes: its owner where this user may give it
-        // (the administrator may), its group where this user is a member, then its mode (a change
-        // of owner clears the set-id bits). Otherwise one user's save in a shared folder would take
-        // the file from its owner and group.
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-            (void)!::fchown(fd, uid_t(-1), old.st_gid);
-        if (::fchmod(fd, old.st_mode & 07777) != 0)
-            return abandon(errno);
+        if (const int error = GiveFileAttributesOf(info.absoluteFilePath(), fd); error != 0)
+            return abandon(error);
     } else if (newFilePermissions >= 0) {
         if (::fchmod(fd, mode_t(newFilePermissions) & 07777) != 0)
             return abandon(errno);

@@ -16,10 +16,17 @@ struct FileWriteResult
 // Writes the bytes to a temporary file beside `fileName`, checks every write, flushes them to the
 // disk and only then puts the new file in place of the old one. On any failure the old file is
 // left exactly as it was, the temporary file is removed and the reason is the system's own. The
-// folder must exist; an existing file keeps its permissions, its group where the writer is a member
-// of it and its owner where the writer may give it, a new one gets `newFilePermissions`
+// folder must exist; an existing file keeps its permissions, its ACL and other extended attributes,
+// its group where the writer is a member of it and its owner where the writer may give it (an
+// ordinary user cannot: the writer becomes the owner), a new one gets `newFilePermissions`
 // (unix mode bits) when that is not negative.
 FileWriteResult WriteFileAtomically(const QString &fileName, const QByteArray &bytes, int newFilePermissions = -1);
+
+// Gives the new file open as `fd` what the existing file `fileName` has besides its bytes, as
+// WriteFileAtomically gives the file it puts in place of another: its owner where the writer may
+// give it, its group where the writer is a member of it, its mode, its ACL and its other extended
+// attributes. 0, or the system's error code.
+int GiveFileAttributesOf(const QString &fileName, int fd);
 
 // The file WriteFileAtomically replaces for a name: the file a link names, else the name itself
 // (absolute).

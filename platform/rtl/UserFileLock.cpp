@@ -1,16 +1,21 @@
 #include "platform/rtl/UserFileLock.h"
 
 #include "platform/rtl/UserFile.h"
+#include "platform/shell/CursorGuard.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace rtl {
@@ -22,6 +27,24 @@ constexpr int kOpenFlags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
 bool sameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether any process holds a lock on the file, as the kernel lists them in /proc/locks
+// ("1: FLOCK  ADVISORY  WRITE 4242 08:02:131090 0 EOF": the file as major:minor:inode). Told
+// without opening it, so also of a lock file this user may not open. Taken as held when the
+// list cannot be read.
+bool lockFileHeld(const struct stat &file)
+{
+    QFile list(QStringLiteral("/proc/locks"));
+    if (!list.open(QIODevice::ReadOnly | QIODevice::Text))
+        return true;
+    const QByteArray wanted = QByteArray::number(major(file.st_dev), 16).rightJustified(2, '0') + ':' +
+        QByteArray::number(minor(file.st_dev), 16).rightJustified(2, '0') + ':' + QByteArray::number(file.st_ino);
+    for (const QByteArray &line : list.readAll().split('\n'))
+        for (const QByteArray &field : line.simplified().split(' '))
+            if (field == wanted)
+                return true;
+    return false;
 }
 
 } // namespace
@@ -39,6 +62,7 @@ UserFileLock::UserFileLock(const QString &fileName, int waitMs)
     const QByteArray target = QFile::encodeName(WrittenFileName(fileName));
     QElapsedTimer waited;
     waited.start();
+    std::unique_ptr<shell::CursorGuard> busy;
     int refused = 0;
     for (;;) {
         int fd = ::open(m_lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
@@ -74,7 +98,22 @@ UserFileLock::UserFileLock(const QString &fileName, int waitMs)
                 m_error = qt_error_string(error);
                 return;
             }
-            refused = error == EACCES ? error : 0;
+            // One this user may not open that nobody holds was left by a writer that ended
+            // without releasing it (another user's, made with a mode that shuts others out): it
+            // keeps no one out, so it is removed and a lock of this writer's own taken at once.
+            struct stat left = {};
+            const bool inspected =
+                error == EACCES && ::lstat(m_lockPath.constData(), &left) == 0 && S_ISREG(left.st_mode);
+            const bool held = inspected && lockFileHeld(left);
+            if (inspected && !held) {
+                if (::unlink(m_lockPath.constData()) == 0 || errno == ENOENT)
+                    continue;
+                m_error = QStringLiteral("its lock file %1, which nobody holds, may not be opened nor removed: %2")
+                              .arg(lockName, qt_error_string(errno));
+                return;
+            }
+            // Held by its owner: a writer at work, waited for like any other.
+            refused = error == EACCES && !held ? error : 0;
         } else {
             struct stat held = {};
             if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
@@ -106,6 +145,10 @@ UserFileLock::UserFileLock(const QString &fileName, int waitMs)
                 : QStringLiteral("another program has been writing it for %1 seconds").arg((waitMs + 999) / 1000);
             return;
         }
+        // A wait the user would see as a window that stopped answering shows the busy cursor.
+        if (!busy && waited.elapsed() > kQuietWaitMs && QCoreApplication::instance() &&
+            QThread::currentThread() == QCoreApplication::instance()->thread())
+            busy = std::make_unique<shell::CursorGuard>(Qt::BusyCursor);
         ::usleep(2000);
     }
 }

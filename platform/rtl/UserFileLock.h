@@ -14,12 +14,16 @@ namespace rtl {
 // with the file's group and mode (the mode a new file would get when there is none yet), so every
 // member of a group that shares the file can take it whatever their umask; one that may only read
 // it locks it read-only. It is removed when released; a writer that got a lock on a lock file
-// removed meanwhile takes the new one instead.
+// removed meanwhile takes the new one instead. A lock file nobody holds never keeps a writer
+// waiting, also one of another user's this writer may not open (left by a session that was
+// killed): that one is removed. A writer kept waiting shows the busy cursor.
 class UserFileLock
 {
 public:
-    // How long a writer waits for another before it gives up.
+    // How long a writer waits for another before it gives up, and how long it waits before it
+    // shows the busy cursor (in a program that shows one).
     static constexpr int kWaitMs = 15000;
+    static constexpr int kQuietWaitMs = 200;
 
     // Waits up to waitMs for the lock; locked() tells whether it was taken, error() why not.
     explicit UserFileLock(const QString &fileName, int waitMs = kWaitMs);

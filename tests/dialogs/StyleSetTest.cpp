@@ -7,6 +7,7 @@
 // replaces as ".~ini"; a shared file that may not be written is shown read-only in the editor.
 #include "StyleSetFiles.h"
 #include "TestSupport.h"
+#include "common/TestUsers.h"
 #include "dialogs/AdvStyleSetDlg.h"
 #include "dialogs/ZavAdvStyleSet.h"
 #include "model/ZavAdvDrawlistN.h"
@@ -23,6 +24,8 @@
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -306,6 +309,112 @@ TEST_F(StyleSetTest, ASaveFailureIsReportedUnderItsCaption)
 
     styles.OnMessage = nullptr;
     EXPECT_THROW(styles.SaveStyleSets(), StyleFileError);
+}
+
+// Two estimators share the style-sets file, each with the sets as their session read them: a
+// style or set one adds, changes or deletes survives the other's save a moment later, and what
+// neither touched stays as it was.
+TEST_F(StyleSetTest, AColleaguesSaveKeepsTheStylesAnotherSessionSaved)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void(TStyleStringList &)> first, second;
+        QByteArray expected;
+    };
+    const Row rows[] = {
+        {"each adds a style to one set",
+         [](TStyleStringList &l) { l.insert(4, QStringLiteral("  Green=65280,0,0,1,3,10,4,")); },
+         [](TStyleStringList &l) { l.add(QStringLiteral("  Black=0,0,0,1,3,11,4,")); },
+         "[Default]=0\r\n  Default=0,0,0,1,2,1\r\n[Mine]=5\r\n  Red=255,0,0,2,1,7,4,\r\n"
+         "  Green=65280,0,0,1,3,10,4,\r\n  Blue=16711680,3,0,1,3,8,4,\r\n  Mark=65280,-1,2,3,17,9,4,AB\r\n"
+         "  Black=0,0,0,1,3,11,4,\r\n"},
+        {"one changes a style, the other deletes another and adds a set",
+         [](TStyleStringList &l) { l[3] = QStringLiteral("  Red=255,0,0,5,1,7,4,"); },
+         [](TStyleStringList &l) {
+             l.removeAt(4);
+             l.add(QStringLiteral("[Site]=6"));
+             l.add(QStringLiteral("  Fence=0,0,0,1,3,12,4,"));
+         },
+         "[Default]=0\r\n  Default=0,0,0,1,2,1\r\n[Mine]=5\r\n  Red=255,0,0,5,1,7,4,\r\n"
+         "  Mark=65280,-1,2,3,17,9,4,AB\r\n[Site]=6\r\n  Fence=0,0,0,1,3,12,4,\r\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        writeBytes(styles.StyleFile, kFile);
+        styles.LoadStyleSets();
+        TZavAdvStyleSet colleague(nullptr);
+        colleague.StyleFile = styles.StyleFile;
+        colleague.LoadStyleSets();
+        row.first(*styles.SetList());
+        styles.SaveStyleSets();
+        row.second(*colleague.SetList());
+        colleague.SaveStyleSets();
+        EXPECT_EQ(readBytes(styles.StyleFile).toStdString(), row.expected.toStdString());
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(folderEntries(dir.filePath("shared")),
+                  QStringList({QStringLiteral("StyleSets.ini"), QStringLiteral("StyleSets.~ini")}));
+    }
+}
+
+// The team's style-sets file (the owner's, of the team's group, mode 0664) in a folder of the
+// team's: a member saves a style as that user, and the file keeps its group and mode, so the
+// owner still saves it afterwards; the member becomes its owner.
+TEST_F(StyleSetTest, AMembersSaveKeepsTheStyleSetsFilesGroupAndMode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "makes two users and a group: run as root";
+    TestUsers users;
+    const std::optional<gid_t> team = users.addGroup("sty");
+    ASSERT_TRUE(team) << "groupadd failed";
+    const std::optional<TestUser> owner = users.addUser("styown", {TestUsers::uniqueName("sty")});
+    const std::optional<TestUser> member = users.addUser("stymem", {TestUsers::uniqueName("sty")});
+    ASSERT_TRUE(owner && member) << "useradd failed";
+    const QByteArray folder = QFile::encodeName(dir.filePath("shared"));
+    ASSERT_EQ(::chown(folder.constData(), 0, *team), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 0775), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QByteArray file = QFile::encodeName(styles.StyleFile);
+    ASSERT_EQ(::chown(file.constData(), owner->Uid, *team), 0);
+    ASSERT_EQ(::chmod(file.constData(), 0664), 0);
+
+    struct Step
+    {
+        const char *name;
+        const TestUser &by;
+        QString style;
+    };
+    const Step steps[] = {{"the member saves", *member, QStringLiteral("  ByMember=0,0,0,1,3,10,4,")},
+                          {"the owner saves again", *owner, QStringLiteral("  ByOwner=0,0,0,1,3,11,4,")}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (!BecomeUser(step.by))
+                _exit(2);
+            TZavAdvStyleSet session(nullptr);
+            session.StyleFile = styles.StyleFile;
+            session.LoadStyleSets();
+            bool failed = false;
+            session.OnMessage = [&failed](const QString &, const QString &, rtl::TMsgDlgType, rtl::TMsgDlgButtons, int,
+                                          rtl::TMsgDlgBtn, int &, QObject *) { failed = true; };
+            session.SetList()->add(step.style);
+            session.SaveStyleSets();
+            _exit(failed ? 1 : 0);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed";
+        struct stat st = {};
+        ASSERT_EQ(::stat(file.constData(), &st), 0);
+        EXPECT_EQ(st.st_gid, *team);
+        EXPECT_EQ(st.st_mode & 07777, 0664u);
+        EXPECT_EQ(st.st_uid, step.by.Uid);
+    }
+    const QByteArray saved = readBytes(styles.StyleFile);
+    EXPECT_TRUE(saved.contains("  ByMember=") && saved.contains("  ByOwner=")) << saved.constData();
 }
 
 TEST_F(StyleSetTest, BackupAndRestoreKeepTheReplacedFile)

@@ -11,6 +11,7 @@
 #include "host/WorkbookFile.h"
 
 #include "common/TestFiles.h"
+#include "common/TestUsers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,81 +25,13 @@
 #include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 const QString kSampleWorkbook = QStringLiteral(SCRIBVANE_SAMPLE_DIR "/Sample Project.svwb");
-
-// A user made for one test (by the administrator) and removed at its end with its own group.
-struct TestUser
-{
-    QString Name;
-    uid_t Uid = 0;
-    gid_t Gid = 0;
-};
-
-bool runCommand(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// Users and groups the test makes as root and removes again, whatever the test's outcome. The
-// names carry the test process's number, so runs side by side do not meet.
-class TestUsers
-{
-public:
-    TestUsers() = default;
-    ~TestUsers()
-    {
-        for (const QString &user : m_users) {
-            runCommand(QStringLiteral("userdel"), {user});
-            runCommand(QStringLiteral("groupdel"), {user});
-        }
-        for (const QString &group : m_groups)
-            runCommand(QStringLiteral("groupdel"), {group});
-    }
-    TestUsers(const TestUsers &) = delete;
-    TestUsers &operator=(const TestUsers &) = delete;
-
-    static QString uniqueName(const char *stem)
-    {
-        return QStringLiteral("sv%1%2").arg(::getpid()).arg(QLatin1String(stem));
-    }
-
-    std::optional<gid_t> addGroup(const char *stem)
-    {
-        const QString name = uniqueName(stem);
-        if (!runCommand(QStringLiteral("groupadd"), {name}))
-            return std::nullopt;
-        m_groups << name;
-        const group *entry = ::getgrnam(name.toLocal8Bit().constData());
-        return entry ? std::optional<gid_t>(entry->gr_gid) : std::nullopt;
-    }
-    // A user with a group of its own name, also a member of `groups`.
-    std::optional<TestUser> addUser(const char *stem, const QStringList &groups = {})
-    {
-        const QString name = uniqueName(stem);
-        QStringList arguments{QStringLiteral("-M"), QStringLiteral("-U"), QStringLiteral("-s"),
-                              QStringLiteral("/usr/sbin/nologin")};
-        if (!groups.isEmpty())
-            arguments << QStringLiteral("-G") << groups.join(u',');
-        if (!runCommand(QStringLiteral("useradd"), arguments << name))
-            return std::nullopt;
-        m_users << name;
-        const passwd *entry = ::getpwnam(name.toLocal8Bit().constData());
-        if (!entry)
-            return std::nullopt;
-        return TestUser{name, entry->pw_uid, entry->pw_gid};
-    }
-
-private:
-    QStringList m_users;
-    QStringList m_groups;
-};
 
 // Owner, group and mode of a file, as the tests compare them.
 struct Ownership
@@ -154,6 +87,21 @@ public:
     {
         QProcessEnvironment environment = m_process.processEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), qEnvironmentVariable("QT_QPA_PLATFORM"));
+        m_process.setProcessEnvironment(environment);
+    }
+
+    // The host registers and runs this control library instead of the build's.
+    void useLibrary(const QString &library)
+    {
+        QStringList all = m_process.arguments();
+        all[all.indexOf(QStringLiteral("--register")) + 1] = library;
+        m_process.setArguments(all);
+    }
+    // The dynamic loader lists every file it loads on the error output.
+    void listLoadedFiles()
+    {
+        QProcessEnvironment environment = m_process.processEnvironment();
+        environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
         m_process.setProcessEnvironment(environment);
     }
 
@@ -715,4 +663,350 @@ TEST(HostProgram, InAFolderSharedByAGroupASaveKeepsTheWorkbooksGroupAndMode)
         EXPECT_EQ(onDisk.CellAt(QStringLiteral("Takeoff"), QStringLiteral("B3")).Description,
                   QStringLiteral("changed by the owner"));
     }
+}
+
+namespace {
+
+// The build's library installed as a package would put it in a folder of its own: the library and
+// the files installed beside it, without the build folder and, unless asked, the modules.
+void installLibraryCopy(const QString &folder, bool withModules)
+{
+    const QFileInfo library(QStringLiteral(SCRIBVANE_LIBRARY_PATH));
+    const QDir build = library.absoluteDir();
+    QStringList files{library.fileName(), QStringLiteral("StyleSets.ini"), QStringLiteral("releasenotes.txt"),
+                      QStringLiteral("ScribvaneXL.chm")};
+    if (withModules)
+        files << QStringLiteral("libScribvaneXLPdf.so") << QStringLiteral("libScribvaneXLMagick.so");
+    for (const QString &file : files)
+        ASSERT_TRUE(QFile::copy(build.filePath(file), QDir(folder).filePath(file))) << file.toStdString();
+    for (const QString &sub : {QStringLiteral("help"), QStringLiteral("data")}) {
+        ASSERT_TRUE(QDir().mkpath(QDir(folder).filePath(sub)));
+        for (const QString &file : QDir(build.filePath(sub)).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(build.filePath(sub + u'/' + file), QDir(folder).filePath(sub + u'/' + file)));
+    }
+}
+
+} // namespace
+
+// An installed copy of the library, with no build folder beside it, loads its PDF module only
+// from its own folder: without the module there, the build folder compiled into it (which here
+// exists and holds one, as if another user had made it) gives no code to the session, and the
+// estimator is told which module is missing where, not that the drawing could not be opened.
+// With the two modules installed beside it, the copy finds them there and measures the plan.
+TEST(HostProgram, AnInstalledLibraryLoadsItsModulesOnlyFromBesideIt)
+{
+    const QString buildFolder = QFileInfo(QStringLiteral(SCRIBVANE_LIBRARY_PATH)).absolutePath();
+    ASSERT_TRUE(QFileInfo::exists(buildFolder + QStringLiteral("/libScribvaneXLPdf.so")));
+    struct Row
+    {
+        const char *name;
+        bool withModules;
+    };
+    const Row rows[] = {{"no module beside it", false}, {"its two modules beside it", true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir installed;
+        installLibraryCopy(installed.path(), row.withModules);
+        const QString library =
+            QDir(installed.path()).filePath(QFileInfo(QStringLiteral(SCRIBVANE_LIBRARY_PATH)).fileName());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("job.svwb"));
+        ASSERT_TRUE(QFile::copy(kSampleWorkbook, path));
+        HostProcess host(dir.path(), QStringLiteral("installed"),
+                         QStringLiteral("open job.svwb\n"
+                                        "select Takeoff!B2\n"
+                                        "put VisibleDrawingIndex 0\n"
+                                        "click 566.929 170.079\n"
+                                        "click 623.622 170.079\n"
+                                        "key End\n"
+                                        "count\n"
+                                        "expect result 1\n"
+                                        "expect quantity 2 0\n"));
+        host.useLibrary(library);
+        host.listLoadedFiles();
+        host.onDesktopScreen();
+        host.addArguments({QStringLiteral("--input-timeout"), QStringLiteral("5")});
+        const int exitCode = host.run();
+        const QString said = host.out() + host.err();
+        EXPECT_FALSE(host.err().contains(buildFolder + QStringLiteral("/libScribvaneXL")))
+            << "code loaded from the build folder";
+        if (row.withModules) {
+            EXPECT_EQ(exitCode, 0) << host.out().toStdString();
+            EXPECT_TRUE(host.err().contains(installed.path() + QStringLiteral("/libScribvaneXLPdf.so")));
+            continue;
+        }
+        EXPECT_EQ(exitCode, 1) << host.out().toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("No PDF drawing can be opened: The PDF module libScribvaneXLPdf.so "
+                                                 "is not installed beside the library in %1. The drawing "
+                                                 "\"plan.pdf\" itself was not read.")
+                                      .arg(QFileInfo(installed.path()).canonicalFilePath())))
+            << host.out().toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("Could not open input file"))) << host.out().toStdString();
+    }
+}
+
+namespace {
+
+// A large workbook: its save takes long enough that two saves let go together overlap.
+Workbook largeWorkbook()
+{
+    Workbook large;
+    large.Sheets.push_back({QStringLiteral("Takeoff"), {}});
+    for (int row = 1; row <= 2000; ++row)
+        large.Sheets.front().Cells.push_back(
+            {QStringLiteral("B%1").arg(row), QStringLiteral("Item %1 ").arg(row) + QString(2500, u'x'), row * 0.5, {}});
+    return large;
+}
+
+// The access ACL the kernel keeps as the attribute "system.posix_acl_access" (version 2, then
+// tag, permissions and id of each entry in tag order): the owner and the named user may read
+// and write, the owner's group read, others nothing.
+QByteArray aclLettingUserWrite(uid_t user)
+{
+    QByteArray acl;
+    auto put32 = [&acl](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            acl += char((v >> (8 * i)) & 0xFF);
+    };
+    auto entry = [&](quint16 tag, quint16 perm, quint32 id) {
+        acl += char(tag & 0xFF);
+        acl += char(tag >> 8);
+        acl += char(perm & 0xFF);
+        acl += char(perm >> 8);
+        put32(id);
+    };
+    put32(2);
+    entry(0x01, 6, 0xFFFFFFFF); // the owner
+    entry(0x02, 6, user); // the named user
+    entry(0x04, 4, 0xFFFFFFFF); // the owner's group
+    entry(0x10, 6, 0xFFFFFFFF); // the mask
+    entry(0x20, 0, 0xFFFFFFFF); // others
+    return acl;
+}
+
+QByteArray extendedAttribute(const QString &path, const char *name)
+{
+    QByteArray value(4096, '\0');
+    const ssize_t got = ::getxattr(QFile::encodeName(path).constData(), name, value.data(), size_t(value.size()));
+    return got < 0 ? QByteArray() : value.left(got);
+}
+
+} // namespace
+
+// The team may only read the workbook; a colleague is let in by an ACL entry, and the file carries
+// an extended attribute of its own: after the owner's save both are on the new file, so the
+// colleague saves it in turn, and both are still there after the colleague's save.
+TEST(HostProgram, ASaveKeepsTheWorkbooksAclEntriesAndExtendedAttributes)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "makes two users: run as root";
+    TestUsers users;
+    const std::optional<gid_t> team = users.addGroup("aclteam");
+    ASSERT_TRUE(team) << "groupadd failed";
+    const std::optional<TestUser> owner = users.addUser("aclown", {TestUsers::uniqueName("aclteam")});
+    const std::optional<TestUser> colleague = users.addUser("aclcol", {TestUsers::uniqueName("aclteam")});
+    ASSERT_TRUE(owner && colleague) << "useradd failed";
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QString path = dir.filePath(QStringLiteral("job.svwb"));
+    ASSERT_TRUE(QFile::copy(kSampleWorkbook, path));
+    // The team may only read it; the ACL entry lets the colleague write it.
+    setOwnership(path, {owner->Uid, *team, 0640});
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray acl = aclLettingUserWrite(colleague->Uid);
+    ASSERT_EQ(::setxattr(name.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0), 0);
+    ASSERT_EQ(::setxattr(name.constData(), "user.scribvane.job", "north wing", 10, 0), 0);
+
+    struct Step
+    {
+        const char *name;
+        const TestUser &by;
+        const char *cell;
+    };
+    const Step steps[] = {{"the owner saves", *owner, "B2"}, {"the colleague saves", *colleague, "B3"}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        HostProcess host(dir.path(), QStringLiteral("saver"),
+                         QStringLiteral("open job.svwb\nselect Takeoff!%1 \"%2\"\nsave\n")
+                             .arg(QLatin1String(step.cell), QLatin1String(step.name)));
+        host.runAs(step.by);
+        ASSERT_EQ(host.run(), 0) << host.out().toStdString() << host.err().toStdString();
+        EXPECT_EQ(extendedAttribute(path, "system.posix_acl_access").toHex(), acl.toHex());
+        EXPECT_EQ(extendedAttribute(path, "user.scribvane.job"), QByteArray("north wing"));
+        EXPECT_EQ(ownershipOf(path).Mode, 0660u) << "the mode shows the ACL's mask";
+        EXPECT_EQ(ownershipOf(path).Uid, step.by.Uid) << "the saver becomes the owner";
+    }
+    Workbook onDisk = OpenWorkbookFile(path);
+    for (const Step &step : steps)
+        EXPECT_EQ(onDisk.CellAt(QStringLiteral("Takeoff"), QString::fromLatin1(step.cell)).Description,
+                  QString::fromLatin1(step.name));
+}
+
+// A user who may only read the workbook holds a lock on it, as any reader can: a lock a reader's
+// descriptor can take (flock, shared or exclusive) is no save lock and keeps no save out; a read
+// lock delays the save, which gives up after its wait saying who holds the lock, not that
+// another session is saving.
+TEST(HostProgram, AReaderHoldingALockOnTheWorkbookDoesNotStopItsSaveOrIsNamed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "makes two users: run as root";
+    TestUsers users;
+    const std::optional<TestUser> owner = users.addUser("rdown");
+    const std::optional<TestUser> reader = users.addUser("rdread");
+    ASSERT_TRUE(owner && reader) << "useradd failed";
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QString path = dir.filePath(QStringLiteral("job.svwb"));
+    struct Row
+    {
+        const char *name;
+        const char *lock; // how the reader's program locks the workbook it opened for reading
+        bool saved;
+    };
+    const Row rows[] = {
+        {"flock, exclusive", "fcntl.flock(f, fcntl.LOCK_EX)", true},
+        {"flock, shared", "fcntl.flock(f, fcntl.LOCK_SH)", true},
+        {"a read lock", "fcntl.lockf(f, fcntl.LOCK_SH)", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(kSampleWorkbook, path));
+        setOwnership(path, {owner->Uid, owner->Gid, 0644});
+        QProcess holder;
+        holder.start(QStringLiteral("/usr/bin/setpriv"),
+                     {QStringLiteral("--reuid=%1").arg(reader->Uid), QStringLiteral("--regid=%1").arg(reader->Gid),
+                      QStringLiteral("--clear-groups"), QStringLiteral("--"), QStringLiteral("/usr/bin/python3"),
+                      QStringLiteral("-c"),
+                      QStringLiteral("import fcntl, sys, time\nf = open(sys.argv[1], 'rb')\n%1\nprint('held', "
+                                     "flush=True)\ntime.sleep(600)\n")
+                          .arg(QLatin1String(row.lock)),
+                      path});
+        ASSERT_TRUE(holder.waitForReadyRead(30000)) << holder.readAllStandardError().toStdString();
+        ASSERT_TRUE(holder.readAllStandardOutput().contains("held"));
+
+        HostProcess host(dir.path(), QStringLiteral("owner"),
+                         QStringLiteral("open job.svwb\nselect Takeoff!B2 \"changed by the owner\"\nsave\n"));
+        host.runAs(*owner);
+        const int exitCode = host.run();
+        const qint64 holderProcess = holder.processId();
+        holder.kill();
+        holder.waitForFinished(5000);
+        const QString said = host.out() + host.err();
+        Workbook onDisk = OpenWorkbookFile(path);
+        EXPECT_EQ(onDisk.CellAt(QStringLiteral("Takeoff"), QStringLiteral("B2")).Description ==
+                      QStringLiteral("changed by the owner"),
+                  row.saved);
+        if (row.saved) {
+            EXPECT_EQ(exitCode, 0) << said.toStdString();
+            continue;
+        }
+        EXPECT_EQ(exitCode, 1) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("line 3: FAILED: The workbook \"job.svwb\" was not saved: a program "
+                                                 "reading it (process %1 of the user \"%2\") has held a lock on it "
+                                                 "for 30 seconds. The file on disk is as it was.")
+                                      .arg(holderProcess)
+                                      .arg(reader->Name)))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("another session"))) << said.toStdString();
+    }
+}
+
+// Two sessions of an estimator "Save As" one new name at the same moment: one saves, the other is
+// told that a workbook was saved under that name meanwhile and leaves it as it is; never do both
+// say they saved.
+TEST(HostProgram, TwoSessionsSavingAsOneNewNameAtOnceNeverBothSave)
+{
+    TestUsers users;
+    std::optional<TestUser> estimator;
+    if (::geteuid() == 0) {
+        estimator = users.addUser("asest");
+        ASSERT_TRUE(estimator) << "useradd failed";
+    }
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QString source = dir.filePath(QStringLiteral("job.svwb"));
+    const QString saved = dir.filePath(QStringLiteral("new.svwb"));
+    const QString go = dir.filePath(QStringLiteral("go"));
+    // Large enough that a save takes longer than the other session's way from "go" to its own.
+    Workbook large = largeWorkbook();
+    for (int copy = 0; copy < 4; ++copy)
+        large.Sheets.push_back({QStringLiteral("Copy %1").arg(copy), large.Sheets.front().Cells});
+    SaveWorkbookFile(source, large);
+    ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0644), 0);
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        QFile::remove(saved);
+        QFile::remove(go);
+        std::vector<std::unique_ptr<HostProcess>> hosts;
+        for (int host = 0; host < 2; ++host) {
+            hosts.push_back(std::make_unique<HostProcess>(
+                dir.path(), QStringLiteral("host%1").arg(host),
+                QStringLiteral("open job.svwb\nselect Takeoff!B%1 \"saved by host %1\"\nwait-for go\nsave new.svwb\n")
+                    .arg(host + 1)));
+            if (estimator)
+                hosts.back()->runAs(*estimator);
+            hosts.back()->start();
+        }
+        for (const auto &host : hosts)
+            ASSERT_TRUE(host->waitForOutput(QStringLiteral("line 2: ")))
+                << host->out().toStdString() << host->err().toStdString();
+        ASSERT_TRUE(testsupport::WriteFileBytes(go, QByteArray()));
+        std::vector<bool> savedBy;
+        for (const auto &host : hosts)
+            savedBy.push_back(host->finish() == 0);
+        EXPECT_EQ(std::count(savedBy.begin(), savedBy.end(), true), 1);
+        Workbook onDisk = OpenWorkbookFile(saved);
+        for (int host = 0; host < 2; ++host) {
+            SCOPED_TRACE(host);
+            EXPECT_EQ(onDisk.CellAt(QStringLiteral("Takeoff"), QStringLiteral("B%1").arg(host + 1)).Description ==
+                          QStringLiteral("saved by host %1").arg(host + 1),
+                      bool(savedBy[size_t(host)]));
+            if (!savedBy[size_t(host)]) {
+                EXPECT_TRUE(hosts[size_t(host)]->out().contains(
+                    QStringLiteral("FAILED: The workbook \"new.svwb\" was not saved: another person or program saved "
+                                   "a workbook under that name meanwhile. The file on disk is as it was.")))
+                    << hosts[size_t(host)]->out().toStdString() << hosts[size_t(host)]->err().toStdString();
+            }
+        }
+    }
+}
+
+// The settings lock file of an earlier session, another user's and of mode 0600 (an
+// administrator's session run with this user's folders, killed), nobody holds: it keeps no one
+// waiting. The session starts and ends without a word about its settings, and the settings it
+// changed are saved.
+TEST(HostProgram, AnotherUsersSettingsLockNobodyHoldsKeepsNoSessionWaiting)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "makes a user: run as root";
+    TestUsers users;
+    const std::optional<TestUser> estimator = users.addUser("setest");
+    ASSERT_TRUE(estimator) << "useradd failed";
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    HostProcess host(dir.path(), QStringLiteral("session"), QStringLiteral("new\n"));
+    host.addArguments({QStringLiteral("--input-timeout"), QStringLiteral("5")});
+    const QString settings = host.settingsFolder() + QStringLiteral("/ScribvaneXL.ini");
+    const QString lock = host.settingsFolder() + QStringLiteral("/.ScribvaneXL.ini.lock");
+    host.runAs(*estimator);
+    ASSERT_TRUE(QDir().mkpath(host.settingsFolder()));
+    // "local/Brennaveld/Scribvane XL" below the user's folders root, the user's own.
+    QString folder = host.settingsFolder();
+    for (int level = 0; level < 3; ++level, folder = QFileInfo(folder).absolutePath())
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), estimator->Uid, estimator->Gid), 0);
+    ASSERT_TRUE(testsupport::WriteFileBytes(settings, "[Main]\r\nReport Title 1=Job:\r\n"));
+    setOwnership(settings, {estimator->Uid, estimator->Gid, 0600});
+    ASSERT_TRUE(testsupport::WriteFileBytes(lock, QByteArray()));
+    setOwnership(lock, {0, 0, 0600});
+
+    const int exitCode = host.run();
+    const QString said = host.out() + host.err();
+    EXPECT_EQ(exitCode, 0) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("settings"), Qt::CaseInsensitive)) << said.toStdString();
+    const QByteArray written = testsupport::ReadFileBytes(settings);
+    EXPECT_TRUE(written.contains("Report Title 1=Job:\r\n")) << written.constData();
+    EXPECT_EQ(ownershipOf(settings), (Ownership{estimator->Uid, estimator->Gid, 0600}));
+    EXPECT_FALSE(QFileInfo::exists(lock)) << "the session took the settings lock and let it go";
 }

@@ -613,10 +613,11 @@ TEST(WorkbookFile, ASaveLargerThanAnyWorkbookIsRefusedBeforeAnythingIsWritten)
             CheckWorkbookSize(QStringLiteral("/work/job.svwb"), text);
         } catch (const WorkbookFileError &error) {
             refused = true;
+            // The size is said to the byte, and no file was there to be left as it was.
             EXPECT_EQ(error.message(),
-                      QStringLiteral("The workbook \"job.svwb\" was not saved: at 257 MB it is larger "
-                                     "than the 256 MB a workbook may have, and could not be opened "
-                                     "again. The file on disk is as it was."));
+                      QStringLiteral("The workbook \"job.svwb\" was not saved: at 268435457 bytes it is larger "
+                                     "than the 268435456 bytes (256 MB) a workbook may have, and could not be "
+                                     "opened again. Nothing was written."));
         }
         EXPECT_EQ(refused, row.refused);
     }
@@ -642,9 +643,10 @@ TEST(WorkbookFile, ASaveLargerThanAnyWorkbookIsRefusedBeforeAnythingIsWritten)
         }
     }
     EXPECT_EQ(message,
-              QStringLiteral("The workbook \"job.svwb\" was not saved: at 264 MB it is larger than the 256 "
-                             "MB a workbook may have, and could not be opened again. The file on disk is as "
-                             "it was."));
+              QStringLiteral("The workbook \"job.svwb\" was not saved: at %1 bytes it is larger than the "
+                             "268435456 bytes (256 MB) a workbook may have, and could not be opened again. The "
+                             "file on disk is as it was.")
+                  .arg(WriteWorkbookText(huge).size()));
     EXPECT_EQ(testsupport::ReadFileBytes(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("job.svwb")});
 }
@@ -778,10 +780,12 @@ TEST(WorkbookFile, TheSaveLockHoldsWhateverStandsAtTheOldLockName)
             const WorkbookSaveLock lock(path, [&waits] { return ++waits < 5; });
             ADD_FAILURE() << "taken while another session holds it";
         } catch (const WorkbookFileError &error) {
+            // Where no workbook was there yet, nothing is said to be left as it was.
             EXPECT_EQ(error.message(),
                       QStringLiteral("The workbook \"job.svwb\" was not saved: the wait for another "
-                                     "session's save of it was cancelled. The file on disk is as it "
-                                     "was."));
+                                     "session's save of it was cancelled. ") +
+                          (row.workbookThere ? QStringLiteral("The file on disk is as it was.")
+                                             : QStringLiteral("Nothing was written.")));
         }
         EXPECT_EQ(waits, 5);
         holder.release();

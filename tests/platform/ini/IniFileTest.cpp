@@ -305,8 +305,8 @@ TEST(IniFile, APipeADeviceOrAFolderIsRefusedUnopened)
 }
 
 // Another session or an administrator changes the file while this one holds it: a save puts in
-// only what this writer changed since it read the file (a value never seen only where the file
-// still lacks it) and keeps everything else as the file has it by then.
+// only what this writer changed since it read the file (a value it set that it never read is its
+// change) and keeps everything else as the file has it by then.
 TEST(IniFile, ASaveWritesOnlyTheValuesChangedHereOverTheFileAsItIsNow)
 {
     QTemporaryDir dir;
@@ -321,7 +321,7 @@ TEST(IniFile, ASaveWritesOnlyTheValuesChangedHereOverTheFileAsItIsNow)
     f.writeString(QStringLiteral("Main"), QStringLiteral("D"), QStringLiteral("9")); // never seen, file has it
     f.writeString(QStringLiteral("Main"), QStringLiteral("E"), QStringLiteral("6")); // never seen, file lacks it
     ASSERT_TRUE(f.updateFile());
-    EXPECT_EQ(readAll(path), QByteArray("; edited\r\n[Main]\r\nA=5\r\nB=2\r\nD=4\r\nE=6\r\n"));
+    EXPECT_EQ(readAll(path), QByteArray("; edited\r\n[Main]\r\nA=5\r\nB=2\r\nD=9\r\nE=6\r\n"));
     EXPECT_EQ(f.readString(QStringLiteral("Main"), QStringLiteral("B"), {}), QStringLiteral("2"))
         << "the handle reads the file as saved";
 }
@@ -350,6 +350,47 @@ TEST(IniFile, TwoWritersEachWriteOnlyTheirOwnChanges)
     f.writeString(QStringLiteral("Main"), QStringLiteral("Units"), QStringLiteral("2"));
     ASSERT_TRUE(f.updateFile(first));
     EXPECT_EQ(readAll(path), QByteArray("[Main]\r\nTheme=3\r\nUnits=2\r\n"));
+}
+
+// Two sessions started on a file that lacked a key. A session that set it saves its value, also
+// after the other saved its own first; a session that only read the key's default and writes it
+// back unchanged changed nothing, and leaves the other's value.
+TEST(IniFile, AKeyTheFileLackedWhenTheSessionStartedIsTheSettersChange)
+{
+    struct Row
+    {
+        const char *name;
+        bool firstReadsTheDefault; // else it sets a folder of its own
+        const char *kept;
+    };
+    const Row rows[] = {{"both set the key: the later save's value", false, "/plans/first"},
+                        {"the first only read the default: the second's value", true, "/plans/second"}};
+    const QString main = QStringLiteral("Main"), folder = QStringLiteral("Drawing Folder");
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        writeAll(path, "[Main]\r\nTheme=1\r\n");
+        ini::KnownValues first, second;
+        QString firstFolder = QStringLiteral("/plans/first");
+        {
+            ini::IniFile f(path);
+            first.noteRead(f);
+            if (row.firstReadsTheDefault)
+                firstFolder = f.readString(main, folder, QString());
+        }
+        {
+            ini::IniFile f(path);
+            second.noteRead(f);
+            f.writeString(main, folder, QStringLiteral("/plans/second"));
+            ASSERT_TRUE(f.updateFile(second));
+        }
+        ini::IniFile f(path);
+        f.writeString(main, folder, firstFolder);
+        f.writeString(main, QStringLiteral("Theme"), QStringLiteral("1"));
+        ASSERT_TRUE(f.updateFile(first));
+        EXPECT_EQ(readAll(path), QByteArray("[Main]\r\nTheme=1\r\nDrawing Folder=") + row.kept + "\r\n");
+    }
 }
 
 // A settings file marked read-only is refused with its name and left exactly as it was (not

@@ -11,19 +11,25 @@
 #include "platform/ini/IniFile.h"
 #include "platform/registry/RegistryStore.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -216,6 +222,34 @@ std::vector<int> endTogether(Kind kind, const QString &fileName,
     return statuses;
 }
 
+// What a writer running as that user, with that group as its only one and a umask that lets
+// nobody else in, gets when it asks for the lock: 0 taken, 1 held by another, 2 anything else
+// (its reason on the error output).
+int lockAsUser(const QString &file, int waitMs, uid_t uid, gid_t gid)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const gid_t groups[] = {gid};
+        if (setgroups(1, groups) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
+            _exit(3);
+        umask(077);
+        int result = 2;
+        {
+            const rtl::UserFileLock lock(file, waitMs);
+            if (lock.locked())
+                result = 0;
+            else if (lock.error().startsWith(QStringLiteral("another program has been writing it")))
+                result = 1;
+            else
+                fprintf(stderr, "%s\n", qPrintable(lock.error()));
+        }
+        _exit(result);
+    }
+    int status = -1;
+    EXPECT_TRUE(waitForChild(child, status, 60000));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // The files in the folder, sorted by name, as one line.
 std::string filesIn(const QString &folder)
 {
@@ -288,6 +322,42 @@ TEST(UserFileLock, WritersEndingTogetherEachKeepEveryChange)
     }
 }
 
+// Sessions of the settings file end together: one deletes a setting the others read and left
+// alone, each of the others changes one of its own. The deleted setting does not come back with
+// a later save of the others, and every change is kept.
+TEST(UserFileLock, ASettingOneSessionDeletedStaysDeletedWhenOthersEndWithIt)
+{
+    constexpr int kRounds = 20;
+    for (const int writerCount : {2, 3}) {
+        SCOPED_TRACE(writerCount);
+        int revived = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE(round);
+            QTemporaryDir dir;
+            const QString file = fileNameIn(dir, Kind::Settings);
+            ASSERT_NO_FATAL_FAILURE(makeStore(Kind::Settings, file,
+                                              {{QStringLiteral("Untouched"), QStringLiteral("start")},
+                                               {QStringLiteral("Gone"), QStringLiteral("start")}}));
+            std::vector<std::function<void(Session &)>> writers;
+            writers.push_back([](Session &session) { session.remove(QStringLiteral("Gone")); });
+            for (int w = 1; w < writerCount; ++w)
+                writers.push_back([w, round](Session &session) {
+                    session.set(QStringLiteral("Setting %1").arg(w), QStringLiteral("round %1").arg(round));
+                });
+            const std::vector<int> statuses = endTogether(Kind::Settings, file, writers);
+            EXPECT_EQ(statuses, std::vector<int>(size_t(writerCount), 0)) << "a save did not say it saved";
+            const QString gone = valueIn(Kind::Settings, file, QStringLiteral("Gone"));
+            EXPECT_EQ(gone, QStringLiteral("<missing>"));
+            revived += gone == QStringLiteral("<missing>") ? 0 : 1;
+            for (int w = 1; w < writerCount; ++w)
+                EXPECT_EQ(valueIn(Kind::Settings, file, QStringLiteral("Setting %1").arg(w)),
+                          QStringLiteral("round %1").arg(round));
+            EXPECT_EQ(valueIn(Kind::Settings, file, QStringLiteral("Untouched")), QStringLiteral("start"));
+        }
+        EXPECT_EQ(revived, 0) << "rounds that brought the deleted setting back: " << revived << " of " << kRounds;
+    }
+}
+
 // A link planted at the lock's name (to a file of the writer's) is never followed: the save says
 // why and the store, the link and the file it names stay as they were.
 TEST(UserFileLock, ALinkPlantedAtTheLocksNameIsNotFollowed)
@@ -346,31 +416,7 @@ TEST(UserFileLock, AnotherMemberOfTheFilesGroupTakesItWhateverTheUmask)
     ASSERT_EQ(chown(QFile::encodeName(file).constData(), 0, kGroup), 0);
     ASSERT_EQ(chmod(QFile::encodeName(file).constData(), 0660), 0);
 
-    // What another member of the group gets when it asks for the lock: 0 taken, 1 held by
-    // another, 2 anything else (its reason on the error output).
-    auto otherMemberTries = [&] {
-        const pid_t child = fork();
-        if (child == 0) {
-            const gid_t groups[] = {kGroup};
-            if (setgroups(1, groups) != 0 || setgid(kGroup) != 0 || setuid(kOtherUser) != 0)
-                _exit(3);
-            umask(077);
-            int result = 2;
-            {
-                const rtl::UserFileLock lock(file, 300);
-                if (lock.locked())
-                    result = 0;
-                else if (lock.error().startsWith(QStringLiteral("another program has been writing it")))
-                    result = 1;
-                else
-                    fprintf(stderr, "%s\n", qPrintable(lock.error()));
-            }
-            _exit(result);
-        }
-        int status = -1;
-        EXPECT_TRUE(waitForChild(child, status, 30000));
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
+    auto otherMemberTries = [&] { return lockAsUser(file, 300, kOtherUser, kGroup); };
 
     const mode_t umaskBefore = umask(077);
     {
@@ -386,6 +432,68 @@ TEST(UserFileLock, AnotherMemberOfTheFilesGroupTakesItWhateverTheUmask)
     umask(umaskBefore);
     EXPECT_EQ(otherMemberTries(), 0) << "the other member could not take the released lock";
     EXPECT_EQ(filesIn(folder), "ScribvaneXL.ini");
+}
+
+// A lock file of another user's that this writer may not open (mode 0600, left by a session that
+// was killed): when nobody holds it, the writer removes it and takes a lock of its own at once;
+// while its owner holds it, the writer finds it held, as any lock.
+TEST(UserFileLock, AnotherUsersLockFileNobodyHoldsKeepsNoWriterWaiting)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "acting as another user takes the administrator";
+    constexpr uid_t kWriter = 4714, kLeftBy = 4715;
+    QTemporaryDir dir;
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString folder = dir.filePath(QStringLiteral("settings"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(chown(QFile::encodeName(folder).constData(), kWriter, kWriter), 0);
+    const QString file = folder + QStringLiteral("/ScribvaneXL.ini");
+    const QByteArray lockName = QFile::encodeName(rtl::UserFileLock::lockFileName(file));
+
+    auto writerTries = [&](int waitMs) { return lockAsUser(file, waitMs, kWriter, kWriter); };
+    auto leaveLock = [&] {
+        ASSERT_TRUE(testsupport::WriteFileBytes(QFile::decodeName(lockName), QByteArray()));
+        ASSERT_EQ(chown(lockName.constData(), kLeftBy, kLeftBy), 0);
+        ASSERT_EQ(chmod(lockName.constData(), 0600), 0);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(leaveLock());
+    {
+        const int held = ::open(lockName.constData(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
+        EXPECT_EQ(writerTries(300), 1) << "the writer did not find its owner's lock held";
+        ::close(held);
+    }
+    EXPECT_EQ(writerTries(rtl::UserFileLock::kWaitMs), 0) << "a lock nobody holds kept the writer out";
+    EXPECT_EQ(filesIn(folder), "") << "the lock left behind is gone, and the writer's own with its release";
+}
+
+// A writer kept waiting for another shows the busy cursor while it waits, and puts the cursor
+// back when it gives up.
+TEST(UserFileLock, AWriterKeptWaitingShowsTheBusyCursor)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ScribvaneXL.ini"));
+    const rtl::UserFileLock other(file);
+    ASSERT_TRUE(other.locked());
+    std::atomic<bool> waiting{true}, busyShown{false};
+    std::thread watcher([&] {
+        while (waiting) {
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            if (cursor && cursor->shape() == Qt::BusyCursor)
+                busyShown = true;
+            usleep(1000);
+        }
+    });
+    {
+        const rtl::UserFileLock lock(file, 1000);
+        EXPECT_FALSE(lock.locked());
+    }
+    waiting = false;
+    watcher.join();
+    EXPECT_TRUE(busyShown);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // A writer killed before its rename leaves its temporary file beside the store; the next write
