@@ -1,8 +1,8 @@
 // A cell's drawing data written by the host is filed under the cell the host selected, whether
 // the control holds that cell yet or not, through the control as the host makes it (class
 // factory, IDispatch, the host's order of texts, scripted keys):
-// - after ClearCells and CellsLoaded, each cell selected with its stored data and finished as it
-//   stands (End) measures its stored room's true area;
+// - after ClearCells and CellsLoaded, each cell selected with its stored data is an area cell, and
+//   finished as it stands (End) measures its stored room's true area;
 // - a copied cell's data written to a new cell makes the new cell a takeoff of its own measuring
 //   the copied room, and the cell it was copied from keeps its own;
 // each stored text names its own cell, and a new session on the saved workbook measures every
@@ -75,6 +75,9 @@ TEST_F(CellDataFiledUnderItsCell, EachCellMeasuresItsOwnStoredRoom)
             row.step(session, measured);
             for (const auto &[cell, room] : row.cells) {
                 SCOPED_TRACE(cell.toStdString());
+                // The host shows what the cell holds as soon as its data is written.
+                session.select(cell);
+                EXPECT_EQ(session.text(QStringLiteral("CellType")), QStringLiteral("Area"));
                 EXPECT_NEAR(session.area(cell, room->drawing, {key(Qt::Key_End)}), room->area, room->tolerance);
             }
             saved = session.saved();

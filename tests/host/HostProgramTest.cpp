@@ -479,7 +479,10 @@ TEST(HostProgram, TheSameCellOnTwoSheetsIsTwoTakeoffs)
         for (const char *sheet : {"First", "Second"}) {
             const WorkbookSheet *found = saved.FindSheet(QLatin1String(sheet));
             const WorkbookCell *cell = found ? found->Find(QStringLiteral("B2")) : nullptr;
-            ASSERT_NE(cell, nullptr) << sheet;
+            if (!cell) {
+                ADD_FAILURE() << sheet << "!B2 holds no takeoff";
+                continue;
+            }
             EXPECT_TRUE(cell->DrawingData.startsWith(QStringLiteral("//Drawing Data//\r\n1,=")) &&
                         cell->DrawingData.contains(QStringLiteral("\r\n2,B2=")))
                 << sheet << ": " << cell->DrawingData.toStdString();
