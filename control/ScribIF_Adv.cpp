@@ -5,6 +5,7 @@
 #include "dialogs/Zav_MapDrive.h"
 #include "display/zavAdvTitle.h"
 #include "model/GeometryKernel.h"
+#include "model/ZavCustomDrawList.h"
 #include "platform/ini/IniFile.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/ModuleInfo.h"
@@ -244,6 +245,12 @@ void TScrib_IF_Adv::setExcelVersion(int value)
         fSetupTheme = fTheme;
     }
     fExcelVersion = value;
+}
+
+QString TScrib_IF_Adv::SRC()
+{
+    // The host reads back the reference it names the cell by, as before sheets were told apart.
+    return TZavCustomDrawList::CellRowCol(fCurrentCell_Info.CellRef);
 }
 
 bool TScrib_IF_Adv::NewCell()

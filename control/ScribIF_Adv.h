@@ -129,7 +129,7 @@ public:
     QString ScaleY() override { return fCurrentCell_Info.ScaleY; }
     int Units() override { return fCurrentCell_Info.Units; }
     int CellStyle() override { return fCurrentCell_Info.Style; }
-    QString SRC() override { return fCurrentCell_Info.CellRef; }
+    QString SRC() override;
     bool NewCell() override;
     bool IsSameScaleType(int &OldType) override;
 
@@ -194,6 +194,8 @@ protected:
     bool fUpdateRequired = false;
     bool fUpdated = false;
     QStringList FParameters;
+    // The host's current cell. Its reference is the name the draw list files it under (with its
+    // sheet, CellKey), so cells of the same reference on two sheets stay apart.
     TZavCellInfoOS fCurrentCell_Info;
     int fLastDrawing = -1;
     bool fDualScale = false;

@@ -204,9 +204,9 @@ private:
     static QString ExtractTakeoffText(const QString &DwgData);
     QString FactorStringOf(const TZavCustomCellInfo &cell) const;
     void InitCellFromDrawing(TZavCellInfoOS &cell);
-    // Makes the draw list's current cell the form's current cell where the workbook holds it, so
-    // the drawing data read answers that cell.
-    void SelectDrawListCell();
+    // Makes the cell filed under key the draw list's current cell where the workbook holds it, so
+    // the drawing data read answers that cell; the form's current cell of that key takes its line.
+    void SelectDrawListCell(const QString &key);
     TZavDrawingListOS &drawings() const;
     QString libraryVersion() const;
 

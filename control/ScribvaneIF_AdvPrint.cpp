@@ -35,9 +35,7 @@ void TScribvane_IF_Adv::Print_Append(const QString &DwgData)
 
 void TScribvane_IF_Adv::AddSelectedCell(const QString &SRC)
 {
-    QString sheet, rowCol;
-    TZavCustomDrawList::ParseCellRef(SRC, sheet, rowCol);
-    fDrawList->AddSelectedCell(rowCol);
+    fDrawList->AddSelectedCell(SRC);
 }
 
 int TScribvane_IF_Adv::digitize_Print()

@@ -134,9 +134,22 @@ void TScribvane_IF_Adv::Load(const QString &DwgData)
         const QString text = ExtractTakeoffText(DwgData);
         if (text.isEmpty())
             return;
-        const QString ref = fDrawList->SRC().isEmpty() ? fCurrentCell_Info.CellRef : fDrawList->SRC();
-        fDrawList->Append(text, ref);
-        SelectDrawListCell();
+        // The text is the cell's the host selected, whether the draw list holds that cell yet
+        // (a cell read after ClearCells, a copied cell's data) or not; without a selected cell it
+        // goes to the cell its own line names.
+        QString key = fCurrentCell_Info.CellRef;
+        if (key.isEmpty() || key == QLatin1String("**")) {
+            key.clear();
+            for (QStringView line : rtl::StringList::splitLines(text))
+                if (line.startsWith(QLatin1String("2,"))) {
+                    key = line.mid(2).toString().section(u'=', 0, 0);
+                    break;
+                }
+        }
+        if (key.isEmpty())
+            return;
+        fDrawList->Append(text, key);
+        SelectDrawListCell(key);
     } catch (const std::exception &error) {
         showAndGoOn(error);
     }
@@ -155,45 +168,50 @@ void TScribvane_IF_Adv::Append(const QString &SRC, const QString &DwgData)
     }
 }
 
-void TScribvane_IF_Adv::SelectDrawListCell()
+void TScribvane_IF_Adv::SelectDrawListCell(const QString &key)
 {
-    QString sheet, rowCol;
-    TZavCustomDrawList::ParseCellRef(fDrawList->SRC(), sheet, rowCol);
-    const int drawing = drawings().FindDrawingNo(rowCol);
+    const int drawing = drawings().FindDrawingNo(key);
     if (drawing < 0)
         return;
     drawings().SetDrawingNo(drawing);
-    if (TZavCustomCellList *cells = drawings().celllist())
-        cells->FindCellInfo(rowCol);
+    TZavCustomCellList *cells = drawings().celllist();
+    if (!cells || cells->FindCellInfo(key) < 0)
+        return;
+    fDrawList->setSRC(key);
+    // The takeoff starts from the cell's line: the record made when the cell was selected
+    // before its text came would write a new cell over it.
+    if (key == fCurrentCell_Info.CellRef)
+        fCurrentCell_Info.ExtractFromString(4, cells->CellString());
 }
 
 void TScribvane_IF_Adv::setSRC(const QString &value)
 {
     try {
-        QString sheet, rowCol;
-        TZavCustomDrawList::ParseCellRef(value, sheet, rowCol);
-        if (rowCol == fCurrentCell_Info.CellRef)
+        // A cell is known by its sheet and reference together: the same reference on another
+        // sheet is another cell.
+        const QString key = TZavCustomDrawList::CellKey(value);
+        if (key == fCurrentCell_Info.CellRef)
             return;
-        const int drawing = drawings().FindDrawingNo(rowCol);
+        const int drawing = drawings().FindDrawingNo(key);
         const int drawingIndex = drawing >= 0 ? drawing : fCurrentCell_Info.DrawingIndex;
         fCurrentCell_Info.Initialize(fCurrentCell_Info.Units);
         fCurrentCell_Info.DrawingIndex = drawingIndex;
-        fCurrentCell_Info.CellRef = rowCol;
+        fCurrentCell_Info.CellRef = key;
         // The draw list follows only a cell the workbook already holds, so selecting an empty
         // cell leaves no phantom takeoff behind.
         if (drawing >= 0) {
             drawings().SetDrawingNo(drawing);
             TZavCustomCellList *cells = drawings().celllist();
-            if (cells && cells->FindCellInfo(rowCol) >= 0) {
+            if (cells && cells->FindCellInfo(key) >= 0) {
                 fCurrentCell_Info.ExtractFromString(4, cells->CellString());
-                fDrawList->setSRC(value);
+                fDrawList->setSRC(key);
                 return;
             }
         }
         if (drawingIndex >= 0 && drawingIndex < drawings().Count())
             drawings().SetDrawingNo(drawingIndex);
         InitCellFromDrawing(fCurrentCell_Info);
-        fCurrentCell_Info.CellRef = rowCol;
+        fCurrentCell_Info.CellRef = key;
         fCurrentCell_Info.TabletAction = taNone;
     } catch (const std::exception &error) {
         showAndGoOn(error);

@@ -112,7 +112,8 @@ void TScribvane_IF_Adv::StoreTakeoffResult(int Result, TTabletAction Kind)
     if (TZavCustomCellList *cells = drawings().celllist())
         fCurrentCell_Info.ExtractFromString(4, cells->CellString());
     fCurrentCell_Info.TabletAction = Kind;
-    drawings().setLastTakeoffCell(fCurrentCell_Info.CellRef);
+    // Stored in the drawing's line, which names a cell as the host stores it.
+    drawings().setLastTakeoffCell(TZavCustomDrawList::CellRowCol(fCurrentCell_Info.CellRef));
 }
 
 QString TScribvane_IF_Adv::HostDrawingInfo(int DrawingNo)
@@ -142,9 +143,7 @@ int TScribvane_IF_Adv::measure(TTabletAction kind, double &quantity,
                 lines[i] = HostDrawingInfo(i).section(QStringLiteral("\r\n"), 0, 0);
             // A takeoff not done leaves the cell as it was: the points taken before Cancel would
             // otherwise start the cell's next takeoff, which the host begins from what it stored.
-            QString sheet, rowCol;
-            TZavCustomDrawList::ParseCellRef(fCurrentCell_Info.CellRef, sheet, rowCol);
-            const bool cellKnown = drawings().FindDrawingNo(rowCol) >= 0;
+            const bool cellKnown = drawings().FindDrawingNo(fCurrentCell_Info.CellRef) >= 0;
             MakeCellCurrent();
             const QString cellBefore = cellKnown ? fDrawList->compressDrawing() : QString();
             result = (IF_Takeoff().*operation)(quantity);
@@ -153,7 +152,7 @@ int TScribvane_IF_Adv::measure(TTabletAction kind, double &quantity,
             } else {
                 m_linesBeforeLooking = std::move(lines);
                 // The cell's text replaces the cell; none removes a cell the takeoff made.
-                fDrawList->Append(cellBefore, fDrawList->SRC());
+                fDrawList->Append(cellBefore, fCurrentCell_Info.CellRef);
             }
         }
         StoreTakeoffResult(result, kind);

@@ -190,9 +190,7 @@ void TZavAdvCustomDrawListVB::Append(const QString &buffer, const QString &appen
     TZavCustomCellList *cells = CurrentCellList();
     if (!cells)
         return;
-    QString sheet, rowCol;
-    ParseCellRef(appendCell, sheet, rowCol);
-    const int index = cells->FindCellInfo(rowCol);
+    const int index = cells->FindCellInfo(CellKey(appendCell));
     if (index >= 0)
         cells->Delete(index);
 }

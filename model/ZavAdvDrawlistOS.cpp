@@ -301,10 +301,9 @@ void TZavAdvDrawListOS::ChangeSRC(const QString &newSRC)
     if (newSRC.isEmpty())
         return;
     fSRC = newSRC;
-    QString sheet, rowCol;
-    ParseCellRef(newSRC, sheet, rowCol);
+    const QString key = CellKey(newSRC);
     auto *list = DrawingListOS();
-    const int drawing = list->FindDrawingNo(rowCol);
+    const int drawing = list->FindDrawingNo(key);
     if (drawing < 0) {
         if (list->DrawingIndex() < 0) {
             // Without a drawing file there is no drawing for the cell to belong to: a blank,
@@ -314,11 +313,11 @@ void TZavAdvDrawListOS::ChangeSRC(const QString &newSRC)
             list->AddDrawing(fDrawingFileName, fPage, 2, 4);
         }
         if (TZavCustomCellList *cells = list->celllist())
-            cells->newCellInfo(rowCol);
+            cells->newCellInfo(key);
     } else {
         list->SetDrawingNo(drawing);
         if (TZavCustomCellList *cells = list->celllist())
-            cells->FindCellInfo(rowCol);
+            cells->FindCellInfo(key);
     }
     if (TZavPointList *points = CurrentList(); points && points->count() > 0)
         points->setIndex(0);
@@ -485,11 +484,10 @@ TZavCustomCellList *TZavAdvDrawListOS::cellListOf(const QString &src, int *drawi
         *drawing = -1;
     if (src.isEmpty() || !list || list->Count() == 0)
         return nullptr;
-    QString sheet, rowCol;
-    ParseCellRef(src, sheet, rowCol);
+    const QString key = CellKey(src);
     for (int i = 0; i < list->Count(); ++i) {
         TZavCustomCellList *cells = list->getCells(i);
-        if (cells && cells->FindCellInfo(rowCol) >= 0) {
+        if (cells && cells->FindCellInfo(key) >= 0) {
             if (drawing)
                 *drawing = i;
             return cells;
@@ -565,14 +563,13 @@ void TZavAdvDrawListOS::get_CellInfo(const QString &src, QString &scale, QString
     newCell = false;
     list->setDrawingIndex(-1);
     if (!src.isEmpty()) {
-        QString sheet, rowCol;
-        ParseCellRef(src, sheet, rowCol);
-        drawingIndex = list->FindDrawingNo(rowCol);
+        const QString key = CellKey(src);
+        drawingIndex = list->FindDrawingNo(key);
         newCell = drawingIndex < 0;
         if (drawingIndex >= 0) {
             dwgFileName = list->getDrawingFilePathName(drawingIndex);
             TZavCustomCellList *cells = list->getCells(drawingIndex);
-            if (!cells || cells->FindCellInfo(rowCol) < 0) {
+            if (!cells || cells->FindCellInfo(key) < 0) {
                 newCell = true;
             } else {
                 scale = cells->Scale();
@@ -609,9 +606,8 @@ void TZavAdvDrawListOS::get_ScaleInfo(const QString &src, QString &scale, int &u
     if (src.isEmpty())
         return;
     auto *list = DrawingListOS();
-    QString sheet, rowCol;
-    ParseCellRef(src, sheet, rowCol);
-    const int drawing = list->FindDrawingNo(rowCol);
+    const QString key = CellKey(src);
+    const int drawing = list->FindDrawingNo(key);
     newCell = drawing < 0;
     if (newCell) {
         scale = list->Scale();
@@ -620,7 +616,7 @@ void TZavAdvDrawListOS::get_ScaleInfo(const QString &src, QString &scale, int &u
         return;
     }
     TZavCustomCellList *cells = list->getCells(drawing);
-    if (!cells || cells->FindCellInfo(rowCol) < 0) {
+    if (!cells || cells->FindCellInfo(key) < 0) {
         newCell = true;
         return;
     }

@@ -115,7 +115,8 @@ public:
                       rtl::TColor &lineColor, bool &newCell, int &drawingIndex);
     void get_ScaleInfo(const QString &src, QString &scale, int &units, double &factor, bool &newCell);
     bool IsNewCell(const QString &src);
-    void AddSelectedCell(const QString &rowCol) { CellSelection.add(rowCol); }
+    // Kept by the name its cell is filed under, so a selection finds that sheet's cell.
+    void AddSelectedCell(const QString &cellRef) { CellSelection.add(CellKey(cellRef)); }
     void setFileInfo(const QString &fileName, int page, bool noAdd);
     virtual void setDrawingFileInfo(const QString &name, int newPage, int dpiX, int dpiY, int sizeX, int sizeY);
     void ReplaceDrawingFileInfo(const QString &oldName, const QString &newName, int oldPage, int newPage,

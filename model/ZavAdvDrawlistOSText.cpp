@@ -40,7 +40,11 @@ QString TZavAdvDrawListOS::compressDrawing()
     out.add(QStringLiteral("1,") + fSheet + u'=' + QString::number(cells->Units()) + u',' + cells->Scale() + u',' +
             rtl::FloatToStr(Factor()) + QStringLiteral(",4,OS"));
     if (cells->Count() > 0) {
-        out.add(QStringLiteral("2,") + cells->CellInfo()->MakeCellInfoString(Version));
+        // The line names its cell by row and column, as the host stores it; the sheet the list
+        // files it under is the host's to know.
+        const QString line = cells->CellInfo()->MakeCellInfoString(Version);
+        const qsizetype eq = line.indexOf(u'=');
+        out.add(QStringLiteral("2,") + (eq < 0 ? line : CellRowCol(line.left(eq)) + line.mid(eq)));
         if (cells->CellIndex() >= 0) {
             if (const TZavPointList *points = cells->pointlist())
                 for (int i = 0; i < points->count(); ++i)
@@ -56,9 +60,7 @@ void TZavAdvDrawListOS::ParseDrawing(const QList<QStringView> &theList, const QS
     if (n == 0 || theList[0].startsWith(QLatin1String("Scale=")))
         return;
     auto *list = DrawingListOS();
-    QString sheet, rowCol;
-    if (!appendCell.isEmpty())
-        ParseCellRef(appendCell, sheet, rowCol);
+    const QString cellKey = appendCell.isEmpty() ? QString() : CellKey(appendCell);
 
     int i = 0;
     if (theList[0].startsWith(u'0')) {
@@ -74,7 +76,7 @@ void TZavAdvDrawListOS::ParseDrawing(const QList<QStringView> &theList, const QS
     };
     auto invalidLine = [&](int line) {
         throw eDrawListException(QStringLiteral("Invalid drawing format in cell %1 on line %2 of %3 - \"%4\".")
-                                     .arg(rowCol)
+                                     .arg(CellRowCol(appendCell))
                                      .arg(line + 1)
                                      .arg(n)
                                      .arg(theList[line]));
@@ -130,7 +132,7 @@ void TZavAdvDrawListOS::ParseDrawing(const QList<QStringView> &theList, const QS
             }
             if (!cells)
                 return;
-            if (ListCleared || cells->FindCellInfo(rowCol) < 0) {
+            if (ListCleared || cells->FindCellInfo(cellKey) < 0) {
                 cells->AddCell(cellText, fDecimalMark);
             } else {
                 cells->setCellString(cellText);
@@ -138,7 +140,7 @@ void TZavAdvDrawListOS::ParseDrawing(const QList<QStringView> &theList, const QS
                     points->Clear();
             }
             if (!appendCell.isEmpty())
-                cells->setCellRef(rowCol);
+                cells->setCellRef(cellKey);
             cells->setDrawingIndex(drawingNo);
             ++i;
             // A full cell holds thousands of point lines: room for them is made once, and they go

@@ -421,6 +421,25 @@ void TZavCustomDrawList::ParseCellRef(const QString &sCellRef, QString &sSheet, 
     sRowCol.remove(u'$');
 }
 
+QString TZavCustomDrawList::CellKey(const QString &sCellRef)
+{
+    QString sheet, rowCol;
+    ParseCellRef(sCellRef, sheet, rowCol);
+    if (sheet.isEmpty())
+        return rowCol;
+    // A cell's line ends its name at the first "=": a sheet's own "=" is kept as a character no
+    // sheet name holds, so the name stays whole and reads back as the same key.
+    sheet.replace(u'=', QChar(0x1D));
+    return sheet + u'!' + rowCol;
+}
+
+QString TZavCustomDrawList::CellRowCol(const QString &sCellRef)
+{
+    QString sheet, rowCol;
+    ParseCellRef(sCellRef, sheet, rowCol);
+    return rowCol;
+}
+
 void TZavCustomDrawList::setSRC(const QString &value)
 {
     if (value == fSRC && value != QLatin1String("**"))
@@ -436,13 +455,12 @@ void TZavCustomDrawList::ChangeSRC(const QString &newSRC)
     if (newSRC.isEmpty())
         return;
     fSRC = newSRC;
-    QString sheet, rowCol;
-    ParseCellRef(newSRC, sheet, rowCol);
+    const QString key = CellKey(newSRC);
     TZavCustomCellList *cells = CurrentCellList();
     if (!cells)
         return;
-    if (cells->FindCellInfo(rowCol) < 0) {
-        cells->newCellInfo(rowCol);
+    if (cells->FindCellInfo(key) < 0) {
+        cells->newCellInfo(key);
         if (Version > 0) {
             cells->setScale(fScale);
             cells->setFactor(fFactor);

@@ -129,6 +129,13 @@ public:
     TDrawAction GetAction(int iLine) const;
     QString GetAnnotateLine(int iLine, bool &bReturn) const;
     static void ParseCellRef(const QString &sCellRef, QString &sSheet, QString &sRowCol);
+    // The name under which the cell lists file a host's cell: "Sheet!B2" when the reference names
+    // a sheet, else "B2". The same reference on two sheets is two cells; one reference keeps one
+    // name however it is written ("$" signs, a name given again), and the stored takeoff text
+    // still carries the cell's reference alone (CellRowCol).
+    static QString CellKey(const QString &sCellRef);
+    // The row and column of a cell reference or key ("B2" of "Sheet!B2").
+    static QString CellRowCol(const QString &sCellRef);
 
     void Clear();
     void Load(const QString &buffer);

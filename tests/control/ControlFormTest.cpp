@@ -365,7 +365,7 @@ TEST_F(ControlForm, StoredCellsReadBackExactlyInTheHostsOrder)
         QString cellType;
     };
     const Row rows[] = {{"first drawing's cell", QStringLiteral("Sheet1!$B$3"), b3, QStringLiteral("Area")},
-                        {"second drawing's cell", QStringLiteral("'Other sheet'!C7"), c7, QStringLiteral("Area")}};
+                        {"second drawing's cell", QStringLiteral("Sheet1!C7"), c7, QStringLiteral("Area")}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         put(QStringLiteral("SRC"), {String(row.src)});

@@ -260,7 +260,7 @@ TEST_F(ManagerEntries, AddingDrawingsFollowsWhatTheUserChose)
         {"cancelled", 0, "", true, false, true, false, 2, tv_Default, "", {}},
         {"a raster sheet from the manager", 1, "/plans/new.tif", false, false, true, true, 3, tv_Raster, "", {}},
         {"a CAD drawing for a cell", 1, "/plans/site.dxf", true, false, true, true, 3, tv_CAD, "",
-         QStringLiteral("Open /plans/site.dxf 1 0 SRC=Sheet1!$B$3")},
+         QStringLiteral("Open /plans/site.dxf 1 0 SRC=Sheet1!B3")},
         {"a PDF through the PDF engine", 1, "/plans/set.pdf", false, true, true, true, 3, tv_RasterPDF, "", {}},
         // The picture library reads no PDF: without vectors the PDF engine draws it all the same.
         {"a PDF without the PDF engine", 1, "/plans/set.pdf", false, false, true, true, 3, tv_RasterPDF, "", {}},

@@ -251,13 +251,14 @@ TEST_F(PrintEntries, CellsAreHandedToTheJob)
     form->Print_Append(StoredCell(QStringLiteral("C7"), 1, taCount));
     form->Print_Append(QStringLiteral("//Drawing Data//\r\n1,=1,1/8,96,4,XL\r\n2,B9=1\r\n"));
     form->AddSelectedCell(QStringLiteral("Sheet1!$C$7"));
-    EXPECT_EQ(takeoff->Calls.mid(0, 2),
-              (QStringList{QStringLiteral("PrintInitiate 1 SRC=B3"), QStringLiteral("PrintSetup SRC=B3")}));
+    EXPECT_EQ(
+        takeoff->Calls.mid(0, 2),
+        (QStringList{QStringLiteral("PrintInitiate 1 SRC=Sheet1!B3"), QStringLiteral("PrintSetup SRC=Sheet1!B3")}));
     ASSERT_EQ(takeoff->Appended.size(), 1u);
     EXPECT_TRUE(takeoff->Appended[0].first.startsWith(QStringLiteral("1,=1,")));
-    EXPECT_EQ(takeoff->Appended[0].second, QStringLiteral("B3"));
+    EXPECT_EQ(takeoff->Appended[0].second, QStringLiteral("Sheet1!B3")); // the cell with its sheet
     EXPECT_EQ(form->DrawList().CellSelection.count(), 1);
-    EXPECT_EQ(form->DrawList().CellSelection[0], QStringLiteral("C7"));
+    EXPECT_EQ(form->DrawList().CellSelection[0], QStringLiteral("Sheet1!C7"));
 }
 
 // A page that cannot open says what the user can put right: the setting that names no host, or

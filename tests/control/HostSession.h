@@ -362,6 +362,10 @@ public:
         return call.result.vt == VT_I4 ? call.result.lVal : call.result.vt == VT_I2 ? call.result.iVal : -1;
     }
 
+    // The host pastes a copied cell: the cell's drawing data becomes data, which the control is
+    // told when the cell is next selected.
+    void paste(const QString &cell, const QString &data) { m_texts.cells[cell] = data; }
+
     // The cell chosen as the host chooses it: its reference, then its drawing data.
     void select(const QString &cell)
     {

@@ -8,6 +8,9 @@
 // outside the workbook's folder is made or changed. In a folder shared by a group, a member's save
 // keeps the workbook's group and mode, so its owner still saves it; a save that may not go on
 // names its real cause. A takeoff cancelled on a new cell leaves nothing for the cell's next one.
+// The same cell reference on two sheets is two takeoffs, each measuring its own drawing's true
+// value, in the session and in a new one after a save, stored as a workbook of one sheet stores
+// its cells.
 #include "host/WorkbookFile.h"
 
 #include "common/TestFiles.h"
@@ -353,6 +356,96 @@ TEST(HostProgram, ATakeoffCancelledOnANewCellLeavesNothingForItsNextTakeoff)
         host.addArguments({QStringLiteral("--input-timeout"), QStringLiteral("20")});
         EXPECT_EQ(host.run(), 0) << host.out().toStdString() << host.err().toStdString();
         EXPECT_FALSE(host.out().contains(QStringLiteral("FAILED"))) << host.out().toStdString();
+    }
+}
+
+// Each sheet's cell is a takeoff of its own: a takeoff on Second!B2 neither asks about nor
+// changes First!B2's, and measures only its own points on its own drawing; the workbook saved, a
+// new session measures both again, and a new takeoff on another sheet's B3 after Takeoff!B3's
+// is a cell of its own too.
+TEST(HostProgram, TheSameCellOnTwoSheetsIsTwoTakeoffs)
+{
+    // Script lines of one takeoff: the drawing shown, the clicks, what ends it, the command and
+    // what it must measure.
+    struct Takeoff
+    {
+        int drawing;
+        QString input;
+        QString command;
+        QString expected;
+    };
+    const Takeoff planRoom{0,
+                           QStringLiteral("click 141.732 141.732\nclick 425.197 141.732\nclick 425.197 311.811\n"
+                                          "click 141.732 311.811\nkey Return\n"),
+                           QStringLiteral("area"), QStringLiteral("60 0.001")};
+    const Takeoff planFittings{0,
+                               QStringLiteral("click 566.929 170.079\nclick 623.622 170.079\nclick 680.315 170.079\n"
+                                              "click 737.008 170.079\n"),
+                               QStringLiteral("count"), QStringLiteral("4 0")};
+    const Takeoff planWall{0, QStringLiteral("click 141.732 425.197\nclick 368.504 425.197\n"),
+                           QStringLiteral("sectional-length"), QStringLiteral("8 0.001")};
+    const Takeoff scanWall{1, QStringLiteral("click 200 1000\nclick 1500 1000\n"), QStringLiteral("sectional-length"),
+                           QStringLiteral("26 0.05")};
+    const Takeoff scanColumns{1, QStringLiteral("click 1400 900\nclick 1500 900\n"), QStringLiteral("count"),
+                              QStringLiteral("2 0")};
+    const Takeoff planColumns{0, QStringLiteral("click 566.929 170.079\nclick 623.622 170.079\n"),
+                              QStringLiteral("count"), QStringLiteral("2 0")};
+    struct Row
+    {
+        const char *name;
+        Takeoff first, second;
+    };
+    const Row rows[] = {
+        {"a room, then a length on another drawing", planRoom, scanWall},
+        {"a count, then a count on another drawing", planFittings, scanColumns},
+        {"a room, then a count on the same drawing", planRoom, planColumns},
+    };
+    // The takeoff taken on the cell, or (not taken) finished as the cell holds it.
+    auto step = [](const QString &cell, const Takeoff &t, bool taken) {
+        return QStringLiteral("select %1\nput VisibleDrawingIndex %2\n%3key End\n%4\nexpect result 1\n"
+                              "expect quantity %5\n")
+            .arg(cell)
+            .arg(t.drawing)
+            .arg(taken ? t.input : QString(), t.command, t.expected);
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("job.svwb"));
+        ASSERT_TRUE(QFile::copy(kSampleWorkbook, path));
+        // First!B2's takeoff is finished again as it stands after Second!B2's: it is as it was.
+        HostProcess measuring(dir.path(), QStringLiteral("measuring"),
+                              QStringLiteral("open job.svwb\n") + step(QStringLiteral("First!B2"), row.first, true) +
+                                  step(QStringLiteral("Second!B2"), row.second, true) +
+                                  step(QStringLiteral("First!B2"), row.first, false) + QStringLiteral("save\n"));
+        measuring.onDesktopScreen();
+        measuring.addArguments({QStringLiteral("--input-timeout"), QStringLiteral("20")});
+        EXPECT_EQ(measuring.run(), 0) << measuring.out().toStdString() << measuring.err().toStdString();
+
+        // Stored as one sheet's cells are: the takeoff text names the cell by its reference alone.
+        const Workbook saved = OpenWorkbookFile(path);
+        for (const char *sheet : {"First", "Second"}) {
+            const WorkbookSheet *found = saved.FindSheet(QLatin1String(sheet));
+            const WorkbookCell *cell = found ? found->Find(QStringLiteral("B2")) : nullptr;
+            if (!cell) {
+                ADD_FAILURE() << sheet << "!B2 holds no takeoff";
+                continue;
+            }
+            EXPECT_TRUE(cell->DrawingData.startsWith(QStringLiteral("//Drawing Data//\r\n1,=")) &&
+                        cell->DrawingData.contains(QStringLiteral("\r\n2,B2=")))
+                << sheet << ": " << cell->DrawingData.toStdString();
+        }
+
+        HostProcess reopened(dir.path(), QStringLiteral("reopened"),
+                             QStringLiteral("open job.svwb\n") + step(QStringLiteral("First!B2"), row.first, false) +
+                                 step(QStringLiteral("Second!B2"), row.second, false) +
+                                 step(QStringLiteral("Takeoff!B3"), planWall, true) +
+                                 step(QStringLiteral("Other!B3"), scanColumns, true) +
+                                 step(QStringLiteral("Takeoff!B3"), planWall, false));
+        reopened.onDesktopScreen();
+        reopened.addArguments({QStringLiteral("--input-timeout"), QStringLiteral("20")});
+        EXPECT_EQ(reopened.run(), 0) << reopened.out().toStdString() << reopened.err().toStdString();
+        EXPECT_FALSE(reopened.out().contains(QStringLiteral("FAILED"))) << reopened.out().toStdString();
     }
 }
 

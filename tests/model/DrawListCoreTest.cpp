@@ -52,7 +52,7 @@ TEST_F(EngineTest, NewCellsAreCreatedWithTheirFullReference)
     draw->OnGetStyle = [&](QObject *) { ++styles; };
     draw->OnChangeCell = [&](QObject *) { ++changes; };
     draw->setSRC("Sheet1!$XFD$1048576");
-    EXPECT_EQ(cells()->CellRef(), "XFD1048576");
+    EXPECT_EQ(cells()->CellRef(), "Sheet1!XFD1048576"); // filed with its sheet
     draw->setSRC("Sheet1!$XFD$1048576"); // the same reference again: nothing happens
     EXPECT_EQ(cells()->Count(), 2);
 

@@ -291,7 +291,7 @@ TEST(OnScreenDrawList, NamingACellWithoutACurrentDrawingFilesTheDrawingShown)
     EXPECT_EQ(list->getDrawingAndPath(0), "/plans/A-101.tif");
     EXPECT_EQ(list->getPage(0), 2);
     ASSERT_NE(draw.CurrentCellList(), nullptr);
-    EXPECT_GE(draw.CurrentCellList()->FindCellInfo("B4"), 0);
+    EXPECT_GE(draw.CurrentCellList()->FindCellInfo("Sheet1!B4"), 0);
 }
 
 // A folder listed twice (as a saved takeoff may list it): the drawing filed under the earlier

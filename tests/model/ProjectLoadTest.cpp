@@ -266,7 +266,7 @@ TEST_F(ProjectLoad, CellsSurviveEditsDeletionsGrowthAndAReload)
             TZavCustomCellList *list = project->DrawingListOS()->celllist();
             for (int i = 0; i < list->Count(); ++i) {
                 list->setCellIndex(i);
-                hosts.push_back(QStringLiteral("Sheet9!") + list->CellRef());
+                hosts.push_back(list->CellRef()); // the cell's sheet and reference
                 saved.push_back(project->compressDrawing());
             }
         }

@@ -135,13 +135,14 @@ TEST_F(EngineTest, HostCellFilesTheTextUnderItsReference)
     draw->Append(text, "Other!C7"); // replaces the points of C7, no second cell
     int c7 = 0;
     for (int i = 0; i < cells()->Count(); ++i)
-        c7 += cells()->Names(i) == "C7";
+        c7 += cells()->Names(i) == "Other!C7";
     EXPECT_EQ(c7, 1);
-    ASSERT_GE(cells()->FindCellInfo("C7"), 0);
+    ASSERT_GE(cells()->FindCellInfo("Other!C7"), 0);
     EXPECT_EQ(cells()->pointlist()->count(), 2);
 }
 
-// An empty text for a host cell takes that cell's takeoff away and leaves the others.
+// An empty text for a host cell takes that cell's takeoff away and leaves the others, the same
+// reference on another sheet among them.
 TEST_F(EngineTest, EmptyTextDeletesTheHostCellOnly)
 {
     setKind(taCount);
@@ -149,12 +150,14 @@ TEST_F(EngineTest, EmptyTextDeletesTheHostCellOnly)
     const QString text = draw->compressDrawing(); // carries cell A1
     draw->Append(text, "Other!C7");
     draw->Append(text, "Other!D8");
+    draw->Append(text, "Second!C7");
     const int before = cells()->Count();
     draw->Append(QString(), "Other!$C$7");
     EXPECT_EQ(cells()->Count(), before - 1);
-    EXPECT_LT(cells()->FindCellInfo("C7"), 0);
-    EXPECT_GE(cells()->FindCellInfo("D8"), 0);
-    EXPECT_GE(cells()->FindCellInfo("A1"), 0);
+    EXPECT_LT(cells()->FindCellInfo("Other!C7"), 0);
+    EXPECT_GE(cells()->FindCellInfo("Other!D8"), 0);
+    EXPECT_GE(cells()->FindCellInfo("Second!C7"), 0);
+    EXPECT_GE(cells()->FindCellInfo("Sheet1!A1"), 0);
     draw->Append(QString(), "Other!E9"); // no such cell: nothing goes
     EXPECT_EQ(cells()->Count(), before - 1);
 }

@@ -112,9 +112,10 @@ protected:
                 break;
             out.emplace_back(ref, text);
         }
-        EXPECT_EQ(draw->CurrentCellList()->CellRef(), "C3") << "the current cell is current again";
+        EXPECT_EQ(draw->CurrentCellList()->CellRef(), "Sheet1!C3") << "the current cell is current again";
         return out;
     }
+    // The cells handed out, by the names they are filed under (sheet and reference).
     static std::vector<QString> refs(const std::vector<std::pair<QString, QString>> &printed)
     {
         std::vector<QString> out;
@@ -122,29 +123,32 @@ protected:
             out.push_back(p.first);
         return out;
     }
+    void select(std::initializer_list<const char *> cells)
+    {
+        for (const char *ref : cells)
+            draw->AddSelectedCell(QStringLiteral("Sheet1!") + QLatin1String(ref));
+    }
 };
 
 TEST_F(PrintCellsTest, EachFilterHandsOutItsCellsOnceThenNothing)
 {
     const auto all = printAll(PrintFilter::All);
-    EXPECT_EQ(refs(all), (std::vector<QString>{"A1", "B2", "C3", "D4"}));
+    EXPECT_EQ(refs(all), (std::vector<QString>{"Sheet1!A1", "Sheet1!B2", "Sheet1!C3", "Sheet1!D4"}));
     ASSERT_EQ(all.size(), 4u);
     EXPECT_TRUE(all[2].second.contains("2,20,20")) << all[2].second.toStdString();
     EXPECT_FALSE(all[2].second.contains("2,10,10"));
 
-    EXPECT_EQ(refs(printAll(PrintFilter::Current)), (std::vector<QString>{"C3"}));
+    EXPECT_EQ(refs(printAll(PrintFilter::Current)), (std::vector<QString>{"Sheet1!C3"}));
 
-    for (const char *ref : {"B2", "C3", "D4"})
-        draw->AddSelectedCell(ref);
-    EXPECT_EQ(refs(printAll(PrintFilter::Selection)), (std::vector<QString>{"B2", "C3", "D4"}));
+    select({"B2", "C3", "D4"});
+    EXPECT_EQ(refs(printAll(PrintFilter::Selection)), (std::vector<QString>{"Sheet1!B2", "Sheet1!C3", "Sheet1!D4"}));
 }
 
 TEST_F(PrintCellsTest, SelectionSkipsACellMissingFromTheDrawing)
 {
-    for (const char *ref : {"B2", "Z99", "D4"})
-        draw->AddSelectedCell(ref);
+    select({"B2", "Z99", "D4"});
     const auto printed = printAll(PrintFilter::Selection);
-    EXPECT_EQ(refs(printed), (std::vector<QString>{"B2", "D4"}));
+    EXPECT_EQ(refs(printed), (std::vector<QString>{"Sheet1!B2", "Sheet1!D4"}));
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_TRUE(printed[1].second.contains("3,100,0")) << printed[1].second.toStdString();
 }
