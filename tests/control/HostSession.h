@@ -6,6 +6,7 @@
 #include "DispatchTestSupport.h"
 #include "InstalledControl.h"
 
+#include "common/ModalWait.h"
 #include "common/SampleRooms.h"
 #include "common/ScopedFoldersRoot.h"
 #include "control/ScribvaneIF_Adv.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -131,20 +133,20 @@ inline QString cellOf(const SampleRoom &room)
     return QStringLiteral("Takeoff!") + QLatin1String(room.cell);
 }
 
-// Runs step on the first modal window of type Window that shows; the poll deletes itself then.
-template <class Window> inline QTimer *whenShown(std::function<void(Window &)> step)
+// Runs step on the first modal window of type Window that shows (see testsupport::WhenWindow); the
+// poll deletes itself then. A session's window may come only after its drawing has loaded: the
+// wait is long.
+template <class Window> inline QPointer<QTimer> whenShown(std::function<void(Window &)> step)
 {
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, step = std::move(step)] {
-        auto *window = dynamic_cast<Window *>(QApplication::activeModalWidget());
-        if (!window || !window->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        step(*window);
-    });
-    poll->start(10);
-    return poll;
+    return testsupport::WhenWindow(
+        nullptr,
+        [] {
+            auto *window = dynamic_cast<Window *>(QApplication::activeModalWidget());
+            return window && window->isVisible();
+        },
+        [step = std::move(step)] { step(*dynamic_cast<Window *>(QApplication::activeModalWidget())); },
+        std::string("the window ") + Window::staticMetaObject.className(), testsupport::WindowWait::MustShow,
+        testsupport::WindowEndMilliseconds);
 }
 
 // One session of a host on one control: made through the class factory, started as the host
