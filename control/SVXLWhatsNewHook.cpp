@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QScopeGuard>
 #include <QTimer>
 #include <memory>
 
@@ -20,6 +21,13 @@ constexpr int kRetryInterval = 200;
 
 bool g_ready = false;
 int g_tries = 0;
+// A run is showing the notes now (its window's loop may run other runs), and the notes were shown
+// in this process: every control of the process queues a run, and the notes show once.
+bool g_notesOpen = false;
+bool g_notesShown = false;
+// A run is queued or waits on its timer: a control made meanwhile is served by it, and a control
+// made after it ended starts a run of its own that counts its tries from none.
+bool g_pending = false;
 int g_interval = kRetryInterval;
 WhatsNewSources g_sources;
 
@@ -57,7 +65,10 @@ void queueToApplication(int delay, void (*body)())
 
 void ShowWhatsNewWhenReady()
 {
+    g_pending = false;
     try {
+        if (g_notesOpen || g_notesShown)
+            return;
         if ((g_ready && !DialogBoxActive()) || g_tries >= kMaxTries) {
             const QString version = fromSource(g_sources.Version, &ControlLibraryVersionText);
             if (version.isEmpty())
@@ -68,9 +79,14 @@ void ShowWhatsNewWhenReady()
             const QString appPath = fromSource(g_sources.AppPath, &ControlLibraryFolder);
             if (appPath.isEmpty())
                 return;
-            TdlgWhatsNew::ExecuteFromBundledFile(appPath, version, settings);
+            bool shown = false;
+            g_notesOpen = true;
+            const auto closed = qScopeGuard([] { g_notesOpen = false; });
+            TdlgWhatsNew::ExecuteFromBundledFile(appPath, version, settings, &shown);
+            g_notesShown = shown;
         } else {
             ++g_tries;
+            g_pending = true;
             queueToApplication(g_interval, &ShowWhatsNewWhenReady);
         }
     } catch (...) { }
@@ -83,6 +99,10 @@ void SetWhatsNewReady()
 
 void QueueWhatsNewHook()
 {
+    if (g_pending)
+        return;
+    g_pending = true;
+    g_tries = 0;
     queueToApplication(0, &ShowWhatsNewWhenReady);
 }
 
@@ -124,6 +144,9 @@ void ResetWhatsNewHook()
 {
     g_ready = false;
     g_tries = 0;
+    g_notesOpen = false;
+    g_notesShown = false;
+    g_pending = false;
     g_interval = kRetryInterval;
     g_sources = WhatsNewSources();
 }

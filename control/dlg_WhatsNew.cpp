@@ -76,8 +76,10 @@ bool TdlgWhatsNew::HasSeenVersion(const QString &Version, const QString &INIFile
     return seen.compare(Version.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-int TdlgWhatsNew::Execute(const QString &Version, const QString &NotesText, const QString &INIFileName)
+int TdlgWhatsNew::Execute(const QString &Version, const QString &NotesText, const QString &INIFileName, bool *Shown)
 {
+    if (Shown)
+        *Shown = false;
     if (HasSeenVersion(Version, INIFileName))
         return rtl::mrCancel;
     const QString version = Version.trimmed();
@@ -89,6 +91,8 @@ int TdlgWhatsNew::Execute(const QString &Version, const QString &NotesText, cons
     dialog.memNotes->setPlainText(NotesText);
     dialog.lblHeader->setText(version.isEmpty() ? QStringLiteral("What's new in this release")
                                                 : QStringLiteral("What's new in %1").arg(version));
+    if (Shown)
+        *Shown = true;
     const int result = dialog.exec();
     if (result == rtl::mrOk && !INIFileName.isEmpty()) {
         QDir().mkpath(QFileInfo(INIFileName).absolutePath());
@@ -99,13 +103,16 @@ int TdlgWhatsNew::Execute(const QString &Version, const QString &NotesText, cons
     return result;
 }
 
-int TdlgWhatsNew::ExecuteFromBundledFile(const QString &AppPath, const QString &Version, const QString &INIFileName)
+int TdlgWhatsNew::ExecuteFromBundledFile(const QString &AppPath, const QString &Version, const QString &INIFileName,
+                                         bool *Shown)
 {
+    if (Shown)
+        *Shown = false;
     QFile file(rtl::ToLocalPath(rtl::IncludeTrailingPathDelimiter(AppPath) + QStringLiteral("releasenotes.txt")));
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxNotesBytes)
         return rtl::mrCancel;
     const QString text = ini::decodeText(file.read(kMaxNotesBytes));
     if (text.trimmed().isEmpty())
         return rtl::mrCancel;
-    return Execute(Version, text, INIFileName);
+    return Execute(Version, text, INIFileName, Shown);
 }

@@ -23,10 +23,13 @@ public:
     // True when the settings file names this version (trimmed, any letter case) as seen.
     static bool HasSeenVersion(const QString &Version, const QString &INIFileName);
     // Shows the notes unless this version was seen (then 2, nothing shown); OK records the
-    // version as seen in the settings file. Answers the modal result.
-    static int Execute(const QString &Version, const QString &NotesText, const QString &INIFileName);
+    // version as seen in the settings file. Answers the modal result; Shown, when given, says
+    // whether the notes window opened.
+    static int Execute(const QString &Version, const QString &NotesText, const QString &INIFileName,
+                       bool *Shown = nullptr);
     // The notes of "releasenotes.txt" in AppPath; 2 when it is missing, unreadable or blank.
-    static int ExecuteFromBundledFile(const QString &AppPath, const QString &Version, const QString &INIFileName);
+    static int ExecuteFromBundledFile(const QString &AppPath, const QString &Version, const QString &INIFileName,
+                                      bool *Shown = nullptr);
 
 private:
     void ReLayout();

@@ -363,15 +363,20 @@ TEST_F(HostActivation, TheHostConnectsItsEventSinkAndLetsItGo)
 TEST_F(HostActivation, TheReleaseNotesWaitForTheHostsVersionAndHoldTheLibraryMeanwhile)
 {
     ASSERT_TRUE(testsupport::WriteFileBytes(notes.filePath(QStringLiteral("releasenotes.txt")), "What changed.\n"));
+    // Every modal window is answered (a second one inside the first would otherwise hold the
+    // first open for ever) and counted.
     QString shownTitle;
+    int shown = 0;
     QTimer answer;
     answer.setInterval(5);
     QObject::connect(&answer, &QTimer::timeout, [&] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (dialog && shownTitle.isEmpty()) {
+        if (!dialog)
+            return;
+        ++shown;
+        if (shownTitle.isEmpty())
             shownTitle = dialog->windowTitle();
-            dialog->accept();
-        }
+        dialog->accept();
     });
     answer.start();
 
@@ -396,6 +401,7 @@ TEST_F(HostActivation, TheReleaseNotesWaitForTheHostsVersionAndHoldTheLibraryMea
     ASSERT_TRUE(testsupport::WaitFor([&] { return !shownTitle.isEmpty(); }));
     EXPECT_EQ(shownTitle, QStringLiteral("What's New"));
     EXPECT_TRUE(testsupport::WaitFor([] { return canUnloadNow() == S_OK; }));
+    EXPECT_EQ(shown, 1) << "the notes showed more than once";
 
     const QString machine =
         shell::FolderFile(shell::ShellFolder::CommonAppData, QStringLiteral("Brennaveld/Scribvane XL/ScribvaneXL.ini"));

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -39,7 +40,67 @@ inline void CloseModalWindow()
         modal->close();
 }
 
-// Polls every 10 ms until shown() holds, then runs step once. At the time limit a window that must
+// How long a window may stay open after the step run in it returned: what the step set going
+// (input still to be played, a drawing still loading) ends it well within this time.
+constexpr int WindowEndMilliseconds = 60000;
+
+// Closes every modal window, the top one first, so each run waiting in one returns.
+inline void CloseModalWindows()
+{
+    for (QWidget *modal = QApplication::activeModalWidget(); modal; modal = QApplication::activeModalWidget()) {
+        CloseModalWindow();
+        if (QApplication::activeModalWidget() == modal)
+            return;
+    }
+}
+
+// Fails the test and closes the modal windows when the window is still open at the time limit;
+// ends quietly once the window hides, or when the test that set it has ended.
+class WindowEndWatch : public QObject
+{
+public:
+    WindowEndWatch(QWidget *window, int milliseconds) : QObject(window)
+    {
+        const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+        window->installEventFilter(this);
+        QTimer::singleShot(milliseconds, this, [this, window, test, milliseconds] {
+            if (!m_ended && window->isVisible() && testing::UnitTest::GetInstance()->current_test_info() == test) {
+                ADD_FAILURE() << "the window " << window->metaObject()->className() << " stayed open " << milliseconds
+                              << " ms after the step run in it";
+                CloseModalWindows();
+            }
+            deleteLater();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_ended = true;
+        return false;
+    }
+
+private:
+    bool m_ended = false;
+};
+
+// Runs a step in the modal window showing. A step stopped by a failed precondition (ASSERT) leaves
+// nobody to end the window's run: every modal window is closed then, so the test goes on to fail
+// instead of waiting for ever. A window the step left open must end within the time limit.
+inline void RunWindowStep(const std::function<void()> &step, int milliseconds = WindowEndMilliseconds)
+{
+    const QPointer<QWidget> window = QApplication::activeModalWidget();
+    step();
+    if (testing::Test::HasFatalFailure()) {
+        CloseModalWindows();
+        return;
+    }
+    if (window && window->isVisible())
+        new WindowEndWatch(window, milliseconds);
+}
+
+// Polls every 10 ms until shown() holds, then runs step once (see RunWindowStep). At the time limit a window that must
 // show fails the test with what it is, and the modal window in the way is closed. The poll belongs
 // to context (it goes with it); the caller may delete it when the window will not come.
 inline QPointer<QTimer> WhenWindow(QObject *context, std::function<bool()> shown, std::function<void()> step,
@@ -63,7 +124,7 @@ inline QPointer<QTimer> WhenWindow(QObject *context, std::function<bool()> shown
                          if (shown()) {
                              poll->stop();
                              poll->deleteLater();
-                             step();
+                             RunWindowStep(step);
                              return;
                          }
                          if (clock->elapsed() < milliseconds)

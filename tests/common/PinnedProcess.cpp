@@ -1,5 +1,7 @@
 #include "common/PinnedProcess.h"
 
+#include "common/ChildTestRun.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -7,6 +9,7 @@
 #include <dirent.h>
 #include <poll.h>
 #include <sched.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -58,6 +61,13 @@ PinnedRun RunTestPinned(const std::string &testName, size_t processors, int time
     const std::string filter = "--gtest_filter=" + testName;
     std::vector<char *> argv = {const_cast<char *>("/proc/self/exe"), const_cast<char *>(filter.c_str()),
                                 const_cast<char *>("--gtest_also_run_disabled_tests"), nullptr};
+    std::vector<char *> environment;
+    for (char **variable = environ; *variable; ++variable) {
+        const std::string_view entry(*variable);
+        if (!IsTestRunnerVariable(entry.substr(0, entry.find('='))))
+            environment.push_back(*variable);
+    }
+    environment.push_back(nullptr);
     int out[2];
     if (pipe(out) != 0) {
         run.output = "no pipe";
@@ -76,7 +86,7 @@ PinnedRun RunTestPinned(const std::string &testName, size_t processors, int time
         close(out[1]);
         if (sched_setaffinity(0, sizeof(pinned), &pinned) != 0)
             _exit(126);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), environment.data());
         _exit(127);
     }
     close(out[1]);

@@ -3,8 +3,10 @@
 // added (a PDF, a raster, a DXF), accepted or cancelled in the takeoff window, through the host's
 // Open Drawing or the drawing manager's Load..., once or twice in a row: every line the project
 // held reads as before apart from its view (zoom, its origin, the first-open mark); an accepted
-// file is a drawing of its own at the end of the list, a cancelled one leaves the list as it was.
-// Files and Pages of the open dialog, each file previewed in the takeoff window first, add every
+// file is a drawing of its own at the end of the list, a cancelled one leaves the list and the
+// project's folders as they were.
+// Files and Pages of the open dialog, each file previewed in the takeoff window first (or, without
+// previews, all at once), add every
 // file or page that was no drawing yet and nothing else.
 // Replace Drawing changes only the replaced drawing's key (and its viewer kind for a file of
 // another kind); its takeoffs measure as before on the new file, whatever its resolution.
@@ -48,7 +50,7 @@ public:
             if (!window || !window->isVisible() || answered >= m_showings)
                 return;
             ++answered;
-            step(*window);
+            testsupport::RunWindowStep([&] { step(*window); });
         });
         m_poll.start(10);
     }
@@ -89,9 +91,10 @@ struct Row
 {
     const char *name;
     int current; // the drawing shown before (0 plan.pdf, 1 scan.tif, 2 site.dxf)
-    std::vector<const char *> added;
+    std::vector<const char *> added; // in the plans' folder, or a folder below it the project does not hold
     bool accept;
     Through through = Through::OpenDrawing;
+    bool preview = true; // each file or page previewed in the takeoff window before it is added
 };
 
 class AddedDrawing : public RealControlSessionTest
@@ -120,6 +123,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(writeSheetPhoto(plans.filePath(QStringLiteral("photo.png")), 3000, 2000, 300));
         ASSERT_TRUE(QFile::copy(QStringLiteral(SCRIBVANE_SAMPLE_DIR "/Plans/site.dxf"),
                                 plans.filePath(QStringLiteral("yard.dxf"))));
+        // The A2 sheet again, in a folder the project does not hold.
+        ASSERT_TRUE(QDir(plans.path()).mkpath(QStringLiteral("elsewhere")));
+        ASSERT_TRUE(
+            QFile::copy(plans.filePath(QStringLiteral("a2.pdf")), plans.filePath(QStringLiteral("elsewhere/a2.pdf"))));
         // Two A3 sheets in one file.
         const QByteArray sheets = pdffixtures::TwoSheets();
         QFile two(plans.filePath(QStringLiteral("sheets.pdf")));
@@ -130,7 +137,13 @@ protected:
     // The open dialog's answer: the file chosen and opened, as a double click on it does.
     void choose(TdlgShellOpenAdv &open, const char *name)
     {
-        ASSERT_TRUE(open.JamShellList1->SelectPath(plans.filePath(QLatin1String(name)))) << name;
+        const QString path = plans.filePath(QLatin1String(name));
+        const QString folder = QFileInfo(path).absolutePath();
+        if (QDir::cleanPath(open.JamShellList1->Path()) != QDir::cleanPath(folder)) {
+            open.OpenFolder(folder, true);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(open.JamShellList1->SelectPath(path)) << name;
         emit open.JamShellList1->itemActivated();
     }
 
@@ -239,6 +252,11 @@ TEST_F(AddedDrawing, EveryOtherDrawingKeepsItsLineAndItsTakeoffsMeasureTheSameIn
         {"DXF current, raster added and cancelled", 2, {"photo.png"}, false},
         {"DXF current, DXF added and accepted", 2, {"yard.dxf"}, true},
         {"DXF current, DXF added and cancelled", 2, {"yard.dxf"}, false},
+        // The folder of a cancelled file is no folder of the project either.
+        {"PDF current, PDF from a folder the project does not hold added and cancelled",
+         0,
+         {"elsewhere/a2.pdf"},
+         false},
         {"two added in a row", 0, {"photo.png", "a2.pdf"}, true},
         {"the manager's Load... on the scan", 1, {"a2.pdf"}, true, Through::ManagerLoad},
         {"the manager's Load... on the plan", 0, {"photo.png"}, true, Through::ManagerLoad},
@@ -250,6 +268,14 @@ TEST_F(AddedDrawing, EveryOtherDrawingKeepsItsLineAndItsTakeoffsMeasureTheSameIn
         // Several files or pages at once, each previewed in the takeoff window before it is added.
         {"every PNG of the folder, the plan current", 0, {"photo.png"}, true, Through::AllFiles},
         {"every PDF of the folder, the scan current", 1, {"a2.pdf", "sheets.pdf"}, true, Through::AllFiles},
+        // Without previews every file is added at once; the plan, drawing 0 and not the one shown,
+        // is the project's already.
+        {"every PDF of the folder without previews, the scan current",
+         1,
+         {"a2.pdf", "sheets.pdf"},
+         true,
+         Through::AllFiles,
+         false},
         {"every page of a PDF, the site current", 2, {"sheets.pdf"}, true, Through::AllPages},
         {"every page of a PDF, the scan current", 1, {"sheets.pdf"}, true, Through::AllPages},
     };
@@ -263,12 +289,13 @@ TEST_F(AddedDrawing, EveryOtherDrawingKeepsItsLineAndItsTakeoffsMeasureTheSameIn
         const bool all = row.through == Through::AllFiles || row.through == Through::AllPages;
         {
             ini::IniFile settings(TScrib_IF_Adv::UserSettingsFileName());
-            settings.writeBool(QStringLiteral("Main"), QStringLiteral("Multiiple Drawing Preview"), all);
+            settings.writeBool(QStringLiteral("Main"), QStringLiteral("Multiiple Drawing Preview"), all && row.preview);
             ASSERT_TRUE(settings.updateFile());
         }
         HostSession session(measured);
         session.put(QStringLiteral("VisibleDrawingIndex"), {Long(row.current)});
         const QStringList before = session.saved().drawings;
+        const QString foldersBefore = session.saved().folders;
         QStringList lines = before;
         for (const char *name : row.added) {
             SCOPED_TRACE(name);
@@ -280,7 +307,7 @@ TEST_F(AddedDrawing, EveryOtherDrawingKeepsItsLineAndItsTakeoffsMeasureTheSameIn
                     keys << QLatin1String(file) + keyEnd(file);
                 if (row.through == Through::AllPages)
                     keys << QLatin1String(name) + QStringLiteral(",2,0");
-                EXPECT_EQ(openAll(session, name, row.through), keys.size()) << "previews accepted";
+                EXPECT_EQ(openAll(session, name, row.through), row.preview ? keys.size() : 0) << "previews accepted";
                 const QStringList after = session.saved().drawings;
                 ASSERT_EQ(after.size(), lines.size() + keys.size()) << after.join(u'\n').toStdString();
                 for (int i = 0; i < lines.size(); ++i)
@@ -331,6 +358,8 @@ TEST_F(AddedDrawing, EveryOtherDrawingKeepsItsLineAndItsTakeoffsMeasureTheSameIn
                 EXPECT_EQ(after.last().section(u'=', 0, 0), QLatin1String(name) + keyEnd(name));
             } else {
                 EXPECT_EQ(after.size(), lines.size());
+                EXPECT_EQ(session.saved().folders.toStdString(), foldersBefore.toStdString())
+                    << "a cancelled file's folder stays out of the project's folders";
             }
             lines = after;
         }

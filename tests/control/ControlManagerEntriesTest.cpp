@@ -8,6 +8,7 @@
 // a cell leaves no trace; a scale asked for after adding keeps the cell's own takeoff.
 #include "ControlFormFakes.h"
 
+#include "common/ModalWait.h"
 #include "display/dlg_ShellOpenAdv.h"
 #include "workspace/manager/dlg_AdvDwgMgr_OS.h"
 
@@ -94,14 +95,16 @@ TEST_F(ManagerEntries, TheManagersCancelAndOkButtonsCloseAsTheySay)
         form->Runs.DrawingManagerMade = [&](TdlgAdvDwgMgr_OS &manager) {
             made(manager);
             QTimer::singleShot(0, &manager, [&] {
-                manager.pager->setCurrentWidget(row.drawingsPage ? manager.tabDrawings : manager.tabProject);
-                manager.setJob(QStringLiteral("Changed"));
-                QToolBar *bar = row.drawingsPage ? manager.tbFinishDrawings : manager.tbFinishProject;
-                auto *button =
-                    qobject_cast<QAbstractButton *>(bar->widgetForAction(manager.Action(QLatin1String(row.action))));
-                ASSERT_NE(button, nullptr);
-                clicked = true;
-                button->click();
+                testsupport::RunWindowStep([&] {
+                    manager.pager->setCurrentWidget(row.drawingsPage ? manager.tabDrawings : manager.tabProject);
+                    manager.setJob(QStringLiteral("Changed"));
+                    QToolBar *bar = row.drawingsPage ? manager.tbFinishDrawings : manager.tbFinishProject;
+                    auto *button = qobject_cast<QAbstractButton *>(
+                        bar->widgetForAction(manager.Action(QLatin1String(row.action))));
+                    ASSERT_NE(button, nullptr);
+                    clicked = true;
+                    button->click();
+                });
             });
         };
         EXPECT_EQ(form->digitize_ManageDrawings(false), row.accepted);

@@ -2,7 +2,7 @@
 // Invariants:
 // - every takeoff-window option chosen in setup and accepted with OK is the window's at once,
 //   is in the settings after the window closed, and is what a new control's setup shows and its
-//   window takes;
+//   window takes; the CAD display defaults likewise, each from its own key;
 // - setup opens with the style file the control was given, so OK is not blocked by it;
 // - turning style sets off gives new cells a blue solid line of width 2;
 // - the line colour, fill and width the user picks in the window become the drawing list's
@@ -100,7 +100,14 @@ struct Row
     std::vector<std::pair<const char *, const char *>> stored;
     std::function<bool(TdlgAdvOSSetup_V4 &)> shown;
     std::function<bool(TfrmAdvOSTakeoffMulti &)> held;
+    // A default the takeoff component keeps rather than the window.
+    std::function<bool(TZavAdvDigitizer_InterfaceOSM &)> componentHeld = {};
 };
+
+bool anyWindow(TfrmAdvOSTakeoffMulti &)
+{
+    return true;
+}
 
 const Row kRows[] = {
     {"Show Layer List off",
@@ -158,6 +165,20 @@ const Row kRows[] = {
      {{"Takeoff View Selection", "0"}, {"Show All Takeoffs", "0"}},
      [](TdlgAdvOSSetup_V4 &d) { return d.grpTakeoff->checkedId() == 0; },
      [](TfrmAdvOSTakeoffMulti &w) { return w.actViewTakeoffCurrent->isChecked(); }},
+    // The CAD display defaults, one switched off and its neighbour left on: each is read from its
+    // own key when the next control starts.
+    {"Default CAD Color off",
+     [](TdlgAdvOSSetup_V4 &d) { d.cbCADColor->click(); },
+     {{"Default CAD Color", "0"}, {"Default CAD Black on White", "1"}},
+     [](TdlgAdvOSSetup_V4 &d) { return !d.cbCADColor->isChecked() && d.cbCADBonW->isChecked(); },
+     anyWindow,
+     [](TZavAdvDigitizer_InterfaceOSM &c) { return !c.DefaultCADColor && c.DefaultCADBonW; }},
+    {"Default CAD Black on White off",
+     [](TdlgAdvOSSetup_V4 &d) { d.cbCADBonW->click(); },
+     {{"Default CAD Black on White", "0"}, {"Default CAD Color", "1"}},
+     [](TdlgAdvOSSetup_V4 &d) { return d.cbCADColor->isChecked() && !d.cbCADBonW->isChecked(); },
+     anyWindow,
+     [](TZavAdvDigitizer_InterfaceOSM &c) { return c.DefaultCADColor && !c.DefaultCADBonW; }},
 };
 
 } // namespace
@@ -172,6 +193,9 @@ TEST(ControlSetupRoundTrip, EveryTakeoffWindowOptionSurvivesOkTheWindowAndANewCo
             EXPECT_EQ(control.shownStyleFile, control.styles) << "setup opens with the control's style file";
             EXPECT_TRUE(control.real.said.empty()) << "nothing blocks or questions the OK";
             EXPECT_TRUE(row.held(control.window())) << "the window takes the choice at OK";
+            if (row.componentHeld) {
+                EXPECT_TRUE(row.componentHeld(control.real.component())) << "the component takes the choice at OK";
+            }
             control.useTheWindow();
             EXPECT_TRUE(row.held(control.window())) << "closing the window keeps the choice";
             for (const auto &[key, value] : row.stored)
@@ -184,6 +208,9 @@ TEST(ControlSetupRoundTrip, EveryTakeoffWindowOptionSurvivesOkTheWindowAndANewCo
             EXPECT_TRUE(shown) << "a new control's setup shows the choice";
             EXPECT_EQ(control.shownStyleFile, control.styles);
             EXPECT_TRUE(row.held(control.window())) << "a new control's window takes the choice";
+            if (row.componentHeld) {
+                EXPECT_TRUE(row.componentHeld(control.real.component())) << "a new control's component takes it";
+            }
         }
     }
 }

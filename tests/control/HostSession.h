@@ -6,6 +6,8 @@
 #include "DispatchTestSupport.h"
 #include "InstalledControl.h"
 
+#include "common/ChildTestRun.h"
+#include "common/ModalWait.h"
 #include "common/SampleRooms.h"
 #include "common/ScopedFoldersRoot.h"
 #include "control/ScribvaneIF_Adv.h"
@@ -28,6 +30,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
+#include <QPointer>
 #include <QProcess>
 #include <QTabBar>
 #include <QTabWidget>
@@ -141,7 +144,7 @@ inline void measureInNewProcess(const QJsonArray &workbooks, const QString &fold
         out.write(QJsonDocument(workbooks).toJson());
     }
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = testsupport::ChildTestEnvironment();
     environment.insert(QLatin1String(workbooksVariable), workbooksFile);
     environment.insert(QLatin1String(measuredVariable), measuredFile);
     child.setProcessEnvironment(environment);
@@ -203,20 +206,20 @@ inline QString cellOf(const SampleRoom &room)
     return QStringLiteral("Takeoff!") + QLatin1String(room.cell);
 }
 
-// Runs step on the first modal window of type Window that shows; the poll deletes itself then.
-template <class Window> inline QTimer *whenShown(std::function<void(Window &)> step)
+// Runs step on the first modal window of type Window that shows (see testsupport::WhenWindow); the
+// poll deletes itself then. A session's window may come only after its drawing has loaded: the
+// wait is long.
+template <class Window> inline QPointer<QTimer> whenShown(std::function<void(Window &)> step)
 {
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, step = std::move(step)] {
-        auto *window = dynamic_cast<Window *>(QApplication::activeModalWidget());
-        if (!window || !window->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        step(*window);
-    });
-    poll->start(10);
-    return poll;
+    return testsupport::WhenWindow(
+        nullptr,
+        [] {
+            auto *window = dynamic_cast<Window *>(QApplication::activeModalWidget());
+            return window && window->isVisible();
+        },
+        [step = std::move(step)] { step(*dynamic_cast<Window *>(QApplication::activeModalWidget())); },
+        std::string("the window ") + Window::staticMetaObject.className(), testsupport::WindowWait::MustShow,
+        testsupport::WindowEndMilliseconds);
 }
 
 // Answers the first modal window of type Window that shows with step, for as long as it lives.
@@ -231,7 +234,7 @@ public:
                 return;
             m_poll.stop();
             ++shown;
-            step(*window);
+            testsupport::RunWindowStep([&] { step(*window); });
         });
         m_poll.start(10);
     }

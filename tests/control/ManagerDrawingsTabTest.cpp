@@ -4,7 +4,8 @@
 //   does, so that Return (the dialog's default button) keeps the drawing as it is drawn; its
 //   Manual takes the factor typed, by OK clicked or by Return;
 // - the layer panel lists the plan's two layers, as the takeoff window does, and "Layers..." is
-//   offered once the panel is switched off.
+//   offered once the panel is switched off; likewise for a plan the manager's Load... added and
+//   nobody showed yet, stored with the default viewer kind.
 #include "common/ClickWhereDrawn.h"
 #include "control/RealManager.h"
 #include "display/ZavLayerPanel_II.h"
@@ -19,26 +20,59 @@
 using realwindow::RealTakeoffWindow;
 
 using realwindow::onThePlanInTheManager;
+using realwindow::samplePlanLine;
+
+namespace {
+
+// The plan's line as the manager's Load... stores a PDF it added and never showed in the takeoff
+// window: the viewer kind left at the default, to be told from the file when it is shown.
+QString withDefaultViewerKind(const QString &line)
+{
+    TZavDrawingListOS list;
+    list.AddPath(QStringLiteral("/plans/"));
+    list.setDrawingInfo(0, line);
+    list.setDrawingIndex(0);
+    EXPECT_NE(list.ViewerType(), tv_Default) << "the sample's plan is stored with its viewer kind";
+    list.setViewerType(tv_Default);
+    return list.getDrawingInfo(0);
+}
+
+} // namespace
 
 TEST(ManagerDrawingsTab, TheLayerPanelListsAVectorPdfsLayers)
 {
-    RealTakeoffWindow real;
-    QStringList layers;
-    bool noteShown = true, layersOfferedWithPanel = true, layersOfferedWithoutPanel = false;
-    onThePlanInTheManager(real, [&](TdlgAdvDwgMgr_OS &manager) {
-        const TZavLayerGrid &grid = *manager.LayerPanel->Grid;
-        for (int r = 0; r < grid.rowCount(); ++r)
-            layers << grid.Name(r);
-        noteShown = manager.LayerPanel->pnlNote->isVisible();
-        layersOfferedWithPanel = manager.Action(QStringLiteral("actLayers"))->isEnabled();
-        manager.Action(QStringLiteral("actShowLayers"))->trigger();
-        layersOfferedWithoutPanel = manager.Action(QStringLiteral("actLayers"))->isEnabled();
-    });
-    layers.sort();
-    EXPECT_EQ(layers, (QStringList{QStringLiteral("Fixtures"), QStringLiteral("Walls")}));
-    EXPECT_FALSE(noteShown) << "\"This drawing has no usable layers\"";
-    EXPECT_FALSE(layersOfferedWithPanel) << "the panel shows them already";
-    EXPECT_TRUE(layersOfferedWithoutPanel);
+    struct Row
+    {
+        const char *name;
+        QString line;
+    };
+    const Row rows[] = {
+        {"stored as a vector PDF", samplePlanLine()},
+        {"added by the manager's Load... and never shown", withDefaultViewerKind(samplePlanLine())},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        RealTakeoffWindow real;
+        QStringList layers;
+        bool noteShown = true, layersOfferedWithPanel = true, layersOfferedWithoutPanel = false;
+        onThePlanInTheManager(
+            real,
+            [&](TdlgAdvDwgMgr_OS &manager) {
+                const TZavLayerGrid &grid = *manager.LayerPanel->Grid;
+                for (int r = 0; r < grid.rowCount(); ++r)
+                    layers << grid.Name(r);
+                noteShown = manager.LayerPanel->pnlNote->isVisible();
+                layersOfferedWithPanel = manager.Action(QStringLiteral("actLayers"))->isEnabled();
+                manager.Action(QStringLiteral("actShowLayers"))->trigger();
+                layersOfferedWithoutPanel = manager.Action(QStringLiteral("actLayers"))->isEnabled();
+            },
+            row.line);
+        layers.sort();
+        EXPECT_EQ(layers, (QStringList{QStringLiteral("Fixtures"), QStringLiteral("Walls")}));
+        EXPECT_FALSE(noteShown) << "\"This drawing has no usable layers\"";
+        EXPECT_FALSE(layersOfferedWithPanel) << "the panel shows them already";
+        EXPECT_TRUE(layersOfferedWithoutPanel);
+    }
 }
 
 TEST(ManagerDrawingsTab, ScaleStartsOnTheDrawingsScaleAndReturnKeepsIt)

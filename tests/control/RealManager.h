@@ -24,15 +24,17 @@ inline QString samplePlanLine()
     return {};
 }
 
-// Runs look in the running manager on the plan of a new project, on the Drawings tab.
-inline void onThePlanInTheManager(RealTakeoffWindow &real, const std::function<void(TdlgAdvDwgMgr_OS &)> &look)
+// Runs look in the running manager on the plan of a new project, on the Drawings tab; the plan's
+// line is the sample's unless another is given.
+inline void onThePlanInTheManager(RealTakeoffWindow &real, const std::function<void(TdlgAdvDwgMgr_OS &)> &look,
+                                  const QString &planLine = samplePlanLine())
 {
     real.startUp();
     real.form->NewProject();
     TZavDrawingListOS list;
     list.AddPath(real.plans.path() + u'/');
     real.form->setPathData(list.PathData());
-    real.form->setDrawingInfo(0, samplePlanLine());
+    real.form->setDrawingInfo(0, planLine);
     real.form->ApplyDefaults();
     bool managerShown = false;
     real.whenDialogShows<TdlgAdvDwgMgr_OS>([&](TdlgAdvDwgMgr_OS &manager) {

@@ -1,7 +1,8 @@
 // The release notes: shown once per version per machine, confirmed with OK only (the close box
 // leaves them to show again), the seen version compared trimmed and without regard to case, a
 // missing or blank notes file shows nothing; the hook waits for start-up completion and for no
-// dialog box to be active, and after 150 tries shows the notes regardless.
+// dialog box to be active, and after 150 tries shows the notes regardless, yet never while a
+// notes window is open and only once in a process however many controls it makes.
 #include "DispatchTestSupport.h"
 #include "control/dlg_WhatsNew.h"
 #include "dialogs/TestSupport.h"
@@ -12,10 +13,13 @@
 #include "common/TestFiles.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -200,6 +204,48 @@ TEST_F(WhatsNew, AnOpenDialogBoxDelaysTheNotesUntilItCloses)
     ASSERT_TRUE(testsupport::WaitFor([&] { return watcher.shown(); }));
     EXPECT_LT(CurrentWhatsNewHookState().Tries, 150);
     EXPECT_EQ(seen(), QStringLiteral("9.3.0.0"));
+}
+
+// A second control made while the first one's notes are open (never told the host's version, so
+// its run gives up waiting while they are open) opens no second notes window inside the first, and
+// a third made after they were closed (with the close box: not seen) shows nothing more in this
+// process. Every notes window is closed after a second, so a second one fails the test instead of
+// holding it.
+TEST_F(WhatsNew, TheNotesShowOncePerProcessAndNeverInsideOpenNotes)
+{
+    writeNotes("Notes\n");
+    SetWhatsNewSources({[] { return QStringLiteral("9.4.0.0"); }, [this] { return settings; },
+                        [this] { return folder.filePath(QStringLiteral("app")); }});
+    SetWhatsNewRetryInterval(1);
+    std::map<QWidget *, QElapsedTimer> open;
+    int mostOpenAtOnce = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        int visible = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (!qobject_cast<TdlgWhatsNew *>(widget) || !widget->isVisible())
+                continue;
+            ++visible;
+            auto [at, added] = open.try_emplace(widget);
+            if (added) {
+                at->second.start();
+                if (open.size() == 1)
+                    QueueWhatsNewHook();
+            } else if (at->second.elapsed() > 1000) {
+                qobject_cast<QDialog *>(widget)->reject();
+            }
+        }
+        mostOpenAtOnce = std::max(mostOpenAtOnce, visible);
+    });
+    answer.start(5);
+    QueueWhatsNewHook();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !open.empty(); }));
+    ASSERT_TRUE(testsupport::WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    QueueWhatsNewHook();
+    testsupport::WaitFor([] { return false; }, 1000);
+    EXPECT_EQ(open.size(), 1u);
+    EXPECT_EQ(mostOpenAtOnce, 1) << "a notes window opened inside another";
+    EXPECT_EQ(seen(), QStringLiteral("<none>"));
 }
 
 TEST(WhatsNewSources, TheLibrarysVersionFolderAndMachineSettings)

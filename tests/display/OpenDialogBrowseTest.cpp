@@ -351,17 +351,45 @@ TEST(OpenDialogBrowse, PlacesOpenTheirFolders)
     EXPECT_EQ(rig.dlg.RecentFolders()->Items().first(), rig.plans + QStringLiteral("/details"));
 }
 
+// Without the preview the dialog opens narrower. With it, the files listed in detail give the
+// name column half the list, and still half once the estimator has made the dialog wider.
 TEST(OpenDialogBrowse, WithoutThePreviewTheDialogOpensNarrower)
 {
-    BrowseRig rig;
-    ASSERT_TRUE(testsupport::WriteFileBytes(rig.ini, "[Open Dialog]\r\nShow Preview Panel=0\r\n"));
-    TdlgShellOpenAdv dlg;
-    const int wide = dlg.width();
-    dlg.setINISection(QStringLiteral("Open Dialog"));
-    dlg.setINIFile(rig.ini);
-    EXPECT_FALSE(dlg.PreviewEnabled());
-    EXPECT_EQ(dlg.width(), wide - 224);
-    EXPECT_EQ(dlg.minimumWidth(), 550);
+    struct Row
+    {
+        const char *name;
+        const char *settings;
+        bool preview;
+        int narrower;
+    };
+    const Row rows[] = {
+        {"the preview off", "[Open Dialog]\r\nShow Preview Panel=0\r\n", false, 224},
+        {"the preview shown, the dialog widened", "[Open Dialog]\r\nShow Preview Panel=1\r\n", true, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        BrowseRig rig;
+        ASSERT_TRUE(testsupport::WriteFileBytes(rig.ini, row.settings));
+        TdlgShellOpenAdv dlg;
+        const int wide = dlg.width();
+        dlg.setINISection(QStringLiteral("Open Dialog"));
+        dlg.setINIFile(rig.ini);
+        EXPECT_EQ(dlg.PreviewEnabled(), row.preview);
+        EXPECT_EQ(dlg.width(), wide - row.narrower);
+        if (!row.preview) {
+            EXPECT_EQ(dlg.minimumWidth(), 550);
+            continue;
+        }
+        dlg.setInitialPath(rig.plans);
+        dlg.show();
+        QCoreApplication::processEvents();
+        dlg.DetailsBtn->click();
+        dlg.resize(dlg.width() + 300, dlg.height());
+        QCoreApplication::processEvents();
+        TZavShellFileList &list = *dlg.JamShellList1;
+        ASSERT_EQ(list.ViewStyle(), TZavShellFileList::vsReport);
+        EXPECT_EQ(list.columnWidth(0), std::max(50, list.width() / 2));
+    }
 }
 
 TEST(OpenDialogBrowse, LookupModeAcceptsOnlyTheFileLookedFor)

@@ -288,6 +288,9 @@ TEST(OpenDialogLoad, ResizeTargetsTryTheFactorsInOrderThenHalve)
         {"55000 wide picks 0.9", 55000, 100, -1, 0.9, 49500, 90},
         {"160000 wide picks 0.3", 160000, 100, -1, 0.3, 48000, 30},
         {"too wide for 0.3: halved until it fits", 1000000, 1000, -1, 1.0 / 32, 31250, 31},
+        {"55000 tall picks 0.9", 100, 55000, -1, 0.9, 90, 49500},
+        {"160000 tall picks 0.3", 100, 160000, -1, 0.3, 30, 48000},
+        {"too tall for 0.3: halved until it fits", 1000, 1000000, -1, 1.0 / 32, 31, 31250},
         {"a given factor", 1000, 500, 0.5, 0.5, 500, 250},
     };
     for (const Case &c : cases) {

@@ -4,7 +4,8 @@
 //   one zoom; automatic scrolling steps a twentieth of the view and stops at the picture's edge;
 // - the snap index holds the visible entity points by screen pixel: a pointer within the find
 //   radius of one snaps to it and reports its entity, farther away it answers the plain
-//   converted point; a stale index snaps to nothing; hidden layers are not in the index;
+//   converted point; a stale index snaps to nothing; hidden layers are not in the index, and
+//   hiding a layer drops the index built with it;
 // - a kind of takeoff or a strictness that indexes other kinds of entity leaves the index stale,
 //   one that indexes the same kinds keeps it;
 // - the layer text is extended with "1" and shows or hides each layer by its character;
@@ -200,6 +201,10 @@ TEST(PdfViewer, LayerTextShowsAndHidesLayers)
     QString text;
     v.UpdateLayersVisible(text);
     EXPECT_EQ(text, "111");
+    // The index built with the walls shown goes with them: nothing snaps onto the hidden walls,
+    // not even before the view changes and the index is built again.
+    v.BuildSnapMatrix();
+    ASSERT_TRUE(v.SnapMatrixValid());
     text = "10";
     v.UpdateLayersVisible(text);
     EXPECT_EQ(text, "101");
@@ -207,6 +212,7 @@ TEST(PdfViewer, LayerTextShowsAndHidesLayers)
     EXPECT_FALSE(v.getLayerVisible(walls));
     EXPECT_TRUE(v.getLayerVisible(ducts));
     EXPECT_FALSE(v.SnapMatrixValid());
+    EXPECT_EQ(probe(v, v.PointDrawingToScreen(WallsLeft)).entity, "No Entity Selected");
 
     // Hidden walls are neither drawn nor snapped to.
     ASSERT_TRUE(s.image.QuickPDFToBitmap(true, false));

@@ -11,6 +11,7 @@
 #include "host/WorkbookFile.h"
 #include "host/WorkbookWindow.h"
 
+#include "common/ModalWait.h"
 #include "common/SampleRooms.h"
 #include "common/ScopedFoldersRoot.h"
 #include "control/ScribvaneXL_TLB.h"
@@ -175,7 +176,7 @@ protected:
                 return;
             poll.stop();
             shown = true;
-            inWindow(*modal, *viewer);
+            testsupport::RunWindowStep([&] { inWindow(*modal, *viewer); });
         });
         poll.start(10);
         window->findChild<QAction *>(QStringLiteral("area"))->trigger();

@@ -3,6 +3,7 @@
 // opened), each alone, in a process that started and opened a G4 TIFF, a PNG and a JPEG without
 // them; what the modules draw and write is the kit's as before (a metafile's size and resolution,
 // a CALS file read back pixel for pixel, a PDF page's count, box and rendered ink).
+#include "common/ChildTestRun.h"
 #include "common/PdfFixtures.h"
 #include "common/RasterFixtures.h"
 #include "platform/pdf/PdfKitDocument.h"
@@ -57,7 +58,7 @@ TEST(LateModules, EachIsLoadedOnlyByTheFirstFileThatNeedsIt)
     for (const char *step : {"wmf", "cals", "pdf"}) {
         SCOPED_TRACE(step);
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = testsupport::ChildTestEnvironment();
         environment.insert(QString::fromLatin1(StepVariable), QString::fromLatin1(step));
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);

@@ -1,6 +1,7 @@
 // Invariants of switching among a project's drawings:
 // - leaving a raster or PDF drawing puts it into the drawing cache; coming back to it takes it
-//   from there, the open dialog is not asked again, and the zoom kept for it comes back;
+//   from there, the open dialog is not asked again, and the zoom and the pan window's size kept
+//   for it come back;
 // - the viewer follows the drawing's kind: the CAD viewer for a DXF, the raster/PDF viewer
 //   otherwise, the other one hidden, with the CAD tool bar shown only for CAD.
 #include "MultiWindowFixture.h"
@@ -12,6 +13,7 @@
 
 #include <QTest>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 // Makes drawing index current, as the draw list does when the estimator picks a cell of it.
@@ -37,17 +39,35 @@ TEST(MultiSwitching, BackToADrawingComesFromTheCacheWithItsZoom)
     ASSERT_NE(indexA, indexB);
     TZavAdvVectorViewer &viewer = *m.window->LEADViewer;
     TdlgShellOpenAdv &dialog = *m.openDialog;
+    // Each drawing keeps a pan window of its own size: A's wider than tall, B's taller than wide.
+    struct PanSize
+    {
+        int width, height;
+    };
+    const PanSize panA{320, 180}, panB{150, 260};
+    TZavDrawingListOS &list = *m.window->DrawingList();
+    for (const auto &[index, size] : {std::pair{indexA, panA}, std::pair{indexB, panB}}) {
+        list.setDrawingIndex(index);
+        list.setPanWindowWidth(size.width);
+        list.setPanWindowHeight(size.height);
+    }
+    const auto panWindowOf = [&viewer](const PanSize &size) {
+        EXPECT_EQ(viewer.PanWindowWidth(), size.width);
+        EXPECT_EQ(viewer.PanWindowHeight(), size.height);
+    };
 
     // A is read again once: nothing kept it when B was first opened.
     ASSERT_TRUE(showDrawing(m, indexA, a, 1));
     EXPECT_EQ(dialog.LoadedFileLEAD(), a);
     EXPECT_EQ(viewer.SizeX(), 1200);
     EXPECT_GE(m.window->DrawingCache->IsInCache(b, 2), 0) << "B was kept when A replaced it";
+    panWindowOf(panA);
 
     ASSERT_TRUE(showDrawing(m, indexB, b, 2));
     EXPECT_EQ(viewer.FullFileName(), b);
     EXPECT_EQ(viewer.PageNo(), 2);
     EXPECT_EQ(viewer.SizeX(), 900);
+    panWindowOf(panB);
     EXPECT_TRUE(dialog.LoadedFileLEAD().isEmpty()) << "B came from the cache, the open dialog was not asked";
     viewer.ZoomAtScreen(10, 10, 150);
     const double zoomB = viewer.Scale();
@@ -57,6 +77,7 @@ TEST(MultiSwitching, BackToADrawingComesFromTheCacheWithItsZoom)
     EXPECT_EQ(viewer.FullFileName(), a);
     EXPECT_EQ(viewer.SizeX(), 1200);
     EXPECT_TRUE(dialog.LoadedFileLEAD().isEmpty()) << "A came from the cache, the open dialog was not asked";
+    panWindowOf(panA);
 
     ASSERT_TRUE(showDrawing(m, indexB, b, 2));
     EXPECT_EQ(viewer.FullFileName(), b);

@@ -2,14 +2,16 @@
 // "Nonstandard" last; each of the three sets of units defaults (a new units code, an empty scale,
 // a factor of 0) holds; a factor selects its nearest standard scale and shows with 4 decimals;
 // re-choosing the entry the form opened with asks before changing the factor; "Nonstandard"
-// changes nothing. The CAD drawing-unit form asks about the unit a measured factor suggests,
-// names every unit it offers, and hands back exactly the takeoff factor it was given.
+// changes nothing; English after Metric comes back to the imperial kind chosen before. The CAD drawing-unit form asks
+// about the unit a measured factor suggests, names every unit it offers, and hands back exactly the takeoff factor it
+// was given.
 #include "../WorkspaceTestSupport.h"
 #include "platform/rtl/NumberText.h"
 #include "workspace/scale/CadUnitModel.h"
 #include "workspace/scale/RasterScaleModel.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -99,6 +101,37 @@ TEST(RasterScaleModel, SwitchingToMetricShowsTheMetricStart)
     EXPECT_FALSE(m.ArchitecturalVisible);
     EXPECT_EQ(m.UnitsItem, QStringLiteral("Metric"));
     EXPECT_EQ(changed, 2);
+
+    // Back to English from Metric: the imperial kind chosen before Metric comes back, whichever
+    // it was and whatever units the dialog opened on.
+    struct Row
+    {
+        const char *name;
+        int opened;
+        bool architectural;
+        int units;
+    };
+    const Row rows[] = {
+        {"Architectural, Metric, English", 3, true, 1},
+        {"Engineering, Metric, English", 1, false, 3},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        RasterScaleModel back = rasterAt(row.opened);
+        std::vector<int> told;
+        back.OnChangeUnits = [&](int units) { told.push_back(units); };
+        if (row.architectural)
+            back.ArchitecturalClicked();
+        else
+            back.EngineeringClicked();
+        back.UnitsGroupClicked(true);
+        back.UnitsGroupClicked(false);
+        EXPECT_EQ(back.Units, row.units);
+        EXPECT_EQ(back.ArchitecturalChecked, row.architectural);
+        EXPECT_TRUE(back.ArchitecturalVisible);
+        EXPECT_EQ(back.UnitsItem, QStringLiteral("English"));
+        EXPECT_EQ(told, (std::vector<int>{row.units, 2, row.units}));
+    }
 }
 
 TEST(RasterScaleModel, FactorSelectsNearestStandardScale)
