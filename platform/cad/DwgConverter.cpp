@@ -1,5 +1,6 @@
 #include "platform/cad/DwgConverter.h"
 #include "platform/cad/DxfReader.h"
+#include "platform/rtl/ModuleInfo.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <dlfcn.h>
 
 namespace cad {
 
@@ -18,29 +18,8 @@ int DwgConverter::TimeoutMs = 120000;
 namespace {
 
 const QString ScriptName = QStringLiteral("dwg2dxf.mjs");
-const QString PackageInFolder = QStringLiteral("node_modules/@mlightcad/libredwg-web");
-
-// The folder of the file this code was loaded from (the library, or a program linking the kit);
-// empty when unknown. A name that is not absolute would be read against the working folder, so
-// it is not used.
-QString LoadedFromFolder()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<const void *>(&LoadedFromFolder), &info) == 0 || !info.dli_fname)
-        return {};
-    const QFileInfo file(QFile::decodeName(info.dli_fname));
-    return file.isAbsolute() ? file.canonicalPath() : QString();
-}
-
-// The first search folder holding the converter's script and its package.
-QString ConverterFolder()
-{
-    for (const QString &folder : DwgConverter::searchFolders())
-        if (QFileInfo(folder + QLatin1Char('/') + ScriptName).isFile() &&
-            QFileInfo(folder + QLatin1Char('/') + PackageInFolder + QStringLiteral("/wasm/libredwg-web.js")).isFile())
-            return folder;
-    return {};
-}
+const QString PackageName = QStringLiteral("@mlightcad/libredwg-web");
+const QString PackageEntry = QStringLiteral("/wasm/libredwg-web.js");
 
 // Node.js from the absolute folders of PATH: a relative entry ("." or an empty one) would find a
 // program in the working folder.
@@ -65,22 +44,20 @@ bool EndsWithEof(const QString &fileName)
 
 } // namespace
 
-QStringList DwgConverter::searchFolders()
+QString DwgConverter::installedFolder()
 {
-    QStringList folders;
-    const QString loadedFrom = LoadedFromFolder();
-    if (!loadedFrom.isEmpty())
-        folders << QDir::cleanPath(loadedFrom + QStringLiteral("/../share/ScribvaneXL/dwg"));
-    folders << QDir::cleanPath(QStringLiteral(SCRIBVANE_BUILD_DATA_DIR "/dwg"));
-    folders.removeDuplicates();
-    return folders;
+    // Only beside the library, as its modules: a folder named at build time may not exist where
+    // the library is installed, and whoever makes it there would have their script run in every
+    // user's session.
+    const QFileInfo library(rtl::ModuleFileName(reinterpret_cast<const void *>(&DwgConverter::installedFolder)));
+    return library.isAbsolute() ? library.canonicalPath() + QStringLiteral("/dwg") : QString();
 }
 
 QString DwgConverter::scriptPath()
 {
     if (!ScriptPath.isEmpty())
         return ScriptPath;
-    const QString folder = ConverterFolder();
+    const QString folder = installedFolder();
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + ScriptName;
 }
 
@@ -88,25 +65,42 @@ QString DwgConverter::packageDir()
 {
     if (!PackageDir.isEmpty())
         return PackageDir;
-    const QString folder = ConverterFolder();
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + PackageInFolder;
+    const QString folder = installedFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/node_modules/") + PackageName;
+}
+
+QString DwgConverter::problem()
+{
+    if (scriptPath().isEmpty())
+        return QStringLiteral("the DWG converter cannot be looked for: the folder the library was loaded from is not "
+                              "known");
+    if (!QFileInfo(scriptPath()).isFile())
+        return QStringLiteral("the DWG converter's script %1 is not installed beside the library in %2")
+            .arg(ScriptName, QFileInfo(scriptPath()).absolutePath());
+    if (!QFileInfo(packageDir() + PackageEntry).isFile())
+        return QStringLiteral("the DWG converter's package %1 is not installed beside the library in %2")
+            .arg(PackageName, QDir::cleanPath(packageDir() + QStringLiteral("/../..")));
+    if (NodeProgram().isEmpty())
+        return QStringLiteral("Node.js (node), which runs the DWG converter, is not found in the folders of PATH");
+    return {};
 }
 
 bool DwgConverter::available()
 {
-    return !NodeProgram().isEmpty() && !scriptPath().isEmpty() &&
-        QFileInfo::exists(packageDir() + QStringLiteral("/wasm/libredwg-web.js"));
+    return problem().isEmpty();
 }
 
 bool DwgConverter::convert(const QString &in, const QString &out, QString &error, QString *log)
 {
+    const QString missing = problem();
+    if (!missing.isEmpty()) {
+        error = QStringLiteral("No DWG drawing can be opened: %1. The drawing \"%2\" itself was not read.")
+                    .arg(missing, QFileInfo(in).fileName());
+        return false;
+    }
     const QString node = NodeProgram();
     const QString script = scriptPath();
     const QString package = packageDir();
-    if (node.isEmpty() || script.isEmpty() || package.isEmpty()) {
-        error = QStringLiteral("DWG drawings cannot be opened: the DWG converter is not installed.");
-        return false;
-    }
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(node,

@@ -13,19 +13,21 @@ namespace cad {
 class DwgConverter
 {
 public:
-    // Where the script and the LibreDWG package are; empty means looked up in searchFolders().
+    // Where the script and the LibreDWG package are; empty means looked up in installedFolder().
     static QString ScriptPath;
     static QString PackageDir;
     static int TimeoutMs;
 
-    // The folders the converter (dwg2dxf.mjs with node_modules/@mlightcad/libredwg-web beside it)
-    // is looked for in, in order: the installation's data folder, share/ScribvaneXL/dwg beside
-    // the folder the library was loaded from, then the same folder of the build tree the library
-    // was built in. Never the working folder or folders found from it: whatever is found there
-    // is run when a DWG drawing is opened.
-    static QStringList searchFolders();
+    // The folder the converter (dwg2dxf.mjs with node_modules/@mlightcad/libredwg-web beside it)
+    // is looked for in: dwg beside the library it was loaded from, as installed or as built; empty
+    // when that is not known. Never a folder named at build time or found from the working folder:
+    // whatever is found there is run when a DWG drawing is opened.
+    static QString installedFolder();
     static QString scriptPath();
     static QString packageDir();
+    // What keeps DWG drawings from opening (the script, the package or Node.js missing, and where
+    // it was looked for); empty when the converter can run.
+    static QString problem();
     static bool available();
 
     // Converts in to out; false with the reason in error.

@@ -1,8 +1,8 @@
 // Invariants: DWG drawings convert through the LibreDWG process and match the DXF exports shipped
 // with them; DWF and broken DWG files are refused with a clear error. The converter is looked for
-// only in the installation's data folder beside the library and in the build tree, never from
-// the working folder, and Node.js only in the absolute folders of PATH: a script or program planted
-// there never runs. The converter and the example drawings come from scripts/install-deps, so
+// only in the folder dwg beside the library (the build tree's here), never from the working
+// folder, and Node.js only in the absolute folders of PATH: a script or program planted there
+// never runs. The converter and the example drawings come from scripts/install-deps, so
 // their absence fails these tests instead of skipping them.
 #include "platform/cad/DwgConverter.h"
 #include "platform/cad/CadLoader.h"
@@ -135,8 +135,8 @@ TEST(DwgConverter, NothingPlantedBelowTheWorkingFolderRuns)
     qputenv("PATH", ".:" + path);
     {
         WorkingFolder planted(dir.filePath("a/b"));
-        for (const QString &folder : DwgConverter::searchFolders())
-            EXPECT_FALSE(Inside(folder, dir.path())) << folder.toStdString();
+        EXPECT_FALSE(Inside(DwgConverter::installedFolder(), dir.path()))
+            << DwgConverter::installedFolder().toStdString();
         ASSERT_TRUE(DwgConverter::available()) << "the DWG converter is not installed: " << InstallHint;
         EXPECT_FALSE(Inside(DwgConverter::scriptPath(), dir.path())) << DwgConverter::scriptPath().toStdString();
         EXPECT_FALSE(Inside(DwgConverter::packageDir(), dir.path())) << DwgConverter::packageDir().toStdString();
