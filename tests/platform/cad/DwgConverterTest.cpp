@@ -117,7 +117,10 @@ TEST(DwgConverter, NothingPlantedBelowTheWorkingFolderRuns)
 {
     QTemporaryDir dir;
     const QString marker = dir.filePath("planted-ran");
-    const QByteArray script = "require('fs').writeFileSync('" + marker.toUtf8() + "', 'x'); process.exit(0);\n";
+    // A dynamic import runs in an ES module (the converter's .mjs) and in a CommonJS file alike, so
+    // a planted file that were run would always leave its marker.
+    const QByteArray script =
+        "import('fs').then((fs) => { fs.writeFileSync('" + marker.toUtf8() + "', 'x'); process.exit(0); });\n";
     const QByteArray program = "#!/bin/sh\necho x > '" + marker.toUtf8() + "'\nexit 0\n";
     // What the converter would find from a working folder two levels down, in every layout it
     // knows: the source tree's, an installed tree's, and Node.js itself.
