@@ -94,6 +94,10 @@ void TZavAdvCustomDrawListVB::setLineWidth(int value)
 
 int TZavAdvCustomDrawListVB::FillStyle() const
 {
+    // The fill of the style the cell names, as its colour: the drawing list keeps the last fill
+    // pattern used, which is not the style's own.
+    if (TZavStyleInfo style; OwnStyle(style))
+        return style.FillStyle;
     return fDrawingList ? fDrawingList->FillStyle() : 0;
 }
 
