@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QRegularExpression>
 
 using namespace controlfakes;
 
@@ -251,8 +252,10 @@ TEST_F(PrintEntries, CellsAreHandedToTheJob)
     form->Print_Append(StoredCell(QStringLiteral("C7"), 1, taCount));
     form->Print_Append(QStringLiteral("//Drawing Data//\r\n1,=1,1/8,96,4,XL\r\n2,B9=1\r\n"));
     form->AddSelectedCell(QStringLiteral("Sheet1!$C$7"));
+    // Other calls (the project's start dropping the window's copies of drawings) may come first.
+    const QStringList printing = takeoff->Calls.filter(QRegularExpression(QStringLiteral("^Print")));
     EXPECT_EQ(
-        takeoff->Calls.mid(0, 2),
+        printing.mid(0, 2),
         (QStringList{QStringLiteral("PrintInitiate 1 SRC=Sheet1!B3"), QStringLiteral("PrintSetup SRC=Sheet1!B3")}));
     ASSERT_EQ(takeoff->Appended.size(), 1u);
     EXPECT_TRUE(takeoff->Appended[0].first.startsWith(QStringLiteral("1,=1,")));
