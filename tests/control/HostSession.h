@@ -42,6 +42,8 @@
 #include <QWheelEvent>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 extern "C" com::HRESULT ScribvaneQueueViewerInput(const ScribvaneViewerInput *events, com::UINT count);
 
@@ -129,6 +131,23 @@ inline WorkbookTexts workbookFromJson(const QJsonObject &o)
     return texts;
 }
 
+// Runs the disabled test of this program in a new process, the variables set and the test
+// runner's own cleared (a sharded run would otherwise run nothing there); fails when the process
+// does not end within four minutes or ends with a failure.
+inline void runInNewProcess(const QString &test, const std::vector<std::pair<const char *, QString>> &variables)
+{
+    QProcess child;
+    QProcessEnvironment environment = testsupport::ChildTestEnvironment();
+    for (const auto &[name, value] : variables)
+        environment.insert(QLatin1String(name), value);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + test});
+    ASSERT_TRUE(child.waitForFinished(240000)) << "the new process did not finish";
+    EXPECT_EQ(child.exitCode(), 0);
+}
+
 // Runs this test program again as a new process on the disabled test `test`, handing it the saved
 // workbooks in a file of `folder` named by workbooksVariable and reading back the JSON array it
 // wrote to the file named by measuredVariable. Fails the running test when it did not finish or
@@ -143,16 +162,8 @@ inline void measureInNewProcess(const QJsonArray &workbooks, const QString &fold
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(QJsonDocument(workbooks).toJson());
     }
-    QProcess child;
-    QProcessEnvironment environment = testsupport::ChildTestEnvironment();
-    environment.insert(QLatin1String(workbooksVariable), workbooksFile);
-    environment.insert(QLatin1String(measuredVariable), measuredFile);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + test});
-    ASSERT_TRUE(child.waitForFinished(240000)) << "the new process did not finish";
-    EXPECT_EQ(child.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(
+        runInNewProcess(test, {{workbooksVariable, workbooksFile}, {measuredVariable, measuredFile}}));
     QFile in(measuredFile);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "the new process measured nothing";
     measured = QJsonDocument::fromJson(in.readAll()).array();

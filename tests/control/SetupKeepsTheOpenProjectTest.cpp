@@ -176,17 +176,8 @@ TEST_F(SetupKeepsTheProject, SetupOkKeepsTheOpenProjectsValuesInThisAndANewProce
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(saved);
     }
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kWorkbooksVariable), workbooks);
-    environment.insert(QLatin1String(kSeenVariable), seenFile);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=SetupKeepsTheProject.DISABLED_ReopenedInANewProcess")});
-    ASSERT_TRUE(child.waitForFinished(240000)) << "the new process did not finish";
-    EXPECT_EQ(child.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(runInNewProcess(QStringLiteral("SetupKeepsTheProject.DISABLED_ReopenedInANewProcess"),
+                                            {{kWorkbooksVariable, workbooks}, {kSeenVariable, seenFile}}));
     QFile in(seenFile);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "the new process saw nothing";
     QDataStream seen(&in);

@@ -516,7 +516,10 @@ static void walkSetupButtons()
     real.form->digitize_Setup();
     EXPECT_GT(toggled, 10);
     ASSERT_FALSE(pushButtons.empty());
-    for (const auto &[page, index] : pushButtons) {
+    for (const auto &pushButton : pushButtons) {
+        // Plain copies: a lambda below takes them, which a structured binding cannot be for every compiler.
+        const auto page = pushButton.first;
+        const auto index = pushButton.second;
         QString what;
         real.whenDialogShows<TdlgAdvOSSetup_V4>([&](TdlgAdvOSSetup_V4 &setup) {
             showPage(setup, page);

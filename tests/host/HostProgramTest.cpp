@@ -23,6 +23,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -173,6 +174,41 @@ private:
     QProcess m_process;
     QString m_out, m_err;
 };
+
+// Hosts that each run their script (which opens the workbook and waits for the file "go" before
+// it saves), started in the folder, as the estimator when one is given.
+std::vector<std::unique_ptr<HostProcess>> StartHostsWaitingToGo(const QString &folder, int count,
+                                                                const std::function<QString(int)> &script,
+                                                                const std::optional<TestUser> &estimator)
+{
+    std::vector<std::unique_ptr<HostProcess>> hosts;
+    for (int host = 0; host < count; ++host) {
+        hosts.push_back(std::make_unique<HostProcess>(folder, QStringLiteral("host%1").arg(host), script(host)));
+        if (estimator)
+            hosts.back()->runAs(*estimator);
+        hosts.back()->start();
+    }
+    return hosts;
+}
+
+// Once every host waits, lets them all go at one moment; answers which of them saved (ended with
+// 0), or nothing, with a failure, when a host never came to wait.
+std::vector<bool> LetGoAtOnce(const std::vector<std::unique_ptr<HostProcess>> &hosts, const QString &go)
+{
+    for (const auto &host : hosts)
+        if (!host->waitForOutput(QStringLiteral("line 2: "))) {
+            ADD_FAILURE() << "a host never came to wait: " << host->out().toStdString() << host->err().toStdString();
+            return {};
+        }
+    if (!testsupport::WriteFileBytes(go, QByteArray())) {
+        ADD_FAILURE() << "cannot write " << go.toStdString();
+        return {};
+    }
+    std::vector<bool> saved;
+    for (const auto &host : hosts)
+        saved.push_back(host->finish() == 0);
+    return saved;
+}
 
 } // namespace
 
@@ -612,23 +648,16 @@ TEST(HostProgram, HostsSavingTogetherTakeTurnsWhateverStandsAtTheOldLockName)
                 ASSERT_EQ(::chown(QFile::encodeName(path).constData(), estimator->Uid, estimator->Gid), 0);
             }
             QFile::remove(go);
-            std::vector<std::unique_ptr<HostProcess>> hosts;
-            for (int host = 0; host < row.hosts; ++host) {
-                hosts.push_back(std::make_unique<HostProcess>(
-                    dir.path(), QStringLiteral("host%1").arg(host),
-                    QStringLiteral("open job.svwb\nselect Takeoff!B%1 \"changed by host %1\"\nwait-for go\nsave\n")
-                        .arg(host + 1)));
-                if (estimator)
-                    hosts.back()->runAs(*estimator);
-                hosts.back()->start();
-            }
-            for (const auto &host : hosts)
-                ASSERT_TRUE(host->waitForOutput(QStringLiteral("line 2: ")))
-                    << host->out().toStdString() << host->err().toStdString();
-            ASSERT_TRUE(testsupport::WriteFileBytes(go, QByteArray()));
-            std::vector<bool> saved;
-            for (const auto &host : hosts)
-                saved.push_back(host->finish() == 0);
+            const auto hosts = StartHostsWaitingToGo(
+                dir.path(), row.hosts,
+                [](int host) {
+                    return QStringLiteral(
+                               "open job.svwb\nselect Takeoff!B%1 \"changed by host %1\"\nwait-for go\nsave\n")
+                        .arg(host + 1);
+                },
+                estimator);
+            const std::vector<bool> saved = LetGoAtOnce(hosts, go);
+            ASSERT_EQ(saved.size(), hosts.size());
             EXPECT_EQ(std::count(saved.begin(), saved.end(), true), 1);
             Workbook onDisk = OpenWorkbookFile(path);
             for (int host = 0; host < row.hosts; ++host) {
@@ -1138,23 +1167,16 @@ TEST(HostProgram, TwoSessionsSavingAsOneNewNameAtOnceNeverBothSave)
         SCOPED_TRACE(round);
         QFile::remove(saved);
         QFile::remove(go);
-        std::vector<std::unique_ptr<HostProcess>> hosts;
-        for (int host = 0; host < 2; ++host) {
-            hosts.push_back(std::make_unique<HostProcess>(
-                dir.path(), QStringLiteral("host%1").arg(host),
-                QStringLiteral("open job.svwb\nselect Takeoff!B%1 \"saved by host %1\"\nwait-for go\nsave new.svwb\n")
-                    .arg(host + 1)));
-            if (estimator)
-                hosts.back()->runAs(*estimator);
-            hosts.back()->start();
-        }
-        for (const auto &host : hosts)
-            ASSERT_TRUE(host->waitForOutput(QStringLiteral("line 2: ")))
-                << host->out().toStdString() << host->err().toStdString();
-        ASSERT_TRUE(testsupport::WriteFileBytes(go, QByteArray()));
-        std::vector<bool> savedBy;
-        for (const auto &host : hosts)
-            savedBy.push_back(host->finish() == 0);
+        const auto hosts = StartHostsWaitingToGo(
+            dir.path(), 2,
+            [](int host) {
+                return QStringLiteral(
+                           "open job.svwb\nselect Takeoff!B%1 \"saved by host %1\"\nwait-for go\nsave new.svwb\n")
+                    .arg(host + 1);
+            },
+            estimator);
+        const std::vector<bool> savedBy = LetGoAtOnce(hosts, go);
+        ASSERT_EQ(savedBy.size(), hosts.size());
         EXPECT_EQ(std::count(savedBy.begin(), savedBy.end(), true), 1);
         Workbook onDisk = OpenWorkbookFile(saved);
         for (int host = 0; host < 2; ++host) {
